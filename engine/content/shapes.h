@@ -1,0 +1,41 @@
+// The boxes of one node where it stands: turned by its param2 and joined to its neighbours.
+// Meshing, collision and pointing all ask here, so they agree.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/content/content.h"
+
+namespace tessalune {
+
+/// Bit n is set when the node joins up with its neighbour at `face_directions[n]`.
+using Connections = std::uint8_t;
+
+/// `neighbor_id(step)` gives the ContentId of the node that lies `step` away.
+template <class NeighborId>
+Connections connections_of(const Content& content, const NodeDef& def, NeighborId&& neighbor_id) {
+    Connections connections = 0;
+    for (std::size_t face = 0; face < face_directions.size() && !def.connects_to.empty(); ++face) {
+        if (content.connects(def.id, neighbor_id(face_directions[face]), face_directions[face])) {
+            connections |= 1 << face;
+        }
+    }
+    return connections;
+}
+
+/// Appends the boxes, relative to the node's centre.
+void append_boxes(std::vector<Box>& boxes, const NodeBox& shape, const NodeDef& def, int param2,
+                  Connections connections);
+
+inline const NodeBox& collision_shape(const NodeDef& def) {
+    return def.collision_box ? *def.collision_box : def.node_box;
+}
+inline const NodeBox& selection_shape(const NodeDef& def) {
+    return def.selection_box ? *def.selection_box : def.node_box;
+}
+
+/// A leveled node's level, a flowing liquid's (0 to 7), 8 for a source, and 0 for all else.
+int node_level(Node node);
+
+}  // namespace tessalune

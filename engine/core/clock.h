@@ -1,0 +1,50 @@
+// Every clock that game code may read. Under test they are all simulated, so that a run can be repeated.
+#pragma once
+
+#include <cstdint>
+
+namespace tessalune {
+
+/// The game moves on in steps of this many seconds.
+constexpr double step_seconds = 0.05;
+constexpr int steps_per_second = 20;
+
+class Clock {
+public:
+    enum class Mode { real, simulated };
+
+    explicit Clock(Mode mode) : mode_(mode) {}
+
+    /// Steps that the world has run, over all its sessions.
+    std::int64_t steps() const { return steps_; }
+    /// Seconds that the world has run, over all its sessions.
+    double game_time() const { return static_cast<double>(steps_) / steps_per_second; }
+    /// Game time in microseconds. It stands still within a step.
+    std::int64_t microseconds() const { return steps_ * (1'000'000 / steps_per_second); }
+    /// Seconds since 1970. A simulated clock counts game time from a fixed date.
+    std::int64_t wall_seconds() const;
+    /// For work that is cut into slices. A simulated clock moves on a few microseconds at each reading.
+    std::int64_t work_microseconds();
+
+    /// From 0 up to 1; 0.5 is noon.
+    double time_of_day() const { return time_of_day_; }
+    /// Setting an earlier time moves on to the next day.
+    void set_time_of_day(double time);
+    int day_count() const { return day_count_; }
+
+    /// `time_speed` is how many times faster than a real day the game's day passes.
+    void step(double time_speed);
+    void restore(std::int64_t steps, double time_of_day, int day_count);
+
+private:
+    Mode mode_;
+    std::int64_t steps_ = 0;
+    std::int64_t simulated_work_ = 0;
+    double time_of_day_ = 0.5;
+    int day_count_ = 0;
+};
+
+/// The strength of the sun at a time of day: 1 by day, about 0.17 at night, with a dawn and a dusk.
+double daylight_ratio(double time_of_day);
+
+}  // namespace tessalune

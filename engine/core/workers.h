@@ -1,0 +1,28 @@
+// A pool of threads for work that hands over a finished result: terrain, meshes, compression.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace tessalune {
+
+class Workers {
+public:
+    /// One thread for each core but one, at least one.
+    static int default_count();
+
+    /// Threads start with the first job. With none at all, a job runs inside `submit`.
+    explicit Workers(int threads);
+    /// Drops the jobs that have not started and waits for the others.
+    ~Workers();
+
+    /// Jobs start in the order given and must not throw.
+    void submit(std::function<void()> job);
+    void wait_until_idle();
+
+private:
+    struct Pool;
+    std::unique_ptr<Pool> pool_;
+};
+
+}  // namespace tessalune
