@@ -1,0 +1,54 @@
+// A world's database: records of bytes under keys. What is put becomes readable at once and durable with
+// the next commit, which is one transaction, compressed and written off the game's thread.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace tessalune {
+
+enum class Table {
+    /// The seed, the clock, the node names and the like.
+    world,
+    blocks,
+    players,
+    /// What is known of a player while they are away: privileges and key.
+    accounts,
+    packages,
+};
+
+class Database {
+public:
+    /// Opens or makes the database in the folder. Throws Error, and changes nothing, if another process
+    /// has the world open, or the database is damaged or of a newer format.
+    Database(const std::filesystem::path& folder, const Log& log);
+    /// Waits for the commits under way. What was put after the last commit is dropped.
+    ~Database();
+
+    /// For any thread. A record that fails its checksum is set aside and reads as absent; a disk that
+    /// cannot be read throws Error, so that nothing is taken for absent that is not.
+    std::optional<std::string> get(Table table, std::string_view key);
+    /// In order.
+    std::vector<std::string> keys(Table table);
+
+    void put(Table table, std::string key, std::string bytes);
+    /// Reports a record that makes no sense and moves it to where it is kept but no longer read.
+    void set_aside(Table table, std::string_view key, std::string_view reason);
+
+    /// Returns at once. A write that fails is reported, and tried again together with the next commit.
+    void commit();
+    /// Commits and waits. Throws Error if the write fails.
+    void flush();
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace tessalune

@@ -1,0 +1,60 @@
+// Decides which blocks are in memory and which of them are active, fetches them from the database or has
+// them made, and saves them. The server and the objects use this; packages have no need to.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/world/chunk.h"
+
+namespace tessalune {
+
+class BlockKeeper {
+public:
+    struct Options {
+        /// Without one, all new land is air in full daylight.
+        ChunkSource* source = nullptr;
+        /// Blocks within so many blocks of a player are active.
+        int active_range = 4;
+        /// Whether a step waits for the blocks around the players, so that a run can be repeated exactly.
+        bool waits_for_land = false;
+    };
+
+    /// Once Content is frozen, and before the first block is asked for.
+    void start(const Options& options);
+
+    /// Takes in the blocks that have arrived, wakes those near the players, lets the others sleep, and
+    /// unloads what nobody has asked for in a while. Call at the start of a step.
+    void step(const std::vector<Pos>& player_blocks);
+
+    /// Whether the block is in memory, finished. If so it stays for a while; if not it is fetched or made
+    /// in the background. Ask again at each step, most urgent first: only a few chunks are under way at once.
+    bool request(Pos block);
+    bool is_active(Pos block) const;
+    /// Keeps a block active with no player near, or stops doing so. Not saved.
+    void force_active(Pos block, bool forced);
+
+    /// The saved entities of a block in memory: bytes that are stored with it and mean nothing here.
+    std::string object_data(Pos block) const;
+    /// Loads the block if need be. Works where there is no land yet, too.
+    void set_object_data(Pos block, std::string bytes);
+    /// Called before the block's conversions and timers run.
+    std::function<void(Pos block)> on_activated;
+    /// Called once the block no longer counts as active, while it is still in memory.
+    std::function<void(Pos block)> on_deactivated;
+
+    struct Changes {
+        /// Blocks whose voxels changed, and nodes whose metadata did. Each is listed once.
+        std::vector<Pos> blocks, metadata;
+    };
+    /// What has changed since the last call. Ends the life of the references that `World::meta` gave out,
+    /// so call it at the end of every step.
+    Changes take_changes();
+
+    /// Puts every changed block into the database, for its next commit.
+    void save();
+};
+
+}  // namespace tessalune
