@@ -1,0 +1,39 @@
+// A kind of media source, known by its extension. To add one, write its two functions and list it in
+// kinds.cpp.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/media/palette.h"
+#include "tools/media/sheet.h"
+#include "tools/media/source.h"
+
+namespace tessalune::media {
+
+// Every package's sources of one kind, in the order of their paths, so that one may build on another.
+struct Inputs {
+    Palette palette;
+    std::vector<Source> sources;
+};
+
+struct Product {
+    std::string name;   // with its extension
+    std::string place;  // of the statement that made it
+    std::string bytes;
+};
+
+// Whether the thing of this name, made by this statement, belongs on a sheet.
+using Selection = std::function<bool(std::string_view name, const Statement& statement)>;
+
+struct Kind {
+    std::string_view extension;  // ".textures"
+    std::vector<Product> (*bake)(const Inputs&);
+    void (*draw_sheet)(const Inputs&, const Selection&, Sheet&);
+};
+
+std::vector<Kind> all_kinds();
+
+}  // namespace tessalune::media
