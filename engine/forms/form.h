@@ -2,11 +2,17 @@
 // escapes whatever it is given, so no player's text can become an element.
 //
 //     Form form({8, 9});
-//     form.label({0, 0}, title).list(node_inventory(pos), "main", {0, 0.5}, {8, 4}).button({3, 8, 2, 1},
-//     "ok", "OK"); player.show_form("chest", form);
+//     form.label({0, 0}, title).list(node_inventory(pos), "main", {0, 0.5}, {8, 4});
+//     form.button({3, 8, 2, 1}, "ok", "OK");
+//     player.show_form("chest", form);
 //
 // Without a version, a form is measured in inventory slots with their spacing. From version 2 on, the unit
 // is one slot's edge, there is no padding, and a list's slots lie 1.25 units apart.
+//
+// Without a version, buttons, fields and dropdowns are one line high, in the middle of their rectangle, and
+// a label or a checkbox lies in the row of slots that starts at its y. With one, they fill their rectangle,
+// and y is the middle of a label's first line. A field's label stands above it, and tabs stand on their y.
+// Nothing is clipped: an element may lie outside its form.
 #pragma once
 
 #include <initializer_list>
@@ -112,9 +118,11 @@ public:
     struct Column {
         /// "text", or "color" for a column of colours for those after it.
         std::string type;
+        /// align ("left", "center" or "right") and the least width, in letters.
         Properties options;
     };
     Form& table_columns(const std::vector<Column>& columns);
+    /// For the tables that follow: color, background, highlight, highlight_text and border.
     Form& table_options(const Properties& options);
 
     // Texts, which are sent along with everything else. Enter in a field sends the form and closes it.
@@ -125,7 +133,9 @@ public:
     /// Without a name it cannot be edited.
     Form& text_area(Rect rect, Text name, Text label, Text text);
 
-    /// For the elements that follow, by name or by type; several may be given with commas between.
+    /// For the elements that follow, by name or by type; several may be given with commas between. A type is
+    /// the name of the function above. The properties are bgcolor, bgimg, textcolor, font ("bold"),
+    /// font_size (16 is usual) and border ("false").
     Form& style(Text names, const Properties& properties);
     Form& style_type(Text types, const Properties& properties);
 
