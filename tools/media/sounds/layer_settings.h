@@ -1,0 +1,17 @@
+// The `name=value` words of a recipe's layers.
+#pragma once
+
+#include <string_view>
+
+#include "tools/media/sounds/recipe.h"
+#include "tools/media/source.h"
+
+namespace tessalune::media {
+
+// All three blame `line` for what is wrong. The layer's generator is already set.
+void apply_setting(const Statement& line, Layer& layer, std::string_view name, std::string_view value);
+void check_complete(const Statement& line, const Layer& layer);
+
+double bounded_number(const Statement& line, std::string_view text, double least, double most);
+
+}  // namespace tessalune::media
