@@ -1,5 +1,7 @@
 #include "tools/media/kind.h"
 
+#include "tools/media/sounds/sounds.h"
+
 namespace tessalune::media {
 
 std::vector<Kind> all_kinds() {
@@ -9,6 +11,7 @@ std::vector<Kind> all_kinds() {
         // Meshes and their skins.
 
         // Audio.
+        {".sounds", bake_sounds, draw_sound_sheet},
     };
 }
 

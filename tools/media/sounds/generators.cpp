@@ -28,8 +28,8 @@ double sawtooth(double phase, double step) {
 
 class Generation {
 public:
-    Generation(const Layer& layer, std::size_t length, double tune, Random& random)
-        : layer_(layer), tune_(tune), random_(random), samples_(length) {}
+    Generation(const Layer& layer, std::size_t length, double tune, Dice& dice)
+        : layer_(layer), tune_(tune), dice_(dice), samples_(length) {}
 
     Samples run() && {
         switch (layer_.generator) {
@@ -63,18 +63,18 @@ public:
 private:
     void noise() {
         for (float& sample : samples_) {
-            sample = static_cast<float>(random_.real(-1, 1));
+            sample = static_cast<float>(dice_.real(-1, 1));
         }
     }
 
     // Tiny bursts of noise: things that crunch, rustle or spit.
     void crackle() {
         for (const std::size_t start : scattered_events()) {
-            const double ring = draw(layer_.ring, random_);
+            const double ring = draw(layer_.ring, dice_);
             const double dying = dying_factor(ring);
             double strength = event_strength();
             for (float& sample : from(start, ring)) {
-                sample += static_cast<float>(strength * random_.real(-1, 1));
+                sample += static_cast<float>(strength * dice_.real(-1, 1));
                 strength *= dying;
             }
         }
@@ -83,9 +83,9 @@ private:
     // Tiny ringings, each at its own pitch: pebbles, shards and, when they rise, bubbles.
     void grains() {
         for (const std::size_t start : scattered_events()) {
-            const double pitch = Contour(layer_.pitch, samples_.size(), random_, tune_).at(start);
-            const double rise = draw(layer_.rise, random_);
-            const double ring = draw(layer_.ring, random_);
+            const double pitch = Contour(layer_.pitch, samples_.size(), dice_, tune_).at(start);
+            const double rise = draw(layer_.rise, dice_);
+            const double ring = draw(layer_.ring, dice_);
             add_ringing(start, pitch, rise, ring, event_strength());
         }
     }
@@ -95,22 +95,22 @@ private:
         const double duration = static_cast<double>(samples_.size()) / sample_rate;
         double strength = 1;
         for (const Spread& mode : layer_.modes) {
-            const double frequency = draw(mode, random_);
+            const double frequency = draw(mode, dice_);
             const double ring = duration * std::min(std::pow(layer_.modes[0].low / frequency, mode_damping), 1.0);
             // Where the blow lands decides how strongly, and which way, each mode starts.
-            const double share = random_.real(0.6, 1);
-            add_ringing(0, frequency * tune_, 1, ring, strength * share * (random_.real() < 0.5 ? -1 : 1));
+            const double share = dice_.real(0.6, 1);
+            add_ringing(0, frequency * tune_, 1, ring, strength * share * (dice_.real() < 0.5 ? -1 : 1));
             strength *= mode_falloff;
         }
     }
 
     // Two surfaces that stick and slip: a train of jolts for the resonances to ring with.
     void creak() {
-        const Contour rate(layer_.rate, samples_.size(), random_, tune_);
-        const double unevenness = std::min(creak_unevenness + draw(layer_.rough, random_), 0.9);
+        const Contour rate(layer_.rate, samples_.size(), dice_, tune_);
+        const double unevenness = std::min(creak_unevenness + draw(layer_.rough, dice_), 0.9);
         for (std::size_t index = 0; index < samples_.size();) {
-            samples_[index] = static_cast<float>(random_.real(0.5, 1));
-            const double period = (1 + unevenness * random_.real(-1, 1)) / std::max(rate.at(index), 1.0);
+            samples_[index] = static_cast<float>(dice_.real(0.5, 1));
+            const double period = (1 + unevenness * dice_.real(-1, 1)) / std::max(rate.at(index), 1.0);
             index += std::max<std::size_t>(sample_count(period), 1);
         }
     }
@@ -124,19 +124,19 @@ private:
 
     // Vocal folds: a buzz rich in overtones, with air escaping while they are open.
     void voice() {
-        const double breath = draw(layer_.breath, random_);
+        const double breath = draw(layer_.breath, dice_);
         oscillate([&](double phase, double step) {
-            return (1 - breath) * sawtooth(phase, step) + breath * (1.5 - phase) * random_.real(-1, 1);
+            return (1 - breath) * sawtooth(phase, step) + breath * (1.5 - phase) * dice_.real(-1, 1);
         });
     }
 
     template <typename Wave>
     void oscillate(Wave wave) {
         constexpr double rough_pitch = 0.12;  // share of the pitch by which a wholly rough cycle may stray
-        const Contour pitch(layer_.pitch, samples_.size(), random_, tune_);
-        Swing vibrato(Swing::Kind::regular, layer_.vibrato, random_);
-        Swing waver(Swing::Kind::wandering, layer_.waver, random_);
-        const double rough = draw(layer_.rough, random_);
+        const Contour pitch(layer_.pitch, samples_.size(), dice_, tune_);
+        Swing vibrato(Swing::Kind::regular, layer_.vibrato, dice_);
+        Swing waver(Swing::Kind::wandering, layer_.waver, dice_);
+        const double rough = draw(layer_.rough, dice_);
         double phase = 0;
         double strength = 1;
         double stray = 0;
@@ -147,18 +147,18 @@ private:
             phase += step;
             if (phase >= 1) {
                 phase -= 1;
-                strength = 1 - rough * random_.real();
-                stray = rough * rough_pitch * random_.real(-1, 1);
+                strength = 1 - rough * dice_.real();
+                stray = rough * rough_pitch * dice_.real(-1, 1);
             }
         }
     }
 
     // Never empty, so that a sparse layer is heard in every variant.
     std::vector<std::size_t> scattered_events() {
-        const Contour rate(layer_.rate, samples_.size(), random_);
+        const Contour rate(layer_.rate, samples_.size(), dice_);
         std::vector<std::size_t> starts;
         for (std::size_t index = 0; index < samples_.size(); ++index) {
-            if (random_.real() * sample_rate < rate.at(index)) {
+            if (dice_.real() * sample_rate < rate.at(index)) {
                 starts.push_back(index);
             }
         }
@@ -170,7 +170,7 @@ private:
 
     // Many weak events and a few strong ones, as in nature.
     double event_strength() {
-        const double size = random_.real();
+        const double size = dice_.real();
         return std::lerp(weakest_event, 1.0, size * size);
     }
 
@@ -199,14 +199,14 @@ private:
 
     const Layer& layer_;
     double tune_;
-    Random& random_;
+    Dice& dice_;
     Samples samples_;
 };
 
 }  // namespace
 
-Samples generate(const Layer& layer, std::size_t length, double tune, Random& random) {
-    return Generation(layer, length, tune, random).run();
+Samples generate(const Layer& layer, std::size_t length, double tune, Dice& dice) {
+    return Generation(layer, length, tune, dice).run();
 }
 
 }  // namespace tessalune::media

@@ -7,6 +7,6 @@
 namespace tessalune::media {
 
 // Runs the layer's generator at no particular level. `tune` multiplies its frequencies.
-Samples generate(const Layer& layer, std::size_t length, double tune, Random& random);
+Samples generate(const Layer& layer, std::size_t length, double tune, Dice& dice);
 
 }  // namespace tessalune::media

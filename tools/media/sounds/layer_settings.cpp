@@ -1,11 +1,11 @@
 #include "tools/media/sounds/layer_settings.h"
 
 #include <algorithm>
+#include <ranges>
 #include <variant>
 
 #include <fmt/core.h>
 
-#include "engine/core/text.h"
 
 namespace tessalune::media {
 
@@ -83,7 +83,10 @@ void read(const Statement& line, std::string_view text, Bounds bounds, Spread& s
 
 // "5,9,2" with even steps, or "0:5,0.2:9,1:2"
 void read(const Statement& line, std::string_view text, Bounds bounds, Curve& curve) {
-    const auto pieces = split(text, ',');
+    const auto pieces = pieces_of(text, ',');
+    if (pieces.empty()) {
+        line.fail("a curve needs at least one value");
+    }
     curve.points.clear();
     for (std::string_view piece : pieces) {
         Curve::Point point{static_cast<double>(curve.points.size()) / std::max<double>(pieces.size() - 1, 1), {}};
@@ -100,7 +103,7 @@ void read(const Statement& line, std::string_view text, Bounds bounds, Curve& cu
 }
 
 void read(const Statement& line, std::string_view text, Bounds bounds, Wobble& wobble) {
-    const auto pieces = split(text, ',');
+    const auto pieces = pieces_of(text, ',');
     if (pieces.size() != 2) {
         line.fail(fmt::format("'{}' is not a rate and a depth, such as 8,0.5", text));
     }
@@ -111,12 +114,20 @@ void read(const Statement& line, std::string_view text, Bounds bounds, Wobble& w
 template <typename Element>
 void read(const Statement& line, std::string_view text, Bounds bounds, std::vector<Element>& list) {
     list.clear();
-    for (const std::string& piece : split(text, '/')) {
+    for (const std::string_view piece : pieces_of(text, '/')) {
         read(line, piece, bounds, list.emplace_back());
     }
 }
 
 }  // namespace
+
+std::vector<std::string_view> pieces_of(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    for (const auto piece : std::views::split(text, separator)) {
+        pieces.emplace_back(piece.begin(), piece.end());
+    }
+    return pieces;
+}
 
 double bounded_number(const Statement& line, std::string_view text, double least, double most) {
     const double number = line.to_number(text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "tools/media/sounds/recipe.h"
 #include "tools/media/source.h"
@@ -13,5 +14,8 @@ void apply_setting(const Statement& line, Layer& layer, std::string_view name, s
 void check_complete(const Statement& line, const Layer& layer);
 
 double bounded_number(const Statement& line, std::string_view text, double least, double most);
+
+// Keeps empty pieces.
+std::vector<std::string_view> pieces_of(std::string_view text, char separator);
 
 }  // namespace tessalune::media

@@ -6,7 +6,6 @@
 
 #include <fmt/core.h>
 
-#include "engine/core/text.h"
 #include "tools/media/sounds/layer_settings.h"
 
 namespace tessalune::media {
@@ -23,7 +22,7 @@ constexpr std::pair<std::string_view, Generator> generators[] = {
 
 std::pair<std::string_view, std::string_view> name_and_value(const Statement& line, std::string_view word) {
     const auto equals = word.find('=');
-    if (equals == word.npos) {
+    if (equals == word.npos || equals + 1 == word.size()) {
         line.fail(fmt::format("expected name=value, not '{}'", word));
     }
     return {word.substr(0, equals), word.substr(equals + 1)};
@@ -72,7 +71,7 @@ void apply_option(const Statement& line, SoundRecipe& recipe, std::string_view w
     } else if (name == "level") {
         recipe.level = bounded_number(line, value, -20, 6);
     } else if (name == "echo") {
-        const auto pieces = split(value, ',');
+        const auto pieces = pieces_of(value, ',');
         if (pieces.size() != 2) {
             line.fail(fmt::format("'{}' is not a share and a time, such as 0.2,0.5", value));
         }

@@ -20,9 +20,9 @@ void ramp_up(Iterator first, std::size_t count) {
 
 }  // namespace
 
-Contour::Contour(const Curve& curve, std::size_t length, Random& random, double factor) {
+Contour::Contour(const Curve& curve, std::size_t length, Dice& dice, double factor) {
     for (const auto& point : curve.points) {
-        points_.push_back({point.time * static_cast<double>(length), draw(point.value, random) * factor});
+        points_.push_back({point.time * static_cast<double>(length), draw(point.value, dice) * factor});
     }
 }
 
@@ -39,12 +39,12 @@ double Contour::at(std::size_t sample) const {
     return last.value + (next->value - last.value) * (time - last.sample) / (next->sample - last.sample);
 }
 
-Swing::Swing(Kind kind, const Wobble& wobble, Random& random)
-    : kind_(kind), random_(random), step_(2 * draw(wobble.rate, random) / sample_rate),
-      depth_(draw(wobble.depth, random)) {
+Swing::Swing(Kind kind, const Wobble& wobble, Dice& dice)
+    : kind_(kind), dice_(dice), step_(2 * draw(wobble.rate, dice) / sample_rate),
+      depth_(draw(wobble.depth, dice)) {
     if (kind == Kind::wandering) {
-        from_ = random.real(-1, 1);
-        to_ = random.real(-1, 1);
+        from_ = dice.real(-1, 1);
+        to_ = dice.real(-1, 1);
     }
 }
 
@@ -53,7 +53,7 @@ double Swing::next() {
     if (phase_ >= 1) {
         phase_ -= std::floor(phase_);
         from_ = to_;
-        to_ = kind_ == Kind::regular ? -to_ : random_.real(-1, 1);
+        to_ = kind_ == Kind::regular ? -to_ : dice_.real(-1, 1);
     }
     return depth_ * (from_ + (to_ - from_) * phase_ * phase_ * (3 - 2 * phase_));
 }

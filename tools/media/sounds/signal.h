@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <random>
 #include <span>
 #include <vector>
 
-#include "engine/core/random.h"
 #include "tools/media/sounds/recipe.h"
 
 namespace tessalune::media {
@@ -32,14 +33,30 @@ inline double dying_factor(double seconds) {
     return from_decibels(-60 / (std::max(seconds, 1e-4) * sample_rate));
 }
 
-inline double draw(Spread spread, Random& random) {
-    return random.real(spread.low, spread.high);
+// The standard fixes the engine's output but not that of its distributions, so the draws are our own.
+class Dice {
+public:
+    Dice(int seed, int variant) {
+        std::seed_seq seeds{seed, variant};
+        engine_.seed(seeds);
+    }
+
+    double real(double low = 0, double high = 1) {
+        return low + (high - low) * static_cast<std::uint32_t>(engine_()) * 0x1p-32;
+    }
+
+private:
+    std::mt19937 engine_;
+};
+
+inline double draw(Spread spread, Dice& dice) {
+    return dice.real(spread.low, spread.high);
 }
 
 // A curve with its chances drawn, laid over a number of samples.
 class Contour {
 public:
-    Contour(const Curve& curve, std::size_t length, Random& random, double factor = 1);
+    Contour(const Curve& curve, std::size_t length, Dice& dice, double factor = 1);
 
     double at(std::size_t sample) const;
 
@@ -56,14 +73,14 @@ class Swing {
 public:
     enum class Kind { regular, wandering };
 
-    Swing(Kind kind, const Wobble& wobble, Random& random);
+    Swing(Kind kind, const Wobble& wobble, Dice& dice);
 
     double depth() const { return depth_; }
     double next();
 
 private:
     Kind kind_;
-    Random& random_;
+    Dice& dice_;
     double step_;
     double depth_;
     double phase_ = 0;

@@ -31,11 +31,11 @@ Samples filtered(const Samples& input, const Contour& frequency, double sharpnes
     return result;
 }
 
-void apply_filters(Samples& samples, const Layer& layer, double tune, Random& random) {
+void apply_filters(Samples& samples, const Layer& layer, double tune, Dice& dice) {
     const auto through = [&](const Curve& curve, double sharpness, double Filter::Output::*output) {
-        return filtered(samples, Contour(curve, samples.size(), random, tune), sharpness, output);
+        return filtered(samples, Contour(curve, samples.size(), dice, tune), sharpness, output);
     };
-    const double sharpness = draw(layer.sharpness, random);
+    const double sharpness = draw(layer.sharpness, dice);
     if (!layer.resonances.empty()) {
         Samples sum(samples.size());
         float strength = 1;
@@ -59,19 +59,19 @@ void apply_filters(Samples& samples, const Layer& layer, double tune, Random& ra
     }
 }
 
-void apply_envelope(Samples& samples, const Layer& layer, Random& random) {
-    const Contour shape(layer.shape ? layer.shape : Curve{{{0, {1}}}}, samples.size(), random);
-    Swing tremolo(Swing::Kind::regular, layer.tremolo, random);
-    Swing flutter(Swing::Kind::wandering, layer.flutter, random);
+void apply_envelope(Samples& samples, const Layer& layer, Dice& dice) {
+    const Contour shape(layer.shape ? layer.shape : Curve{{{0, {1}}}}, samples.size(), dice);
+    Swing tremolo(Swing::Kind::regular, layer.tremolo, dice);
+    Swing flutter(Swing::Kind::wandering, layer.flutter, dice);
     const auto dip = [](Swing& swing) { return 1 - (swing.depth() - swing.next()) / 2; };
-    const double dying = from_decibels(-draw(layer.decay, random) / static_cast<double>(samples.size()));
+    const double dying = from_decibels(-draw(layer.decay, dice) / static_cast<double>(samples.size()));
     double strength = 1;
     for (std::size_t index = 0; index < samples.size(); ++index) {
         const double trembling = dip(tremolo);
         samples[index] *= static_cast<float>(strength * shape.at(index) * trembling * dip(flutter));
         strength *= dying;
     }
-    fade_in(samples, draw(layer.attack, random));
+    fade_in(samples, draw(layer.attack, dice));
     fade_out(samples, release_time);
 }
 
@@ -85,7 +85,7 @@ struct Placement {
 class Mixer {
 public:
     Mixer(const SoundRecipe& recipe, int variant)
-        : recipe_(recipe), random_(mix_seed(recipe.seed, variant)),
+        : recipe_(recipe), dice_(recipe.seed, variant),
           mix_(sample_count(recipe.length)) {}
 
     Samples mix() && {
@@ -97,13 +97,13 @@ private:
     void add_layers(const std::vector<Layer>& layers, const Placement& outer) {
         for (const Layer& layer : layers) {
             Placement next = outer;
-            next.start += draw(layer.start, random_);
-            for (auto left = std::lround(draw(layer.repeat, random_)); left > 0; --left) {
-                add_once(layer, {next.start, next.gain + draw(layer.gain, random_),
-                                 next.tune * draw(layer.tune, random_)});
-                next.start += draw(layer.every, random_);
-                next.gain -= draw(layer.fade, random_);
-                next.tune *= draw(layer.glide, random_);
+            next.start += draw(layer.start, dice_);
+            for (auto left = std::lround(draw(layer.repeat, dice_)); left > 0; --left) {
+                add_once(layer, {next.start, next.gain + draw(layer.gain, dice_),
+                                 next.tune * draw(layer.tune, dice_)});
+                next.start += draw(layer.every, dice_);
+                next.gain -= draw(layer.fade, dice_);
+                next.tune *= draw(layer.glide, dice_);
             }
         }
     }
@@ -131,13 +131,13 @@ private:
         const bool lasting = layer.duration.high == 0;
         const double seam = lasting && recipe_.loop ? loop_seam : 0;
         const double rest = recipe_.loop ? recipe_.length + seam : recipe_.length - placement.start;
-        const std::size_t length = sample_count(lasting ? rest : draw(layer.duration, random_));
+        const std::size_t length = sample_count(lasting ? rest : draw(layer.duration, dice_));
         if (length == 0) {
             return {};
         }
-        Samples samples = generate(layer, length, placement.tune, random_);
-        apply_filters(samples, layer, placement.tune, random_);
-        apply_envelope(samples, layer, random_);
+        Samples samples = generate(layer, length, placement.tune, dice_);
+        apply_filters(samples, layer, placement.tune, dice_);
+        apply_envelope(samples, layer, dice_);
         fade_in(samples, seam);
         fade_out(samples, seam);
         if (const double level = loudness(samples); level > 0) {
@@ -147,7 +147,7 @@ private:
     }
 
     const SoundRecipe& recipe_;
-    Random random_;
+    Dice dice_;
     Samples mix_;
 };
 

@@ -124,6 +124,7 @@ TEST(Sounds, FaultsAreReportedWithTheirLine) {
         {"sound a length=1\n  noise low=0", ":2:", "from 10 to 20000"},
         {"sound a length=1\n  noise low=0.5:100,0.2:200", ":2:", "order"},
         {"sound a length=1\n  noise tremolo=8", ":2:", "a rate and a depth"},
+        {"sound a length=1\n  noise resonances=300//900", ":2:", "at least one value"},
         {"part echo\n  play echo", ":2:", "further up"},
     };
     for (const auto& fault : cases) {
