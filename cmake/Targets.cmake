@@ -17,6 +17,7 @@ endfunction()
 tessalune_precompiled(optimised)
 tessalune_precompiled(quick OPTIONS -O0)
 tessalune_precompiled(tests OPTIONS -O0 HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+target_link_libraries(precompiled_tests PRIVATE GTest::gmock)
 
 function(tessalune_compile_as target kind)
   if(NOT kind STREQUAL optimised)

@@ -6,12 +6,12 @@ namespace tessalune::media {
 
 namespace {
 
-constexpr double contact_time = 0.0004;   // s in which a ringing reaches its strength
-constexpr double mode_damping = 0.5;      // higher modes die sooner, by this power of their frequency
+constexpr double contact_time = 0.0004;    // s in which a ringing reaches its strength
+constexpr double mode_damping = 0.5;       // higher modes die sooner, by this power of their frequency
 constexpr double mode_falloff = 0.86;      // strength of each mode against the one before
-constexpr double weakest_event = 0.15;    // against the strongest
+constexpr double weakest_event = 0.15;     // against the strongest
 constexpr double creak_unevenness = 0.08;  // share of a period, before `rough` adds to it
-constexpr double tone_overtone = 0.08;    // strength of a tone's octave
+constexpr double tone_overtone = 0.08;     // strength of a tone's octave
 
 // The ideal sawtooth's jump, rounded over two samples so that it does not alias.
 double sawtooth(double phase, double step) {
@@ -33,29 +33,14 @@ public:
 
     Samples run() && {
         switch (layer_.generator) {
-        case Generator::noise:
-            noise();
-            break;
-        case Generator::crackle:
-            crackle();
-            break;
-        case Generator::grains:
-            grains();
-            break;
-        case Generator::strike:
-            strike();
-            break;
-        case Generator::creak:
-            creak();
-            break;
-        case Generator::tone:
-            tone();
-            break;
-        case Generator::voice:
-            voice();
-            break;
-        case Generator::part:
-            break;
+        case Generator::noise: noise(); break;
+        case Generator::crackle: crackle(); break;
+        case Generator::grains: grains(); break;
+        case Generator::strike: strike(); break;
+        case Generator::creak: creak(); break;
+        case Generator::tone: tone(); break;
+        case Generator::voice: voice(); break;
+        case Generator::part: break;
         }
         return std::move(samples_);
     }
@@ -96,7 +81,8 @@ private:
         double strength = 1;
         for (const Spread& mode : layer_.modes) {
             const double frequency = draw(mode, dice_);
-            const double ring = duration * std::min(std::pow(layer_.modes[0].low / frequency, mode_damping), 1.0);
+            const double ring =
+                duration * std::min(std::pow(layer_.modes[0].low / frequency, mode_damping), 1.0);
             // Where the blow lands decides how strongly, and which way, each mode starts.
             const double share = dice_.real(0.6, 1);
             add_ringing(0, frequency * tune_, 1, ring, strength * share * (dice_.real() < 0.5 ? -1 : 1));

@@ -6,7 +6,6 @@
 
 #include <fmt/core.h>
 
-
 namespace tessalune::media {
 
 namespace {
@@ -77,8 +76,8 @@ constexpr Setting settings[] = {
 void read(const Statement& line, std::string_view text, Bounds bounds, Spread& spread) {
     const auto tilde = text.find('~');
     spread.low = bounded_number(line, text.substr(0, tilde), bounds.least, bounds.most);
-    spread.high =
-        tilde == text.npos ? spread.low : bounded_number(line, text.substr(tilde + 1), spread.low, bounds.most);
+    spread.high = tilde == text.npos ? spread.low
+                                     : bounded_number(line, text.substr(tilde + 1), spread.low, bounds.most);
 }
 
 // "5,9,2" with even steps, or "0:5,0.2:9,1:2"
@@ -89,7 +88,8 @@ void read(const Statement& line, std::string_view text, Bounds bounds, Curve& cu
     }
     curve.points.clear();
     for (std::string_view piece : pieces) {
-        Curve::Point point{static_cast<double>(curve.points.size()) / std::max<double>(pieces.size() - 1, 1), {}};
+        Curve::Point point{static_cast<double>(curve.points.size()) / std::max<double>(pieces.size() - 1, 1),
+                           {}};
         if (const auto colon = piece.find(':'); colon != piece.npos) {
             point.time = bounded_number(line, piece.substr(0, colon), 0, 1);
             piece.remove_prefix(colon + 1);

@@ -36,14 +36,14 @@ struct Layer {
     Generator generator = Generator::noise;
     std::vector<Layer> part;
 
-    Spread start;        // s
-    Spread duration;     // s; 0 lasts to the end of the sound
-    Spread gain;         // dB
-    Spread repeat{1};    // times
-    Spread every{0.1};   // s between repeats
-    Spread fade;         // dB lost with each repeat
-    Spread tune{1};      // factor on every frequency
-    Spread glide{1};     // factor on `tune` with each repeat
+    Spread start;       // s
+    Spread duration;    // s; 0 lasts to the end of the sound
+    Spread gain;        // dB
+    Spread repeat{1};   // times
+    Spread every{0.1};  // s between repeats
+    Spread fade;        // dB lost with each repeat
+    Spread tune{1};     // factor on every frequency
+    Spread glide{1};    // factor on `tune` with each repeat
 
     Curve pitch;                // Hz
     Curve rate;                 // events a second
@@ -77,9 +77,9 @@ struct SoundRecipe {
     int variants = 1;
     int seed = 0;
     bool loop = false;
-    double overlap = 0;   // s at each end, faded so that one playing can take over from another
-    double level = 0;     // dB from the common loudness
-    double echo = 0;      // share of reverberation
+    double overlap = 0;    // s at each end, faded so that one playing can take over from another
+    double level = 0;      // dB from the common loudness
+    double echo = 0;       // share of reverberation
     double echo_time = 0;  // s in which it dies away
     std::vector<Layer> layers;
 };

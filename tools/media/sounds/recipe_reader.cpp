@@ -15,9 +15,9 @@ namespace {
 using Parts = std::map<std::string, std::vector<Layer>>;
 
 constexpr std::pair<std::string_view, Generator> generators[] = {
-    {"noise", Generator::noise}, {"crackle", Generator::crackle}, {"grains", Generator::grains},
-    {"strike", Generator::strike}, {"creak", Generator::creak}, {"tone", Generator::tone},
-    {"voice", Generator::voice}, {"play", Generator::part},
+    {"noise", Generator::noise},   {"crackle", Generator::crackle}, {"grains", Generator::grains},
+    {"strike", Generator::strike}, {"creak", Generator::creak},     {"tone", Generator::tone},
+    {"voice", Generator::voice},   {"play", Generator::part},
 };
 
 std::pair<std::string_view, std::string_view> name_and_value(const Statement& line, std::string_view word) {
@@ -29,7 +29,8 @@ std::pair<std::string_view, std::string_view> name_and_value(const Statement& li
 }
 
 Layer read_layer(const Statement& line, const Parts& parts) {
-    const auto* kind = std::ranges::find(generators, line.keyword, [](const auto& entry) { return entry.first; });
+    const auto* kind =
+        std::ranges::find(generators, line.keyword, [](const auto& entry) { return entry.first; });
     if (kind == std::end(generators)) {
         line.fail(fmt::format("there is no kind of layer called '{}'", line.keyword));
     }

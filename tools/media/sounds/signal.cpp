@@ -40,7 +40,9 @@ double Contour::at(std::size_t sample) const {
 }
 
 Swing::Swing(Kind kind, const Wobble& wobble, Dice& dice)
-    : kind_(kind), dice_(dice), step_(2 * draw(wobble.rate, dice) / sample_rate),
+    : kind_(kind),
+      dice_(dice),
+      step_(2 * draw(wobble.rate, dice) / sample_rate),
       depth_(draw(wobble.depth, dice)) {
     if (kind == Kind::wandering) {
         from_ = dice.real(-1, 1);

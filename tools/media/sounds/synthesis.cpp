@@ -42,7 +42,8 @@ void apply_filters(Samples& samples, const Layer& layer, double tune, Dice& dice
         for (const Curve& resonance : layer.resonances) {
             const Samples ringing =
                 through(resonance, sharpness > 0 ? sharpness : resonance_sharpness, &Filter::Output::band);
-            std::ranges::transform(sum, ringing, sum.begin(), [&](float a, float b) { return a + strength * b; });
+            std::ranges::transform(sum, ringing, sum.begin(),
+                                   [&](float a, float b) { return a + strength * b; });
             // Neighbours in opposite phase do not cancel in the valley between them.
             strength *= static_cast<float>(-resonance_falloff);
         }
@@ -85,8 +86,7 @@ struct Placement {
 class Mixer {
 public:
     Mixer(const SoundRecipe& recipe, int variant)
-        : recipe_(recipe), dice_(recipe.seed, variant),
-          mix_(sample_count(recipe.length)) {}
+        : recipe_(recipe), dice_(recipe.seed, variant), mix_(sample_count(recipe.length)) {}
 
     Samples mix() && {
         add_layers(recipe_.layers, {});

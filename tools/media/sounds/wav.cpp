@@ -31,7 +31,8 @@ std::string encode_wav(std::span<const float> samples) {
     file += "data";
     put(samples.size() * sample_size, 4);
     for (const float sample : samples) {
-        put(static_cast<std::uint16_t>(std::lround(std::clamp(sample, -1.0F, 1.0F) * full_scale)), sample_size);
+        put(static_cast<std::uint16_t>(std::lround(std::clamp(sample, -1.0F, 1.0F) * full_scale)),
+            sample_size);
     }
     return file;
 }
