@@ -27,6 +27,12 @@ struct NoiseParams {
     bool absolute = false;
 };
 
+/// For tables: a noise whose spread is the same along every axis.
+constexpr NoiseParams noise_params(double offset, double scale, double spread, int seed, int octaves,
+                                   double persistence = 0.5) {
+    return {offset, scale, {spread, spread, spread}, seed, octaves, persistence};
+}
+
 class Noise {
 public:
     Noise(const NoiseParams& params, std::uint64_t world_seed);
