@@ -10,6 +10,8 @@ constexpr int waveform_height = 28;
 constexpr double lowest_pitch = 50;      // Hz
 constexpr double highest_pitch = 12800;  // Hz
 constexpr double row_sharpness = 14;
+constexpr double narrowest_row = 50;  // Hz; a narrower filter would ring on long after the sound
+constexpr double held_cycles = 6;
 constexpr double brightest = -20;  // dB of full scale
 constexpr double darkest = -62;
 
@@ -33,9 +35,9 @@ std::span<const float> column(const Samples& samples, int x) {
 // Each row is what a narrow filter lets through, which resolves low notes and quick clicks alike.
 void draw_row(Image& image, const Samples& samples, int y) {
     const double pitch = highest_pitch * std::pow(lowest_pitch / highest_pitch, y / (spectrum_height - 1.0));
-    Filter first(pitch, row_sharpness);
-    Filter second(pitch, row_sharpness);
-    const double holding = dying_factor(30 / pitch);
+    Filter first(pitch, std::min(row_sharpness, pitch / narrowest_row));
+    Filter second = first;
+    const double holding = dying_factor(held_cycles / pitch);
     double envelope = 0;
     for (int x = 0; x < width; ++x) {
         double strongest = 0;
