@@ -2,11 +2,14 @@
 
 #include "tools/media/sounds/sounds.h"
 
+#include "tools/media/textures/textures.h"
+
 namespace tessalune::media {
 
 std::vector<Kind> all_kinds() {
     return {
         // Pictures.
+        {".textures", bake_textures, draw_texture_sheet},
 
         // Meshes and their skins.
 
