@@ -1,0 +1,133 @@
+// What players and entities have in common: a place, a look, health, and the means to carry each other.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/content/actor.h"
+#include "engine/content/tool.h"
+#include "engine/core/watched.h"
+#include "engine/scene/appearance.h"
+
+namespace tessalune {
+
+class Objects;
+
+/// The time since the last punch, where there was none: long enough for any weapon's full strength.
+constexpr double long_ago = 1e6;
+
+struct Punch {
+    Actor& puncher;
+    double time_from_last_punch;
+    const ToolCapabilities& tool;
+    /// A unit vector away from the puncher, or zero.
+    Vec3 direction;
+    /// What the engine will deduct, by the armour groups, unless the punch is handled.
+    double damage;
+};
+
+class Object : public Actor {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectRef ref() const final { return ObjectRef(anchor_); }
+    ObjectId id() const { return anchor_->id; }
+    /// A removed object lasts to the end of the step, so the code that removed it can run on.
+    bool is_removed() const { return anchor_->object == nullptr; }
+    /// The name that the entity is registered under; empty for a player.
+    const std::string& entity_name() const { return entity_name_; }
+
+    // Motion. The setters throw Error for numbers that are not finite. An attached object is where its
+    // parent is, and cannot be moved.
+
+    Vec3 position() const final { return position_; }
+    /// A jump, for those who watch.
+    virtual void set_position(Vec3 position);
+    /// A glide, for those who watch.
+    void move_to(Vec3 position);
+    Vec3 velocity() const { return velocity_; }
+    void set_velocity(Vec3 velocity);
+    virtual void add_velocity(Vec3 change) { set_velocity(velocity_ + change); }
+    Vec3 acceleration() const { return acceleration_; }
+    void set_acceleration(Vec3 acceleration);
+
+    /// Pitch (nose up), yaw and roll in radians. They read back exactly as they were set.
+    Vec3 rotation() const { return rotation_; }
+    void set_rotation(Vec3 rotation);
+    double yaw() const { return rotation_.y; }
+    /// Also levels pitch and roll.
+    void set_yaw(double yaw) { set_rotation({0, yaw, 0}); }
+    Vec3 look_dir() const override { return yaw_to_dir(yaw()); }
+
+    /// In the world's coordinates.
+    Box collision_box() const { return properties->collision_box.moved(position_); }
+    Box selection_box() const;
+
+    // Health.
+
+    int hp() const { return hp_; }
+    virtual void set_hp(int hp) = 0;
+    /// Without a direction, it is from the puncher to this. Returns how many such punches the weapon
+    /// lasts; 0 for no wear.
+    int punch(Actor& puncher, double time_from_last_punch, const ToolCapabilities& tool,
+              std::optional<Vec3> direction = {});
+    virtual void right_click(Actor& clicker) = 0;
+
+    // Attachment.
+
+    /// Does nothing if that would make a ring, or if either is removed.
+    void attach_to(Object& parent, std::string bone = {}, BonePose pose = {}, bool forced_visible = false);
+    void detach();
+    const ObjectRef& parent() const { return parent_; }
+    const Attachment& attachment() const { return attachment_; }
+    const std::vector<ObjectRef>& children() const { return children_; }
+
+    /// These grow, so that whoever shows the object can tell when it has jumped or been hurt.
+    std::uint32_t jump_count() const { return jump_count_; }
+    std::uint32_t hurt_count() const { return hurt_count_; }
+
+    Watched<ObjectProperties> properties;
+    Watched<Animation> animation;
+    /// Poses that take the place of the animation's, by bone.
+    Watched<std::map<std::string, BonePose, std::less<>>> bone_overrides;
+    /// The percentage of each kind of damage that gets through. With `immortal` the engine deducts none.
+    Groups armor_groups = {{"fleshy", 100}};
+
+protected:
+    Object();
+
+    /// Where the object lives. Not yet known in a constructor.
+    Objects& habitat() const { return *habitat_; }
+    void store_hp(int hp);
+
+    /// Tells whether the engine's own damage applied, and so the weapon wears.
+    virtual bool receive(const Punch& punch) = 0;
+    virtual void on_attach_child(Object&) {}
+    /// Also when the child is removed, or is a player who leaves.
+    virtual void on_detach_child(Object&) {}
+    virtual void on_detach(Object& /*former_parent*/) {}
+
+private:
+    friend class Objects;
+    friend class EntityStore;
+
+    /// Moves the object and all that it carries.
+    void place(Vec3 position);
+    void cut_ties();
+
+    Objects* habitat_ = nullptr;
+    std::shared_ptr<ObjectRef::Anchor> anchor_;
+    std::string entity_name_;
+    Vec3 position_, velocity_, acceleration_, rotation_;
+    int hp_ = 0;
+    std::uint32_t jump_count_ = 0, hurt_count_ = 0;
+    ObjectRef parent_;
+    Attachment attachment_;
+    std::vector<ObjectRef> children_;
+};
+
+}  // namespace tessalune

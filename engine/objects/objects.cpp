@@ -1,0 +1,225 @@
+#include "engine/objects/objects.h"
+
+#include "engine/core/clock.h"
+#include "engine/core/error.h"
+#include "engine/objects/dropped_item.h"
+#include "engine/physics/rays.h"
+#include "engine/world/world.h"
+
+namespace tessalune {
+namespace {
+
+double extent_of(const Box& box) {
+    return std::max({-box.min.x, -box.min.y, -box.min.z, box.max.x, box.max.y, box.max.z});
+}
+
+bool is_solid(const Object& object) {
+    return object.properties->physical && object.properties->collide_with_objects && !object.parent();
+}
+
+}  // namespace
+
+Objects::Objects(World& world, Guard& guard) : on_entity_punched(guard), on_cleared(guard), world_(world), guard_(guard) {}
+
+Objects::~Objects() {
+    for (const auto& object : objects_) {
+        object->anchor_->object = nullptr;
+    }
+}
+
+std::vector<std::string> Objects::entity_names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : factories_) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::unique_ptr<Entity> Objects::make(std::string_view name) const {
+    const auto factory = factories_.find(name);
+    if (factory == factories_.end()) {
+        throw Error("there is no entity named \"{}\"", name);
+    }
+    std::unique_ptr<Entity> entity = factory->second();
+    entity->entity_name_ = name;
+    entity->hp_ = entity->properties->hp_max;
+    return entity;
+}
+
+ObjectRef Objects::add_entity(std::string_view name, Vec3 position, const Value& state) {
+    std::unique_ptr<Entity> made = make(name);
+    if (!is_inside_world(position)) {
+        return {};
+    }
+    Entity& entity = *made;
+    adopt(std::move(made), position);
+    activate(entity, state, 0);
+    return entity.ref();
+}
+
+ObjectRef Objects::add_item(Vec3 position, const ItemStack& stack) {
+    if (stack.empty() || !world_.map().content().find_item(stack.name())) {
+        return {};
+    }
+    return add_entity(DroppedItem::name, position, Value::map({{"itemstring", stack.to_string()}}));
+}
+
+void Objects::adopt(std::unique_ptr<Object> object, Vec3 position) {
+    object->habitat_ = this;
+    object->anchor_->id = ++last_id_;
+    object->position_ = position;
+    index_.insert(*object, position);
+    note_extent(*object);
+    objects_.push_back(std::move(object));
+}
+
+bool Objects::activate(Entity& entity, const Value& state, double seconds_away) {
+    if (!guard_.run(entity.entity_name(), [&] { entity.on_activate(state, seconds_away); })) {
+        retire(entity);
+        return false;
+    }
+    note_extent(entity);
+    return true;
+}
+
+void Objects::retire(Object& object) {
+    object.cut_ties();
+    if (!object.is_removed()) {
+        index_.erase(object, object.position_);
+        object.anchor_->object = nullptr;
+    }
+}
+
+void Objects::free_retired() {
+    std::erase_if(objects_, [](const auto& object) { return object->is_removed(); });
+}
+
+void Objects::clear() {
+    for (const ObjectRef& object : all()) {
+        if (auto* entity = object.as<Entity>()) {
+            entity->remove();
+        }
+    }
+    on_cleared.emit();
+}
+
+std::vector<ObjectRef> Objects::in_radius(Vec3 center, double radius) const {
+    std::vector<ObjectRef> found;
+    for (const Object* object : index_.find(Box{center, center}.grown(radius))) {
+        if ((object->position() - center).length_squared() <= radius * radius) {
+            found.push_back(object->ref());
+        }
+    }
+    return found;
+}
+
+std::vector<ObjectRef> Objects::in_box(const Box& box) const {
+    std::vector<ObjectRef> found;
+    for (const Object* object : index_.find(box)) {
+        found.push_back(object->ref());
+    }
+    return found;
+}
+
+std::vector<ObjectRef> Objects::all() const {
+    std::vector<ObjectRef> found;
+    for (const auto& object : objects_) {
+        if (!object->is_removed()) {
+            found.push_back(object->ref());
+        }
+    }
+    return found;
+}
+
+ObjectRef Objects::find(ObjectId id) const {
+    const auto found = std::partition_point(objects_.begin(), objects_.end(),
+                                            [&](const auto& object) { return object->id() < id; });
+    return found != objects_.end() && (*found)->id() == id ? (*found)->ref() : ObjectRef{};
+}
+
+Objects::Crowd Objects::crowd_at(Pos pos) const {
+    const Area around = nodes_of(Area::around(block_of(pos), 1));
+    Crowd crowd;
+    for (const Object* object : index_.find(Box{around.min, around.max}.grown(0.5))) {
+        ++crowd.around;
+        crowd.in_block += block_of(object->position().rounded()) == block_of(pos) ? 1 : 0;
+    }
+    return crowd;
+}
+
+std::vector<PointedThing> Objects::raycast(Vec3 from, Vec3 to, RayTargets targets) const {
+    std::vector<PointedThing> hits;
+    cast_ray(world_.map(), from, to, targets.liquids, [&](const PointedThing& hit) {
+        hits.push_back(hit);
+        return true;
+    });
+    if (!targets.objects) {
+        return hits;
+    }
+    for (const Object* object : index_.find(Box::between(from, to).grown(largest_extent_))) {
+        const auto hit = intersect_box(object->selection_box(), from, to);
+        if (hit && object->properties->pointable) {
+            hits.push_back({.type = PointedThing::Type::object, .point = lerp(from, to, hit->share), .object = object->ref()});
+        }
+    }
+    std::stable_sort(hits.begin(), hits.end(), [&](const PointedThing& a, const PointedThing& b) {
+        return (a.point - from).length_squared() < (b.point - from).length_squared();
+    });
+    return hits;
+}
+
+void Objects::step() {
+    // By index, because hooks add objects. Those take their first step next time.
+    for (std::size_t index = 0, count = objects_.size(); index < count; ++index) {
+        Object& object = *objects_[index];
+        if (object.is_removed()) {
+            continue;
+        }
+        note_extent(object);
+        if (!object.as_player()) {
+            auto& entity = static_cast<Entity&>(object);
+            guard_.run(entity.entity_name(), [&] { entity.on_step(step_seconds, move(entity)); });
+        }
+    }
+}
+
+MoveResult Objects::move(Entity& entity) {
+    if (entity.parent()) {
+        return {};
+    }
+    const ObjectProperties& properties = *entity.properties;
+    Body body{properties.collision_box, entity.position(), entity.velocity(), entity.acceleration(), properties.step_height};
+    MoveResult result;
+    if (properties.physical) {
+        result = move_body(world_.map(), body, step_seconds, obstacles_for(entity));
+    } else {
+        body.position += (body.velocity + body.acceleration * (step_seconds / 2)) * step_seconds;
+        body.velocity += body.acceleration * step_seconds;
+    }
+    entity.move_to(body.position);
+    entity.set_velocity(body.velocity);
+    return result;
+}
+
+std::vector<Obstacle> Objects::obstacles_for(const Entity& entity) const {
+    std::vector<Obstacle> obstacles;
+    if (!is_solid(entity)) {
+        return obstacles;
+    }
+    const double travel = (entity.velocity().length() + entity.acceleration().length() * step_seconds) * step_seconds;
+    const Box swept = entity.collision_box().grown(travel);
+    for (const Object* other : index_.find(swept.grown(largest_extent_))) {
+        if (other != &entity && is_solid(*other)) {
+            obstacles.push_back({other->collision_box(), other->ref()});
+        }
+    }
+    return obstacles;
+}
+
+void Objects::note_extent(const Object& object) {
+    const ObjectProperties& properties = *object.properties;
+    largest_extent_ = std::max({largest_extent_, extent_of(properties.collision_box),
+                                extent_of(properties.selection_box.value_or(Box{}))});
+}
+
+}  // namespace tessalune

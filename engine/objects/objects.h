@@ -1,0 +1,102 @@
+// All the players and entities that are in the world: adding them, finding them and stepping them.
+// Every search includes players and the asker, and lists the oldest first.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/objects/entity.h"
+#include "engine/objects/spatial_index.h"
+
+namespace tessalune {
+
+class World;
+
+struct RayTargets {
+    bool objects = true;
+    bool liquids = false;
+};
+
+class Objects {
+public:
+    Objects(World& world, Guard& guard);
+    ~Objects();
+
+    /// Each entity of this name is made as `T(arguments...)`; pass a package as `std::ref(*this)`.
+    /// Registering a name again replaces the class.
+    template <class T, class... Args>
+    void register_entity(std::string name, Args... arguments) {
+        factories_[std::move(name)] = [=] { return std::make_unique<T>(arguments...); };
+    }
+    bool is_registered(std::string_view name) const { return factories_.contains(name); }
+    std::vector<std::string> entity_names() const;
+    /// An entity that is in no world, to read what its constructor sets. Throws Error for an unknown name.
+    std::unique_ptr<Entity> make(std::string_view name) const;
+
+    /// Activates the entity at once. The handle is dead if it removed itself in doing so, or if the
+    /// position lies outside the world. Throws Error for an unknown name.
+    ObjectRef add_entity(std::string_view name, Vec3 position, const Value& state = {});
+    /// A DroppedItem. An empty or unknown stack makes none.
+    ObjectRef add_item(Vec3 position, const ItemStack& stack);
+
+    std::vector<ObjectRef> in_radius(Vec3 center, double radius) const;
+    std::vector<ObjectRef> in_box(const Box& box) const;
+    std::vector<ObjectRef> all() const;
+    ObjectRef find(ObjectId id) const;
+
+    struct Crowd {
+        int in_block = 0;
+        /// In the block and the 26 around it.
+        int around = 0;
+    };
+    /// How many objects there are in the block that holds this node.
+    Crowd crowd_at(Pos pos) const;
+
+    /// The pointable nodes and objects on the line, nearest first. An object whose box the line starts in
+    /// is among them.
+    std::vector<PointedThing> raycast(Vec3 from, Vec3 to, RayTargets targets = {}) const;
+
+    /// After the entity's own `on_punch`, which may have removed it.
+    Event<void(Entity&, const Punch&)> on_entity_punched;
+    /// After `clear`.
+    Event<void()> on_cleared;
+    /// Removes every entity that is active.
+    void clear();
+
+    // For the engine.
+
+    World& world() const { return world_; }
+    Guard& guard() const { return guard_; }
+    /// Gives the object its id and its place.
+    void adopt(std::unique_ptr<Object> object, Vec3 position);
+    /// Takes the object out of the world. It is freed by `free_retired`.
+    void retire(Object& object);
+    /// Tells whether the entity's own hook ran without a fault.
+    bool activate(Entity& entity, const Value& state, double seconds_away);
+    void step();
+    void free_retired();
+
+private:
+    friend class Object;
+
+    void moved(Object& object, Vec3 before) { index_.move(object, before, object.position()); }
+    MoveResult move(Entity& entity);
+    std::vector<Obstacle> obstacles_for(const Entity& entity) const;
+    void note_extent(const Object& object);
+
+    World& world_;
+    Guard& guard_;
+    std::map<std::string, std::function<std::unique_ptr<Entity>()>, std::less<>> factories_;
+    /// In order of id, retired ones included.
+    std::vector<std::unique_ptr<Object>> objects_;
+    SpatialIndex index_;
+    ObjectId last_id_ = 0;
+    /// How far any object's boxes have reached from its position, which a search for boxes must allow for.
+    double largest_extent_ = 0;
+};
+
+}  // namespace tessalune

@@ -1,0 +1,55 @@
+// When a package's code runs: once all have loaded, at every step, after a delay, and at the end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/core/event.h"
+
+namespace tessalune {
+
+class Clock;
+
+class Schedule {
+public:
+    /// Names a delayed call: when it is due in microseconds, and a serial number.
+    using Job = std::pair<std::int64_t, std::uint64_t>;
+
+    Schedule(const Clock& clock, Guard& guard);
+
+    /// A delay of 0 means the next step. A call that arms another passes its lateness on, so a chain keeps
+    /// time. Delayed calls are not saved. Capture values and ObjectRefs only.
+    Job after(double seconds, std::function<void()> call);
+    void cancel(const Job& job) { calls_.erase(job); }
+    /// Again and again, the first time after `seconds`.
+    void every(double seconds, std::function<void()> call);
+
+    /// The completion phase: every package has loaded, and definitions can still be edited.
+    Event<void()> on_loaded;
+    Event<void(double dtime)> on_step;
+    /// Before every save, for bringing `storage` up to date. It must have no effect on the game.
+    Event<void()> on_save;
+    /// The players are still there.
+    Event<void()> on_shutdown;
+
+    /// For the engine.
+    void step();
+
+private:
+    struct Call {
+        std::string package;
+        std::function<void()> run;
+    };
+
+    const Clock& clock_;
+    Guard& guard_;
+    std::map<Job, Call> calls_;
+    std::uint64_t last_serial_ = 0;
+    /// When the call that is running was due.
+    std::optional<std::int64_t> running_due_;
+};
+
+}  // namespace tessalune
