@@ -1,0 +1,225 @@
+#include "engine/server/server.h"
+
+#include <random>
+
+#include "engine/core/files.h"
+#include "engine/objects/dropped_item.h"
+#include "engine/server/builtin_commands.h"
+#include "engine/server/falling_node.h"
+
+namespace tessalune {
+namespace {
+
+constexpr int autosave_steps = 5 * steps_per_second;
+constexpr double morning = 0.28;
+constexpr double noon = 0.5;
+constexpr const char* no_terrain = "none";
+
+bool is_simulated(const ServerOptions& options) { return options.clock == Clock::Mode::simulated; }
+
+Settings read_settings(const ServerOptions& options) {
+    Settings settings;
+    settings.set("enable_damage", "true");
+    settings.set("active_block_range", "4");
+    settings.set("time_speed", is_simulated(options) ? "0" : "72");
+    const std::filesystem::path file = options.folder / "tessalune.conf";
+    try {
+        settings.read(read_file(file).value_or(""));
+    } catch (const BadData& fault) {
+        throw Error("{}: {}", file.string(), fault.what());
+    }
+    for (const std::string& assignment : options.settings) {
+        settings.assign(assignment);
+    }
+    return settings;
+}
+
+LogLevel least_log_level(const Settings& settings) {
+    const std::string level = settings.text("log_level", "action");
+    return level == "info" ? LogLevel::info : level == "warning" ? LogLevel::warning : level == "error" ? LogLevel::error : LogLevel::action;
+}
+
+const std::filesystem::path& made_folder(const std::filesystem::path& folder) {
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+        throw Error("The world's folder {} cannot be made: {}", folder.string(), failure.message());
+    }
+    return folder;
+}
+
+WorldRecord open_record(Database& database, const ServerOptions& options, const Settings& settings) {
+    if (std::optional<WorldRecord> stored = WorldRecord::read(database)) {
+        return std::move(*stored);
+    }
+    std::random_device device;
+    return {
+        .seed = options.seed.value_or(std::uint64_t{device()} << 32 | device()),
+        .terrain = options.terrain.value_or(settings.text("mg_name", "v7")),
+        .time_of_day = is_simulated(options) ? noon : morning,
+    };
+}
+
+}  // namespace
+
+bool is_valid_player_name(std::string_view name) {
+    return !name.empty() && name.size() <= 20 && std::all_of(name.begin(), name.end(), [](unsigned char letter) {
+        return letter < 128 && (std::isalnum(letter) || letter == '_' || letter == '-');
+    });
+}
+
+Server::Server(ServerOptions options)
+    : settings(read_settings(options)),
+      log(options.log, least_log_level(settings)),
+      database(made_folder(options.folder), log),
+      record_(open_record(database, options, settings)),
+      info{options.folder, record_.seed, options.singleplayer, record_.terrain != no_terrain},
+      clock(options.clock),
+      random(mix_seed(record_.seed, record_.steps)),
+      content(record_.node_names),
+      terrain(content, guard, info.has_terrain ? record_.terrain : "v7", record_.seed),
+      workers(options.threads),
+      packages(std::move(options.packages), database, guard),
+      privileges(database, players, guard, options.admin, options.singleplayer) {
+    clock.restore(record_.steps, record_.time_of_day, record_.day_count);
+    settings.set("mg_name", info.has_terrain ? record_.terrain : "singlenode");
+    settings.set("chunksize", std::to_string(chunk_size / block_size));
+    settings.set("mapgen_limit", std::to_string(world_limit));
+    settings.set("water_level", std::to_string(Terrain::water_level));
+
+    register_builtins();
+    packages.load(std::bind_front(&Server::services_with, this));
+    complete_start_up(is_simulated(options));
+}
+
+// The workers may be making land, with the terrain and for the world.
+Server::~Server() { workers.wait_until_idle(); }
+
+Services Server::services_with(Metadata& storage, const Translator& translator) {
+    return {content,    recipes,  world,    terrain,  objects, players, actions, effects, schedule, commands,
+            privileges, detached, packages, settings, clock,   random,  log,     info,    storage,  translator};
+}
+
+void Server::register_builtins() {
+    objects.register_entity<DroppedItem>(DroppedItem::name);
+    objects.register_entity<FallingNode>(FallingNode::name, std::ref(actions));
+    register_builtin_commands(services(), [this] { stop_requested_ = true; });
+    world.on_liquid_drained.add([this](Pos pos) { actions.check_for_falling(pos); });
+    world.blocks().on_activated = [this](Pos block) { entity_store_.wake(block); };
+
+    players.find_spawn = [this] { return find_spawn(); };
+    players.on_respawn.add([this](Player& player) {
+        const std::optional<Vec3> spawn = settings.position("static_spawnpoint");
+        if (spawn) {
+            player.set_position(*spawn);
+        }
+        return spawn.has_value();
+    });
+}
+
+void Server::complete_start_up(bool simulated) {
+    schedule.on_loaded.emit();
+    if (const std::vector<std::string> faults = guard.take_faults(); !faults.empty()) {
+        throw Error("A package failed to start: {}", faults.front());
+    }
+    content.freeze();
+    recipes.freeze();
+    terrain.freeze();
+    record_.node_names = content.node_names();
+    time_speed_ = std::max(0.0, settings.number("time_speed", 0));
+    world.blocks().start({
+        .source = info.has_terrain ? &terrain : nullptr,
+        .active_range = std::clamp(settings.integer("active_block_range", 4), 1, 16),
+        .waits_for_land = simulated,
+    });
+}
+
+Vec3 Server::find_spawn() const {
+    if (const std::optional<Vec3> fixed = settings.position("static_spawnpoint")) {
+        return *fixed;
+    }
+    // Outwards along a sunflower's spiral, which covers the land evenly.
+    constexpr int attempts = 20'000;
+    constexpr double spacing = 12;  // nodes
+    constexpr double golden_angle = 2.399963;
+    for (int attempt = 0; attempt < attempts && info.has_terrain; ++attempt) {
+        const Pos column = (yaw_to_dir(attempt * golden_angle) * (spacing * std::sqrt(attempt))).rounded();
+        if (const std::optional<int> level = terrain.spawn_level(column.x, column.z)) {
+            return column.with_y(*level);
+        }
+    }
+    return {};
+}
+
+void Server::follow_players() {
+    std::vector<Pos> player_blocks;
+    for (const Player* player : players.all()) {
+        player_blocks.push_back(block_of(player->position().rounded()));
+    }
+    world.blocks().step(player_blocks);
+}
+
+void Server::step() {
+    clock.step(time_speed_);
+    follow_players();
+    entity_store_.store_strays();
+
+    world.step();
+    schedule.step();
+    objects.step();
+    players.step();
+    for (Player* player : players.all()) {
+        input.refresh_craft_preview(*player);
+    }
+
+    if (clock.steps() % autosave_steps == 0) {
+        save();
+    }
+    changes_ = world.blocks().take_changes();
+    objects.free_retired();
+}
+
+Player& Server::join(const std::string& name, PlayerLink& link, ClientInfo client) {
+    if (!is_valid_player_name(name)) {
+        throw Error("A name is 1 to 20 letters, digits, \"_\" or \"-\".");
+    }
+    privileges.open_account(name);
+    Player& player = players.join(name, link, std::move(client), [this](Player& arriving) {
+        arriving.privileges.set(privileges.of(arriving.player_name()));
+    });
+    log.action("{} joins the game", name);
+    if (!info.singleplayer) {
+        players.send_chat_to_all(fmt::format("*** {} joined the game.", name));
+    }
+    return player;
+}
+
+void Server::leave(Player& player) {
+    players.leave(player);
+    log.action("{} leaves the game", player.player_name());
+    players.send_chat_to_all(fmt::format("*** {} left the game.", player.player_name()));
+}
+
+void Server::save() {
+    schedule.on_save.emit();
+    record_.steps = clock.steps();
+    record_.time_of_day = clock.time_of_day();
+    record_.day_count = clock.day_count();
+    record_.write(database);
+    entity_store_.lend_to_blocks([this] { world.blocks().save(); });
+    players.save();
+    packages.save();
+    database.commit();
+}
+
+void Server::shut_down() {
+    schedule.on_shutdown.emit();
+    for (Player* player : players.all()) {
+        leave(*player);
+    }
+    entity_store_.store_all();
+    save();
+    database.flush();
+}
+
+}  // namespace tessalune

@@ -1,0 +1,63 @@
+// What explosions, fire, the rotation tool and keys ask of a node. Any package can answer by filling a slot,
+// without depending on the package that asks:
+//
+//     .slots = {OnIgnite([this](Pos pos, Actor&) { light_fuse(pos); })}
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/content/node_def.h"
+
+namespace tessalune {
+
+/// `on_blast`. The explosion leaves the node standing, to do with itself as it sees fit. Returns the drops.
+using OnBlast = Callback<struct OnBlastTag, std::vector<ItemStack>(Pos pos, double intensity)>;
+
+/// `on_ignite`. Flint and steel was used on the node, in place of lighting a flame beside it.
+using OnIgnite = Callback<struct OnIgniteTag, void(Pos pos, Actor& igniter)>;
+
+/// `on_burn`. Fire has reached the node, in place of consuming it.
+using OnBurn = Callback<struct OnBurnTag, void(Pos pos)>;
+
+enum class RotateMode { face = 1, axis = 2 };
+
+enum class Rotation {
+    /// The tool is to store the new param2.
+    proceed,
+    refused,
+    /// The node has seen to it.
+    done,
+};
+
+/// `on_rotate`.
+using OnRotate = Callback<struct OnRotateTag, Rotation(Pos pos, Node node, Actor& user, RotateMode mode, int new_param2)>;
+
+/// For a node that never turns.
+inline OnRotate refuse_rotation() {
+    return [](Pos, Node, Actor&, RotateMode, int) { return Rotation::refused; };
+}
+
+/// `on_key_use`.
+using OnKeyUse = Callback<struct OnKeyUseTag, void(Pos pos, Actor& user)>;
+
+/// `on_skeleton_key_use`. Returns the secret that keys to the node shall carry, or nothing to refuse.
+using OnSkeletonKeyUse = Callback<struct OnSkeletonKeyUseTag, std::optional<std::string>(Pos pos, Actor& user, const std::string& new_secret)>;
+
+/// An entity that has its own answer to explosions.
+class BlastAware {
+public:
+    struct Response {
+        bool takes_damage = true;
+        bool is_pushed = true;
+        std::vector<ItemStack> drops;
+    };
+
+    virtual Response on_blast(double damage) = 0;
+
+protected:
+    ~BlastAware() = default;
+};
+
+}  // namespace tessalune

@@ -1,0 +1,24 @@
+// What the creatures of different frameworks may ask of each other: `if (auto* mob = object.as<Mob>())`.
+// Health is `Entity::health`, and `Objects::on_entity_punched` tells of every punch.
+#pragma once
+
+#include <string>
+
+#include "engine/content/object_ref.h"
+
+namespace tessalune {
+
+class Mob {
+public:
+    enum class Framework { pollimar, gantrell, mobs };
+
+    virtual Framework framework() const = 0;
+    /// Empty for a wild one.
+    virtual std::string owner_name() const = 0;
+    virtual ObjectRef current_rider() const = 0;
+
+protected:
+    ~Mob() = default;
+};
+
+}  // namespace tessalune

@@ -1,0 +1,87 @@
+// A whole server on a simulated clock, with simulated players. The tests, the benchmarks and
+// tessalune-drive all play through this. It holds no rule of the game.
+#pragma once
+
+#include <list>
+#include <map>
+#include <memory>
+
+#include "engine/core/files.h"
+#include "tools/harness/simulated_player.h"
+
+namespace tessalune {
+
+struct HarnessOptions {
+    /// "KEY=VALUE".
+    std::vector<std::string> settings;
+    /// "none" is all air in full daylight.
+    std::string terrain = "none";
+    std::uint64_t seed = 1;
+    bool multiplayer = false;
+    /// If absent, a temporary one.
+    std::optional<std::filesystem::path> folder;
+};
+
+class Harness {
+public:
+    Harness(std::vector<PackageEntry> packages, const HarnessOptions& options, Log::Sink log);
+
+    /// `harness->world`, `harness->content`, and so on. A restart makes a new server.
+    Server& server() const { return *server_; }
+    Server* operator->() const { return server_.get(); }
+    template <class T>
+    T& package() const {
+        return server_->packages.get<T>();
+    }
+
+    /// Runs whole steps, and returns how many.
+    int step(double seconds = step_seconds);
+    /// Steps until the condition holds, for at most so long, and tells whether it came to hold.
+    bool step_until(const std::function<bool()>& condition, double max_seconds);
+    /// A clean shutdown, and the same world again. Players must join anew.
+    void restart();
+    /// The same without the shutdown, as after a kill: only what has been autosaved remains.
+    void crash_and_restart();
+
+    /// Without a position, where the game puts them. The reference is good until the next restart.
+    SimulatedPlayer& join(const std::string& name, std::optional<Vec3> position = {});
+    void leave(SimulatedPlayer& player);
+    /// Throws Error if no such player is in the game.
+    SimulatedPlayer& player(const std::string& name);
+
+    // These load or make the land that they touch.
+    Node node(Pos pos);
+    NodeMeta& meta(Pos pos);
+    void set_node(Pos pos, std::string_view name, int param2 = 0);
+    /// Runs no handlers.
+    void fill(const Area& area, std::string_view name);
+    std::map<std::string, int> count(const Area& area);
+    ObjectRef spawn(std::string_view name, Vec3 position, const Value& state = {});
+
+    /// From now on the protection query refuses everyone else in the area.
+    void protect(const Area& area, const std::string& owner);
+
+    /// The active entities, or those of one name.
+    std::vector<ObjectRef> entities(std::string_view name = {}) const;
+    /// How many of the item lie on the ground.
+    int dropped(std::string_view item) const;
+    /// The output of a grid, given as rows of item names with "" for a gap.
+    ItemStack craft(const std::vector<RecipeRow>& rows) const;
+
+    /// What callbacks have thrown since the last call.
+    std::vector<std::string> take_faults();
+
+private:
+    void start();
+
+    std::optional<TemporaryFolder> temporary_;
+    ServerOptions options_;
+    std::vector<std::pair<Area, std::string>> protected_areas_;
+    std::vector<std::string> faults_;
+    std::list<SimulatedPlayer> players_;
+    std::unique_ptr<Server> server_;
+    /// Where the player who is joining is to stand.
+    std::optional<Vec3> arrival_;
+};
+
+}  // namespace tessalune

@@ -1,0 +1,134 @@
+#include "tools/harness/simulated_player.h"
+
+namespace tessalune {
+namespace {
+
+/// Some packages show a particle at every step; a long run must not keep them all.
+constexpr std::size_t max_particles_kept = 10'000;
+
+PointedThing aim_at_object(const ObjectRef& object) {
+    return {.type = PointedThing::Type::object, .point = object->position(), .object = object};
+}
+
+}  // namespace
+
+SlotAddress own_slot(std::string list, int index) { return {{.list = std::move(list)}, index}; }
+
+SlotAddress node_slot(Pos pos, std::string list, int index) {
+    return {{.owner = ListAddress::Owner::node, .pos = pos, .list = std::move(list)}, index};
+}
+
+SlotAddress detached_slot(std::string inventory, std::string list, int index) {
+    return {{.owner = ListAddress::Owner::detached, .detached = std::move(inventory), .list = std::move(list)}, index};
+}
+
+SimulatedPlayer::SimulatedPlayer(Server& server, const std::string& name) : server_(server) {
+    player_ = server.join(name, *this).ref();
+}
+
+Player& SimulatedPlayer::player() const { return *player_->as_player(); }
+
+Movement SimulatedPlayer::stance() const {
+    return {player().position(), {}, player().yaw(), player().look_pitch(), player().controls()};
+}
+
+void SimulatedPlayer::move_to(Vec3 position) {
+    player().set_position(position);
+    server_.world.generate_area(Area::around(position.rounded(), block_size));
+    server_.follow_players();
+}
+
+void SimulatedPlayer::look(Vec3 direction) {
+    Movement movement = stance();
+    if (direction.x != 0 || direction.z != 0) {
+        movement.yaw = dir_to_yaw(direction);
+        movement.yaw += movement.yaw < 0 ? 2 * pi : 0;
+    }
+    movement.pitch = -std::asin(direction.normalized().y);
+    server_.input.move(player(), movement);
+}
+
+void SimulatedPlayer::hold(Controls keys) {
+    Movement movement = stance();
+    movement.controls = keys;
+    server_.input.move(player(), movement);
+}
+
+void SimulatedPlayer::wield(ItemStack stack) {
+    server_.input.select_slot(player(), 0);
+    player().set_wielded_item(std::move(stack));
+}
+
+void SimulatedPlayer::grant(const std::string& privilege) { server_.privileges.set(player().player_name(), privilege, true); }
+
+PointedThing SimulatedPlayer::aim_at(Pos pos, std::optional<Pos> above) {
+    server_.world.generate_area(Area::around(pos, 1));
+    return PointedThing::at_node(pos, above.value_or(pos.above()));
+}
+
+std::optional<double> SimulatedPlayer::dig(Pos pos) {
+    const PointedThing pointed = aim_at(pos, {});
+    if (server_.content.item(player().wielded_item().name()).on_use) {
+        return std::nullopt;
+    }
+    server_.input.left_click(player(), pointed);
+    const std::optional<double> seconds = server_.input.dig_seconds(player(), pos);
+    return server_.input.dig(player(), pos) ? seconds : std::nullopt;
+}
+
+void SimulatedPlayer::punch(Pos pos) { server_.input.left_click(player(), aim_at(pos, {})); }
+
+void SimulatedPlayer::punch(const ObjectRef& object) { server_.input.left_click(player(), aim_at_object(object)); }
+
+void SimulatedPlayer::click(Pos pos, std::optional<Pos> above) { server_.input.right_click(player(), aim_at(pos, above)); }
+
+void SimulatedPlayer::click(const ObjectRef& object) { server_.input.right_click(player(), aim_at_object(object)); }
+
+void SimulatedPlayer::place(ItemStack stack, Pos pos) {
+    wield(std::move(stack));
+    // Air can be built over, so where nothing lies below, the cell itself is aimed at.
+    click(server_.world.node(pos.below()).is_air() ? pos : pos.below());
+}
+
+void SimulatedPlayer::use() { server_.input.left_click(player(), {}); }
+
+void SimulatedPlayer::secondary_use() { server_.input.right_click(player(), {}); }
+
+int SimulatedPlayer::transfer(const SlotAddress& from, const SlotAddress& to, int count) {
+    for (const ListAddress& list : {from.list, to.list}) {
+        if (list.owner == ListAddress::Owner::node && !server_.input.visible_inventory(player(), list)) {
+            server_.input.open_node(player(), aim_at(list.pos, {}).under);
+        }
+    }
+    return server_.input.transfer(player(), from, to, count);
+}
+
+void SimulatedPlayer::say(std::string_view line) { server_.input.chat(player(), line); }
+
+void SimulatedPlayer::submit(std::map<std::string, std::string, std::less<>> fields) {
+    const std::optional<OpenForm> open = *player().open_form();
+    server_.input.submit(player(), open ? open->name : "", {std::move(fields)});
+}
+
+void SimulatedPlayer::respawn() { server_.input.respawn(player()); }
+
+int SimulatedPlayer::count(std::string_view item) const {
+    int total = 0;
+    for (const ItemStack& stack : player().inventory.list("main")) {
+        total += stack.name() == item ? stack.count() : 0;
+    }
+    return total;
+}
+
+std::string SimulatedPlayer::form() const {
+    const std::optional<OpenForm>& open = *player().open_form();
+    return open ? plain_text(open->text) : "";
+}
+
+void SimulatedPlayer::add_particles(EffectId, const Particles& added) {
+    if (particles.size() < max_particles_kept) {
+        particles.push_back(added);
+    }
+}
+
+}  // namespace tessalune
