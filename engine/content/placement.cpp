@@ -32,6 +32,8 @@ int placement_param2(const NodeDef& def, const PointedThing& pointed, Vec3 away)
     return faces ? dir_to_facedir(away) : 0;
 }
 
-Pos support_direction(Node node) { return is_wallmounted(node.def()) ? wallmounted_to_dir(node.param2) : Pos{0, -1, 0}; }
+Pos support_direction(Node node) {
+    return is_wallmounted(node.def()) ? wallmounted_to_dir(node.param2) : Pos{0, -1, 0};
+}
 
 }  // namespace tessalune

@@ -1,4 +1,5 @@
-// Where and how ordinary placing sets a node. The server decides by these rules and the client predicts by them.
+// Where and how ordinary placing sets a node. The server decides by these rules and the client predicts by
+// them.
 #pragma once
 
 #include <optional>

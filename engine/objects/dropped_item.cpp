@@ -7,17 +7,21 @@
 namespace tessalune {
 namespace {
 
-constexpr double lifetime = 900;        // seconds
-constexpr double merge_radius = 1;      // nodes
-constexpr double slowest_slide = 0.1;   // nodes a second
-constexpr double slide_braking = 4;     // share of the speed lost each second, over the `slippery` rating
-constexpr double smallest_size = 0.2;   // half the edge of one item's box, in nodes
-constexpr double largest_size = 0.3;    // and of a full stack's
+constexpr double lifetime = 900;       // seconds
+constexpr double merge_radius = 1;     // nodes
+constexpr double slowest_slide = 0.1;  // nodes a second
+constexpr double slide_braking = 4;    // share of the speed lost each second, over the `slippery` rating
+constexpr double smallest_size = 0.2;  // half the edge of one item's box, in nodes
+constexpr double largest_size = 0.3;   // and of a full stack's
 
 }  // namespace
 
 DroppedItem::DroppedItem() {
-    properties.set({.hp_max = 1, .physical = true, .collide_with_objects = false, .visual = Visual::item, .automatic_rotate = pi / 2});
+    properties.set({.hp_max = 1,
+                    .physical = true,
+                    .collide_with_objects = false,
+                    .visual = Visual::item,
+                    .automatic_rotate = pi / 2});
     armor_groups = {{"immortal", 1}};
 }
 

@@ -12,7 +12,9 @@ void Entity::remove() {
     habitat().retire(*this);
 }
 
-void Entity::set_hp(int hp) { change_hp(hp, Actor::nobody()); }
+void Entity::set_hp(int hp) {
+    change_hp(hp, Actor::nobody());
+}
 
 void Entity::change_hp(int hp, Actor& cause) {
     const bool dies = this->hp() > 0 && hp <= 0;

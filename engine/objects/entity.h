@@ -4,7 +4,8 @@
 //     objects.register_entity<Boat>("boats:boat", std::ref(*this));
 //     ObjectRef boat = objects.add_entity("boats:boat", pos);
 //
-// Hooks may remove their own entity and run on. A closure that outlives a hook captures `ref()`, never `this`.
+// Hooks may remove their own entity and run on. A closure that outlives a hook captures `ref()`, never
+// `this`.
 #pragma once
 
 #include "engine/core/value.h"

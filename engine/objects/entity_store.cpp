@@ -12,11 +12,14 @@ namespace {
 
 constexpr int record_version = 1;
 
-Pos block_holding(const Object& object) { return block_of(object.position().rounded()); }
+Pos block_holding(const Object& object) {
+    return block_of(object.position().rounded());
+}
 
 bool is_or_carries_player(Object& object) {
-    return object.as_player() || std::any_of(object.children().begin(), object.children().end(),
-                                             [](const ObjectRef& child) { return is_or_carries_player(*child); });
+    return object.as_player() ||
+           std::any_of(object.children().begin(), object.children().end(),
+                       [](const ObjectRef& child) { return is_or_carries_player(*child); });
 }
 
 bool is_tied_to_player(Object& object) {
@@ -86,7 +89,8 @@ void EntityStore::wake(Pos block) {
                 kept.text(bytes);
             }
         } catch (const BadData& fault) {
-            log_.error("An entity in the block at {} cannot be read, and stays stored: {}", block * block_size, fault.what());
+            log_.error("An entity in the block at {} cannot be read, and stays stored: {}",
+                       block * block_size, fault.what());
             kept.raw(rest);
             break;
         }
@@ -104,7 +108,8 @@ bool EntityStore::wake(const Record& record) {
     entity.rotation_ = record.rotation;
     entity.hp_ = record.hp;
     objects_.adopt(std::move(made), record.position);
-    return objects_.activate(entity, record.state, std::max(clock_.game_time() - record.saved_at, step_seconds));
+    return objects_.activate(entity, record.state,
+                             std::max(clock_.game_time() - record.saved_at, step_seconds));
 }
 
 void EntityStore::store_strays() {
@@ -157,7 +162,8 @@ void EntityStore::lend_to_blocks(const std::function<void()>& save) {
 }
 
 std::string EntityStore::record_of(const Entity& entity) const {
-    Record record{entity.entity_name(), entity.position(), entity.velocity(), entity.rotation(), entity.hp(), clock_.game_time()};
+    Record record{entity.entity_name(), entity.position(), entity.velocity(),
+                  entity.rotation(),    entity.hp(),       clock_.game_time()};
     objects_.guard().run(entity.entity_name(), [&] { record.state = entity.save(); });
     ByteWriter writer;
     writer.text(record.encode());

@@ -14,7 +14,9 @@ Vec3 finite(Vec3 vector, std::string_view what) {
 }
 
 Vec3 inside_world(Vec3 position) {
-    const auto limit = [](double coordinate) { return std::clamp<double>(coordinate, -world_limit, world_limit); };
+    const auto limit = [](double coordinate) {
+        return std::clamp<double>(coordinate, -world_limit, world_limit);
+    };
     return {limit(position.x), limit(position.y), limit(position.z)};
 }
 
@@ -43,11 +45,17 @@ void Object::place(Vec3 position) {
     }
 }
 
-void Object::set_velocity(Vec3 velocity) { velocity_ = finite(velocity, "velocity"); }
+void Object::set_velocity(Vec3 velocity) {
+    velocity_ = finite(velocity, "velocity");
+}
 
-void Object::set_acceleration(Vec3 acceleration) { acceleration_ = finite(acceleration, "acceleration"); }
+void Object::set_acceleration(Vec3 acceleration) {
+    acceleration_ = finite(acceleration, "acceleration");
+}
 
-void Object::set_rotation(Vec3 rotation) { rotation_ = finite(rotation, "rotation"); }
+void Object::set_rotation(Vec3 rotation) {
+    rotation_ = finite(rotation, "rotation");
+}
 
 Box Object::selection_box() const {
     return properties->selection_box.value_or(properties->collision_box).moved(position_);

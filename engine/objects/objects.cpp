@@ -19,7 +19,8 @@ bool is_solid(const Object& object) {
 
 }  // namespace
 
-Objects::Objects(World& world, Guard& guard) : on_entity_punched(guard), on_cleared(guard), world_(world), guard_(guard) {}
+Objects::Objects(World& world, Guard& guard)
+    : on_entity_punched(guard), on_cleared(guard), world_(world), guard_(guard) {}
 
 Objects::~Objects() {
     for (const auto& object : objects_) {
@@ -159,7 +160,9 @@ std::vector<PointedThing> Objects::raycast(Vec3 from, Vec3 to, RayTargets target
     for (const Object* object : index_.find(Box::between(from, to).grown(largest_extent_))) {
         const auto hit = intersect_box(object->selection_box(), from, to);
         if (hit && object->properties->pointable) {
-            hits.push_back({.type = PointedThing::Type::object, .point = lerp(from, to, hit->share), .object = object->ref()});
+            hits.push_back({.type = PointedThing::Type::object,
+                            .point = lerp(from, to, hit->share),
+                            .object = object->ref()});
         }
     }
     std::stable_sort(hits.begin(), hits.end(), [&](const PointedThing& a, const PointedThing& b) {
@@ -188,7 +191,8 @@ MoveResult Objects::move(Entity& entity) {
         return {};
     }
     const ObjectProperties& properties = *entity.properties;
-    Body body{properties.collision_box, entity.position(), entity.velocity(), entity.acceleration(), properties.step_height};
+    Body body{properties.collision_box, entity.position(), entity.velocity(), entity.acceleration(),
+              properties.step_height};
     MoveResult result;
     if (properties.physical) {
         result = move_body(world_.map(), body, step_seconds, obstacles_for(entity));
@@ -206,7 +210,8 @@ std::vector<Obstacle> Objects::obstacles_for(const Entity& entity) const {
     if (!is_solid(entity)) {
         return obstacles;
     }
-    const double travel = (entity.velocity().length() + entity.acceleration().length() * step_seconds) * step_seconds;
+    const double travel =
+        (entity.velocity().length() + entity.acceleration().length() * step_seconds) * step_seconds;
     const Box swept = entity.collision_box().grown(travel);
     for (const Object* other : index_.find(swept.grown(largest_extent_))) {
         if (other != &entity && is_solid(*other)) {

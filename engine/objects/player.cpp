@@ -6,8 +6,13 @@
 
 namespace tessalune {
 
-Player::Player(Players& players, const Content& content, std::string name, PlayerLink& link, ClientInfo client)
-    : inventory(content), players_(players), name_(std::move(name)), link_(&link), client_(std::move(client)) {
+Player::Player(Players& players, const Content& content, std::string name, PlayerLink& link,
+               ClientInfo client)
+    : inventory(content),
+      players_(players),
+      name_(std::move(name)),
+      link_(&link),
+      client_(std::move(client)) {
     properties.set({
         .hp_max = player_hp_max,
         .physical = true,
@@ -35,7 +40,9 @@ void Player::set_position(Vec3 position) {
     }
 }
 
-void Player::on_detach(Object&) { set_position(position()); }
+void Player::on_detach(Object&) {
+    set_position(position());
+}
 
 void Player::add_velocity(Vec3 change) {
     if (change.is_finite() && !parent()) {
@@ -78,9 +85,13 @@ bool Player::receive(const Punch& punch) {
     return armor_groups["immortal"] == 0;
 }
 
-void Player::right_click(Actor& clicker) { players_.on_rightclick.emit(*this, clicker); }
+void Player::right_click(Actor& clicker) {
+    players_.on_rightclick.emit(*this, clicker);
+}
 
-void Player::send_chat(std::string_view line) { link_->chat(line); }
+void Player::send_chat(std::string_view line) {
+    link_->chat(line);
+}
 
 HudId Player::hud_add(HudElement element) {
     hud.edit().elements.emplace(++last_hud_id_, std::move(element));

@@ -77,7 +77,9 @@ public:
     /// The selected slot of "main".
     int wield_index() const { return wield_index_; }
     ItemStack wielded_item() const final { return inventory.stack("main", wield_index_); }
-    void set_wielded_item(ItemStack stack) final { inventory.set_stack("main", wield_index_, std::move(stack)); }
+    void set_wielded_item(ItemStack stack) final {
+        inventory.set_stack("main", wield_index_, std::move(stack));
+    }
     ItemStack hand_item() const { return inventory.stack("hand", 0); }
 
     /// The lists "main" (32), "craft" (9), "craftpreview" and "craftresult" (what has been crafted and not

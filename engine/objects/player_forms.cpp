@@ -9,7 +9,9 @@
 namespace tessalune {
 namespace {
 
-Fields quit_fields() { return {{{"quit", "true"}}}; }
+Fields quit_fields() {
+    return {{{"quit", "true"}}};
+}
 
 /// The node's form with each "${key}" filled in; empty if it has none.
 std::string node_form_text(const World& world, Pos pos) {
@@ -30,7 +32,9 @@ std::string node_form_text(const World& world, Pos pos) {
 
 }  // namespace
 
-void Player::show_form(std::string name, const Form& form) { open({std::move(name), form.text()}); }
+void Player::show_form(std::string name, const Form& form) {
+    open({std::move(name), form.text()});
+}
 
 void Player::show_node_form(Pos pos) {
     std::string text = node_form_text(habitat().world(), pos);

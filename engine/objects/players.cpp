@@ -65,7 +65,8 @@ Player& Players::join(const std::string& name, PlayerLink& link, ClientInfo clie
     if (find(name)) {
         throw Error("{} is already in the game", name);
     }
-    auto made = std::make_unique<Player>(*this, objects_.world().map().content(), name, link, std::move(client));
+    auto made =
+        std::make_unique<Player>(*this, objects_.world().map().content(), name, link, std::move(client));
     Player& player = *made;
     const std::optional<Vec3> stored_position = load(player);
     objects_.adopt(std::move(made), stored_position ? *stored_position : find_spawn());
@@ -110,7 +111,9 @@ void Players::step() {
     }
 }
 
-bool Players::every(double seconds) const { return clock_.steps() % round_to_int(seconds * steps_per_second) == 0; }
+bool Players::every(double seconds) const {
+    return clock_.steps() % round_to_int(seconds * steps_per_second) == 0;
+}
 
 void Players::breathe(Player& player) {
     const Node at_head = objects_.world().node(player.eye_position());

@@ -53,7 +53,8 @@ public:
     std::function<Vec3()> find_spawn;
     /// Brings the stored player, or a new one, into the world. `prepare` runs before any listener.
     /// Throws Error if the name is connected already.
-    Player& join(const std::string& name, PlayerLink& link, ClientInfo client, const std::function<void(Player&)>& prepare);
+    Player& join(const std::string& name, PlayerLink& link, ClientInfo client,
+                 const std::function<void(Player&)>& prepare);
     void leave(Player& player);
     void respawn(Player& player);
     /// Breath, harmful nodes and open forms.

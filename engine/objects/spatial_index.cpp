@@ -21,7 +21,9 @@ struct SpatialIndex::Cells : absl::flat_hash_map<Pos, std::vector<Object*>, std:
 SpatialIndex::SpatialIndex() : cells_(std::make_unique<Cells>()) {}
 SpatialIndex::~SpatialIndex() = default;
 
-void SpatialIndex::insert(Object& object, Vec3 position) { (*cells_)[cell_of(position)].push_back(&object); }
+void SpatialIndex::insert(Object& object, Vec3 position) {
+    (*cells_)[cell_of(position)].push_back(&object);
+}
 
 void SpatialIndex::erase(Object& object, Vec3 position) {
     const auto cell = cells_->find(cell_of(position));

@@ -18,7 +18,8 @@ constexpr double throw_lift = 2;      // nodes a second
 }  // namespace
 
 Actions::Actions(Objects& objects, Effects& effects, const Settings& settings, Random& random, const Log& log)
-    : is_creative([creative = settings.flag("creative_mode", false)](const std::string&) { return creative; }),
+    : is_creative(
+          [creative = settings.flag("creative_mode", false)](const std::string&) { return creative; }),
       handle_node_drops(std::bind_front(&Actions::hand_over_drops, this)),
       on_place(objects.guard()),
       on_dig(objects.guard()),
@@ -53,11 +54,13 @@ void Actions::wear_tool(ItemStack& tool, int uses, const Actor& user) {
 
 void Actions::give(Actor& actor, const ItemStack& stack) {
     Inventory* inventory = actor.find_inventory();
-    objects_.add_item(actor.position().offset(0, 0.5, 0), inventory ? inventory->add_item("main", stack) : stack);
+    objects_.add_item(actor.position().offset(0, 0.5, 0),
+                      inventory ? inventory->add_item("main", stack) : stack);
 }
 
 ObjectRef Actions::throw_item(const ItemStack& stack, Actor& dropper) {
-    const ObjectRef thrown = objects_.add_item(dropper.position().offset(0, dropper.is_player() ? throw_height : 0, 0), stack);
+    const ObjectRef thrown =
+        objects_.add_item(dropper.position().offset(0, dropper.is_player() ? throw_height : 0, 0), stack);
     if (auto* item = thrown.as<DroppedItem>(); item && dropper.is_player()) {
         item->set_velocity((dropper.look_dir() * throw_speed).offset(0, throw_lift, 0));
         item->dropped_by = dropper.player_name();

@@ -28,10 +28,12 @@ public:
     /// Runs the pointed node's `on_rightclick` unless the actor sneaks. Tells whether it did.
     bool forward_rightclick(ItemStack& stack, Actor& actor, const PointedThing& pointed);
     /// `forward_rightclick`, and failing that `place_node`.
-    std::optional<Pos> item_place(ItemStack& stack, Actor& placer, const PointedThing& pointed, std::optional<int> param2 = {});
+    std::optional<Pos> item_place(ItemStack& stack, Actor& placer, const PointedThing& pointed,
+                                  std::optional<int> param2 = {});
     /// Places the stack's node in the pointed cell if that can be built over, else in the one in front.
     /// Tells where, or nothing if it was refused.
-    std::optional<Pos> place_node(ItemStack& stack, Actor& placer, const PointedThing& pointed, std::optional<int> param2 = {});
+    std::optional<Pos> place_node(ItemStack& stack, Actor& placer, const PointedThing& pointed,
+                                  std::optional<int> param2 = {});
     /// `item_place`, upright on a floor, lying against a side and upside down under a ceiling. Sneaking
     /// stands it up against a side and lays it down elsewhere.
     std::optional<Pos> rotate_and_place(ItemStack& stack, Actor& placer, const PointedThing& pointed);
@@ -81,7 +83,8 @@ public:
     std::function<void(Pos pos, const std::vector<ItemStack>& drops, Actor& digger)> handle_node_drops;
 
     /// True from any listener keeps the item in the stack.
-    Event<bool(Pos, Node placed, Actor& placer, Node old_node, const ItemStack&, const PointedThing&)> on_place;
+    Event<bool(Pos, Node placed, Actor& placer, Node old_node, const ItemStack&, const PointedThing&)>
+        on_place;
     Event<void(Pos, Node old_node, Actor& digger)> on_dig;
     Event<void(Pos, Node, Actor& puncher, const PointedThing&)> on_punch;
     /// The ingredients are gone from the player's list "craft". A listener may change what was crafted.

@@ -12,7 +12,9 @@ Reply usage(const Services& game, std::string_view name) {
     return fmt::format("Usage: /{} {}", name, game.commands.registered().find(name)->second.params);
 }
 
-Reply no_such_player(std::string_view name) { return fmt::format("There is no player named \"{}\".", name); }
+Reply no_such_player(std::string_view name) {
+    return fmt::format("There is no player named \"{}\".", name);
+}
 
 /// The first word, and the rest.
 std::pair<std::string, std::string> first_word(std::string_view text) {
@@ -24,7 +26,8 @@ Reply help(const Services& game, Actor& caller, const std::string& topic) {
     const auto& commands = game.commands.registered();
     if (const auto found = commands.find(topic); found != commands.end()) {
         const Command& command = found->second;
-        return fmt::format("/{}{}{}: {}", topic, command.params.empty() ? "" : " ", command.params, command.description);
+        return fmt::format("/{}{}{}: {}", topic, command.params.empty() ? "" : " ", command.params,
+                           command.description);
     }
     if (!topic.empty()) {
         return fmt::format("There is no command /{}.", topic);
@@ -71,13 +74,18 @@ Reply change_privileges(const Services& game, Actor& caller, const std::string& 
     for (const std::string& privilege : listed) {
         game.privileges.set(name, privilege, held);
     }
-    game.log.action("{} {} {} for {}", caller.player_name(), held ? "grants" : "revokes", join(listed, ", "), name);
+    game.log.action("{} {} {} for {}", caller.player_name(), held ? "grants" : "revokes", join(listed, ", "),
+                    name);
     return privs(game, caller, name);
 }
 
-Reply grant(const Services& game, Actor& caller, const std::string& params) { return change_privileges(game, caller, params, true); }
+Reply grant(const Services& game, Actor& caller, const std::string& params) {
+    return change_privileges(game, caller, params, true);
+}
 
-Reply revoke(const Services& game, Actor& caller, const std::string& params) { return change_privileges(game, caller, params, false); }
+Reply revoke(const Services& game, Actor& caller, const std::string& params) {
+    return change_privileges(game, caller, params, false);
+}
 
 Reply give(const Services& game, Actor& caller, const std::string& params) {
     const auto [first, rest] = first_word(params);
@@ -171,7 +179,8 @@ void register_builtin_commands(const Services& services, std::function<void()> r
     add("grant", {"<player> <privilege>[, ...] | all", "Give a player privileges", {"privs"}}, grant);
     add("revoke", {"<player> <privilege>[, ...] | all", "Take privileges from a player", {"privs"}}, revoke);
     add("give", {"[<player>] <item> [<count>]", "Give items", {"give"}}, give);
-    add("teleport", {"[<player>] <x>,<y>,<z> | <to player>", "Move to a place or a player", {"teleport"}}, teleport);
+    add("teleport", {"[<player>] <x>,<y>,<z> | <to player>", "Move to a place or a player", {"teleport"}},
+        teleport);
     add("time", {"[<hour>:<minute>]", "Show or set the time of day"}, time);
     add("clearobjects", {"", "Remove every entity near a player", {"server"}}, clear_objects);
     add("kick", {"<player> [<reason>]", "Send a player off the server", {"kick"}}, kick);

@@ -20,7 +20,8 @@ void Commands::run(Actor& caller, std::string_view line) {
     std::vector<std::string> missing = found->second.privileges;
     std::erase_if(missing, [&](const std::string& privilege) { return caller.has_privilege(privilege); });
     if (!missing.empty()) {
-        caller.send_chat(fmt::format("You don't have permission to run this command (missing privileges: {}).", join(missing, ", ")));
+        caller.send_chat(fmt::format(
+            "You don't have permission to run this command (missing privileges: {}).", join(missing, ", ")));
         return;
     }
 

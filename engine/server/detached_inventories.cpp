@@ -4,7 +4,8 @@ namespace tessalune {
 
 Inventory& DetachedInventories::create(std::string name, InventoryHooks hooks, std::string owner) {
     auto& entry = inventories_[std::move(name)];
-    entry = std::make_shared<DetachedInventory>(DetachedInventory{Inventory(content_), std::move(hooks), std::move(owner)});
+    entry = std::make_shared<DetachedInventory>(
+        DetachedInventory{Inventory(content_), std::move(hooks), std::move(owner)});
     return entry->inventory;
 }
 

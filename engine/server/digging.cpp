@@ -51,7 +51,8 @@ void Actions::wear_by_digging(Node node, Actor& digger) {
         return;
     }
     const Player* player = digger.as_player();
-    const DigParams dig = content_.dig_params(node.def(), tool, player ? player->hand_item() : ItemStack{}).value_or(DigParams{});
+    const DigParams dig = content_.dig_params(node.def(), tool, player ? player->hand_item() : ItemStack{})
+                              .value_or(DigParams{});
     const ItemDef& def = content_.item(tool.name());
     if (def.after_use) {
         guard_.run(def.name, [&] { def.after_use(tool, digger, node, dig); });

@@ -27,8 +27,10 @@ EffectId Effects::play_sound(const SoundSpec& sound, const SoundParams& params) 
     ++last_id_;
     for (Player* player : players_.all()) {
         // A player who is too far from a loop may yet walk up to it.
-        const bool is_near = !placed.pos || params.loop || distance(player->position(), *placed.pos) <= params.max_hear_distance;
-        if (is_near && is_addressed(*player, params.to_player) && player->player_name() != params.exclude_player) {
+        const bool is_near = !placed.pos || params.loop ||
+                             distance(player->position(), *placed.pos) <= params.max_hear_distance;
+        if (is_near && is_addressed(*player, params.to_player) &&
+            player->player_name() != params.exclude_player) {
             player->link().play_sound(last_id_, sound, placed);
         }
     }
@@ -52,11 +54,13 @@ EffectId Effects::add_particles(const Particles& particles) {
     if (particles.amount <= 0 || (particles.attached != 0 && !object)) {
         return 0;
     }
-    const Vec3 center = lerp(particles.pos.min, particles.pos.max, 0.5) + (object ? object->position() : Vec3{});
+    const Vec3 center =
+        lerp(particles.pos.min, particles.pos.max, 0.5) + (object ? object->position() : Vec3{});
     const double range = particle_view_distance + distance(particles.pos.min, particles.pos.max) / 2;
     ++last_id_;
     for (Player* player : players_.all()) {
-        if (is_addressed(*player, particles.to_player) && (particles.endless || distance(player->position(), center) <= range)) {
+        if (is_addressed(*player, particles.to_player) &&
+            (particles.endless || distance(player->position(), center) <= range)) {
             player->link().add_particles(last_id_, particles);
         }
     }

@@ -37,7 +37,9 @@ std::vector<std::string> Packages::names() const {
     return names;
 }
 
-std::string_view Packages::current() const { return guard_.package(); }
+std::string_view Packages::current() const {
+    return guard_.package();
+}
 
 void Packages::load(const std::function<Services(Metadata&, const Translator&)>& services_with) {
     for (Installed& package : installed_) {

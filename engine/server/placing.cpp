@@ -43,7 +43,8 @@ std::optional<Pos> Actions::place_node(ItemStack& stack, Actor& placer, const Po
     if (!def || !pointed.is_node()) {
         return std::nullopt;
     }
-    const std::optional<Pos> target = placement_target(pointed, world_.node(pointed.under), world_.node(pointed.above));
+    const std::optional<Pos> target =
+        placement_target(pointed, world_.node(pointed.under), world_.node(pointed.above));
     if (!target) {
         return std::nullopt;
     }
@@ -88,7 +89,9 @@ std::optional<Pos> Actions::rotate_and_place(ItemStack& stack, Actor& placer, co
 }
 
 ItemHandler Actions::rotating_placement() {
-    return [this](ItemStack& stack, Actor& placer, const PointedThing& pointed) { rotate_and_place(stack, placer, pointed); };
+    return [this](ItemStack& stack, Actor& placer, const PointedThing& pointed) {
+        rotate_and_place(stack, placer, pointed);
+    };
 }
 
 }  // namespace tessalune

@@ -17,15 +17,16 @@ Vec3 nearest_point(const Box& box, Vec3 to) {
 
 std::string without_control_characters(std::string_view text) {
     std::string clean(text);
-    std::replace_if(clean.begin(), clean.end(), [](unsigned char byte) { return byte < ' ' || byte == 0x7f; }, ' ');
+    std::replace_if(
+        clean.begin(), clean.end(), [](unsigned char byte) { return byte < ' ' || byte == 0x7f; }, ' ');
     return clean;
 }
 
 }  // namespace
 
 void PlayerInput::move(Player& player, const Movement& movement) {
-    if (!is_inside_world(movement.position) || !movement.velocity.is_finite() || !std::isfinite(movement.yaw) ||
-        !std::isfinite(movement.pitch)) {
+    if (!is_inside_world(movement.position) || !movement.velocity.is_finite() ||
+        !std::isfinite(movement.yaw) || !std::isfinite(movement.pitch)) {
         return;
     }
     player.set_yaw(movement.yaw);
@@ -64,7 +65,9 @@ void PlayerInput::select_slot(Player& player, int slot) {
     }
 }
 
-bool PlayerInput::may_interact(const Player& player) const { return !player.is_dead() && player.has_privilege("interact"); }
+bool PlayerInput::may_interact(const Player& player) const {
+    return !player.is_dead() && player.has_privilege("interact");
+}
 
 bool PlayerInput::can_reach(const Player& player, const Box& box) const {
     const Vec3 eye = player.eye_position();
@@ -133,7 +136,8 @@ void PlayerInput::right_click(Player& player, const PointedThing& pointed) {
         return;
     }
 
-    if (!player.controls().sneak && show_node_form(player, pointed.under) && !world.node(pointed.under).def().on_rightclick) {
+    if (!player.controls().sneak && show_node_form(player, pointed.under) &&
+        !world.node(pointed.under).def().on_rightclick) {
         return;
     }
     with_wielded(player, [&](ItemStack& stack) {
@@ -173,7 +177,8 @@ std::optional<double> PlayerInput::dig_seconds(const Player& player, Pos pos) co
 
 bool PlayerInput::dig(Player& player, Pos pos) {
     bool dug = false;
-    if (may_interact(player) && can_reach(player, PointedThing::at_node(pos, pos)) && dig_seconds(player, pos)) {
+    if (may_interact(player) && can_reach(player, PointedThing::at_node(pos, pos)) &&
+        dig_seconds(player, pos)) {
         guard_.run(world.node(pos).name(), [&] { dug = actions.dig_node(pos, player); });
     }
     return dug;
@@ -198,8 +203,9 @@ void PlayerInput::submit(Player& player, std::string_view form_name, const Field
         return is_valid_utf8(field.first) && is_valid_utf8(field.second);
     });
     const std::optional<OpenForm>& open = *player.open_form();
-    const bool is_out_of_reach = open && open->node && open->name == form_name &&
-                                 !(may_interact(player) && can_reach(player, full_node_box.moved(*open->node)));
+    const bool is_out_of_reach =
+        open && open->node && open->name == form_name &&
+        !(may_interact(player) && can_reach(player, full_node_box.moved(*open->node)));
     if (is_text && !is_out_of_reach) {
         player.submit_form(form_name, fields);
     } else if (open && open->name == form_name) {

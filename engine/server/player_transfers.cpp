@@ -14,8 +14,9 @@ using Notice = std::function<void(const Transfer&)> InventoryHooks::*;
 bool form_shows_node_list(const OpenForm& form, Pos pos, const std::string& list) {
     const std::vector<ListAddress> shown = parse_form(form.text).lists();
     return std::any_of(shown.begin(), shown.end(), [&](const ListAddress& address) {
-        const bool is_there = address.owner == ListAddress::Owner::context ? form.node == pos
-                              : address.owner == ListAddress::Owner::node && address.pos == pos;
+        const bool is_there = address.owner == ListAddress::Owner::context
+                                  ? form.node == pos
+                                  : address.owner == ListAddress::Owner::node && address.pos == pos;
         return is_there && address.list == list;
     });
 }
@@ -38,16 +39,20 @@ struct PlayerInput::End {
     bool exists() const { return slot.index >= 0 && slot.index < inventory->size(slot.list); }
     bool is_own(std::string_view list) const { return !hooks && slot.list == list; }
 
-    int ask(Test test, Guard& guard, Player& player, const Slot& from, const Slot& to, const ItemStack& stack) const {
+    int ask(Test test, Guard& guard, Player& player, const Slot& from, const Slot& to,
+            const ItemStack& stack) const {
         int allowed = stack.count();
         if (hooks && hooks->*test) {
             allowed = 0;
-            guard.run(hooks_owner, [&] { allowed = (hooks->*test)({player, *inventory, pos, from, to, stack}); });
+            guard.run(hooks_owner, [&] {
+                allowed = (hooks->*test)({player, *inventory, pos, from, to, stack});
+            });
         }
         return allowed == InventoryHooks::endless ? allowed : std::clamp(allowed, 0, stack.count());
     }
 
-    void tell(Notice notice, Guard& guard, Player& player, const Slot& from, const Slot& to, const ItemStack& stack) const {
+    void tell(Notice notice, Guard& guard, Player& player, const Slot& from, const Slot& to,
+              const ItemStack& stack) const {
         if (hooks && hooks->*notice) {
             guard.run(hooks_owner, [&] { (hooks->*notice)({player, *inventory, pos, from, to, stack}); });
         }
@@ -60,13 +65,16 @@ struct PlayerInput::End {
     };
 
     Leave ask_to_send(const End& to, const ItemStack& stack, Guard& guard, Player& player) const {
-        const auto limit = [&](int answer) { return answer == InventoryHooks::endless ? stack.count() : answer; };
+        const auto limit = [&](int answer) {
+            return answer == InventoryHooks::endless ? stack.count() : answer;
+        };
         if (inventory == to.inventory) {
             return {limit(ask(&InventoryHooks::allow_move, guard, player, slot, to.slot, stack))};
         }
         const int put = to.ask(&InventoryHooks::allow_put, guard, player, slot, to.slot, stack);
         const int take = put == 0 ? 0 : ask(&InventoryHooks::allow_take, guard, player, slot, to.slot, stack);
-        return {std::min(limit(put), limit(take)), take == InventoryHooks::endless, put == InventoryHooks::endless};
+        return {std::min(limit(put), limit(take)), take == InventoryHooks::endless,
+                put == InventoryHooks::endless};
     }
 
     void tell_of_sending(const End& to, const ItemStack& stack, Guard& guard, Player& player) const {
@@ -88,7 +96,10 @@ std::optional<PlayerInput::End> PlayerInput::reach_list(Player& player, const Li
         if (!found || !found->admits(player.player_name())) {
             return std::nullopt;
         }
-        return End{.inventory = &found->inventory, .slot = {address.list}, .hooks = &found->hooks, .detached = found};
+        return End{.inventory = &found->inventory,
+                   .slot = {address.list},
+                   .hooks = &found->hooks,
+                   .detached = found};
     }
 
     const std::optional<OpenForm>& form = *player.open_form();
@@ -126,14 +137,16 @@ int PlayerInput::transfer(Player& player, const SlotAddress& from, const SlotAdd
     int moved = 0;
     if (source->is_own("craftpreview")) {
         moved = craft(player, *target, count);
-    } else if (!target->is_own("craftresult") && (source->inventory != target->inventory || source->slot != target->slot)) {
+    } else if (!target->is_own("craftresult") &&
+               (source->inventory != target->inventory || source->slot != target->slot)) {
         moved = move_items(player, *source, *target, count);
     }
     refresh_craft_preview(player);
     return moved;
 }
 
-int PlayerInput::transfer_anywhere(Player& player, const SlotAddress& from, const ListAddress& to, int count) {
+int PlayerInput::transfer_anywhere(Player& player, const SlotAddress& from, const ListAddress& to,
+                                   int count) {
     const std::optional<End> source = reach_slot(player, from);
     const std::optional<End> target = reach_slot(player, {to, 0});
     if (!source || !target || source->stack().empty()) {
@@ -145,7 +158,8 @@ int PlayerInput::transfer_anywhere(Player& player, const SlotAddress& from, cons
     for (const bool into_empty_slots : {false, true}) {
         for (int index = 0; index < target->inventory->size(to.list) && moved < wanted; ++index) {
             const ItemStack there = target->inventory->stack(to.list, index);
-            if (source->stack().stacks_with(stack) && (into_empty_slots ? there.empty() : there.stacks_with(stack))) {
+            if (source->stack().stacks_with(stack) &&
+                (into_empty_slots ? there.empty() : there.stacks_with(stack))) {
                 moved += transfer(player, from, {to, index}, wanted - moved);
             }
         }
@@ -184,10 +198,11 @@ int PlayerInput::swap_items(Player& player, const End& from, const End& to) {
     const ItemStack target = to.stack();
     const auto passes_whole = [&](const End& sender, const End& receiver, const ItemStack& stack) {
         const End::Leave leave = sender.ask_to_send(receiver, stack, guard_, player);
-        return leave.count == stack.count() && leave.count <= content.stack_max(stack) && !leave.source_keeps &&
-               !leave.target_swallows;
+        return leave.count == stack.count() && leave.count <= content.stack_max(stack) &&
+               !leave.source_keeps && !leave.target_swallows;
     };
-    if (!passes_whole(from, to, source) || !passes_whole(to, from, target) || from.stack() != source || to.stack() != target) {
+    if (!passes_whole(from, to, source) || !passes_whole(to, from, target) || from.stack() != source ||
+        to.stack() != target) {
         return 0;
     }
     from.set(target);
@@ -220,11 +235,14 @@ int PlayerInput::craft(Player& player, const End& to, int count) {
     if (to.hooks || to.is_own("craft")) {
         return 0;
     }
-    const auto next_output = [&] { return recipes.craft(player.inventory.list("craft"), craft_grid_width).output; };
+    const auto next_output = [&] {
+        return recipes.craft(player.inventory.list("craft"), craft_grid_width).output;
+    };
     const ItemStack output = next_output();
     const auto has_room = [&] {
         const ItemStack there = to.stack();
-        return there.empty() || (there.stacks_with(output) && there.count() + output.count() <= content.stack_max(output));
+        return there.empty() ||
+               (there.stacks_with(output) && there.count() + output.count() <= content.stack_max(output));
     };
     if (output.empty()) {
         return 0;
@@ -257,7 +275,9 @@ ItemStack PlayerInput::craft_once(Player& player) {
 
 void PlayerInput::refresh_craft_preview(Player& player) {
     Inventory& inventory = player.inventory;
-    const ItemStack output = inventory.is_empty("craft") ? ItemStack{} : recipes.craft(inventory.list("craft"), craft_grid_width).output;
+    const ItemStack output = inventory.is_empty("craft")
+                                 ? ItemStack{}
+                                 : recipes.craft(inventory.list("craft"), craft_grid_width).output;
     if (inventory.stack("craftpreview", 0) != output) {
         inventory.set_stack("craftpreview", 0, output);
     }

@@ -7,12 +7,19 @@
 namespace tessalune {
 namespace {
 
-std::string record_key(std::string_view player_name) { return fmt::format("privileges/{}", player_name); }
+std::string record_key(std::string_view player_name) {
+    return fmt::format("privileges/{}", player_name);
+}
 
 }  // namespace
 
-Privileges::Privileges(Database& database, Players& players, Guard& guard, std::string admin, bool singleplayer)
-    : database_(database), players_(players), guard_(guard), admin_(std::move(admin)), singleplayer_(singleplayer) {
+Privileges::Privileges(Database& database, Players& players, Guard& guard, std::string admin,
+                       bool singleplayer)
+    : database_(database),
+      players_(players),
+      guard_(guard),
+      admin_(std::move(admin)),
+      singleplayer_(singleplayer) {
     register_privilege("interact", {"Can dig, build and use things"});
     register_privilege("shout", {"Can speak in the chat"});
     register_privilege("server", {"Can look after the server"});
@@ -50,7 +57,8 @@ void Privileges::set(const std::string& player_name, const std::string& privileg
     std::optional<Names> names = granted(player_name);
     const auto definition = registered_.find(privilege);
     if (!names || definition == registered_.end()) {
-        throw Error("there is no {} named \"{}\"", names ? "privilege" : "player", names ? privilege : player_name);
+        throw Error("there is no {} named \"{}\"", names ? "privilege" : "player",
+                    names ? privilege : player_name);
     }
     const bool changed = held ? names->insert(privilege).second : names->erase(privilege) > 0;
     if (!changed) {

@@ -21,7 +21,7 @@ struct Privilege {
     bool give_to_singleplayer = true;
     bool give_to_admin = true;
     /// After the change.
-    std::function<void(const std::string& player_name)> on_grant, on_revoke;
+    std::function<void(const std::string&player_name)> on_grant, on_revoke;
 };
 
 class Privileges {

@@ -15,7 +15,9 @@ constexpr double morning = 0.28;
 constexpr double noon = 0.5;
 constexpr const char* no_terrain = "none";
 
-bool is_simulated(const ServerOptions& options) { return options.clock == Clock::Mode::simulated; }
+bool is_simulated(const ServerOptions& options) {
+    return options.clock == Clock::Mode::simulated;
+}
 
 Settings read_settings(const ServerOptions& options) {
     Settings settings;
@@ -36,7 +38,10 @@ Settings read_settings(const ServerOptions& options) {
 
 LogLevel least_log_level(const Settings& settings) {
     const std::string level = settings.text("log_level", "action");
-    return level == "info" ? LogLevel::info : level == "warning" ? LogLevel::warning : level == "error" ? LogLevel::error : LogLevel::action;
+    return level == "info"      ? LogLevel::info
+           : level == "warning" ? LogLevel::warning
+           : level == "error"   ? LogLevel::error
+                                : LogLevel::action;
 }
 
 const std::filesystem::path& made_folder(const std::filesystem::path& folder) {
@@ -63,9 +68,10 @@ WorldRecord open_record(Database& database, const ServerOptions& options, const 
 }  // namespace
 
 bool is_valid_player_name(std::string_view name) {
-    return !name.empty() && name.size() <= 20 && std::all_of(name.begin(), name.end(), [](unsigned char letter) {
-        return letter < 128 && (std::isalnum(letter) || letter == '_' || letter == '-');
-    });
+    return !name.empty() && name.size() <= 20 &&
+           std::all_of(name.begin(), name.end(), [](unsigned char letter) {
+               return letter < 128 && (std::isalnum(letter) || letter == '_' || letter == '-');
+           });
 }
 
 Server::Server(ServerOptions options)
@@ -93,11 +99,14 @@ Server::Server(ServerOptions options)
 }
 
 // The workers may be making land, with the terrain and for the world.
-Server::~Server() { workers.wait_until_idle(); }
+Server::~Server() {
+    workers.wait_until_idle();
+}
 
 Services Server::services_with(Metadata& storage, const Translator& translator) {
-    return {content,    recipes,  world,    terrain,  objects, players, actions, effects, schedule, commands,
-            privileges, detached, packages, settings, clock,   random,  log,     info,    storage,  translator};
+    return {content, recipes,  world,    terrain,    objects,  players,   actions,
+            effects, schedule, commands, privileges, detached, packages,  settings,
+            clock,   random,   log,      info,       storage,  translator};
 }
 
 void Server::register_builtins() {

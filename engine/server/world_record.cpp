@@ -24,7 +24,8 @@ std::optional<WorldRecord> WorldRecord::read(Database& database) {
     if (reader.u8() != record_version) {
         throw Error("This world was saved by a newer version of the game.");
     }
-    WorldRecord record{reader.u64(), std::string(reader.text()), reader.signed_varint(), reader.f64(), static_cast<int>(reader.u32())};
+    WorldRecord record{reader.u64(), std::string(reader.text()), reader.signed_varint(), reader.f64(),
+                       static_cast<int>(reader.u32())};
     record.node_names.resize(reader.count());
     for (std::string& name : record.node_names) {
         name = reader.text();

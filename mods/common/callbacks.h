@@ -32,7 +32,8 @@ enum class Rotation {
 };
 
 /// `on_rotate`.
-using OnRotate = Callback<struct OnRotateTag, Rotation(Pos pos, Node node, Actor& user, RotateMode mode, int new_param2)>;
+using OnRotate =
+    Callback<struct OnRotateTag, Rotation(Pos pos, Node node, Actor& user, RotateMode mode, int new_param2)>;
 
 /// For a node that never turns.
 inline OnRotate refuse_rotation() {
@@ -43,7 +44,9 @@ inline OnRotate refuse_rotation() {
 using OnKeyUse = Callback<struct OnKeyUseTag, void(Pos pos, Actor& user)>;
 
 /// `on_skeleton_key_use`. Returns the secret that keys to the node shall carry, or nothing to refuse.
-using OnSkeletonKeyUse = Callback<struct OnSkeletonKeyUseTag, std::optional<std::string>(Pos pos, Actor& user, const std::string& new_secret)>;
+using OnSkeletonKeyUse =
+    Callback<struct OnSkeletonKeyUseTag,
+             std::optional<std::string>(Pos pos, Actor& user, const std::string& new_secret)>;
 
 /// An entity that has its own answer to explosions.
 class BlastAware {

@@ -34,7 +34,9 @@ constexpr Mix mixes[] = {
     {"white", "dark_green", "green"},
 };
 
-std::string item_name(std::string_view color) { return fmt::format("dye:{}", color); }
+std::string item_name(std::string_view color) {
+    return fmt::format("dye:{}", color);
+}
 
 }  // namespace
 
@@ -47,11 +49,12 @@ Dye::Dye(const Services& services) : Package(services) {
 
 void Dye::register_dyes() {
     for (const auto& [name, description] : dyes) {
-        content.register_item(item_name(name), {
-            .description = translate(fmt::format("{} Dye", description)),
-            .inventory_image = fmt::format("dye_{}.png", name),
-            .groups = {{"dye", 1}, {fmt::format("color_{}", name), 1}},
-        });
+        content.register_item(item_name(name),
+                              {
+                                  .description = translate(fmt::format("{} Dye", description)),
+                                  .inventory_image = fmt::format("dye_{}.png", name),
+                                  .groups = {{"dye", 1}, {fmt::format("color_{}", name), 1}},
+                              });
         recipes.shaped({item_name(name), 4}, {{fmt::format("group:flower,color_{}", name)}});
     }
 }

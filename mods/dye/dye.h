@@ -10,9 +10,9 @@ struct Hue {
 };
 
 constexpr Hue dyes[] = {
-    {"white", "White"},   {"grey", "Grey"},     {"dark_grey", "Dark Grey"}, {"black", "Black"},
-    {"violet", "Violet"}, {"blue", "Blue"},     {"cyan", "Cyan"},           {"dark_green", "Dark Green"},
-    {"green", "Green"},   {"yellow", "Yellow"}, {"brown", "Brown"},         {"orange", "Orange"},
+    {"white", "White"},   {"grey", "Grey"},       {"dark_grey", "Dark Grey"}, {"black", "Black"},
+    {"violet", "Violet"}, {"blue", "Blue"},       {"cyan", "Cyan"},           {"dark_green", "Dark Green"},
+    {"green", "Green"},   {"yellow", "Yellow"},   {"brown", "Brown"},         {"orange", "Orange"},
     {"red", "Red"},       {"magenta", "Magenta"}, {"pink", "Pink"},
 };
 

@@ -24,11 +24,13 @@ void Harness::start() {
     players_.clear();
     server_ = std::make_unique<Server>(options_);
     server_->world.protection.add([this](Pos pos, const std::string& name) {
-        return std::any_of(protected_areas_.begin(), protected_areas_.end(),
-                           [&](const auto& claim) { return claim.first.contains(pos) && claim.second != name; });
+        return std::any_of(protected_areas_.begin(), protected_areas_.end(), [&](const auto& claim) {
+            return claim.first.contains(pos) && claim.second != name;
+        });
     });
     // After the packages have placed a new player, and before they welcome them.
-    server_->players.on_new.add([this](Player& player) { player.set_position(arrival_.value_or(player.position())); });
+    server_->players.on_new.add(
+        [this](Player& player) { player.set_position(arrival_.value_or(player.position())); });
 }
 
 int Harness::step(double seconds) {
@@ -56,7 +58,9 @@ void Harness::restart() {
     start();
 }
 
-void Harness::crash_and_restart() { start(); }
+void Harness::crash_and_restart() {
+    start();
+}
 
 SimulatedPlayer& Harness::join(const std::string& name, std::optional<Vec3> position) {
     arrival_ = position;
@@ -65,7 +69,9 @@ SimulatedPlayer& Harness::join(const std::string& name, std::optional<Vec3> posi
     return joined;
 }
 
-void Harness::leave(SimulatedPlayer& player) { server_->leave(player.player()); }
+void Harness::leave(SimulatedPlayer& player) {
+    server_->leave(player.player());
+}
 
 SimulatedPlayer& Harness::player(const std::string& name) {
     for (SimulatedPlayer& player : players_) {
@@ -121,7 +127,9 @@ ObjectRef Harness::spawn(std::string_view name, Vec3 position, const Value& stat
     return server_->objects.add_entity(name, position, state);
 }
 
-void Harness::protect(const Area& area, const std::string& owner) { protected_areas_.emplace_back(area, owner); }
+void Harness::protect(const Area& area, const std::string& owner) {
+    protected_areas_.emplace_back(area, owner);
+}
 
 std::vector<ObjectRef> Harness::entities(std::string_view name) const {
     std::vector<ObjectRef> found = server_->objects.all();

@@ -30,9 +30,12 @@ bool exists(const std::string& name) {
 
 void MediaUse::add_text(std::string_view text) {
     std::string words(text);
-    std::replace_if(words.begin(), words.end(), [](unsigned char letter) {
-        return !std::isalnum(letter) && letter != '_' && letter != '-' && letter != '.';
-    }, ' ');
+    std::replace_if(
+        words.begin(), words.end(),
+        [](unsigned char letter) {
+            return !std::isalnum(letter) && letter != '_' && letter != '-' && letter != '.';
+        },
+        ' ');
     for (std::string& word : split_words(words)) {
         if (word.ends_with(".png") || is_model(word)) {
             names_.insert(std::move(word));
@@ -66,7 +69,9 @@ void MediaUse::add(const NodeDef& node) {
 
 void MediaUse::add_definitions(const Server& server) {
     for (const ItemDef* item : server.content.items()) {
-        add_text(join({item->inventory_image, item->inventory_overlay, item->wield_image, item->wield_overlay, item->palette}, " "));
+        add_text(join({item->inventory_image, item->inventory_overlay, item->wield_image, item->wield_overlay,
+                       item->palette},
+                      " "));
         add_sound(item->break_sound.name);
     }
     for (const NodeDef* node : server.content.nodes()) {
@@ -79,7 +84,8 @@ void MediaUse::add_definitions(const Server& server) {
 
 std::vector<std::string> MediaUse::missing() const {
     std::vector<std::string> absent;
-    std::copy_if(names_.begin(), names_.end(), std::back_inserter(absent), [](const std::string& name) { return !exists(name); });
+    std::copy_if(names_.begin(), names_.end(), std::back_inserter(absent),
+                 [](const std::string& name) { return !exists(name); });
     return absent;
 }
 

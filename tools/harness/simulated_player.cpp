@@ -12,21 +12,27 @@ PointedThing aim_at_object(const ObjectRef& object) {
 
 }  // namespace
 
-SlotAddress own_slot(std::string list, int index) { return {{.list = std::move(list)}, index}; }
+SlotAddress own_slot(std::string list, int index) {
+    return {{.list = std::move(list)}, index};
+}
 
 SlotAddress node_slot(Pos pos, std::string list, int index) {
     return {{.owner = ListAddress::Owner::node, .pos = pos, .list = std::move(list)}, index};
 }
 
 SlotAddress detached_slot(std::string inventory, std::string list, int index) {
-    return {{.owner = ListAddress::Owner::detached, .detached = std::move(inventory), .list = std::move(list)}, index};
+    return {
+        {.owner = ListAddress::Owner::detached, .detached = std::move(inventory), .list = std::move(list)},
+        index};
 }
 
 SimulatedPlayer::SimulatedPlayer(Server& server, const std::string& name) : server_(server) {
     player_ = server.join(name, *this).ref();
 }
 
-Player& SimulatedPlayer::player() const { return *player_->as_player(); }
+Player& SimulatedPlayer::player() const {
+    return *player_->as_player();
+}
 
 Movement SimulatedPlayer::stance() const {
     return {player().position(), {}, player().yaw(), player().look_pitch(), player().controls()};
@@ -59,7 +65,9 @@ void SimulatedPlayer::wield(ItemStack stack) {
     player().set_wielded_item(std::move(stack));
 }
 
-void SimulatedPlayer::grant(const std::string& privilege) { server_.privileges.set(player().player_name(), privilege, true); }
+void SimulatedPlayer::grant(const std::string& privilege) {
+    server_.privileges.set(player().player_name(), privilege, true);
+}
 
 PointedThing SimulatedPlayer::aim_at(Pos pos, std::optional<Pos> above) {
     server_.world.generate_area(Area::around(pos, 1));
@@ -76,13 +84,21 @@ std::optional<double> SimulatedPlayer::dig(Pos pos) {
     return server_.input.dig(player(), pos) ? seconds : std::nullopt;
 }
 
-void SimulatedPlayer::punch(Pos pos) { server_.input.left_click(player(), aim_at(pos, {})); }
+void SimulatedPlayer::punch(Pos pos) {
+    server_.input.left_click(player(), aim_at(pos, {}));
+}
 
-void SimulatedPlayer::punch(const ObjectRef& object) { server_.input.left_click(player(), aim_at_object(object)); }
+void SimulatedPlayer::punch(const ObjectRef& object) {
+    server_.input.left_click(player(), aim_at_object(object));
+}
 
-void SimulatedPlayer::click(Pos pos, std::optional<Pos> above) { server_.input.right_click(player(), aim_at(pos, above)); }
+void SimulatedPlayer::click(Pos pos, std::optional<Pos> above) {
+    server_.input.right_click(player(), aim_at(pos, above));
+}
 
-void SimulatedPlayer::click(const ObjectRef& object) { server_.input.right_click(player(), aim_at_object(object)); }
+void SimulatedPlayer::click(const ObjectRef& object) {
+    server_.input.right_click(player(), aim_at_object(object));
+}
 
 void SimulatedPlayer::place(ItemStack stack, Pos pos) {
     wield(std::move(stack));
@@ -90,9 +106,13 @@ void SimulatedPlayer::place(ItemStack stack, Pos pos) {
     click(server_.world.node(pos.below()).is_air() ? pos : pos.below());
 }
 
-void SimulatedPlayer::use() { server_.input.left_click(player(), {}); }
+void SimulatedPlayer::use() {
+    server_.input.left_click(player(), {});
+}
 
-void SimulatedPlayer::secondary_use() { server_.input.right_click(player(), {}); }
+void SimulatedPlayer::secondary_use() {
+    server_.input.right_click(player(), {});
+}
 
 int SimulatedPlayer::transfer(const SlotAddress& from, const SlotAddress& to, int count) {
     for (const ListAddress& list : {from.list, to.list}) {
@@ -103,14 +123,18 @@ int SimulatedPlayer::transfer(const SlotAddress& from, const SlotAddress& to, in
     return server_.input.transfer(player(), from, to, count);
 }
 
-void SimulatedPlayer::say(std::string_view line) { server_.input.chat(player(), line); }
+void SimulatedPlayer::say(std::string_view line) {
+    server_.input.chat(player(), line);
+}
 
 void SimulatedPlayer::submit(std::map<std::string, std::string, std::less<>> fields) {
     const std::optional<OpenForm> open = *player().open_form();
     server_.input.submit(player(), open ? open->name : "", {std::move(fields)});
 }
 
-void SimulatedPlayer::respawn() { server_.input.respawn(player()); }
+void SimulatedPlayer::respawn() {
+    server_.input.respawn(player());
+}
 
 int SimulatedPlayer::count(std::string_view item) const {
     int total = 0;

@@ -67,7 +67,9 @@ public:
 
 private:
     void chat(std::string_view line) override { chat_lines.push_back(plain_text(line)); }
-    void play_sound(EffectId, const SoundSpec& sound, const SoundParams&) override { sounds.push_back(sound.name); }
+    void play_sound(EffectId, const SoundSpec& sound, const SoundParams&) override {
+        sounds.push_back(sound.name);
+    }
     void fade_sound(EffectId, double, double) override {}
     void stop_sound(EffectId) override {}
     void add_particles(EffectId, const Particles& added) override;

@@ -6,7 +6,8 @@ namespace tessalune {
 
 bool LogRecorder::logged(std::string_view text) const {
     const std::lock_guard lock(mutex_);
-    return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 Log::Sink LogRecorder::sink() {
@@ -33,14 +34,22 @@ std::vector<PackageEntry> game_with(PackageEntry stand_in) {
 
 std::vector<PackageEntry> game_without(const std::vector<std::string>& names) {
     std::vector<PackageEntry> packages = game_packages();
-    std::erase_if(packages, [&](const PackageEntry& package) { return std::count(names.begin(), names.end(), package.name) > 0; });
+    std::erase_if(packages, [&](const PackageEntry& package) {
+        return std::count(names.begin(), names.end(), package.name) > 0;
+    });
     return packages;
 }
 
-void PrintTo(const ItemStack& stack, std::ostream* stream) { *stream << '"' << stack.to_string() << '"'; }
+void PrintTo(const ItemStack& stack, std::ostream* stream) {
+    *stream << '"' << stack.to_string() << '"';
+}
 
-void PrintTo(Pos pos, std::ostream* stream) { *stream << pos_text(pos); }
+void PrintTo(Pos pos, std::ostream* stream) {
+    *stream << pos_text(pos);
+}
 
-void PrintTo(Vec3 pos, std::ostream* stream) { *stream << pos_text(pos); }
+void PrintTo(Vec3 pos, std::ostream* stream) {
+    *stream << pos_text(pos);
+}
 
 }  // namespace tessalune

@@ -32,7 +32,8 @@ private:
 
 class TestWorld : public LogRecorder, public Harness {
 public:
-    explicit TestWorld(const HarnessOptions& options = {}, std::vector<PackageEntry> packages = game_packages());
+    explicit TestWorld(const HarnessOptions& options = {},
+                       std::vector<PackageEntry> packages = game_packages());
     ~TestWorld();
 };
 
