@@ -1,5 +1,7 @@
 #include "tools/media/kind.h"
 
+#include "tools/media/models/catalogue.h"
+#include "tools/media/models/model_sheet.h"
 #include "tools/media/sounds/sounds.h"
 
 #include "tools/media/textures/textures.h"
@@ -12,6 +14,7 @@ std::vector<Kind> all_kinds() {
         {".textures", bake_textures, draw_texture_sheet},
 
         // Meshes and their skins.
+        {".models", bake_models, draw_model_sheet},
 
         // Audio.
         {".sounds", bake_sounds, draw_sound_sheet},
