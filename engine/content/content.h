@@ -62,6 +62,11 @@ struct NodeFlags {
 
 class Content {
 public:
+    /// What starts a filter or an ingredient that names groups.
+    static constexpr std::string_view group_prefix = "group:";
+    /// The bare hand's, in nodes.
+    static constexpr double default_reach = 4;
+
     /// `known_nodes` is the world's stored `node_names()`, if it has any.
     explicit Content(std::vector<std::string> known_nodes = {});
     ~Content();
@@ -100,6 +105,8 @@ public:
     }
     /// The end of the chain of aliases; `name` itself if it is no alias.
     std::string_view resolve(std::string_view name) const;
+    /// Renames a stack whose name is an alias.
+    void resolve_alias(ItemStack& stack) const;
 
     // Looking up by id. It must be below `id_count()`; `flags` needs start-up to be complete.
     const NodeDef& node(ContentId id) const { return *nodes_by_id_[id]; }
@@ -146,6 +153,11 @@ public:
 
 private:
     struct Tables;
+
+    NodeDef& node_slot(std::string_view name);
+    void register_plain_item(std::string_view name, ItemDef def, ItemType type);
+    void register_built_ins();
+    void fill(std::vector<std::uint8_t>& members, const std::vector<std::string>& names) const;
 
     std::unique_ptr<Tables> tables_;
     std::vector<const NodeDef*> nodes_by_id_;

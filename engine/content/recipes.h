@@ -1,7 +1,9 @@
 // What can be made from what. An ingredient is an item name, "group:name" or "group:a,b"; "" is a gap.
 //
-//     recipes.shaped("default:ladder_wood 5", {{stick, "", stick}, {stick, stick, stick}, {stick, "",
-//     stick}}); recipes.shapeless({dye, 4}, {flower});
+//     recipes.shaped("default:ladder_wood 5", {{stick, "", stick},
+//                                              {stick, stick, stick},
+//                                              {stick, "", stick}});
+//     recipes.shapeless({dye, 4}, {flower});
 //
 // A shape matches anywhere in the grid but never mirrored. Where several recipes match, one that names only
 // items beats one with groups, a shaped one beats a shapeless one, and then the last registered wins.
