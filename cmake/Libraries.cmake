@@ -18,5 +18,7 @@ find_library(TINYGLTF tinygltf REQUIRED)
 foreach(library libzstd libenet libsodium stb sdl2 epoxy imgui openal)
   pkg_check_modules(${library} REQUIRED QUIET IMPORTED_TARGET ${library})
 endforeach()
+# SDL asks for -D_REENTRANT, which means nothing to today's C library but rules out the precompiled headers.
+set_target_properties(PkgConfig::sdl2 PROPERTIES INTERFACE_COMPILE_OPTIONS "")
 
 include(GoogleTest)

@@ -1,7 +1,6 @@
 #include "client/audio/audio.h"
 
 #include <AL/al.h>
-#include <AL/alc.h>
 
 #include "engine/core/error.h"
 #include "engine/core/files.h"
@@ -26,7 +25,8 @@ double attenuation(double distance, double max_distance) {
     return full_within / std::max(distance, full_within) * last_quarter;
 }
 
-Audio::Audio(const std::filesystem::path& media, const Log& log) : log_(log), device_(alcOpenDevice(nullptr)) {
+Audio::Audio(const std::filesystem::path& media, const Log& log)
+    : log_(log), device_(alcOpenDevice(nullptr)) {
     context_ = device_ ? alcCreateContext(device_, nullptr) : nullptr;
     if (!context_) {
         log_.action("There is no sound device; playing silently.");

@@ -6,13 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include <AL/alc.h>
+
 #include "client/audio/samples.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/effects.h"
-
-struct ALCdevice;
-struct ALCcontext;
 
 namespace tessalune::client {
 

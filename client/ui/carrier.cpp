@@ -40,7 +40,8 @@ void Carrier::press(const SlotAddress& slot, Grip grip) {
 void Carrier::pick_up(const SlotAddress& slot, Grip grip) {
     const ItemStack there = inventories_.stack(slot);
     source_ = slot;
-    picked_ = there.with_count(grip == Grip::few ? (there.count() + 1) / 2 : amount_given(grip, there.count()));
+    picked_ =
+        there.with_count(grip == Grip::few ? (there.count() + 1) / 2 : amount_given(grip, there.count()));
     drag_ = Drag::after_pick_up;
 }
 
@@ -160,12 +161,14 @@ std::optional<SlotAddress> Carrier::find_room(const ListAddress& list, const Ite
                                               int count) const {
     const auto& stacks = inventories_.list(list);
     auto found = std::find_if(stacks.begin(), stacks.end(), [&](const ItemStack& there) {
-        return !there.empty() && there.stacks_with(stack) && there.count() + count <= content_.stack_max(stack);
+        return !there.empty() && there.stacks_with(stack) &&
+               there.count() + count <= content_.stack_max(stack);
     });
     if (found == stacks.end()) {
         found = std::find(stacks.begin(), stacks.end(), ItemStack{});
     }
-    return found == stacks.end() ? std::nullopt : std::optional(SlotAddress{list, int(found - stacks.begin())});
+    return found == stacks.end() ? std::nullopt
+                                 : std::optional(SlotAddress{list, int(found - stacks.begin())});
 }
 
 int Carrier::share_of(const SlotAddress& slot) const {

@@ -12,7 +12,7 @@ namespace {
 constexpr double tab_height = 0.68;
 constexpr double checkbox_height = 0.5;
 
-constexpr double model_spin = 30;           // degrees a second
+constexpr double model_spin = 30;             // degrees a second
 constexpr double model_turn_per_pixel = 0.8;  // degrees
 
 template <class... Kinds>
@@ -35,7 +35,8 @@ Rect needed_area(const ParsedForm& form) {
         const Rect rect = element.rect;
         if (is_any<Tabs>(element)) {
             area = united(area, {0, std::max(rect.y - tab_height, -near), 0, 0});
-        } else if (is_any<Button, Dropdown, element::Image>(element) && contains(inset(panel, -near), {rect.x, rect.y})) {
+        } else if (is_any<Button, Dropdown, element::Image>(element) &&
+                   contains(inset(panel, -near), {rect.x, rect.y})) {
             area = united(area, rect);
         }
     }
@@ -50,7 +51,10 @@ double kept_within(double wanted, double length, double screen) {
 }  // namespace
 
 FormView::FormView(Gui& gui, Renderer& renderer, const Content& content, Inventories& inventories)
-    : gui_(gui), renderer_(renderer), content_(content), inventories_(inventories),
+    : gui_(gui),
+      renderer_(renderer),
+      content_(content),
+      inventories_(inventories),
       carrier_(content, inventories) {}
 
 void FormView::show(ParsedForm form) {
@@ -70,7 +74,8 @@ void FormView::show(ParsedForm form) {
     // In a form with slots, the key that opened it should still close it.
     if (std::exchange(is_new_, false) && form_.lists().empty()) {
         for (const FormElement& element : form_.elements) {
-            const bool is_inside = contains({0, 0, form_.size.x, form_.size.y}, {element.rect.x, element.rect.y});
+            const bool is_inside =
+                contains({0, 0, form_.size.x, form_.size.y}, {element.rect.x, element.rect.y});
             if (!focus_ && is_any<TextInput>(element) && !element.name.empty() && is_inside) {
                 focus_ = element.name;
             }
@@ -91,8 +96,13 @@ std::optional<Fields> FormView::run() {
         FormElement& element = form_.elements[index];
         const bool hovered = hovered_ == index;
         const bool held = held_ == index;
-        const Widget widget = {element, index, bounds(element), text_style(element),
-                               hovered, held,  hovered && held && input.left.released};
+        const Widget widget = {element,
+                               index,
+                               bounds(element),
+                               text_style(element),
+                               hovered,
+                               held,
+                               hovered && held && input.left.released};
         std::visit([&](auto& kind) { run(widget, kind); }, element.kind);
         if (!element.tooltip.empty() && !was_open && contains(widget.rect, input.mouse)) {
             tooltip_ = element.tooltip;
@@ -113,8 +123,8 @@ void FormView::fit_to_screen() {
 
     const Vec2 anchor = point_in(screen, form_.position);
     extent_ = {0, 0, area.width * unit_, area.height * unit_};
-    extent_.x = kept_within(anchor.x + (area.x - form_.size.x * form_.anchor.x) * unit_, extent_.width,
-                            screen.width);
+    extent_.x =
+        kept_within(anchor.x + (area.x - form_.size.x * form_.anchor.x) * unit_, extent_.width, screen.width);
     extent_.y = kept_within(anchor.y + (area.y - form_.size.y * form_.anchor.y) * unit_, extent_.height,
                             screen.height);
     origin_ = {std::round(extent_.x - area.x * unit_), std::round(extent_.y - area.y * unit_)};
@@ -231,7 +241,8 @@ void FormView::send(const std::string& name, const std::string& value, bool quit
         } else if (const auto* bar = std::get_if<Scrollbar>(&element.kind)) {
             fields.values[element.name] = fmt::format("VAL:{}", bar->value);
         } else if (const auto* dropdown = std::get_if<Dropdown>(&element.kind);
-                   dropdown && dropdown->selected >= 1 && dropdown->selected <= std::ssize(dropdown->entries)) {
+                   dropdown && dropdown->selected >= 1 &&
+                   dropdown->selected <= std::ssize(dropdown->entries)) {
             fields.values[element.name] = dropdown->entries[dropdown->selected - 1];
         }
     }

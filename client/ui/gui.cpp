@@ -14,12 +14,24 @@ constexpr std::size_t longest_line = 1024;
 constexpr std::size_t longest_text = 32 * 1024;
 
 constexpr std::pair<ImGuiKey, SDL_Keycode> editing_keys[] = {
-    {ImGuiKey_Tab, SDLK_TAB},       {ImGuiKey_LeftArrow, SDLK_LEFT},      {ImGuiKey_RightArrow, SDLK_RIGHT},
-    {ImGuiKey_UpArrow, SDLK_UP},    {ImGuiKey_DownArrow, SDLK_DOWN},      {ImGuiKey_PageUp, SDLK_PAGEUP},
-    {ImGuiKey_Home, SDLK_HOME},     {ImGuiKey_PageDown, SDLK_PAGEDOWN},   {ImGuiKey_End, SDLK_END},
-    {ImGuiKey_Delete, SDLK_DELETE}, {ImGuiKey_Backspace, SDLK_BACKSPACE}, {ImGuiKey_Enter, SDLK_RETURN},
-    {ImGuiKey_A, SDLK_a},           {ImGuiKey_KeyPadEnter, SDLK_KP_ENTER}, {ImGuiKey_C, SDLK_c},
-    {ImGuiKey_V, SDLK_v},           {ImGuiKey_X, SDLK_x},                 {ImGuiKey_Z, SDLK_z},
+    {ImGuiKey_Tab, SDLK_TAB},
+    {ImGuiKey_LeftArrow, SDLK_LEFT},
+    {ImGuiKey_RightArrow, SDLK_RIGHT},
+    {ImGuiKey_UpArrow, SDLK_UP},
+    {ImGuiKey_DownArrow, SDLK_DOWN},
+    {ImGuiKey_PageUp, SDLK_PAGEUP},
+    {ImGuiKey_Home, SDLK_HOME},
+    {ImGuiKey_PageDown, SDLK_PAGEDOWN},
+    {ImGuiKey_End, SDLK_END},
+    {ImGuiKey_Delete, SDLK_DELETE},
+    {ImGuiKey_Backspace, SDLK_BACKSPACE},
+    {ImGuiKey_Enter, SDLK_RETURN},
+    {ImGuiKey_A, SDLK_a},
+    {ImGuiKey_KeyPadEnter, SDLK_KP_ENTER},
+    {ImGuiKey_C, SDLK_c},
+    {ImGuiKey_V, SDLK_v},
+    {ImGuiKey_X, SDLK_x},
+    {ImGuiKey_Z, SDLK_z},
 };
 
 void share_clipboard(ImGuiIO& io) {
@@ -137,12 +149,12 @@ bool Gui::edit_text(const TextEdit& edit, std::string& text) {
     }
 
     ImGuiInputTextFlags flags = frames_until_focus_ > 0 ? ImGuiInputTextFlags_CallbackAlways : 0;
-    flags |= edit.multiline ? ImGuiInputTextFlags_Multiline : ImGuiInputTextFlags_EnterReturnsTrue;
+    flags |= edit.multiline ? int{ImGuiInputTextFlags_Multiline} : ImGuiInputTextFlags_EnterReturnsTrue;
     std::string buffer = text;
     buffer.resize(std::max(text.size() + 1, edit.multiline ? longest_text : longest_line));
     const ImVec2 size = {float(std::max(rect.width, 1.0)), edit.multiline ? float(rect.height) : 0};
-    const bool entered =
-        ImGui::InputTextEx("##text", nullptr, buffer.data(), int(buffer.size()), size, flags, put_cursor_at_end);
+    const bool entered = ImGui::InputTextEx("##text", nullptr, buffer.data(), int(buffer.size()), size, flags,
+                                            put_cursor_at_end);
     text = buffer.c_str();
     typing_ |= ImGui::IsItemActive();
 

@@ -71,7 +71,9 @@ void HudView::draw_hotbar(const HudFrame& frame) {
     const Rect bar = hotbar_rect();
     const double rim = std::round(bar.height * 0.04);
     canvas.picture(inset(bar, -rim), renderer_.image(frame.hud.hotbar_image));
-    const auto cell = [&](int slot) { return Rect{bar.x + slot * bar.height, bar.y, bar.height, bar.height}; };
+    const auto cell = [&](int slot) {
+        return Rect{bar.x + slot * bar.height, bar.y, bar.height, bar.height};
+    };
     for (int slot = 0; slot < hotbar_size && frame.hud.hotbar_image.empty(); ++slot) {
         draw_well(canvas, inset(cell(slot), 1), palette::shade);
     }
@@ -112,7 +114,8 @@ void HudView::draw_icon_row(Rect first, std::string_view image, int halves, Vec2
                            direction.y != 0 ? 0.5 : 1};
         const Rect part = left == 1 ? half : Rect{0, 0, 1, 1};
         const Vec2 corner = point_in(icon, {part.x, part.y});
-        canvas.picture({corner.x, corner.y, icon.width * part.width, icon.height * part.height}, picture, part);
+        canvas.picture({corner.x, corner.y, icon.width * part.width, icon.height * part.height}, picture,
+                       part);
         icon.x += direction.x * icon.width;
         icon.y += direction.y * icon.height;
     }
@@ -132,7 +135,8 @@ void HudView::draw_element(const HudElement& element) {
     }
     const Picture picture = renderer_.image(element.text);
     if (element.type == HudElement::Type::statbar) {
-        const Vec2 size = element.size != Vec2{} ? element.size : Vec2{1.0 * picture.width, 1.0 * picture.height};
+        const Vec2 size =
+            element.size != Vec2{} ? element.size : Vec2{1.0 * picture.width, 1.0 * picture.height};
         draw_icon_row({at.x, at.y, size.x * zoom, size.y * zoom}, element.text, element.number,
                       statbar_directions[element.direction & 3]);
         return;
@@ -170,7 +174,8 @@ void HudView::draw_texts(const HudFrame& frame) {
     draw_caption(canvas, {unit * 0.2, unit * 0.2}, frame.debug_text, Gui::text_style(unit * 0.85), {});
     style.color = faded(style.color, 2 * (announced_at_ + announcement_seconds - gui_.time()));
     if (style.color.a > 0) {
-        draw_caption(canvas, {screen.width / 2, hotbar_rect().y - unit * 1.2}, announcement_, style, {0.5, 1});
+        draw_caption(canvas, {screen.width / 2, hotbar_rect().y - unit * 1.2}, announcement_, style,
+                     {0.5, 1});
     }
 }
 

@@ -37,7 +37,8 @@ public:
 private:
     void add_letter(char letter) {
         const Span& look = open_.back();
-        if (spans_.empty() || spans_.back().style != look.style || spans_.back().alignment != look.alignment) {
+        if (spans_.empty() || spans_.back().style != look.style ||
+            spans_.back().alignment != look.alignment) {
             spans_.push_back(look);
         }
         spans_.back().text += letter;

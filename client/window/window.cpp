@@ -69,33 +69,22 @@ const Input& Window::poll(Keyboard keyboard) {
 
 bool Window::take(const SDL_Event& event, bool typing) {
     switch (event.type) {
-    case SDL_QUIT:
-        input_.wants_to_quit = true;
-        return true;
-    case SDL_WINDOWEVENT:
-        input_.lost_focus |= event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
-        return false;
+    case SDL_QUIT: input_.wants_to_quit = true; return true;
+    case SDL_WINDOWEVENT: input_.lost_focus |= event.window.event == SDL_WINDOWEVENT_FOCUS_LOST; return false;
     case SDL_MOUSEMOTION:
         input_.mouse = {double(event.motion.x), double(event.motion.y)};
         input_.motion = {input_.motion.x + event.motion.xrel, input_.motion.y + event.motion.yrel};
         return false;
-    case SDL_MOUSEWHEEL:
-        input_.wheel += event.wheel.y;
-        return false;
+    case SDL_MOUSEWHEEL: input_.wheel += event.wheel.y; return false;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        return take_button(event);
-    case SDL_KEYDOWN:
-        return take_key_press(event, typing);
+    case SDL_MOUSEBUTTONUP: return take_button(event);
+    case SDL_KEYDOWN: return take_key_press(event, typing);
     case SDL_KEYUP:
         input_.held[event.key.keysym.scancode] = false;
         // A text field sees a key go down only if it has seen it up for a frame.
         return typing && event.key.keysym.sym < SDLK_SPACE;
-    case SDL_TEXTINPUT:
-        input_.text += accepts_text_ ? event.text.text : "";
-        return false;
-    default:
-        return false;
+    case SDL_TEXTINPUT: input_.text += accepts_text_ ? event.text.text : ""; return false;
+    default: return false;
     }
 }
 
