@@ -1,0 +1,27 @@
+// The text from which a schematic is baked: a legend, then the layers from the bottom up.
+//
+//     # A sapling's worth of tree.
+//     T = default:tree force        replaces whatever is there, not just air
+//     l = default:leaves 60%        is placed with that chance
+//     - = default:tree param2 12
+//     * = nothing                   like ".", which needs no legend
+//
+//     layer x2 50%                  comes twice, and each is left out half the time
+//     .l.                           a row runs along x; the first has the lowest z
+//     lTl
+//     .l.
+//
+// A source that starts with "like NAME" takes the legend and layers of NAME, and may give letters new
+// meanings.
+#pragma once
+
+#include <filesystem>
+
+#include "engine/world/schematic.h"
+
+namespace tessalune::schematic_tool {
+
+/// Throws BadData, naming the file and the line.
+Schematic read_source(const std::filesystem::path& path);
+
+}  // namespace tessalune::schematic_tool
