@@ -3,13 +3,15 @@
 #pragma once
 
 #include <functional>
-#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/world/chunk.h"
 
 namespace tessalune {
+
+struct WorldParts;
 
 class BlockKeeper {
 public:
@@ -22,8 +24,12 @@ public:
         bool waits_for_land = false;
     };
 
+    explicit BlockKeeper(WorldParts& parts) : parts_(parts) {}
+
     /// Once Content is frozen, and before the first block is asked for.
     void start(const Options& options);
+    /// Waits until no worker is using the source. Call it if the source is to go before the world does.
+    void stop();
 
     /// Takes in the blocks that have arrived, wakes those near the players, lets the others sleep, and
     /// unloads what nobody has asked for in a while. Call at the start of a step.
@@ -55,6 +61,21 @@ public:
 
     /// Puts every changed block into the database, for its next commit.
     void save();
+
+private:
+    void choose_active_blocks();
+    void wake_arrived_blocks();
+    void activate(Pos block);
+    void deactivate(Pos block);
+
+    WorldParts& parts_;
+    Options options_;
+    std::vector<Pos> player_blocks_;
+    std::set<Pos> forced_;
+    bool forced_changed_ = false;
+    std::vector<Pos> active_;
+    /// Blocks that will be active as soon as they are in memory, nearest to a player first.
+    std::vector<Pos> awaited_;
 };
 
 }  // namespace tessalune

@@ -2,7 +2,8 @@
 // liquids), metadata, timers and searches. How blocks come and go is the business of BlockKeeper.
 //
 // Reading never loads anything: where no block is in memory, the node is "ignore". Writing loads a stored
-// block if need be, and does nothing where no land has been made yet.
+// block if need be, and does nothing where no land has been made yet. In a world without terrain there is
+// land everywhere: plain air that is loaded like any stored block.
 #pragma once
 
 #include <memory>
@@ -23,6 +24,7 @@ class Clock;
 class Database;
 class Random;
 class Workers;
+struct WorldParts;
 
 /// What a world is made with. All of it must outlive the world.
 struct WorldContext {
@@ -135,10 +137,8 @@ public:
     void step();
 
 private:
-    struct Parts;
-
     Map map_;
-    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<WorldParts> parts_;
 };
 
 }  // namespace tessalune

@@ -1,0 +1,125 @@
+#include "engine/storage/record_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "engine/core/bytes.h"
+#include "engine/core/error.h"
+
+namespace tessalune {
+
+namespace {
+
+constexpr int format_version = 1;
+constexpr const char* file_name = "world.sqlite";
+
+Sqlite open_for_writing(const std::filesystem::path& file) {
+    Sqlite connection(file);
+    const int version = connection.ask_number("PRAGMA user_version");
+    if (version > format_version) {
+        throw Error("{} was saved by a newer version of the game (format {})", file.string(), version);
+    }
+    if (version < format_version) {
+        if (connection.ask_number("SELECT count(*) FROM sqlite_schema") > 0) {
+            throw Error("{} is not a world's database", file.string());
+        }
+        // There is nothing to lose yet, so making the tables need not wait for the disk.
+        connection.execute(
+            fmt::format("PRAGMA synchronous = OFF; PRAGMA journal_mode = WAL; BEGIN;"
+                        "CREATE TABLE records (kind INTEGER, key BLOB, packed BLOB, PRIMARY KEY (kind, key));"
+                        "CREATE TABLE damaged (kind INTEGER, key BLOB, packed BLOB, reason BLOB);"
+                        "PRAGMA user_version = {}; COMMIT",
+                        format_version));
+    }
+    connection.execute("PRAGMA synchronous = FULL");
+    return connection;
+}
+
+}  // namespace
+
+void RecordBatch::absorb(RecordBatch& later) {
+    later.records.merge(records);
+    records = std::move(later.records);
+    damaged.insert(damaged.end(), later.damaged.begin(), later.damaged.end());
+    later = {};
+}
+
+RecordFile::FolderLock::FolderLock(const std::filesystem::path& folder) {
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    descriptor_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor_ < 0) {
+        throw Error("cannot open the world folder {}: {}", folder.string(),
+                    failure ? failure.message() : std::generic_category().message(errno));
+    }
+    if (flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+        close(descriptor_);
+        throw Error("the world in {} is in use by another process", folder.string());
+    }
+}
+
+RecordFile::FolderLock::~FolderLock() {
+    close(descriptor_);
+}
+
+RecordFile::RecordFile(const std::filesystem::path& folder)
+    : lock_(folder),
+      writer_(open_for_writing(folder / file_name)),
+      reader_(folder / file_name),
+      select_(reader_, "SELECT packed FROM records WHERE kind = ? AND key = ?") {}
+
+std::optional<std::string> RecordFile::read_packed(const RecordKey& key) {
+    const std::lock_guard lock(reader_mutex_);
+    if (!select_.with(static_cast<int>(key.first), key.second).next()) {
+        return std::nullopt;
+    }
+    std::string packed = select_.bytes(0);
+    select_.finish();
+    return packed;
+}
+
+std::vector<std::string> RecordFile::keys(Table table) {
+    const std::lock_guard lock(reader_mutex_);
+    Sqlite::Statement select(reader_, "SELECT key FROM records WHERE kind = ?");
+    select.with(static_cast<int>(table));
+    std::vector<std::string> keys;
+    while (select.next()) {
+        keys.push_back(select.bytes(0));
+    }
+    return keys;
+}
+
+void RecordFile::write(const RecordBatch& batch) {
+    try {
+        writer_.execute("BEGIN IMMEDIATE");
+        write_rows(batch);
+        writer_.execute("COMMIT");
+    } catch (...) {
+        writer_.roll_back();
+        throw;
+    }
+}
+
+void RecordFile::write_rows(const RecordBatch& batch) {
+    Sqlite::Statement keep(writer_, "INSERT INTO damaged VALUES (?, ?, ?, ?)");
+    for (const auto& [key, packed, reason] : batch.damaged) {
+        keep.with(static_cast<int>(key.first), key.second, packed, reason).next();
+    }
+
+    Sqlite::Statement replace(writer_, "INSERT OR REPLACE INTO records VALUES (?, ?, ?)");
+    Sqlite::Statement remove(writer_, "DELETE FROM records WHERE kind = ? AND key = ?");
+    for (const auto& [key, bytes] : batch.records) {
+        if (bytes) {
+            const std::string packed = zstd_compress(*bytes);
+            replace.with(static_cast<int>(key.first), key.second, packed).next();
+        } else {
+            remove.with(static_cast<int>(key.first), key.second).next();
+        }
+    }
+}
+
+}  // namespace tessalune

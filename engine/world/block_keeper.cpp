@@ -1,0 +1,149 @@
+#include "engine/world/block_keeper.h"
+
+#include <algorithm>
+
+#include "engine/world/world_parts.h"
+
+namespace tessalune {
+
+void BlockKeeper::start(const Options& options) {
+    options_ = options;
+    parts_.supply.start(options);
+    parts_.liquids.start();
+}
+
+void BlockKeeper::stop() {
+    parts_.supply.stop();
+}
+
+void BlockKeeper::step(const std::vector<Pos>& player_blocks) {
+    parts_.supply.receive();
+    if (std::exchange(forced_changed_, false) || player_blocks != player_blocks_) {
+        player_blocks_ = player_blocks;
+        choose_active_blocks();
+    }
+    wake_arrived_blocks();
+    parts_.metadata.notice_changes();
+    parts_.store.tidy();
+}
+
+void BlockKeeper::choose_active_blocks() {
+    const auto is_wanted = [&](Pos block) {
+        return forced_.contains(block) ||
+               std::any_of(player_blocks_.begin(), player_blocks_.end(), [&](Pos center) {
+                   return Area::around(center, options_.active_range).contains(block);
+               });
+    };
+    for (const Pos block : std::exchange(active_, {})) {
+        if (is_wanted(block)) {
+            active_.push_back(block);
+        } else {
+            deactivate(block);
+        }
+    }
+
+    std::vector<std::pair<int, Pos>> by_distance;
+    const auto await = [&](const Area& blocks, Pos center) {
+        for (const Pos block : blocks.intersection(world_blocks)) {
+            if (const Pos way = block - center; !is_active(block)) {
+                by_distance.emplace_back(way.x * way.x + way.y * way.y + way.z * way.z, block);
+            }
+        }
+        if (options_.waits_for_land && options_.source) {
+            parts_.supply.generate(blocks);
+        }
+    };
+    for (const Pos center : player_blocks_) {
+        await(Area::around(center, options_.active_range), center);
+    }
+    for (const Pos block : std::set(forced_)) {
+        await({block, block}, block);
+    }
+    std::sort(by_distance.begin(), by_distance.end());
+    awaited_.clear();
+    for (const auto& [distance, block] : by_distance) {
+        awaited_.push_back(block);
+    }
+}
+
+// All are brought in before any wakes, so that what wakes finds its surroundings there.
+void BlockKeeper::wake_arrived_blocks() {
+    std::vector<Pos> arrived;
+    std::vector<Pos> missing;
+    for (const Pos block : awaited_) {
+        (request(block) ? arrived : missing).push_back(block);
+    }
+    awaited_ = std::move(missing);
+    for (const Pos block : arrived) {
+        if (!is_active(block)) {
+            activate(block);
+        }
+    }
+}
+
+void BlockKeeper::activate(Pos block) {
+    BlockRecord& record = *parts_.store.find(block);
+    record.active = true;
+    active_.push_back(block);
+    parts_.timers.enroll(block, record);
+    parts_.actions.enroll(block, record);
+    if (on_activated) {
+        parts_.context.guard.run("engine", [&] { on_activated(block); });
+    }
+    parts_.conversions.convert(block, record);
+    parts_.actions.catch_up(block, record);
+}
+
+void BlockKeeper::deactivate(Pos block) {
+    BlockRecord& record = *parts_.store.use(block);
+    record.active = false;
+    parts_.timers.dismiss(block, record);
+    parts_.actions.dismiss(block, record);
+    if (on_deactivated) {
+        parts_.context.guard.run("engine", [&] { on_deactivated(block); });
+    }
+}
+
+bool BlockKeeper::request(Pos block) {
+    return parts_.supply.request(block);
+}
+
+bool BlockKeeper::is_active(Pos block) const {
+    const BlockRecord* record = parts_.store.find(block);
+    return record && record->active;
+}
+
+void BlockKeeper::force_active(Pos block, bool forced) {
+    forced_changed_ |= forced ? forced_.insert(block).second : forced_.erase(block) > 0;
+}
+
+std::string BlockKeeper::object_data(Pos block) const {
+    if (const BlockRecord* record = parts_.store.load(block)) {
+        return record->object_data;
+    }
+    const auto& waiting = parts_.store.chunks().at(block).draft.object_data;
+    const auto found = waiting.find(block);
+    return found == waiting.end() ? std::string() : found->second;
+}
+
+void BlockKeeper::set_object_data(Pos block, std::string bytes) {
+    if (BlockRecord* record = parts_.supply.load(block)) {
+        if (record->object_data != bytes) {
+            record->object_data = std::move(bytes);
+            parts_.store.mark_unsaved(block);
+        }
+    } else if (world_blocks.contains(block)) {
+        parts_.store.chunks().edit(block).draft.object_data[block] = std::move(bytes);
+    }
+}
+
+BlockKeeper::Changes BlockKeeper::take_changes() {
+    return {.blocks = parts_.store.take_changed(), .metadata = parts_.metadata.end_loans()};
+}
+
+void BlockKeeper::save() {
+    parts_.metadata.notice_changes();
+    parts_.store.save();
+}
+
+}  // namespace tessalune

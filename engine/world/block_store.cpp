@@ -1,0 +1,181 @@
+#include "engine/world/block_store.h"
+
+#include "engine/core/clock.h"
+#include "engine/core/error.h"
+
+namespace tessalune {
+
+namespace {
+
+constexpr int unused_steps_before_unloading = 30 * steps_per_second;
+constexpr int visits_per_step = 192;
+/// New land is put into the database bit by bit, or a save would have all of it to do in one step.
+constexpr std::size_t tolerated_unsaved_blocks = 128;
+constexpr int early_writes_per_step = 128;
+
+}  // namespace
+
+BlockStore::BlockStore(const WorldContext& context, Map& map)
+    : context_(context), map_(map), chunks_(context.content, context.database) {}
+
+BlockRecord* BlockStore::find(Pos block) {
+    const auto found = records_.find(block);
+    return found == records_.end() ? nullptr : &found->second;
+}
+
+BlockRecord* BlockStore::use(Pos block) {
+    BlockRecord* record = find(block);
+    if (record) {
+        record->last_used_step = context_.clock.steps();
+    }
+    return record;
+}
+
+BlockRecord* BlockStore::load(Pos block) {
+    if (BlockRecord* record = use(block); record || !may_be_stored(block)) {
+        return record;
+    }
+    if (const auto bytes = context_.database.get(Table::blocks, block_key(block))) {
+        try {
+            return &insert(decode_block(block, *bytes, context_.content));
+        } catch (const BadData& damage) {
+            context_.database.set_aside(Table::blocks, block_key(block), damage.what());
+        }
+    }
+    lost_.insert(block);
+    return nullptr;
+}
+
+bool BlockStore::may_be_stored(Pos block) {
+    if (!world_blocks.contains(block) || lost_.contains(block)) {
+        return false;
+    }
+    if (gaps_are_air_) {
+        const auto column = columns_.find(block.with_y(0));
+        return column != columns_.end() && column->second.contains(block.y);
+    }
+    return chunks_.at(block).made;
+}
+
+BlockRecord& BlockStore::insert(ArrivingBlock block) {
+    const std::int64_t now = context_.clock.steps();
+    map_.insert(block.pos, std::move(block.voxels));
+    BlockRecord& record = records_.emplace(block.pos, std::move(block.record)).first->second;
+    record.last_used_step = now;
+    visits_.push_back({now + unused_steps_before_unloading, block.pos});
+    lost_.erase(block.pos);
+    if (gaps_are_air_) {
+        columns_[block.pos.with_y(0)].insert(block.pos.y);
+    }
+    on_inserted(block.pos, block.restless);
+    return record;
+}
+
+Block& BlockStore::edit_voxels(Pos block) {
+    BlockRecord& record = records_.at(block);
+    if (!std::exchange(record.unannounced, true)) {
+        changed_.push_back(block);
+    }
+    if (!record.unsaved) {
+        mark_unsaved(block);
+    }
+    return *map_.find(block);
+}
+
+void BlockStore::mark_unsaved(Pos block) {
+    if (!std::exchange(records_.at(block).unsaved, true)) {
+        unsaved_.push_back(block);
+    }
+}
+
+std::vector<Pos> BlockStore::take_changed() {
+    for (const Pos block : changed_) {
+        records_.at(block).unannounced = false;
+    }
+    return std::exchange(changed_, {});
+}
+
+void BlockStore::tidy() {
+    const std::int64_t now = context_.clock.steps();
+    for (int left = visits_per_step; left > 0 && !visits_.empty() && visits_.front().step <= now; --left) {
+        const Pos block = visits_.front().block;
+        visits_.pop_front();
+        BlockRecord& record = records_.at(block);
+        if (record.active || record.unannounced ||
+            now - record.last_used_step < unused_steps_before_unloading) {
+            visits_.push_back({now + unused_steps_before_unloading, block});
+        } else {
+            unload(block, record);
+        }
+    }
+    for (int left = early_writes_per_step; left > 0 && unsaved_.size() > tolerated_unsaved_blocks; --left) {
+        write_oldest();
+    }
+}
+
+void BlockStore::save() {
+    while (!unsaved_.empty()) {
+        write_oldest();
+    }
+    chunks_.save();
+}
+
+void BlockStore::write_oldest() {
+    const Pos block = unsaved_.front();
+    if (BlockRecord* record = find(block); record && record->unsaved) {
+        write(block, *record);
+    }
+    unsaved_.pop_front();
+}
+
+void BlockStore::write(Pos block, BlockRecord& record) {
+    // Should the world be given terrain later, that fills the gaps and spares this block.
+    if (gaps_are_air_ && !chunks_.at(block).made) {
+        chunks_.edit(block).made = true;
+    }
+    Block& voxels = *map_.find(block);
+    voxels.compact();
+    context_.database.put(Table::blocks, block_key(block), encode_block(voxels, record));
+    record.unsaved = false;
+    record.stored = true;
+}
+
+void BlockStore::unload(Pos block, BlockRecord& record) {
+    if (record.unsaved) {
+        write(block, record);
+    }
+    if (gaps_are_air_ && !record.stored) {
+        const auto column = columns_.find(block.with_y(0));
+        column->second.erase(block.y);
+        if (column->second.empty()) {
+            columns_.erase(column);
+        }
+    }
+    map_.erase(block);
+    records_.erase(block);
+}
+
+void BlockStore::treat_gaps_as_air() {
+    gaps_are_air_ = true;
+    for (const std::string& key : context_.database.keys(Table::blocks)) {
+        if (const auto block = block_of_key(key)) {
+            columns_[block->with_y(0)].insert(block->y);
+        }
+    }
+}
+
+std::optional<Pos> BlockStore::next_in_column(Pos block, int direction) const {
+    const auto column = columns_.find(block.with_y(0));
+    if (column == columns_.end()) {
+        return std::nullopt;
+    }
+    const std::set<int>& heights = column->second;
+    if (direction > 0) {
+        const auto above = heights.upper_bound(block.y);
+        return above == heights.end() ? std::nullopt : std::optional(block.with_y(*above));
+    }
+    const auto own = heights.lower_bound(block.y);
+    return own == heights.begin() ? std::nullopt : std::optional(block.with_y(*std::prev(own)));
+}
+
+}  // namespace tessalune

@@ -1,0 +1,81 @@
+// The blocks in memory with their records, and their way from and to the database. It knows what has
+// changed, but none of the rules by which things change.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/world/block_record.h"
+#include "engine/world/chunk_ledger.h"
+#include "engine/world/world.h"
+
+namespace tessalune {
+
+class BlockStore {
+public:
+    BlockStore(const WorldContext& context, Map& map);
+
+    const Map& map() const { return map_; }
+    ChunkLedger& chunks() { return chunks_; }
+
+    /// Null if the block is not in memory. A record stays where it is until its block is unloaded.
+    BlockRecord* find(Pos block);
+    /// Like `find`, and keeps the block in memory for another while.
+    BlockRecord* use(Pos block);
+    /// Like `use`, but reads the block if it is stored.
+    BlockRecord* load(Pos block);
+    /// False if reading the block is sure to be in vain.
+    bool may_be_stored(Pos block);
+    BlockRecord& insert(ArrivingBlock block);
+    /// Hears of every block that has come into memory.
+    std::function<void(Pos block, const std::vector<int>& restless)> on_inserted;
+
+    // For blocks in memory.
+
+    /// Counts as a change of the voxels. Whoever writes a new id also lists it in the record.
+    Block& edit_voxels(Pos block);
+    void mark_unsaved(Pos block);
+
+    /// The blocks whose voxels have changed since the last call.
+    std::vector<Pos> take_changed();
+    /// Does a step's share of unloading and saving.
+    void tidy();
+    void save();
+
+    /// Makes this a world without terrain, where a block that exists nowhere stands for plain air.
+    void treat_gaps_as_air();
+    bool gaps_are_air() const { return gaps_are_air_; }
+    /// In such a world, the next block that exists straight above (1) or below (-1).
+    std::optional<Pos> next_in_column(Pos block, int direction) const;
+
+private:
+    struct Visit {
+        std::int64_t step;
+        Pos block;
+    };
+
+    void write(Pos block, BlockRecord& record);
+    void write_oldest();
+    void unload(Pos block, BlockRecord& record);
+
+    WorldContext context_;
+    Map& map_;
+    ChunkLedger chunks_;
+    std::unordered_map<Pos, BlockRecord> records_;
+    /// Blocks that the database should have and does not.
+    std::unordered_set<Pos> lost_;
+    std::deque<Pos> unsaved_;
+    std::vector<Pos> changed_;
+    /// When to see whether each block is still in use, soonest first.
+    std::deque<Visit> visits_;
+    bool gaps_are_air_ = false;
+    /// Where gaps are air: the y of each block that is in memory or stored, under its position at y 0.
+    std::unordered_map<Pos, std::set<int>> columns_;
+};
+
+}  // namespace tessalune

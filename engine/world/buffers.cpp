@@ -1,0 +1,98 @@
+// World's work in bulk.
+#include "engine/core/error.h"
+#include "engine/world/world_parts.h"
+
+namespace tessalune {
+
+namespace {
+
+bool has_nodes_in(const VoxelBuffer& buffer, const Area& part) {
+    for (const Pos pos : part) {
+        if (buffer[buffer.index(pos)].id != ignore_id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void check_ids(const VoxelBuffer& buffer, const Content& content) {
+    const auto volume = static_cast<int>(buffer.area().volume());
+    for (int index = 0; index < volume; ++index) {
+        if (buffer[index].id >= content.id_count()) {
+            throw Error("a voxel buffer holds the id {}, which is no node's", buffer[index].id);
+        }
+    }
+}
+
+void keep_for_later(const VoxelBuffer& buffer, const Area& part, Block& draft) {
+    for (const Pos pos : part) {
+        if (const Voxel voxel = buffer[buffer.index(pos)]; voxel.id != ignore_id) {
+            draft.set(index_in_block(pos), voxel);
+        }
+    }
+}
+
+}  // namespace
+
+VoxelBuffer World::read_buffer(const Area& area) const {
+    VoxelBuffer buffer(nodes_of(blocks_of(area)));
+    for (const Pos pos : blocks_of(area)) {
+        const Block* block = map_.find(pos);
+        for (int row = 0; block && row < block_volume; row += block_size) {
+            Voxel* target = &buffer[buffer.index(node_in_block(pos, row))];
+            if (block->is_uniform()) {
+                std::fill_n(target, block_size, block->get(0));
+            } else {
+                std::copy_n(block->voxels()->begin() + row, block_size, target);
+            }
+        }
+    }
+    return buffer;
+}
+
+void World::write_buffer(const VoxelBuffer& buffer) {
+    check_ids(buffer, map_.content());
+    // Loading may mend light, so it is all done before the first write.
+    std::vector<Pos> loaded;
+    for (const Pos block : blocks_of(buffer.area()).intersection(world_blocks)) {
+        const Area part = nodes_of(block).intersection(buffer.area());
+        if (!has_nodes_in(buffer, part)) {
+            continue;
+        }
+        if (parts_->supply.load_for_writing(block)) {
+            loaded.push_back(block);
+        } else {
+            keep_for_later(buffer, part, parts_->store.chunks().edit(block).draft.written[block]);
+        }
+    }
+    for (const Pos block : loaded) {
+        const Block& present = *map_.find(block);
+        for (const Pos pos : nodes_of(block).intersection(buffer.area())) {
+            const Voxel wanted = buffer[buffer.index(pos)];
+            const Voxel old_voxel = present.get(index_in_block(pos));
+            if (wanted.id != old_voxel.id || wanted.param2 != old_voxel.param2) {
+                parts_->writer.write(pos, wanted.id, wanted.param2);
+            }
+        }
+    }
+    parts_->writer.mend_light();
+}
+
+void World::write_light(const VoxelBuffer& buffer, const Area& area) {
+    const Area covered = area.intersection(buffer.area());
+    for (const Pos block : blocks_of(covered)) {
+        if (!parts_->store.load(block)) {
+            continue;
+        }
+        Block* edited = nullptr;
+        for (const Pos pos : nodes_of(block).intersection(covered)) {
+            const Voxel wanted = buffer[buffer.index(pos)];
+            if (wanted.id != ignore_id && wanted.light != map_.voxel(pos).light) {
+                edited = edited ? edited : &parts_->store.edit_voxels(block);
+                edited->edit()[index_in_block(pos)].light = wanted.light;
+            }
+        }
+    }
+}
+
+}  // namespace tessalune

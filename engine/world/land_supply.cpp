@@ -1,0 +1,201 @@
+#include "engine/world/land_supply.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/workers.h"
+
+namespace tessalune {
+
+namespace {
+
+constexpr std::size_t most_fetches_under_way = 512;
+constexpr std::size_t most_chunks_under_way = 4;
+/// Enough to keep every worker busy while the game's thread adds the chunks one by one.
+constexpr std::size_t chunks_ordered_ahead = 32;
+
+template <class Result>
+bool is_ready(const std::future<Result>& future) {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
+template <class Job>
+auto LandSupply::submit(Job job) {
+    using Result = decltype(job());
+    auto task = std::make_shared<std::packaged_task<Result()>>(
+        [this, job]() -> Result { return stopping_ ? std::nullopt : job(); });
+    auto result = task->get_future();
+    context_.workers.submit([task] { (*task)(); });
+    return result;
+}
+
+void LandSupply::start(const BlockKeeper::Options& options) {
+    options_ = options;
+    if (!options_.source) {
+        store_.treat_gaps_as_air();
+    }
+}
+
+void LandSupply::stop() {
+    stopping_ = true;
+    for (const Fetch& fetch : std::exchange(fetches_, {})) {
+        fetch.result.wait();
+    }
+    for (const Order& order : std::exchange(orders_, {})) {
+        order.result.wait();
+    }
+    fetching_.clear();
+    stopping_ = false;
+}
+
+BlockRecord* LandSupply::load(Pos block) {
+    BlockRecord* record = store_.load(block);
+    if (!record && store_.gaps_are_air() && world_blocks.contains(block)) {
+        return &new_land_.add_air(block);
+    }
+    return record;
+}
+
+BlockRecord* LandSupply::load_for_writing(Pos block) {
+    // The light that falls in from the side has to come from somewhere.
+    if (store_.gaps_are_air()) {
+        for (const Pos neighbor : Area::around(block, 1)) {
+            if (!store_.map().find(neighbor)) {
+                load(neighbor);
+            }
+        }
+    }
+    return load(block);
+}
+
+void LandSupply::generate(const Area& blocks) {
+    std::vector<Pos> missing;
+    std::unordered_set<Pos> chunks;
+    for (const Pos block : blocks.intersection(world_blocks)) {
+        if (!load(block) && options_.source && chunks.insert(chunk_of_block(block).min).second) {
+            missing.push_back(block);
+        }
+    }
+    // A package that hears of one chunk may ask for others, so what is missing is asked anew each time.
+    std::size_t ordered = 0;
+    for (std::size_t next = 0; next < missing.size(); ++next) {
+        for (; ordered < std::min(missing.size(), next + chunks_ordered_ahead); ++ordered) {
+            if (!store_.find(missing[ordered])) {
+                order(chunk_of_block(missing[ordered]));
+            }
+        }
+        complete(chunk_of_block(missing[next]));
+    }
+}
+
+bool LandSupply::request(Pos block) {
+    if (store_.use(block)) {
+        return true;
+    }
+    if (!world_blocks.contains(block)) {
+        return false;
+    }
+    if ((options_.waits_for_land || !options_.source) && load(block)) {
+        return true;
+    }
+    if (store_.may_be_stored(block)) {
+        fetch(block);
+    } else if (const Area chunk = chunk_of_block(block); options_.source &&
+                                                         orders_.size() < most_chunks_under_way &&
+                                                         find_order(chunk) == orders_.end()) {
+        fetch_surroundings(chunk);
+        order(chunk);
+    }
+    return false;
+}
+
+void LandSupply::receive() {
+    receive_blocks();
+    if (options_.waits_for_land) {
+        while (!orders_.empty()) {
+            complete(Area(orders_.front().chunk));
+        }
+    } else if (!orders_.empty() && is_ready(orders_.front().result)) {
+        complete(Area(orders_.front().chunk));
+    }
+}
+
+void LandSupply::fetch(Pos block) {
+    if (fetches_.size() >= most_fetches_under_way || !fetching_.insert(block).second) {
+        return;
+    }
+    fetches_.push_back({block, submit([this, block]() -> std::optional<ArrivingBlock> {
+                            try {
+                                const auto bytes = context_.database.get(Table::blocks, block_key(block));
+                                return decode_block(block, bytes.value_or(""), context_.content);
+                            } catch (const std::exception&) {
+                                // The game's thread reads the block again, and deals with the trouble.
+                                return std::nullopt;
+                            }
+                        })});
+}
+
+void LandSupply::receive_blocks() {
+    // A block that was loaded at once in the meantime may have changed since, so it has to stay in memory
+    // until the copy that is on its way has been thrown away.
+    for (const Fetch& fetch : fetches_) {
+        store_.use(fetch.block);
+    }
+    while (!fetches_.empty() && is_ready(fetches_.front().result)) {
+        Fetch fetch = std::move(fetches_.front());
+        fetches_.pop_front();
+        fetching_.erase(fetch.block);
+        if (auto block = fetch.result.get(); block && !store_.find(fetch.block)) {
+            store_.insert(std::move(*block));
+        } else {
+            store_.load(fetch.block);
+        }
+    }
+}
+
+std::deque<LandSupply::Order>::iterator LandSupply::find_order(const Area& chunk) {
+    return std::find_if(orders_.begin(), orders_.end(),
+                        [&](const Order& order) { return order.chunk == chunk; });
+}
+
+void LandSupply::order(const Area& chunk) {
+    if (find_order(chunk) == orders_.end()) {
+        orders_.push_back({chunk, submit([this, chunk] {
+                               return std::optional(
+                                   PreparedChunk(options_.source->make_chunk(chunk), context_.content));
+                           })});
+    }
+}
+
+/// Joining a chunk needs the blocks around it, and the game's thread should not be the one to read them.
+void LandSupply::fetch_surroundings(const Area& chunk) {
+    if (options_.waits_for_land) {
+        return;
+    }
+    for (const Pos block : blocks_of(chunk.grown(chunk_shell))) {
+        if (!store_.use(block) && store_.may_be_stored(block)) {
+            fetch(block);
+        }
+    }
+}
+
+/// Waits for the chunk, if it is on order, and adds it.
+void LandSupply::complete(const Area& chunk) {
+    const auto found = find_order(chunk);
+    if (found == orders_.end()) {
+        return;
+    }
+    auto result = std::move(found->result);
+    orders_.erase(found);
+    PreparedChunk prepared = result.get().value();
+    if (store_.chunks().at(block_of(chunk.min)).made) {
+        new_land_.replace_lost_blocks(prepared);
+        return;
+    }
+    new_land_.add_chunk(prepared);
+    context_.guard.run("engine", [&] { options_.source->chunk_added(prepared.chunk); });
+}
+
+}  // namespace tessalune

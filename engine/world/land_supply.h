@@ -1,0 +1,68 @@
+// Gets blocks into memory, from the database or from the chunk source: in the background if there is time,
+// and at once if there is not.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <future>
+#include <optional>
+#include <unordered_set>
+
+#include "engine/world/block_keeper.h"
+#include "engine/world/new_land.h"
+
+namespace tessalune {
+
+class LandSupply {
+public:
+    LandSupply(const WorldContext& context, BlockStore& store, NewLand& new_land)
+        : context_(context), store_(store), new_land_(new_land) {}
+    ~LandSupply() { stop(); }
+
+    void start(const BlockKeeper::Options& options);
+    /// Gives up the work under way, and waits until no worker is at it.
+    void stop();
+
+    /// The block, read now if it is stored. Null where there is no land.
+    BlockRecord* load(Pos block);
+    /// The same, for a block whose nodes are about to change.
+    BlockRecord* load_for_writing(Pos block);
+    /// Makes the land that is missing, now.
+    void generate(const Area& blocks);
+
+    /// Whether the block is in memory. If not, it is sent for, unless too much is under way.
+    bool request(Pos block);
+    /// Takes in a step's share of what has arrived.
+    void receive();
+
+private:
+    struct Fetch {
+        Pos block;
+        /// Nothing if the block turned out to be missing or damaged.
+        std::future<std::optional<ArrivingBlock>> result;
+    };
+    struct Order {
+        Area chunk;
+        std::future<std::optional<PreparedChunk>> result;
+    };
+
+    template <class Job>
+    auto submit(Job job);
+    void fetch(Pos block);
+    void receive_blocks();
+    std::deque<Order>::iterator find_order(const Area& chunk);
+    void order(const Area& chunk);
+    void fetch_surroundings(const Area& chunk);
+    void complete(const Area& chunk);
+
+    WorldContext context_;
+    BlockStore& store_;
+    NewLand& new_land_;
+    BlockKeeper::Options options_;
+    std::deque<Fetch> fetches_;
+    std::unordered_set<Pos> fetching_;
+    std::deque<Order> orders_;
+    std::atomic<bool> stopping_ = false;
+};
+
+}  // namespace tessalune

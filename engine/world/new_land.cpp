@@ -1,0 +1,96 @@
+#include "engine/world/new_land.h"
+
+namespace tessalune {
+
+void NewLand::add_chunk(PreparedChunk& chunk) {
+    const Area blocks = blocks_of(chunk.chunk.area).intersection(world_blocks);
+    ChunkRecord& record = store_.chunks().edit(blocks.min);
+    record.made = true;
+    record.open_sky = chunk.open_sky;
+
+    for (ArrivingBlock& block : chunk.blocks) {
+        const Pos pos = block.pos;
+        insert(std::move(block));
+        store_.mark_unsaved(pos);
+    }
+    for (const Pos block : blocks) {
+        for (const Pos direction : face_directions) {
+            if (!blocks.contains(block + direction)) {
+                lighting_.note_seam(block, direction);
+            }
+        }
+    }
+    lay_over(std::exchange(record.draft, {}), blocks);
+    for (const Overhang& overhang : chunk.overhangs) {
+        hang_over(overhang);
+    }
+    lighting_.mend();
+}
+
+void NewLand::replace_lost_blocks(PreparedChunk& chunk) {
+    ChunkRecord& record = store_.chunks().edit(block_of(chunk.chunk.area.min));
+    record.open_sky = chunk.open_sky;
+    for (ArrivingBlock& block : chunk.blocks) {
+        const Pos pos = block.pos;
+        if (store_.load(pos)) {
+            continue;
+        }
+        insert(std::move(block));
+        store_.mark_unsaved(pos);
+        lay_over(record.draft, {pos, pos});
+        // The players may have changed everything around it, so its own light counts for nothing.
+        for (const Pos node : nodes_of(pos)) {
+            lighting_.note_change(node);
+        }
+        for (const Pos direction : face_directions) {
+            lighting_.note_seam(pos, direction);
+        }
+    }
+    record.draft = {};
+    lighting_.mend();
+}
+
+BlockRecord& NewLand::add_air(Pos block) {
+    BlockRecord& record = insert({block, Block({air_id, sunlight}), store_.map().content()});
+    lighting_.note_assumed_sun(block);
+    for (const Pos direction : face_directions) {
+        lighting_.note_seam(block, direction);
+    }
+    lighting_.mend();
+    return record;
+}
+
+BlockRecord& NewLand::insert(ArrivingBlock block) {
+    block.record.known_conversions = conversions_.known_count();
+    return store_.insert(std::move(block));
+}
+
+void NewLand::lay_over(const ChunkDraft& draft, const Area& blocks) {
+    for (const Overhang& overhang : draft.overhangs) {
+        if (blocks.contains(block_of(overhang.pos))) {
+            hang_over(overhang);
+        }
+    }
+    for (const Pos block : blocks) {
+        if (const auto written = draft.written.find(block); written != draft.written.end()) {
+            for (int index = 0; index < block_volume; ++index) {
+                const Voxel voxel = written->second.get(index);
+                writer_.write(node_in_block(block, index), voxel.id, voxel.param2);
+            }
+        }
+        if (const auto objects = draft.object_data.find(block); objects != draft.object_data.end()) {
+            store_.find(block)->object_data = objects->second;
+        }
+    }
+}
+
+void NewLand::hang_over(const Overhang& overhang) {
+    const Pos block = block_of(overhang.pos);
+    if (!store_.load(block)) {
+        store_.chunks().edit(block).draft.overhangs.push_back(overhang);
+    } else if (store_.map().voxel(overhang.pos).id == air_id) {
+        writer_.write(overhang.pos, overhang.id, overhang.param2);
+    }
+}
+
+}  // namespace tessalune

@@ -1,0 +1,136 @@
+#include "engine/world/periodic_actions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/clock.h"
+#include "engine/core/random.h"
+
+namespace tessalune {
+
+namespace {
+
+/// From here on, drawing the gaps between the lucky nodes is cheaper than looking at every node.
+constexpr int rare_chance = 16;
+
+}  // namespace
+
+std::pair<int, Pos> PeriodicActions::Entry::turn_of(Pos block) const {
+    return {static_cast<int>(mix_seed(salt, block) % interval_steps), block};
+}
+
+bool PeriodicActions::Entry::concerns(Pos block, const BlockRecord& record) const {
+    const Area area = nodes_of(block);
+    return area.max.y >= action.min_y && area.min.y <= action.max_y && record.holds_any(nodes);
+}
+
+void PeriodicActions::add(PeriodicAction action) {
+    entries_.push_back({.package = std::string(context_.guard.package()),
+                        .nodes = context_.content.node_set(action.nodes),
+                        .neighbors = context_.content.node_set(action.neighbors),
+                        .interval_steps = std::max(round_to_int(action.interval * steps_per_second), 1),
+                        .salt = entries_.size()});
+    entries_.back().action = std::move(action);
+    for (const auto& [block, voxels] : store_.map().blocks()) {
+        if (const BlockRecord& record = *store_.find(block); record.active) {
+            enroll(block, record);
+        }
+    }
+}
+
+void PeriodicActions::enroll(Pos block, const BlockRecord& record) {
+    for (Entry& entry : entries_) {
+        if (entry.concerns(block, record)) {
+            entry.turns.insert(entry.turn_of(block));
+        }
+    }
+}
+
+void PeriodicActions::catch_up(Pos block, BlockRecord& record) {
+    if (!record.asleep_since) {
+        return;
+    }
+    const std::int64_t slept = context_.clock.steps() - *std::exchange(record.asleep_since, std::nullopt);
+    store_.mark_unsaved(block);
+    for (std::size_t index = 0; index < entries_.size(); ++index) {
+        const Entry& entry = entries_[index];
+        const std::int64_t missed = slept / entry.interval_steps;
+        if (entry.action.catch_up && missed > 0 && entry.concerns(block, record)) {
+            run(entry, block, static_cast<int>(entry.action.chance / missed));
+        }
+    }
+}
+
+void PeriodicActions::dismiss(Pos block, BlockRecord& record) {
+    for (Entry& entry : entries_) {
+        if (entry.concerns(block, record)) {
+            entry.turns.erase(entry.turn_of(block));
+            if (entry.action.catch_up) {
+                record.asleep_since = context_.clock.steps();
+                store_.mark_unsaved(block);
+            }
+        }
+    }
+}
+
+// Actions may enroll blocks and add actions while they run; neither disturbs these loops.
+void PeriodicActions::step() {
+    for (std::size_t index = 0; index < entries_.size(); ++index) {
+        const Entry& entry = entries_[index];
+        const auto now = static_cast<int>(context_.clock.steps() % entry.interval_steps);
+        std::vector<Pos> blocks;
+        for (auto turn = entry.turns.lower_bound({now, world_blocks.min});
+             turn != entry.turns.end() && turn->first == now; ++turn) {
+            blocks.push_back(turn->second);
+        }
+        for (const Pos block : blocks) {
+            run(entry, block, entry.action.chance);
+        }
+    }
+}
+
+// The nodes are drawn first, so that what an action grows is not acted on in the same run.
+void PeriodicActions::run(const Entry& entry, Pos block, int chance) {
+    const Map& map = store_.map();
+    const PeriodicAction& action = entry.action;
+    for (const int index : draw_nodes(*map.find(block), entry.nodes, chance)) {
+        const Pos pos = node_in_block(block, index);
+        const Node node = map.node(pos);
+        if (entry.nodes.contains(node) && pos.y >= action.min_y && pos.y <= action.max_y &&
+            (action.neighbors.empty() || has_neighbor(pos, entry.neighbors))) {
+            context_.guard.run(entry.package, [&] { action.action(pos, node); });
+        }
+    }
+}
+
+std::vector<int> PeriodicActions::draw_nodes(const Block& block, NodeSet nodes, int chance) {
+    Random& random = context_.random;
+    std::vector<int> drawn;
+    if (chance < rare_chance) {
+        for (int index = 0; index < block_volume; ++index) {
+            if (nodes.contains(block.get(index).id) && random.one_in(chance)) {
+                drawn.push_back(index);
+            }
+        }
+        return drawn;
+    }
+    const double log_of_miss = std::log1p(-1.0 / chance);
+    const auto gap = [&] { return std::floor(std::log1p(-random.real()) / log_of_miss); };
+    for (double place = gap(); place < block_volume; place += 1 + gap()) {
+        if (const auto index = static_cast<int>(place); nodes.contains(block.get(index).id)) {
+            drawn.push_back(index);
+        }
+    }
+    return drawn;
+}
+
+bool PeriodicActions::has_neighbor(Pos pos, NodeSet neighbors) const {
+    for (const Pos other : Area::around(pos, 1)) {
+        if (other != pos && neighbors.contains(store_.map().voxel(other).id)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace tessalune

@@ -1,0 +1,53 @@
+// Runs the periodic actions. Each knows the active blocks that hold its nodes, and gives every one of them
+// a fixed turn within its interval, so the work is spread evenly over the steps.
+#pragma once
+
+#include <deque>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/world/block_store.h"
+
+namespace tessalune {
+
+class PeriodicActions {
+public:
+    PeriodicActions(const WorldContext& context, BlockStore& store) : context_(context), store_(store) {}
+
+    void add(PeriodicAction action);
+
+    /// The block has become active, or is active and holds a new kind of node.
+    void enroll(Pos block, const BlockRecord& record);
+    /// Makes up for the runs that a newly active block slept through.
+    void catch_up(Pos block, BlockRecord& record);
+    /// The block is no longer active.
+    void dismiss(Pos block, BlockRecord& record);
+
+    void step();
+
+private:
+    struct Entry {
+        PeriodicAction action;
+        std::string package;
+        NodeSet nodes, neighbors;
+        int interval_steps;
+        std::uint64_t salt;
+        /// The blocks, under the step of the interval at which their turn comes.
+        std::set<std::pair<int, Pos>> turns;
+
+        std::pair<int, Pos> turn_of(Pos block) const;
+        bool concerns(Pos block, const BlockRecord& record) const;
+    };
+
+    void run(const Entry& entry, Pos block, int chance);
+    std::vector<int> draw_nodes(const Block& block, NodeSet nodes, int chance);
+    bool has_neighbor(Pos pos, NodeSet neighbors) const;
+
+    WorldContext context_;
+    BlockStore& store_;
+    std::deque<Entry> entries_;
+};
+
+}  // namespace tessalune
