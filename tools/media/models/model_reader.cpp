@@ -150,7 +150,8 @@ private:
         }
         const Polygons shapes = read_block(line, {});
         append(polygons, shapes);
-        if (line.keyword == "bones") {
+        // The outermost pair mirrors the whole limb.
+        if (paired && twin_of(outer) == outer) {
             for (Polygon& polygon : flipped(shapes)) {
                 polygon.bone = twin_of(polygon.bone);
                 polygons.push_back(polygon);
