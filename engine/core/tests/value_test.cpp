@@ -1,0 +1,77 @@
+#include "engine/core/value.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/metadata.h"
+
+namespace tessalune {
+namespace {
+
+TEST(Value, SurvivesItsStoredFormExactly) {
+    std::string every_byte;
+    for (int byte = 0; byte < 256; ++byte) {
+        every_byte += static_cast<char>(byte);
+    }
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Value value = Value::map({
+        {every_byte, every_byte},
+        {"numbers", Value::list({0.1 + 0.2, -1e300, 5e-324, infinity, -infinity})},
+        {"kinds",
+         Value::list({Value(), false, true, "größe", Vec3{1, -2.5, 1. / 3}, Value::map(), Value::list()})},
+    });
+    EXPECT_EQ(deserialize(serialize(value)).value(), value);
+    EXPECT_TRUE(std::isnan(deserialize(serialize(std::nan(""))).value().number_or(0)));
+    EXPECT_TRUE(deserialize("").value().is_nothing());
+    EXPECT_EQ(serialize(Value::map({{"b", Pos{1, 2, 3}}, {"a", "x\n"}})), R"({"b":(1,2,3),"a":"x\n"})");
+}
+
+TEST(Value, RefusesMalformedAndBottomlessText) {
+    for (const char* text :
+         {"[1,", "[1,]", "{a:1}", R"({"a" 1})", "(1,2)", R"("open)", R"("\xZ1")", "1 2", "?"}) {
+        EXPECT_FALSE(deserialize(text).has_value()) << text;
+    }
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    EXPECT_FALSE(deserialize(deep).has_value());
+    EXPECT_FALSE(parse_json(deep).has_value());
+    EXPECT_FALSE(parse_json(R"({"a":)").has_value());
+}
+
+TEST(Value, AMapHoldsEachKeyOnceAndNeverNothing) {
+    Value map = Value::map({{"a", 1}, {"gone", {}}, {"b", 2}, {"a", 3}});
+    EXPECT_EQ(serialize(map), R"({"a":3,"b":2})");
+    EXPECT_EQ(map, Value::map({{"b", 2}, {"a", 3}}));
+    EXPECT_NE(map, Value::map({{"b", 3}, {"a", 2}}));
+    map.erase("a");
+    map.set("c", false);
+    EXPECT_EQ(serialize(map), R"({"b":2,"c":false})");
+}
+
+TEST(Value, GoesToJsonAndBack) {
+    const std::string json = R"({"z":[3,0.5,null,true,{}],"at":{"x":1,"y":2,"z":-3}})";
+    const Value list = Value::list({3, 0.5, Value(), true, Value::map()});
+    EXPECT_EQ(to_json(Value::map({{"z", list}, {"at", Pos{1, 2, -3}}})), json);
+    const Value parsed = parse_json(json).value();
+    EXPECT_EQ(to_json(parsed), json);
+    EXPECT_EQ(parsed["at"].position(), (Vec3{1, 2, -3}));
+    EXPECT_EQ(to_json("a\xff"), "\"a\uFFFD\"");
+}
+
+TEST(Metadata, KeepsNumbersExactlyAndCountsOnlyRealChanges) {
+    Metadata meta;
+    meta.set_number("third", 1. / 3);
+    meta.set_int("time", 1'800'000'000);
+    EXPECT_EQ(meta.get_number("third"), 1. / 3);
+    EXPECT_EQ(meta.get_int("time"), 1'800'000'000);
+    const auto revision = meta.revision();
+    meta.set_int("time", 1'800'000'000);
+    meta.erase("absent");
+    EXPECT_EQ(meta.revision(), revision);
+    meta.set_value("time", {});
+    EXPECT_FALSE(meta.has("time"));
+    EXPECT_GT(meta.revision(), revision);
+}
+
+}  // namespace
+}  // namespace tessalune
