@@ -34,6 +34,8 @@ std::string encode_png(const Image& image);
 Image resized(const Image& image, int width, int height);
 /// The part must lie inside the image.
 Image cropped(const Image& image, int left, int top, int width, int height);
+/// Half as wide and half as tall, each pixel the `average_color` of four. Both sides must be even.
+Image halved(const Image& image);
 /// Weighted by opacity. Its own opacity is the mean.
 Color average_color(const Image& image);
 
