@@ -1,0 +1,324 @@
+#include "client/meshing/block_mesh.h"
+
+#include <bit>
+#include <utility>
+
+#include "client/meshing/node_shape.h"
+#include "client/meshing/smooth_light.h"
+#include "engine/content/rotation.h"
+
+namespace tessalune::client {
+namespace {
+
+constexpr float shade_by_face[] = {1, 0.56f, 0.8f, 0.8f, 0.68f, 0.72f};
+/// Of a waving plant's foot, which its own blades shade.
+constexpr float plant_foot_shade = 0.78f;
+constexpr int parts_per_sheet = pass_count * (face_count + 1);
+constexpr std::size_t usual_quad_count = 1024;
+
+using QuadVertices = std::array<TerrainVertex, 4>;
+
+std::int16_t to_steps(float value, int steps_per_unit) {
+    const float steps = std::clamp(value * float(steps_per_unit), -32767.f, 32767.f);
+    return static_cast<std::int16_t>(int(steps + 32768.5f) - 32768);
+}
+
+/// Evenly lit cube faces that wait to be merged: those of one direction and one slice of the block.
+struct Slice {
+    /// What two faces must have in common.
+    struct Face {
+        ContentId id;
+        std::uint8_t param2;
+        CornerLight light;
+
+        bool operator==(const Face&) const = default;
+    };
+
+    std::array<std::uint16_t, block_size> rows = {};
+    Face faces[block_size][block_size];
+};
+
+class Mesher {
+public:
+    Mesher(const BlockSnapshot& snapshot, const NodeLooks& looks)
+        : looks_(looks), block_(snapshot.pos), nodes_(snapshot), light_(nodes_, looks), shaper_(looks) {
+        quads_.reserve(usual_quad_count);
+        part_of_quad_.reserve(usual_quad_count);
+    }
+
+    BlockMesh build() {
+        OpenRows open;
+        for (int z = 0; z < block_size; ++z) {
+            for (int y = 0; y < block_size; ++y) {
+                open[y + block_size * z] = scan_row(y, z);
+            }
+        }
+        for (int face = 0; face < face_count; ++face) {
+            for (int depth = 0; depth < block_size; ++depth) {
+                add_cube_faces(face, depth);
+            }
+        }
+        BlockMesh mesh = sorted_into_parts();
+        mesh.passages = find_passages(open);
+        return mesh;
+    }
+
+private:
+    /// Shapes what is no plain cube, notes the cube faces that show, and tells which nodes are not opaque.
+    std::uint16_t scan_row(int y, int z) {
+        unsigned open = 0;
+        for (Pos pos = {0, y, z}; pos.x < block_size; ++pos.x) {
+            const Site site(nodes_, pos);
+            const Voxel voxel = site.voxel();
+            const NodeCover cover = looks_.cover(voxel.id);
+            open |= unsigned(!cover.opaque) << pos.x;
+            if (!cover.drawn) {
+                continue;
+            }
+            const FaceSet showing = showing_faces(site, cover);
+            if (cover.cube && (!cover.turns || facing_of(*looks_[voxel.id].def, voxel.param2) == 0)) {
+                note_cube_faces(pos, showing);
+            } else if (showing != 0 || !(cover.cube || (cover.liquid && voxel.param2 == 0))) {
+                add_shape(pos);
+            }
+        }
+        return static_cast<std::uint16_t>(open);
+    }
+
+    FaceSet showing_faces(Site site, NodeCover cover) const {
+        FaceSet showing = 0;
+#pragma GCC unroll 6
+        for (int face = 0; face < face_count; ++face) {
+            showing |= !is_hidden(cover, looks_.cover(site.at(face_directions[face]).id)) << face;
+        }
+        return showing;
+    }
+
+    // A slice's columns and rows count as its tiles' do, from the upper left corner.
+    static int along(Pos way, Pos pos) {
+        const int distance = way.x * pos.x + way.y * pos.y + way.z * pos.z;
+        return way.x + way.y + way.z < 0 ? distance + block_size - 1 : distance;
+    }
+    static Pos node_in_slice(int face, int depth, int column, int row) {
+        const auto part = [](Pos way, int count) { return way * (way.x + way.y + way.z < 0 ? count - block_size + 1 : count); };
+        return part(face_directions[face], depth) + part(face_right[face], column) + part(face_down[face], row);
+    }
+
+    void note_cube_faces(Pos pos, FaceSet showing) {
+        for (unsigned rest = showing; rest != 0; rest &= rest - 1) {
+            const int face = std::countr_zero(rest);
+            showing_[face][along(face_directions[face], pos)][along(face_down[face], pos)] |= 1 << along(face_right[face], pos);
+        }
+    }
+
+    void add_cube_faces(int face, int depth) {
+        const int front = Neighborhood::step(face_directions[face]);
+        for (int row = 0; row < block_size; ++row) {
+            for (unsigned rest = showing_[face][depth][row]; rest != 0; rest &= rest - 1) {
+                const int column = std::countr_zero(rest);
+                const Pos pos = node_in_slice(face, depth, column, row);
+                const int index = Neighborhood::index(pos);
+                const Voxel voxel = nodes_.voxels[index];
+                const NodeLook& look = looks_[voxel.id];
+                const TileLook& tile = look.tile(face);
+                // One two-sided face serves both of the leaves that it lies between.
+                if (tile.two_sided && face % 2 == 1 && nodes_.voxels[index + front].id == voxel.id) {
+                    continue;
+                }
+                const FaceLight light = light_.across(index + front, face);
+                const bool even = light[0] == light[1] && light[0] == light[2] && light[0] == light[3];
+                if (even && look.def->waving == Waving::none && tile.extent == glm::vec2(1)) {
+                    slice_.rows[row] |= 1 << column;
+                    slice_.faces[row][column] = {voxel.id, voxel.param2, light[0]};
+                } else {
+                    add_cube_face(pos, face, light, 1, 1);
+                }
+            }
+        }
+        for (int row = 0; row < block_size; ++row) {
+            while (slice_.rows[row] != 0) {
+                merge_from(face, depth, std::countr_zero(slice_.rows[row]), row);
+            }
+        }
+    }
+
+    /// Takes the widest run of like faces out of the slice, and as many like runs below it as there are.
+    void merge_from(int face, int depth, int column, int row) {
+        const Slice::Face first = slice_.faces[row][column];
+        const auto run_in = [&](int in_row) {
+            int end = column;
+            while (slice_.rows[in_row] >> end & 1 && slice_.faces[in_row][end] == first) {
+                ++end;
+            }
+            return end - column;
+        };
+        const int width = run_in(row);
+        const int last_row = looks_[first.id].tile(face).tileable_vertical ? block_size - 1 : row;
+        int height = 0;
+        do {
+            slice_.rows[row + height] &= ~(((1 << width) - 1) << column);
+            ++height;
+        } while (row + height <= last_row && run_in(row + height) >= width);
+        add_cube_face(node_in_slice(face, depth, column, row), face, {first.light, first.light, first.light, first.light}, width, height);
+    }
+
+    /// `pos` is the node at its upper left corner.
+    void add_cube_face(Pos pos, int face, const FaceLight& light, int width, int height) {
+        constexpr int half = TerrainVertex::steps_per_node / 2;
+        const Voxel voxel = nodes_.voxels[Neighborhood::index(pos)];
+        const NodeLook& look = looks_[voxel.id];
+        const TileLook& tile = look.tile(face);
+        // A merged face meets its neighbours' corners in mid-edge, where rounding would open pinholes.
+        const int overlap = width * height > 1 && tile.pass == Pass::opaque;
+        const Pos center = (pos * 2 + face_directions[face]) * half;
+        const int lefts[] = {-half - overlap, (2 * width - 1) * half + overlap};
+        const int tops[] = {-half - overlap, (2 * height - 1) * half + overlap};
+        const int us[] = {1, int(tile.extent.x * float(width * TerrainVertex::steps_per_tile)) - 1};
+        const int vs[] = {1, int(tile.extent.y * float(height * TerrainVertex::steps_per_tile)) - 1};
+
+        QuadVertices vertices;
+        vertices.fill(plain_vertex(look, tile, voxel));
+        for (int corner = 0; corner < 4; ++corner) {
+            const int right = corner >= 2;
+            const int lower = corner == 1 || corner == 2;
+            const Pos point = center + face_right[face] * lefts[right] + face_down[face] * tops[lower];
+            TerrainVertex& vertex = vertices[corner];
+            vertex.position = {std::int16_t(point.x), std::int16_t(point.y), std::int16_t(point.z)};
+            vertex.uv = {std::int16_t(us[right]), std::int16_t(vs[lower])};
+            vertex.effects = static_cast<std::uint8_t>(look.def->waving);
+            illuminate(vertex, light[corner], shade_by_face[face], look);
+        }
+        // The diagonal joins the corners that are most alike, so that a dark one does not smear along it.
+        const auto brightness = [&](int corner) { return light[corner].openness + light[corner].day + light[corner].night; };
+        if (std::abs(brightness(0) - brightness(2)) > std::abs(brightness(1) - brightness(3))) {
+            vertices = {vertices[1], vertices[2], vertices[3], vertices[0]};
+        }
+        add_quad(vertices, tile, face);
+    }
+
+    void add_shape(Pos pos) {
+        const Site site(nodes_, pos);
+        const NodeLook& look = looks_[site.voxel().id];
+        const bool glossy = looks_.cover(site.voxel().id).liquid;
+        for (const Quad& quad : shaper_.shape(site)) {
+            const int face = quad.face == no_face ? top_face : quad.face;
+            const FaceLight light = light_on(quad, Neighborhood::index(pos), face);
+            const float shade = face_shade(quad.normal);
+            const bool mirrors = glossy && face == top_face && quad.tile->pass == Pass::blended;
+            const glm::vec2 middle = (quad.uvs[0] + quad.uvs[2]) * 0.5f;
+
+            QuadVertices vertices;
+            vertices.fill(plain_vertex(look, *quad.tile, site.voxel()));
+            for (int corner = 0; corner < 4; ++corner) {
+                const glm::vec3 point = quad.corners[corner] + to_glm(pos);
+                const bool waves = quad.waving_corners >> corner & 1;
+                const bool foot = !waves && quad.face == no_face && look.def->waving == Waving::plant;
+                TerrainVertex& vertex = vertices[corner];
+                for (int axis = 0; axis < 3; ++axis) {
+                    vertex.position[axis] = to_steps(point[axis], TerrainVertex::steps_per_node);
+                }
+                // A step inwards keeps the pixels beyond the edge from showing.
+                for (int axis = 0; axis < 2; ++axis) {
+                    const float at = quad.uvs[corner][axis];
+                    vertex.uv[axis] = to_steps(at * quad.tile->extent[axis], TerrainVertex::steps_per_tile) +
+                                      (at < middle[axis]) - (at > middle[axis]);
+                }
+                vertex.effects = (waves ? int(look.def->waving) : 0) | (mirrors ? TerrainVertex::mirrors_sky : 0);
+                illuminate(vertex, interpolate(light, tile_position(face, quad.corners[corner])),
+                           foot ? shade * plant_foot_shade : shade, look);
+            }
+            add_quad(vertices, *quad.tile, quad.parallel && quad.outer ? face : no_face);
+        }
+    }
+
+    FaceLight light_on(const Quad& quad, int index, int face) const {
+        const int front = index + Neighborhood::step(face_directions[face]);
+        const bool from_front = (quad.outer && light_.holds_light(front)) || !light_.holds_light(index);
+        FaceLight light = light_.across(from_front ? front : index, face);
+        // What stands free in its node, or floats, is hardly shaded by the walls around it.
+        if (quad.face == no_face || !quad.parallel) {
+            for (CornerLight& corner : light) {
+                corner.openness = (corner.openness + 2 * 255) / 3;
+            }
+        }
+        return light;
+    }
+
+    TerrainVertex plain_vertex(const NodeLook& look, const TileLook& tile, Voxel voxel) const {
+        return {.layer = tile.layer,
+                .block = {std::int16_t(block_.x), std::int16_t(block_.y), std::int16_t(block_.z)},
+                .frame_milliseconds = tile.frame_milliseconds,
+                .tint = look.palette.empty() ? look.def->color.value_or(Color{}) : look.tint(voxel.param2),
+                .frames = tile.frames};
+    }
+
+    /// What shines is never darker than its own light, and has little shade.
+    static void illuminate(TerrainVertex& vertex, CornerLight light, float shade, const NodeLook& look) {
+        const int glow = std::clamp(look.def->light_source * 255 / max_source_light, 0, 255);
+        const int shaded = int(shade * light.openness);
+        vertex.day = std::max<int>(light.day, glow);
+        vertex.night = std::max<int>(light.night, glow);
+        vertex.tint.a = shaded + (255 - shaded) * glow / 384;
+    }
+
+    void add_quad(const QuadVertices& vertices, const TileLook& tile, int face) {
+        const bool one_way = !tile.two_sided && tile.pass != Pass::blended;
+        const int part = tile.sheet * parts_per_sheet + int(tile.pass) * (face_count + 1) + (one_way ? face : no_face);
+        quads_.push_back(vertices);
+        part_of_quad_.push_back(part);
+        if (tile.two_sided && tile.pass == Pass::blended) {
+            quads_.push_back({vertices[0], vertices[3], vertices[2], vertices[1]});
+            part_of_quad_.push_back(part);
+        }
+    }
+
+    BlockMesh sorted_into_parts() const {
+        BlockMesh mesh;
+        if (quads_.empty()) {
+            return mesh;
+        }
+        std::vector<int> next(*std::max_element(part_of_quad_.begin(), part_of_quad_.end()) + 1);
+        for (const int part : part_of_quad_) {
+            ++next[part];
+        }
+        int first = 0;
+        for (int part = 0; part < std::ssize(next); ++part) {
+            const int count = std::exchange(next[part], first);
+            if (count > 0) {
+                mesh.parts.push_back({Pass(part % parts_per_sheet / (face_count + 1)), std::uint8_t(part / parts_per_sheet),
+                                      std::uint8_t(part % (face_count + 1)), first, count});
+            }
+            first += count;
+        }
+        mesh.vertices.resize(quads_.size() * 4);
+        for (std::size_t quad = 0; quad < quads_.size(); ++quad) {
+            std::copy_n(quads_[quad].begin(), 4, &mesh.vertices[4 * next[part_of_quad_[quad]]++]);
+        }
+        return mesh;
+    }
+
+    const NodeLooks& looks_;
+    Pos block_;
+    Neighborhood nodes_;
+    SmoothLight light_;
+    NodeShaper shaper_;
+    /// By face, depth and row, a bit for each column.
+    std::uint16_t showing_[face_count][block_size][block_size] = {};
+    Slice slice_;
+    std::vector<QuadVertices> quads_;
+    std::vector<int> part_of_quad_;
+};
+
+}  // namespace
+
+BlockMesh mesh_block(const BlockSnapshot& snapshot, const NodeLooks& looks) {
+    return Mesher(snapshot, looks).build();
+}
+
+float face_shade(glm::vec3 normal) {
+    const glm::vec3 share = normal * normal / std::max(glm::dot(normal, normal), 1e-9f);
+    return share.y * shade_by_face[normal.y < 0] + share.x * shade_by_face[2 + (normal.x < 0)] +
+           share.z * shade_by_face[4 + (normal.z < 0)];
+}
+
+}  // namespace tessalune::client
