@@ -1,8 +1,8 @@
 // Reads a Model from binary glTF. No index or size in the file is believed before it has been checked.
 #include <cstring>
 
-#include <glm/gtc/type_ptr.hpp>
 #include <tiny_gltf.h>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "client/assets/model.h"
 #include "engine/core/error.h"
@@ -45,18 +45,12 @@ float load(const unsigned char* bytes, bool normalized) {
 
 float load_component(const unsigned char* bytes, const tinygltf::Accessor& accessor) {
     switch (accessor.componentType) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT:
-            return load<float>(bytes, false);
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return load<std::uint8_t>(bytes, accessor.normalized);
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-            return load<std::uint16_t>(bytes, accessor.normalized);
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-            return load<std::uint32_t>(bytes, accessor.normalized);
-        case TINYGLTF_COMPONENT_TYPE_SHORT:
-            return load<std::int16_t>(bytes, accessor.normalized);
-        default:
-            throw BadData("the model stores numbers of an unknown kind");
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return load<float>(bytes, false);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return load<std::uint8_t>(bytes, accessor.normalized);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return load<std::uint16_t>(bytes, accessor.normalized);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return load<std::uint32_t>(bytes, accessor.normalized);
+    case TINYGLTF_COMPONENT_TYPE_SHORT: return load<std::int16_t>(bytes, accessor.normalized);
+    default: throw BadData("the model stores numbers of an unknown kind");
     }
 }
 
@@ -200,7 +194,8 @@ private:
                                                          : std::vector(skin.joints.size(), glm::mat4(1));
         std::vector<std::uint8_t> joints;
         for (const int joint : skin.joints) {
-            joints.push_back(joint_for(element(bone_of_node_, joint), mirrored(element(binds, std::ssize(joints)))));
+            joints.push_back(
+                joint_for(element(bone_of_node_, joint), mirrored(element(binds, std::ssize(joints)))));
         }
         return joints;
     }
@@ -258,7 +253,8 @@ private:
         for (const Stored& value : values<Stored>(sampler.output)) {
             track.values.push_back(convert(value));
         }
-        if (track.values.size() != track.frames.size() || !std::is_sorted(track.frames.begin(), track.frames.end())) {
+        if (track.values.size() != track.frames.size() ||
+            !std::is_sorted(track.frames.begin(), track.frames.end())) {
             throw BadData("the model's keyframes are out of order or incomplete");
         }
     }
@@ -270,7 +266,8 @@ private:
         } else if (channel.target_path == "rotation") {
             read_track(bone.rotations, sampler, mirrored_rotation);
         } else if (channel.target_path == "scale") {
-            read_track(bone.scales, sampler, +[](glm::vec3 scale) { return scale; });
+            read_track(
+                bone.scales, sampler, +[](glm::vec3 scale) { return scale; });
         }
     }
 
@@ -289,7 +286,8 @@ Model parse_glb(std::string_view bytes) {
     loader.SetImageLoader([](auto...) { return true; }, nullptr);
     tinygltf::Model file;
     std::string error, warning;
-    if (!loader.LoadBinaryFromMemory(&file, &error, &warning, reinterpret_cast<const unsigned char*>(bytes.data()),
+    if (!loader.LoadBinaryFromMemory(&file, &error, &warning,
+                                     reinterpret_cast<const unsigned char*>(bytes.data()),
                                      static_cast<unsigned>(bytes.size()))) {
         throw BadData("not a glTF model: {}", error);
     }

@@ -39,7 +39,8 @@ Image decode_png(std::string_view bytes) {
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
     int width = 0, height = 0, stored_channels = 0;
-    if (!bytes.starts_with("\x89PNG") || !stbi_info_from_memory(data, size, &width, &height, &stored_channels)) {
+    if (!bytes.starts_with("\x89PNG") ||
+        !stbi_info_from_memory(data, size, &width, &height, &stored_channels)) {
         throw BadData("not a PNG image");
     }
     if (width > max_image_side || height > max_image_side) {
@@ -89,8 +90,8 @@ Image halved(const Image& image) {
     Image result(image.width / 2, image.height / 2);
     for (int y = 0; y < result.height; ++y) {
         for (int x = 0; x < result.width; ++x) {
-            const Color four[] = {image.at(2 * x, 2 * y), image.at(2 * x + 1, 2 * y), image.at(2 * x, 2 * y + 1),
-                                  image.at(2 * x + 1, 2 * y + 1)};
+            const Color four[] = {image.at(2 * x, 2 * y), image.at(2 * x + 1, 2 * y),
+                                  image.at(2 * x, 2 * y + 1), image.at(2 * x + 1, 2 * y + 1)};
             result.at(x, y) = average_of(four);
         }
     }

@@ -60,7 +60,8 @@ Pose pose_at(const Model& model, double frame) {
     pose.reserve(model.bones.size());
     for (const Bone& bone : model.bones) {
         pose.push_back({sample(bone.positions, at, bone.rest.position),
-                        sample(bone.rotations, at, bone.rest.rotation), sample(bone.scales, at, bone.rest.scale)});
+                        sample(bone.rotations, at, bone.rest.rotation),
+                        sample(bone.scales, at, bone.rest.scale)});
     }
     return pose;
 }
@@ -82,11 +83,12 @@ std::vector<glm::mat4> bone_matrices(const Model& model, const Pose& pose) {
     return matrices;
 }
 
-std::vector<glm::mat4> joint_matrices(const Model& model, const std::vector<glm::mat4>& bones) {
+std::vector<glm::mat4> joint_matrices(const Model& model, const std::vector<glm::mat4>& bones,
+                                      const glm::mat4& placement) {
     std::vector<glm::mat4> matrices;
     matrices.reserve(model.joints.size());
     for (const Model::Joint& joint : model.joints) {
-        matrices.push_back(bones[joint.bone] * joint.inverse_bind);
+        matrices.push_back(placement * bones[joint.bone] * joint.inverse_bind);
     }
     return matrices;
 }

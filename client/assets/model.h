@@ -90,8 +90,9 @@ Pose pose_at(const Model& model, double frame);
 void blend_pose(Pose& pose, const Pose& other, float share);
 /// For each bone, the way from its space into the model's.
 std::vector<glm::mat4> bone_matrices(const Model& model, const Pose& pose);
-/// For each joint, what moves its vertices.
-std::vector<glm::mat4> joint_matrices(const Model& model, const std::vector<glm::mat4>& bones);
+/// For each joint, what moves its vertices to where the model is placed.
+std::vector<glm::mat4> joint_matrices(const Model& model, const std::vector<glm::mat4>& bones,
+                                      const glm::mat4& placement = glm::mat4(1));
 std::vector<ModelVertex> posed_vertices(const Model& model, const Pose& pose);
 
 }  // namespace tessalune::client

@@ -34,7 +34,8 @@ Color draw_over(Color below, Color above) {
 }
 
 Color keep_common_bits(Color a, Color b) {
-    return {std::uint8_t(a.r & b.r), std::uint8_t(a.g & b.g), std::uint8_t(a.b & b.b), std::uint8_t(a.a & b.a)};
+    return {std::uint8_t(a.r & b.r), std::uint8_t(a.g & b.g), std::uint8_t(a.b & b.b),
+            std::uint8_t(a.a & b.a)};
 }
 
 template <class Change>
@@ -52,7 +53,8 @@ void match_sizes(Image& a, Image& b) {
 
 void combine(Image& image, Image other, Color (*rule)(Color, Color)) {
     match_sizes(image, other);
-    std::transform(image.pixels.begin(), image.pixels.end(), other.pixels.begin(), image.pixels.begin(), rule);
+    std::transform(image.pixels.begin(), image.pixels.end(), other.pixels.begin(), image.pixels.begin(),
+                   rule);
 }
 
 int number_between(std::string_view text, int low, int high) {
@@ -184,7 +186,8 @@ void draw_cube_face(Image& picture, const CubeFace& face, const Image& texture) 
             const double u = (dx * face.down.y - dy * face.down.x) / area;
             const double v = (dy * face.across.x - dx * face.across.y) / area;
             if (u >= 0 && u < 1 && v >= 0 && v < 1) {
-                picture.at(x, y) = multiply(texture.at(int(u * texture.width), int(v * texture.height)), shade);
+                picture.at(x, y) =
+                    multiply(texture.at(int(u * texture.width), int(v * texture.height)), shade);
             }
         }
     }
@@ -200,7 +203,8 @@ void colorize(Image& image, std::string_view arguments) {
 void make_transparent(Image& image, std::string_view arguments) {
     const auto [red, rest] = cut(arguments, ',');
     const auto [green, blue] = cut(rest, ',');
-    const int key[] = {number_between(red, 0, 255), number_between(green, 0, 255), number_between(blue, 0, 255)};
+    const int key[] = {number_between(red, 0, 255), number_between(green, 0, 255),
+                       number_between(blue, 0, 255)};
     change_pixels(image, [&](Color pixel) {
         return pixel.r == key[0] && pixel.g == key[1] && pixel.b == key[2] ? Color{0, 0, 0, 0} : pixel;
     });

@@ -100,14 +100,18 @@ private:
         return way.x + way.y + way.z < 0 ? distance + block_size - 1 : distance;
     }
     static Pos node_in_slice(int face, int depth, int column, int row) {
-        const auto part = [](Pos way, int count) { return way * (way.x + way.y + way.z < 0 ? count - block_size + 1 : count); };
-        return part(face_directions[face], depth) + part(face_right[face], column) + part(face_down[face], row);
+        const auto part = [](Pos way, int count) {
+            return way * (way.x + way.y + way.z < 0 ? count - block_size + 1 : count);
+        };
+        return part(face_directions[face], depth) + part(face_right[face], column) +
+               part(face_down[face], row);
     }
 
     void note_cube_faces(Pos pos, FaceSet showing) {
         for (unsigned rest = showing; rest != 0; rest &= rest - 1) {
             const int face = std::countr_zero(rest);
-            showing_[face][along(face_directions[face], pos)][along(face_down[face], pos)] |= 1 << along(face_right[face], pos);
+            showing_[face][along(face_directions[face], pos)][along(face_down[face], pos)] |=
+                1 << along(face_right[face], pos);
         }
     }
 
@@ -159,7 +163,8 @@ private:
             slice_.rows[row + height] &= ~(((1 << width) - 1) << column);
             ++height;
         } while (row + height <= last_row && run_in(row + height) >= width);
-        add_cube_face(node_in_slice(face, depth, column, row), face, {first.light, first.light, first.light, first.light}, width, height);
+        add_cube_face(node_in_slice(face, depth, column, row), face,
+                      {first.light, first.light, first.light, first.light}, width, height);
     }
 
     /// `pos` is the node at its upper left corner.
@@ -189,7 +194,9 @@ private:
             illuminate(vertex, light[corner], shade_by_face[face], look);
         }
         // The diagonal joins the corners that are most alike, so that a dark one does not smear along it.
-        const auto brightness = [&](int corner) { return light[corner].openness + light[corner].day + light[corner].night; };
+        const auto brightness = [&](int corner) {
+            return light[corner].openness + light[corner].day + light[corner].night;
+        };
         if (std::abs(brightness(0) - brightness(2)) > std::abs(brightness(1) - brightness(3))) {
             vertices = {vertices[1], vertices[2], vertices[3], vertices[0]};
         }
@@ -223,7 +230,8 @@ private:
                     vertex.uv[axis] = to_steps(at * quad.tile->extent[axis], TerrainVertex::steps_per_tile) +
                                       (at < middle[axis]) - (at > middle[axis]);
                 }
-                vertex.effects = (waves ? int(look.def->waving) : 0) | (mirrors ? TerrainVertex::mirrors_sky : 0);
+                vertex.effects =
+                    (waves ? int(look.def->waving) : 0) | (mirrors ? TerrainVertex::mirrors_sky : 0);
                 illuminate(vertex, interpolate(light, tile_position(face, quad.corners[corner])),
                            foot ? shade * plant_foot_shade : shade, look);
             }
@@ -263,7 +271,8 @@ private:
 
     void add_quad(const QuadVertices& vertices, const TileLook& tile, int face) {
         const bool one_way = !tile.two_sided && tile.pass != Pass::blended;
-        const int part = tile.sheet * parts_per_sheet + int(tile.pass) * (face_count + 1) + (one_way ? face : no_face);
+        const int part =
+            tile.sheet * parts_per_sheet + int(tile.pass) * (face_count + 1) + (one_way ? face : no_face);
         quads_.push_back(vertices);
         part_of_quad_.push_back(part);
         if (tile.two_sided && tile.pass == Pass::blended) {
@@ -285,7 +294,8 @@ private:
         for (int part = 0; part < std::ssize(next); ++part) {
             const int count = std::exchange(next[part], first);
             if (count > 0) {
-                mesh.parts.push_back({Pass(part % parts_per_sheet / (face_count + 1)), std::uint8_t(part / parts_per_sheet),
+                mesh.parts.push_back({Pass(part % parts_per_sheet / (face_count + 1)),
+                                      std::uint8_t(part / parts_per_sheet),
                                       std::uint8_t(part % (face_count + 1)), first, count});
             }
             first += count;

@@ -20,7 +20,8 @@ struct PlantShape {
 };
 
 constexpr PlantShape plant_shapes[] = {
-    {2, 45, 90, 0, 0}, {2, 0, 90, 0, 0}, {3, 30, 60, 0, 0}, {4, 0, 90, 0.25f, 0.25f}, {4, 0, 90, 0.02f, 0.42f},
+    {2, 45, 90, 0, 0},        {2, 0, 90, 0, 0},         {3, 30, 60, 0, 0},
+    {4, 0, 90, 0.25f, 0.25f}, {4, 0, 90, 0.02f, 0.42f},
 };
 
 /// The way from a picture's left edge to its right, if it faces `front`.
@@ -66,7 +67,8 @@ void NodeShaper::add_plant(const TileLook& tile, float base, float height) {
     const PlantShape& shape = plant_shapes[choice < std::size(plant_shapes) ? choice : 0];
     const auto scale = float(def.visual_scale);
     for (int picture = 0; picture < shape.pictures && height > 0; ++picture) {
-        const glm::vec3 front = to_glm(yaw_to_dir(radians(shape.first_degrees + picture * shape.step_degrees)));
+        const glm::vec3 front =
+            to_glm(yaw_to_dir(radians(shape.first_degrees + picture * shape.step_degrees)));
         Quad& quad = add_picture(tile, up * base + front * shape.foot_out * scale, across_for(front) * scale,
                                  (up * height + front * (shape.top_out - shape.foot_out)) * scale);
         if (tile.tileable_vertical) {
@@ -92,7 +94,8 @@ void NodeShaper::add_torch() {
         return;
     }
     for (const double angle : {45, 135}) {
-        add_picture(look_->tile(support == top_face), foot, to_glm(yaw_to_dir(radians(angle))) * scale, up * scale);
+        add_picture(look_->tile(support == top_face), foot, to_glm(yaw_to_dir(radians(angle))) * scale,
+                    up * scale);
     }
 }
 
@@ -101,22 +104,28 @@ void NodeShaper::add_sign() {
     const auto scale = float(look_->def->visual_scale);
     const glm::vec3 front = to_glm(face_directions[face]);
     const glm::vec3 down = to_glm(face_down[face]) * scale;
-    Quad& quad = add_picture(look_->tile(0), front * (clearance - 0.5f) + down * 0.5f, to_glm(face_right[face]) * scale, -down);
+    Quad& quad = add_picture(look_->tile(0), front * (clearance - 0.5f) + down * 0.5f,
+                             to_glm(face_right[face]) * scale, -down);
     quad.normal = front;
     quad.face = face;
 }
 
 // On the ground or in the open it is a whole fire; otherwise it licks along what it touches.
 void NodeShaper::add_fire() {
-    const auto is_fuel = [&](Pos step) { return cover_at(step).drawn && site_->at(step).id != site_->voxel().id; };
-    const bool whole = is_fuel(face_directions[bottom_face]) || std::none_of(face_directions.begin(), face_directions.end(), is_fuel);
+    const auto is_fuel = [&](Pos step) {
+        return cover_at(step).drawn && site_->at(step).id != site_->voxel().id;
+    };
+    const bool whole = is_fuel(face_directions[bottom_face]) ||
+                       std::none_of(face_directions.begin(), face_directions.end(), is_fuel);
     const auto scale = float(look_->def->visual_scale);
     for (int face = 2; face < face_count; ++face) {
         const glm::vec3 out = to_glm(face_directions[face]);
         if (whole || is_fuel(face_directions[face])) {
-            add_picture(look_->tile(0), out * 0.47f - up * 0.5f, across_for(out) * scale, (up - out * 0.2f) * scale);
+            add_picture(look_->tile(0), out * 0.47f - up * 0.5f, across_for(out) * scale,
+                        (up - out * 0.2f) * scale);
         } else if (is_fuel(face_directions[top_face])) {
-            add_picture(look_->tile(0), out * 0.47f + up * 0.48f, across_for(out) * scale, (-out - up * 0.3f) * scale);
+            add_picture(look_->tile(0), out * 0.47f + up * 0.48f, across_for(out) * scale,
+                        (-out - up * 0.3f) * scale);
         }
     }
     if (whole) {
@@ -143,7 +152,8 @@ void NodeShaper::add_rail() {
     }
     const RailPiece piece = climb ? RailPiece{0, *climb} : rail_piece_joining(ways);
     const glm::vec3 ahead = to_glm(rail_ways[piece.way]);
-    add_picture(look_->tile(piece.tile), up * (clearance - 0.5f) - ahead * 0.5f, across_for(-ahead), climb ? ahead + up : ahead)
+    add_picture(look_->tile(piece.tile), up * (clearance - 0.5f) - ahead * 0.5f, across_for(-ahead),
+                climb ? ahead + up : ahead)
         .face = top_face;
 }
 

@@ -23,11 +23,18 @@ void follow_flow(Quad& surface) {
     downhill = glm::normalize(downhill);
     const glm::vec3 across = {-downhill.z, 0, downhill.x};
     for (int corner = 0; corner < 4; ++corner) {
-        surface.uvs[corner] = glm::vec2(glm::dot(surface.corners[corner], across), glm::dot(surface.corners[corner], downhill)) + 0.5f;
+        surface.uvs[corner] = glm::vec2(glm::dot(surface.corners[corner], across),
+                                        glm::dot(surface.corners[corner], downhill)) +
+                              0.5f;
     }
 }
 
 }  // namespace
+
+float liquid_height(const NodeDef& def, int param2) {
+    const float share = def.drawtype == DrawType::liquid ? 1 : float((param2 & 7) + 1) / 8.5f;
+    return glm::mix(empty_height, full_height, share);
+}
 
 NodeShaper::LiquidCorner NodeShaper::liquid_corner(int towards_x, int towards_z) const {
     float sum = 0, weights = 0;
@@ -41,7 +48,7 @@ NodeShaper::LiquidCorner NodeShaper::liquid_corner(int towards_x, int towards_z)
                 return {0.5f, false};
             }
             has_source |= source;
-            sum += glm::mix(empty_height, full_height, float((voxel.param2 & 7) + 1) / 8.5f);
+            sum += liquid_height(*looks_[voxel.id].def, voxel.param2);
             weights += 1;
         } else if (voxel.id == air_id) {
             sum += empty_height * empty_weight;
@@ -55,8 +62,8 @@ void NodeShaper::add_liquid() {
     for (int face = 0; face < face_count; ++face) {
         const NodeCover neighbor = cover_at(face_directions[face]);
         // A ceiling does not hide the surface of a stream that runs below it.
-        const bool stream = face == top_face && look_->def->drawtype == DrawType::flowing_liquid && neighbor.drawn &&
-                            neighbor.body != cover_.body;
+        const bool stream = face == top_face && look_->def->drawtype == DrawType::flowing_liquid &&
+                            neighbor.drawn && neighbor.body != cover_.body;
         if (!stream && (is_hidden(cover_, neighbor) || (neighbor.cube && face != top_face))) {
             continue;
         }

@@ -18,9 +18,11 @@ bool is_drawn_as_liquid(const NodeDef& def) {
 std::vector<TileLook> tiles_of(const NodeDef& def, TileSheets& sheets) {
     using enum DrawType;
     const bool solid = is_one_of(def.drawtype, {normal, plantlike_rooted, liquid, flowing_liquid});
-    const bool two_sided = is_one_of(def.drawtype, {allfaces, torchlike, signlike, plantlike, firelike, raillike});
+    const bool two_sided =
+        is_one_of(def.drawtype, {allfaces, torchlike, signlike, plantlike, firelike, raillike});
     const Alpha alpha = def.alpha.value_or(solid ? Alpha::opaque : Alpha::clip);
-    const auto& tiles = def.drawtype == flowing_liquid && !def.special_tiles.empty() ? def.special_tiles : def.tiles;
+    const auto& tiles =
+        def.drawtype == flowing_liquid && !def.special_tiles.empty() ? def.special_tiles : def.tiles;
     std::vector<TileLook> looks;
     for (const Tile& tile : tiles.empty() ? unknown_tiles : tiles) {
         // A clear liquid's surface is seen from below as well.
@@ -47,7 +49,8 @@ std::vector<Quad> quads_of(const Model& model, const NodeLook& look) {
         const std::uint32_t* triangle = model.indices.data() + surface.first;
         for (const std::uint32_t* end = triangle + surface.count; triangle < end;) {
             const auto fourth = triangle + 3 < end ? fourth_corner(triangle, triangle + 3) : std::nullopt;
-            const std::uint32_t indices[] = {triangle[0], triangle[1], triangle[2], fourth.value_or(triangle[2])};
+            const std::uint32_t indices[] = {triangle[0], triangle[1], triangle[2],
+                                             fourth.value_or(triangle[2])};
             Quad& quad = quads.emplace_back();
             quad.tile = &look.tile(surface.material);
             quad.normal = vertices[indices[0]].normal;
@@ -68,7 +71,8 @@ NodeLook look_of(const NodeDef& def, Assets& assets, TileSheets& sheets) {
     }
     look.tiles = tiles_of(def, sheets);
     if (def.drawtype == DrawType::plantlike_rooted) {
-        look.plant = sheets.add((def.special_tiles.empty() ? unknown_tiles : def.special_tiles)[0], Alpha::clip, true);
+        look.plant =
+            sheets.add((def.special_tiles.empty() ? unknown_tiles : def.special_tiles)[0], Alpha::clip, true);
     }
     if (const Model* model = def.drawtype == DrawType::mesh ? assets.model(def.mesh) : nullptr) {
         look.mesh = quads_of(*model, look);
@@ -85,7 +89,8 @@ NodeCover cover_of(const NodeLook& look, const Content& content, MeshingOptions 
     if (look.tiles.empty()) {
         return {.opaque = def.id == ignore_id, .holds_light = def.holds_light};
     }
-    const bool has_holes = std::any_of(look.tiles.begin(), look.tiles.end(), [](auto& tile) { return tile.has_holes; });
+    const bool has_holes =
+        std::any_of(look.tiles.begin(), look.tiles.end(), [](auto& tile) { return tile.has_holes; });
     NodeCover cover = {
         .opaque = is_one_of(def.drawtype, {normal, plantlike_rooted}) && !has_holes,
         .drawn = true,

@@ -33,50 +33,29 @@ const std::vector<Quad>& NodeShaper::shape(Site site) {
     quads_.clear();
     const NodeDef& def = *look_->def;
     switch (cover_.drawn ? def.drawtype : DrawType::airlike) {
-        case DrawType::airlike:
-            break;
-        case DrawType::normal:
-        case DrawType::glasslike:
-        case DrawType::allfaces:
-            add_box(full_node_box, facing_of(def, param2()));
-            break;
-        case DrawType::glasslike_framed:
-            for (int face = 0; face < face_count; ++face) {
-                add_framed_side(face);
-            }
-            break;
-        case DrawType::liquid:
-        case DrawType::flowing_liquid:
-            add_liquid();
-            break;
-        case DrawType::torchlike:
-            add_torch();
-            break;
-        case DrawType::signlike:
-            add_sign();
-            break;
-        case DrawType::plantlike:
-            add_plant(look_->tile(0), -0.5f, 1);
-            break;
-        case DrawType::plantlike_rooted:
-            add_box(full_node_box, 0);
-            add_plant(look_->plant, 0.5f, def.paramtype2 == Param2::leveled ? float(param2()) / 16 : 1);
-            break;
-        case DrawType::firelike:
-            add_fire();
-            break;
-        case DrawType::fencelike:
-            add_fence();
-            break;
-        case DrawType::raillike:
-            add_rail();
-            break;
-        case DrawType::nodebox:
-            add_node_boxes();
-            break;
-        case DrawType::mesh:
-            add_mesh();
-            break;
+    case DrawType::airlike: break;
+    case DrawType::normal:
+    case DrawType::glasslike:
+    case DrawType::allfaces: add_box(full_node_box, facing_of(def, param2())); break;
+    case DrawType::glasslike_framed:
+        for (int face = 0; face < face_count; ++face) {
+            add_framed_side(face);
+        }
+        break;
+    case DrawType::liquid:
+    case DrawType::flowing_liquid: add_liquid(); break;
+    case DrawType::torchlike: add_torch(); break;
+    case DrawType::signlike: add_sign(); break;
+    case DrawType::plantlike: add_plant(look_->tile(0), -0.5f, 1); break;
+    case DrawType::plantlike_rooted:
+        add_box(full_node_box, 0);
+        add_plant(look_->plant, 0.5f, def.paramtype2 == Param2::leveled ? float(param2()) / 16 : 1);
+        break;
+    case DrawType::firelike: add_fire(); break;
+    case DrawType::fencelike: add_fence(); break;
+    case DrawType::raillike: add_rail(); break;
+    case DrawType::nodebox: add_node_boxes(); break;
+    case DrawType::mesh: add_mesh(); break;
     }
     site_ = nullptr;
     return quads_;
@@ -89,13 +68,17 @@ Quad* NodeShaper::add_side(const Box& box, int face, const TileLook& tile) {
     const glm::vec3 across = to_glm(face_right[face]) * size;
     const glm::vec3 down = to_glm(face_down[face]) * size;
     const bool outer = std::abs(glm::dot(middle, normal) - 0.5f) < 1e-4f;
-    const bool within = outer && full_node_box.grown(1e-4).contains(box.min) && full_node_box.grown(1e-4).contains(box.max);
-    if (across == glm::vec3(0) || down == glm::vec3(0) || (within && is_hidden(cover_, cover_at(face_directions[face])))) {
+    const bool within =
+        outer && full_node_box.grown(1e-4).contains(box.min) && full_node_box.grown(1e-4).contains(box.max);
+    if (across == glm::vec3(0) || down == glm::vec3(0) ||
+        (within && is_hidden(cover_, cover_at(face_directions[face])))) {
         return nullptr;
     }
-    Quad& quad = quads_.emplace_back(Quad{.tile = &tile, .normal = normal, .face = face, .parallel = true, .outer = outer});
+    Quad& quad = quads_.emplace_back(
+        Quad{.tile = &tile, .normal = normal, .face = face, .parallel = true, .outer = outer});
     for (int corner = 0; corner < 4; ++corner) {
-        quad.corners[corner] = middle + across * (whole_tile[corner].x - 0.5f) + down * (whole_tile[corner].y - 0.5f);
+        quad.corners[corner] =
+            middle + across * (whole_tile[corner].x - 0.5f) + down * (whole_tile[corner].y - 0.5f);
         quad.uvs[corner] = tile_position(face, quad.corners[corner]);
     }
     quad.waving_corners = look_->def->drawtype == DrawType::plantlike_rooted ? 0 : 0b1111;
@@ -121,7 +104,8 @@ void NodeShaper::add_box(const Box& box, int facing) {
 
 void NodeShaper::add_node_boxes() {
     const NodeDef& def = *look_->def;
-    const Connections connections = connections_of(looks_.content(), def, [&](Pos step) { return site_->at(step).id; });
+    const Connections connections =
+        connections_of(looks_.content(), def, [&](Pos step) { return site_->at(step).id; });
     boxes_.clear();
     append_boxes(boxes_, def.node_box, def, param2(), connections);
     const int facing = def.node_box.type == NodeBox::Type::connected ? 0 : facing_of(def, param2());
@@ -160,7 +144,8 @@ void NodeShaper::add_framed_side(int face) {
     Quad* glass = add_side(pane, face, look_->tile(1));
     if (glass && look_->tiles.size() == 1) {
         for (int corner = 0; corner < 4; ++corner) {
-            glass->uvs[corner] = glm::mix(glm::vec2(frame_width), glm::vec2(1 - frame_width), whole_tile[corner]);
+            glass->uvs[corner] =
+                glm::mix(glm::vec2(frame_width), glm::vec2(1 - frame_width), whole_tile[corner]);
         }
     }
 }

@@ -9,6 +9,9 @@
 
 namespace tessalune::client {
 
+/// Where a liquid's open surface lies, above its node's centre.
+float liquid_height(const NodeDef& def, int param2);
+
 class NodeShaper {
 public:
     explicit NodeShaper(const NodeLooks& looks) : looks_(looks) {}

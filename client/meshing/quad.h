@@ -19,15 +19,18 @@ constexpr int axis_of_face(int face) {
 }
 
 /// The ways in which a tile's rows and columns run, on each side of a cube.
-constexpr std::array<Pos, face_count> face_right = {{{1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {-1, 0, 0}, {1, 0, 0}}};
-constexpr std::array<Pos, face_count> face_down = {{{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, -1, 0}, {0, -1, 0}, {0, -1, 0}}};
+constexpr std::array<Pos, face_count> face_right = {
+    {{1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {-1, 0, 0}, {1, 0, 0}}};
+constexpr std::array<Pos, face_count> face_down = {
+    {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, -1, 0}, {0, -1, 0}, {0, -1, 0}}};
 
 /// A whole tile, anticlockwise from its upper left corner.
 inline const std::array<glm::vec2, 4> whole_tile = {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
 
 /// Where a point of a node falls on the tile of one of its sides.
 inline glm::vec2 tile_position(int face, glm::vec3 point) {
-    return {glm::dot(point, to_glm(face_right[face])) + 0.5f, glm::dot(point, to_glm(face_down[face])) + 0.5f};
+    return {glm::dot(point, to_glm(face_right[face])) + 0.5f,
+            glm::dot(point, to_glm(face_down[face])) + 0.5f};
 }
 
 /// The side that a direction points at most nearly.

@@ -36,7 +36,8 @@ FaceLight SmoothLight::across(int index, int face) const {
     const auto corner = [middle](int first, int second) {
         // Light does not squeeze between two solid nodes that touch at an edge.
         const bool shut = middle[first] == solid_sample && middle[second] == solid_sample;
-        return light_of(*middle + middle[first] + middle[second] + (shut ? solid_sample : middle[first + second]));
+        return light_of(*middle + middle[first] + middle[second] +
+                        (shut ? solid_sample : middle[first + second]));
     };
     return {corner(-right, -down), corner(-right, down), corner(right, down), corner(right, -down)};
 }

@@ -30,7 +30,8 @@ Quad box_side(int face, glm::vec3 center, glm::vec3 size) {
     Quad quad = {.normal = to_glm(face_directions[face])};
     for (int corner = 0; corner < 4; ++corner) {
         const glm::vec2 at = whole_tile[corner] - 0.5f;
-        quad.corners[corner] = center + size * (quad.normal * 0.5f + to_glm(face_right[face]) * at.x + to_glm(face_down[face]) * at.y);
+        quad.corners[corner] = center + size * (quad.normal * 0.5f + to_glm(face_right[face]) * at.x +
+                                                to_glm(face_down[face]) * at.y);
     }
     return quad;
 }

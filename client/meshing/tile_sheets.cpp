@@ -38,7 +38,8 @@ Pass pass_of(const TileLook& look, Alpha alpha) {
 
 int frame_count(int width, int height, const TileAnimation& animation) {
     const auto frame_height = std::int64_t{width} * animation.aspect_h / std::max(animation.aspect_w, 1);
-    return static_cast<int>(std::clamp<std::int64_t>(height / std::max<std::int64_t>(frame_height, 1), 1, max_frames));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(height / std::max<std::int64_t>(frame_height, 1), 1, max_frames));
 }
 
 TileLook TileSheets::add(const Tile& tile, Alpha alpha, bool two_sided_by_default) {
@@ -66,10 +67,12 @@ TileLook TileSheets::place(const Tile& tile, bool opaque) {
     }
     look.average = average_color(strip);
     look.frames = tile.animation ? frame_count(strip.width, strip.height, *tile.animation) : 1;
-    look.image = look.frames > 1 ? fmt::format("{}^[verticalframe:{}:0", tile.image, look.frames) : tile.image;
+    look.image =
+        look.frames > 1 ? fmt::format("{}^[verticalframe:{}:0", tile.image, look.frames) : tile.image;
 
     const int frame_height = strip.height / look.frames;
-    const int side = std::clamp<int>(std::bit_ceil(unsigned(std::max(strip.width, frame_height))), min_side, max_side);
+    const int side =
+        std::clamp<int>(std::bit_ceil(unsigned(std::max(strip.width, frame_height))), min_side, max_side);
     const int width = stretched_length(strip.width, side);
     const int height = stretched_length(frame_height, side);
     look.extent = glm::vec2(width, height) / float(side);

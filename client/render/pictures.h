@@ -28,6 +28,8 @@ struct ModelPreview {
     double speed = 30;
     /// Pixels.
     int width = 256, height = 256;
+
+    bool operator==(const ModelPreview&) const = default;
 };
 
 /// The land around the viewer, +z at the top and the viewer in the middle.
@@ -36,6 +38,8 @@ struct MinimapView {
     bool radar = false;
     /// Nodes from edge to edge, up to 256.
     int size = 128;
+
+    bool operator==(const MinimapView&) const = default;
 };
 
 }  // namespace tessalune::client
