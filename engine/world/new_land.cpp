@@ -38,12 +38,9 @@ void NewLand::replace_lost_blocks(PreparedChunk& chunk) {
         insert(std::move(block));
         store_.mark_unsaved(pos);
         lay_over(record.draft, {pos, pos});
-        // The players may have changed everything around it, so its own light counts for nothing.
-        for (const Pos node : nodes_of(pos)) {
+        // Neither its own light nor what the lost block shone on its neighbours can be trusted.
+        for (const Pos node : nodes_of(pos).grown(1)) {
             lighting_.note_change(node);
-        }
-        for (const Pos direction : face_directions) {
-            lighting_.note_seam(pos, direction);
         }
     }
     record.draft = {};

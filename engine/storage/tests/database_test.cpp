@@ -1,0 +1,142 @@
+#include "engine/storage/database.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <gmock/gmock.h>
+
+#include "engine/core/error.h"
+#include "engine/core/files.h"
+#include "engine/storage/sqlite.h"
+
+namespace tessalune {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+class DatabaseTest : public testing::Test {
+protected:
+    Database& reopen() {
+        database.reset();
+        return database.emplace(folder.path(), log);
+    }
+    std::filesystem::path file() const { return folder.path() / "world.sqlite"; }
+
+    TemporaryFolder folder;
+    std::vector<std::string> errors;
+    Log log{[this](LogLevel, std::string_view line) { errors.emplace_back(line); }};
+    std::optional<Database> database;
+};
+
+TEST_F(DatabaseTest, WhatIsPutIsReadableAtOnceAndDurableOnlyOnceCommitted) {
+    const std::string binary("a\0\xff", 3);
+    reopen().put(Table::players, "zoe", "old");
+    database->put(Table::players, binary, "");
+    database->put(Table::accounts, "zoe", binary);
+    database->commit();
+    database->put(Table::players, "zoe", "new");
+    database->put(Table::players, "bob", "new");
+    EXPECT_EQ(database->get(Table::players, "zoe"), "new");
+    EXPECT_THAT(database->keys(Table::players), ElementsAre(binary, "bob", "zoe"));
+
+    EXPECT_THAT(reopen().keys(Table::players), ElementsAre(binary, "zoe"));
+    EXPECT_EQ(database->get(Table::players, "zoe"), "old");
+    EXPECT_EQ(database->get(Table::players, binary), "");
+    EXPECT_EQ(database->get(Table::accounts, "zoe"), binary);
+    EXPECT_EQ(database->get(Table::world, "zoe"), std::nullopt);
+}
+
+TEST_F(DatabaseTest, ASecondOpeningIsRefused) {
+    reopen();
+    EXPECT_THAT([&] { Database(folder.path(), log); }, ThrowsMessage<Error>(HasSubstr("in use")));
+}
+
+TEST_F(DatabaseTest, AFileThatIsNotOursIsRefusedAndLeftAlone) {
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { replace_file(file(), std::string(5000, 'x')); }, "not a database"},
+        {[&] { Sqlite(file()).execute("PRAGMA user_version = 99"); }, "newer version"},
+        {[&] { Sqlite(file()).execute("CREATE TABLE other (a)"); }, "not a world's database"},
+    };
+    for (const auto& [prepare, message] : cases) {
+        prepare();
+        const auto before = read_file(file());
+        EXPECT_THAT([&] { reopen(); }, ThrowsMessage<Error>(HasSubstr(message)));
+        EXPECT_EQ(read_file(file()), before);
+        std::filesystem::remove(file());
+    }
+}
+
+TEST_F(DatabaseTest, DamagedRecordsAreReportedAndKept) {
+    reopen().put(Table::blocks, "rotten", "some bytes");
+    database->put(Table::players, "senseless", "other bytes");
+    database->flush();
+    Sqlite inspector(file());
+    inspector.execute("UPDATE records SET packed = replace(hex(packed), '0', '1') WHERE kind = 1");
+
+    EXPECT_EQ(database->get(Table::blocks, "rotten"), std::nullopt);
+    EXPECT_EQ(database->get(Table::blocks, "rotten"), std::nullopt);
+    database->set_aside(Table::players, "senseless", "no such player");
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("rotten"), HasSubstr("no such player")));
+    EXPECT_THAT(database->keys(Table::players), ElementsAre());
+
+    database->put(Table::blocks, "rotten", "fresh");
+    database->flush();
+    EXPECT_EQ(inspector.ask_number("SELECT count(*) FROM damaged WHERE length(packed) > 0"), 2);
+    EXPECT_EQ(reopen().get(Table::blocks, "rotten"), "fresh");
+    EXPECT_EQ(database->get(Table::players, "senseless"), std::nullopt);
+}
+
+TEST_F(DatabaseTest, AFailedWriteLeavesNothingBehindAndIsTriedAgain) {
+    reopen();
+    Sqlite saboteur(file());
+    saboteur.execute("CREATE TRIGGER full BEFORE INSERT ON records WHEN new.kind = 2 "
+                     "BEGIN SELECT raise(FAIL, 'disk full'); END");
+    database->put(Table::blocks, "chest", "first");
+    database->put(Table::players, "zoe", "first");
+    EXPECT_THAT([&] { database->flush(); }, ThrowsMessage<Error>(HasSubstr("disk full")));
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("disk full")));
+    EXPECT_EQ(saboteur.ask_number("SELECT count(*) FROM records"), 0);
+    EXPECT_EQ(database->get(Table::blocks, "chest"), "first");
+
+    saboteur.execute("DROP TRIGGER full");
+    database->put(Table::players, "zoe", "second");
+    database->flush();
+    EXPECT_EQ(reopen().get(Table::blocks, "chest"), "first");
+    EXPECT_EQ(database->get(Table::players, "zoe"), "second");
+}
+
+TEST_F(DatabaseTest, AKilledProcessLeavesWholeSavesAndNoLock) {
+    const auto save_until_killed = [&](int saves) {
+        Database doomed(folder.path(), log);
+        for (int save = 0;; ++save) {
+            for (int key = 0; key < 50; ++key) {
+                doomed.put(key % 2 ? Table::blocks : Table::players, std::to_string(key),
+                           std::to_string(save));
+                if (save == saves && key == 25) {
+                    raise(SIGKILL);
+                }
+            }
+            save == 0 ? doomed.flush() : doomed.commit();
+        }
+    };
+    for (const int saves : {1, 20, 200}) {
+        database.reset();
+        const pid_t child = fork();
+        if (child == 0) {
+            save_until_killed(saves);
+        }
+        waitpid(child, nullptr, 0);
+        const auto save = reopen().get(Table::players, "0");
+        ASSERT_TRUE(save);
+        for (int key = 0; key < 50; ++key) {
+            EXPECT_EQ(database->get(key % 2 ? Table::blocks : Table::players, std::to_string(key)), save);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessalune

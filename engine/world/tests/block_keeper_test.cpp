@@ -1,0 +1,153 @@
+#include "engine/world/block_record.h"
+#include "engine/world/tests/world_fixture.h"
+
+namespace tessalune {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class BlockKeeperTest : public WorldFixture {
+protected:
+    BlockKeeperTest() { options.source = &land; }
+
+    BlockKeeper& blocks() { return world->blocks(); }
+};
+
+TEST_F(BlockKeeperTest, BlocksWakeNearPlayersAndAreUnloadedLongAfter) {
+    std::set<Pos> awake;
+    open();
+    blocks().on_activated = [&](Pos block) { EXPECT_TRUE(awake.insert(block).second); };
+    blocks().on_deactivated = [&](Pos block) { EXPECT_EQ(awake.erase(block), 1); };
+    player_blocks = {{0, 0, 0}, {1, 0, 0}};
+    step();
+    EXPECT_EQ(awake.size(), 36);
+
+    world->set_node({20, 1, 0}, "t:ore");
+    blocks().force_active({}, true);
+    player_blocks = {};
+    step();
+    EXPECT_THAT(awake, ElementsAre(Pos{}));
+    EXPECT_TRUE(world->is_loaded({20, 1, 0}));
+    pass_seconds(65);
+    EXPECT_EQ(world->map().blocks().size(), 1);
+
+    EXPECT_TRUE(world->set_node({21, 1, 0}, "t:ore"));
+    EXPECT_EQ(name_at({20, 1, 0}), "t:ore");
+}
+
+TEST_F(BlockKeeperTest, ASaveKeepsEverythingAndFollowsAliases) {
+    open([&] {
+        content->register_node("t:renamed", {}, {});
+        content->register_node("t:dropped", {}, {});
+    });
+    world->generate_area({});
+    world->set_node({0, 1, 0}, "t:renamed", 5);
+    world->set_node({1, 1, 0}, "t:dropped");
+    blocks().set_object_data({}, "a cart");
+    NodeMeta& chest = world->meta({-20, 1, 0});
+    blocks().save();
+    chest.inventory.set_list("main", {ItemStack("t:ore", 3)});
+
+    open([&] { content->register_alias("t:renamed", "t:ore"); });
+    EXPECT_EQ(name_at({0, 1, 0}), "ignore");
+    world->load_area(Area::around({}, 100));
+    EXPECT_EQ(world->node(Pos{0, 1, 0}), Node(content->node("t:ore"), 5));
+    EXPECT_EQ(name_at({1, 1, 0}), "t:dropped");
+    EXPECT_EQ(world->meta({-20, 1, 0}).inventory.stack("main", 0).count(), 3);
+    EXPECT_EQ(blocks().object_data({}), "a cart");
+    EXPECT_EQ(land.added.size(), 1);
+}
+
+TEST_F(BlockKeeperTest, OnlyBuffersAndObjectsWaitForLandThatIsNotThere) {
+    open();
+    EXPECT_FALSE(world->set_node({0, 5, 0}, "t:ore"));
+    world->meta({0, 5, 0}).set_int("n", 1);
+    fill({{0, 0, 0}, {0, 1, 0}}, "t:ore");
+    blocks().set_object_data({}, "a bird");
+    open();
+    world->generate_area({});
+    EXPECT_THAT(world->find_nodes_in_area(Area::around({}, 9), "t:ore"), ElementsAre(Pos{}, Pos{0, 1, 0}));
+    EXPECT_EQ(world->find_meta({0, 5, 0}), nullptr);
+    EXPECT_EQ(blocks().object_data({}), "a bird");
+}
+
+TEST_F(BlockKeeperTest, OverhangsTakeThePlaceOfAirWhicheverChunkComesFirst) {
+    land.decorate = [&](NewChunk& made) {
+        for (const int y : {0, 1}) {
+            made.voxels.set({made.chunk.area.min.x - 1, y, 0}, content->id("t:leaves"));
+            made.voxels.set({made.chunk.area.max.x + 1, y, 0}, content->id("t:leaves"));
+        }
+    };
+    open();
+    world->generate_area({});
+    open();
+    world->generate_area({{47, 0, 0}, {48, 0, 0}});
+    EXPECT_THAT(world->find_nodes_in_area(Area::around({47, 0, 0}, 3), "t:leaves"),
+                ElementsAre(Pos{47, 1, 0}, Pos{48, 1, 0}));
+}
+
+TEST_F(BlockKeeperTest, ChunksAreAddedInAFixedOrderEvenFromInsideCallbacks) {
+    threads = 3;
+    land.on_added = [&](const Chunk& chunk) {
+        if (chunk.area.contains({})) {
+            world->generate_area(Area::around({130, 0, 0}, 0));
+        }
+    };
+    open();
+    world->generate_area({{-40, 0, 0}, {130, 0, 0}});
+    EXPECT_THAT(land.added,
+                ElementsAre(Pos{-112, -32, -32}, Pos{-32, -32, -32}, Pos{128, -32, -32}, Pos{48, -32, -32}));
+}
+
+TEST_F(BlockKeeperTest, LandArrivesInTheBackgroundWithoutUndoingEdits) {
+    threads = 2;
+    options.waits_for_land = false;
+    open();
+    EXPECT_FALSE(blocks().request({}));
+    workers->wait_until_idle();
+    step();
+    EXPECT_TRUE(blocks().request({}));
+
+    open();
+    EXPECT_FALSE(blocks().request({}));
+    EXPECT_FALSE(blocks().request({2, 2, 2}));
+    workers->wait_until_idle();
+    world->set_node({}, "t:ore");
+    step();
+    EXPECT_TRUE(blocks().request({2, 2, 2}));
+    EXPECT_EQ(name_at({}), "t:ore");
+    EXPECT_EQ(land.added.size(), 1);
+}
+
+TEST_F(BlockKeeperTest, ADamagedBlockIsMadeAnewAndItsNeighborsStay) {
+    open();
+    world->generate_area({});
+    world->set_node({5, 5, 5}, "t:lamp");
+    world->set_node({17, 5, 5}, "t:lamp");
+    open();
+    const std::string whole = database.get(Table::blocks, block_key({})).value();
+    database.put(Table::blocks, block_key({}), whole.substr(0, whole.size() - 1));
+    database.put(Table::blocks, "chunk -32,-32,-32", "nonsense");
+
+    world->generate_area(chunk_around({}));
+    EXPECT_THAT(std::exchange(errors, {}), ElementsAre(HasSubstr("chunk"), HasSubstr("block 0,0,0")));
+    EXPECT_EQ(name_at({5, 5, 5}), "air");
+    EXPECT_EQ(name_at({17, 5, 5}), "t:lamp");
+    EXPECT_EQ(land.added.size(), 1);
+    expect_true_light(chunk_around({}));
+}
+
+TEST_F(BlockKeeperTest, UntouchedAirIsNotStored) {
+    options.source = nullptr;
+    player_blocks = {{}};
+    open();
+    step();
+    EXPECT_EQ(world->light({20, 20, 20}), 15);
+    blocks().save();
+    EXPECT_THAT(database.keys(Table::blocks), ElementsAre());
+    EXPECT_FALSE(world->set_node({world_limit + 1, 0, 0}, "t:ore"));
+}
+
+}  // namespace
+}  // namespace tessalune

@@ -1,0 +1,127 @@
+#include "engine/world/tests/world_fixture.h"
+
+namespace tessalune {
+namespace {
+
+using LightTest = WorldFixture;
+
+constexpr std::array materials = {"air",      "air",     "t:stone", "t:stone", "t:lamp",
+                                  "t:leaves", "t:glass", "t:pane",  "t:torch"};
+constexpr double midnight = 0;
+
+Pos random_pos(Random& random, const Area& area) {
+    return {random.integer(area.min.x, area.max.x), random.integer(area.min.y, area.max.y),
+            random.integer(area.min.z, area.max.z)};
+}
+
+TEST_F(LightTest, ReadingsFollowTheNodeAndTheHour) {
+    open();
+    world->set_node({0, 0, 0}, "t:leaves");
+    world->set_node({2, 0, 0}, "t:glass");
+    world->set_node({4, 0, 0}, "t:stone");
+    world->set_node({0, 0, 20}, "t:lamp");
+    EXPECT_EQ(world->light({0, 0, 0}), 14);
+    EXPECT_EQ(world->light({2, 0, 0}), 15);
+    EXPECT_EQ(world->light({4, 0, 0}), 0);
+    EXPECT_EQ(world->light({2, 0, 0}, midnight), 2);
+    EXPECT_EQ(world->light({0, 0, 20}, midnight), 14);
+    EXPECT_EQ(world->light({1, 0, 20}, midnight), 13);
+    EXPECT_EQ(world->natural_light({1, 0, 20}, midnight), 2);
+    EXPECT_EQ(world->light({500, 0, 0}), std::nullopt);
+}
+
+TEST_F(LightTest, NaturalLightSeesPastALampThatOutshinesIt) {
+    open();
+    fill({{0, -1, -1}, {12, 1, 1}}, "t:stone");
+    fill({{0, 0, 0}, {10, 0, 0}}, "air");
+    world->set_node({11, 0, 0}, "t:lamp");
+    EXPECT_EQ(world->light({10, 0, 0}), 13);
+    EXPECT_EQ(world->natural_light({10, 0, 0}), 4);
+    world->set_node({0, 0, 0}, "t:stone");
+    EXPECT_EQ(world->natural_light({10, 0, 0}), 0);
+}
+
+TEST_F(LightTest, StaysTrueThroughRandomEdits) {
+    const Area all = {{-32, -32, -32}, {31, 31, 31}};
+    const Area edited = Area::around({}, 8);
+    open();
+    world->load_area(all);
+    for (int round = 0; round < 6; ++round) {
+        for (int edit = 0; edit < 6; ++edit) {
+            fill(Area::between(random_pos(random, edited), random_pos(random, edited)),
+                 random.pick(materials));
+        }
+        for (int edit = 0; edit < 300; ++edit) {
+            world->set_node(random_pos(random, edited), random.pick(materials));
+        }
+        expect_true_light(all);
+    }
+}
+
+TEST_F(LightTest, ChunksJoinWithoutSeamsInAnyOrder) {
+    options.source = &land;
+    land.decorate = [&](NewChunk& made) {
+        const Area area = made.chunk.area;
+        Random chance(mix_seed(0, area.min));
+        const Area corner = Area::around({48, 48, 0}, 14);
+        for (int box = 0; box < 60; ++box) {
+            const Pos at = random_pos(chance, corner.intersection(area));
+            const ContentId id = content->id(chance.pick(materials));
+            for (const Pos pos : Area{at.offset(-3, 0, -3), at.offset(3, 1, 3)}) {
+                made.voxels.set(pos, id);
+            }
+        }
+        // The guess at the sky is wrong both ways.
+        for (int x = 0; x < chunk_size && area.max.y < 48; ++x) {
+            made.open_sky[5 * chunk_size + x] = false;
+        }
+    };
+    open();
+    world->generate_area(Area::around({0, 0, 0}, 0));
+    world->generate_area(Area::around({50, 50, 0}, 0));
+    open();
+    world->generate_area(Area::around({0, 50, 0}, 0));
+    world->generate_area(Area::around({50, 0, 0}, 0));
+    const Area all = {{-32, -32, -32}, {127, 127, 47}};
+    world->load_area(all);
+    expect_true_light(all);
+}
+
+TEST_F(LightTest, ARoofShadesAirThatComesBeforeAndAfterIt) {
+    open();
+    world->load_area(Area::around({8, -200, 8}, 16));
+    fill({{0, 100, 0}, {14, 100, 14}}, "t:stone");
+    EXPECT_EQ(world->light({7, -200, 7}), 7);
+
+    open();
+    world->load_area(Area::around({8, -100, 8}, 16));
+    EXPECT_EQ(world->light({7, -100, 7}), 7);
+    world->remove_node({7, 100, 7});
+    EXPECT_EQ(world->light({7, -100, 7}), 15);
+    EXPECT_EQ(world->light({7, -200, 7}), 15);
+}
+
+TEST_F(LightTest, WrittenLightStandsAndLaterEditsCopeWithIt) {
+    const Area room = Area::around({}, 5);
+    open();
+    fill(room.grown(1), "t:stone");
+    fill(room, "air");
+    VoxelBuffer baked = world->read_buffer(room);
+    for (const Pos pos : room) {
+        baked[baked.index(pos)].light = pos == Pos{5, 5, 5} ? 15 : 3;
+    }
+    world->write_light(baked, room);
+    open();
+    world->load_area(room);
+    EXPECT_EQ(world->light({5, 5, 5}), 15);
+    EXPECT_EQ(world->light({0, 0, 0}), 3);
+
+    world->set_node({-5, -5, -5}, "t:torch");
+    EXPECT_EQ(world->light({-4, -5, -5}), 8);
+    world->remove_node({-5, -5, -5});
+    EXPECT_LE(world->light({-4, -5, -5}), 3);
+    EXPECT_EQ(world->light({-4, -5, -5}, midnight), 0);
+}
+
+}  // namespace
+}  // namespace tessalune
