@@ -176,17 +176,20 @@ void flames(const Step& step, Canvas& canvas) {
     const auto& ramp = step.ramp(0);
     const auto size = canvas.size();
     const int seed = step.integer("seed", 0);
-    const TilingNoise tongues{seed, {step.count("tongues", 5), 1}, 3};
-    const TilingNoise eddies{seed + 1, {tongues.cells.x, 3}};
+    const TilingNoise tongues{seed, {step.count("tongues", 3), 1}, 3};
+    const TilingNoise eddies{seed + 1, {tongues.cells.x + 1, 3}};
     const double time = 1.0 * canvas.frame / canvas.frames;
     canvas.each_pixel([&](int x, int y) {
         const double across = (x + 0.5) / size.x;
         const double down = (y + 0.5) / size.y;
         const double side = std::abs(2 * across - 1);
-        const double heat = down - 0.72 + 0.55 * tongues.at(across, 0, time) +
-                            0.45 * eddies.at(across, down + time) - 0.4 * side * side * side;
+        const double eddy = eddies.at(across, down + time);
+        const double swayed = across * tongues.cells.x + (eddy - 0.5) * (1 - down) * 1.4;
+        const double peak = 1 - 2 * std::abs(swayed - std::floor(swayed) - 0.5);
+        const double heat = down - 0.95 + 0.45 * peak * (1.2 - down) + 0.45 * tongues.at(across, 0, time) +
+                            0.45 * eddy - 0.25 * side * side;
         if (heat > 0) {
-            canvas.image.at(x, y) = ramp.shade(coolest_shade + static_cast<int>(heat * 6.5 + 0.4));
+            canvas.image.at(x, y) = ramp.shade(coolest_shade + static_cast<int>(heat * 7.5 + 0.6));
         }
     });
 }
