@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include <fmt/core.h>
 
@@ -74,7 +75,7 @@ private:
             {"shear", &ModelReader::shear},     {"flip", &ModelReader::flip},
             {"mirror", &ModelReader::mirror},   {"cover", &ModelReader::cover},
             {"omit", &ModelReader::omit},       {"only", &ModelReader::only},
-            {"shell", &ModelReader::shell},     {"socket", &ModelReader::socket},
+            {"within", &ModelReader::within}, {"shell", &ModelReader::shell},     {"socket", &ModelReader::socket},
         };
         for (const Statement& line : block.children) {
             const auto step = steps.find(line.keyword);
@@ -184,6 +185,16 @@ private:
         const glm::dquat axes = glm::inverse(rotation_from_degrees(read_point(line, 7)));
         const Point offset = read_point(line, 4) / model_.unit;
         add_bone(line, line.word(0), bone_, {read_point(line, 1) - axes * offset, axes});
+    }
+
+    // Adds shapes to a bone that exists already.
+    void within(const Statement& line, Polygons& polygons) {
+        const int outer = std::exchange(bone_, model_.find_bone(line.word(0)));
+        if (bone_ < 0) {
+            line.fail(fmt::format("'{}' has no bone '{}'", model_.name, line.word(0)));
+        }
+        group(line, polygons);
+        bone_ = outer;
     }
 
     void clip(const Statement& line, Polygons&) { model_.clips.push_back(read_clip(line, model_)); }
