@@ -75,7 +75,8 @@ private:
             {"shear", &ModelReader::shear},     {"flip", &ModelReader::flip},
             {"mirror", &ModelReader::mirror},   {"cover", &ModelReader::cover},
             {"omit", &ModelReader::omit},       {"only", &ModelReader::only},
-            {"within", &ModelReader::within}, {"shell", &ModelReader::shell},     {"socket", &ModelReader::socket},
+            {"within", &ModelReader::within},   {"shell", &ModelReader::shell},
+            {"socket", &ModelReader::socket},
         };
         for (const Statement& line : block.children) {
             const auto step = steps.find(line.keyword);

@@ -1,0 +1,130 @@
+#include "tools/media/models/tests/fixture.h"
+
+namespace tessalune::media {
+namespace {
+
+Model model_of(std::string_view text) {
+    return catalogue_of(text).models.front().thing;
+}
+
+Point centre_of(const Polygon& polygon) {
+    Point sum{0};
+    for (const Corner& corner : polygon.corners) {
+        sum += corner.position;
+    }
+    return sum / double(polygon.corners.size());
+}
+
+std::vector<Point> centres_of(const std::vector<Polygon>& polygons, std::string_view part, Face face) {
+    std::vector<Point> centres;
+    for (const Polygon& polygon : polygons) {
+        if (polygon.part == part && polygon.face == face) {
+            centres.push_back(centre_of(polygon));
+        }
+    }
+    return centres;
+}
+
+TEST(Model, PairedLimbsAreMirroredOnceAndMoveAsMirrorImagesOrInTurn) {
+    const Model model = model_of(R"(
+model walker
+  unfold 32 32
+  bone body 0 4 0
+    bones leg 2 4 0
+      bones shin 2 2 0
+        box shin 2 0 -1  2 2 2
+  clip splay 1 1
+    turn leg z 90
+  clip walk 10 14
+    turn leg x wave 90 alternate
+  clip slide 20 24
+    move leg.L x 0:0 100:-8 evenly
+)");
+    const auto soles = [&](int frame) {
+        return centres_of(model.posed(model.pose_at(frame)), "shin", Face::bottom);
+    };
+    EXPECT_THAT(soles(0), testing::ElementsAre(IsAt(2, 0, 0), IsAt(-2, 0, 0)));
+    EXPECT_THAT(soles(1), testing::ElementsAre(IsAt(6, 4, 0), IsAt(-6, 4, 0)));
+    EXPECT_THAT(soles(11), testing::ElementsAre(IsAt(2, 4, -4), IsAt(-2, 4, 4)));
+    EXPECT_THAT(soles(21), testing::ElementsAre(IsAt(2, 0, 0), IsAt(-4, 0, 0)));
+}
+
+TEST(Model, ASteeredHeadRestsUnderItsOverrideAndLooksUpAndRightAsTheAnglesGrow) {
+    const Model model = model_of(R"(
+model cow
+  entity 16 10
+  unfold 32 32
+  bone body 0 10 0
+    bone head 0 16 8
+      steered Head.CTRL 0 0.8 0 -65
+      box head 0 15 8  2 2 4
+)");
+    const auto nose = [&](double pitch, double yaw) {
+        std::vector<Transform> pose = model.pose_at(0);
+        pose.at(model.find_bone("Head.CTRL")) = {Point(0, 0.8, 0) / model.unit,
+                                                 rotation_from_degrees({pitch - 65, 0, yaw})};
+        return centres_of(model.posed(pose), "head", Face::front).at(0);
+    };
+    EXPECT_THAT(nose(0, 0), IsAt(0, 16, 12));
+    EXPECT_THAT(nose(90, 0), IsAt(0, 20, 8));
+    EXPECT_THAT(nose(0, 90), IsAt(4, 16, 8));
+}
+
+TEST(Model, WhatIsAttachedToASocketStandsUprightAtItsPlace) {
+    const Model model = model_of(R"(
+model horse
+  entity 16 10
+  bone body 0 17 0
+    block skin 0 0 0  1 1 1
+    socket Torso  0 24 -2  0 0.6 0.5  -75 180 0
+)");
+    const Transform attachment{Point(0, 0.6, 0.5) / model.unit, rotation_from_degrees({-75, 180, 0})};
+    const glm::dmat4 rider = model.bones.at(model.find_bone("Torso")).rest.matrix() * attachment.matrix();
+    EXPECT_THAT(rider * glm::dvec4(0, 0, 0, 1), IsAt(0, 24, -2));
+    EXPECT_THAT(rider * glm::dvec4(1, 2, 3, 0), IsAt(1, 2, 3));
+}
+
+TEST(Model, EveryShapeFacesOutwardAndStaysOnItsTile) {
+    for (const std::string shape : {
+             "block skin 0 -20 -3  6 40 6",
+             "block skin 0 -4 -4  8 8 8\n  flip\n  spin 10 20 30",
+             "lathe skin 7  0 -8  6 -8  8 0  6 8  0 8",
+             "polygon skin top  0 1 0  4 1 0  0 1 4\n  polygon skin bottom  0 -1 0  4 -1 0  0 -1 4",
+         }) {
+        SCOPED_TRACE(shape);
+        for (const Polygon& polygon : model_of("model shape\n  " + shape).polygons) {
+            EXPECT_GT(glm::dot(polygon.normal(), centre_of(polygon)), 0);
+            for (const Corner& corner : polygon.corners) {
+                EXPECT_LT(glm::distance(corner.uv, glm::clamp(corner.uv, 0.0, 1.0)), 1e-6);
+            }
+        }
+    }
+}
+
+TEST(Model, AFaultIsReportedWithItsLine) {
+    const std::string start = "model m\n  unfold 8 8\n  bone body 0 0 0\n    box body 0 0 0  2 2 2\n";
+    const std::pair<std::string, std::string> faults[] = {
+        {"  box big 0 0 0  4 4 4", ":5: there is no room for 'big'"},
+        {"  box twin 0 0 0  1 1 1 at 1 1", ":5: there is no room for 'twin'"},
+        {"  bone body 0 0 0", ":5: there is already a bone"},
+        {"  block glass 0 0 0  1 1 1", ":5: 'm' has no material 'glass'"},
+        {"  polygon skin top  0 0 0  1 0 0  2 0 0", ":5: this polygon has no area"},
+        {"  clip a 1 9\n    turn tail x 5", ":6: 'm' has no bone 'tail'"},
+        {"  clip a 1 9\n    turn body x 50:1 20:0", ":6: the key '20:0' is out of order"},
+        {"  clip a 1 9\n  clip b 9 12", ":6: these frames overlap those of 'a'"},
+        {"  use legs", ":5: 'legs' is not defined"},
+        {"  use loop\ndefine loop\n  use loop", ":7: 'loop' uses itself"},
+        {"skin s n", ":5: there is no model 'n'"},
+        {"skin s m\n  fill head red", ":6: 'm' has no region 'head'"},
+        {"skin s m\n  fill body red above 9", ":6: no texel meets"},
+        {"skin s m\n  dab body.front red 1 1 2 1", ":6: this leaves a face of 2 by 2"},
+        {"skin s m\n  draw body.front 0 0\n    |q|", ":6: there is no ink 'q'"},
+    };
+    for (const auto& [lines, message] : faults) {
+        EXPECT_THAT([&] { catalogue_of(start + lines); },
+                    testing::ThrowsMessage<SourceError>(testing::HasSubstr("test.models" + message)));
+    }
+}
+
+}  // namespace
+}  // namespace tessalune::media
