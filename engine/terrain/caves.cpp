@@ -7,12 +7,12 @@ namespace {
 constexpr int cell_size = 4;
 
 // A tunnel runs where two winding sheets cross: where both of these are near 0.
-constexpr NoiseParams first_sheet_noise = {.spread = {17, 11, 19}, .seed = 4801, .persistence = 0.42};
-constexpr NoiseParams second_sheet_noise = {.spread = {21, 9, 15}, .seed = 9173, .persistence = 0.42};
+constexpr NoiseParams first_sheet_noise = {.spread = {15, 13, 17}, .seed = 4801, .persistence = 0.42};
+constexpr NoiseParams second_sheet_noise = {.spread = {18, 11, 14}, .seed = 9173, .persistence = 0.42};
 /// How near. Where this drops to 0, tunnels end.
-constexpr NoiseParams bore_noise = noise_params(0.088, 0.06, 23, 1559, 2);
+constexpr NoiseParams bore_noise = noise_params(0.115, 0.06, 23, 1559, 2);
 /// Tunnels narrower than this stop short of the surface, so that the mouths are few and wide.
-constexpr float least_mouth_bore = 0.1F;
+constexpr float least_mouth_bore = 0.135F;
 constexpr int mouth_depth = 7;
 
 constexpr NoiseParams cavern_noise = {.spread = {30, 13, 30}, .seed = 6029, .octaves = 4};
@@ -24,7 +24,7 @@ constexpr int spot_spacing = 61;
 
 /// The field's value above which there is a cavern.
 float cavern_threshold(int y) {
-    constexpr float shallow = 1.25F, deep = 0.68F, full_depth = 260;
+    constexpr float shallow = 1.15F, deep = 0.66F, full_depth = 260;
     return shallow + (deep - shallow) * std::clamp(static_cast<float>(-y) / full_depth, -1.0F, 1.0F);
 }
 

@@ -5,7 +5,7 @@
 namespace tessalune {
 namespace {
 
-constexpr int chunks_per_dungeon = 3;
+constexpr int chunks_per_dungeon = 4;
 constexpr int start_attempts = 6;
 constexpr int growth_attempts = 40;
 constexpr int min_rooms = 3;

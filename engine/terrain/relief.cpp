@@ -15,10 +15,11 @@ constexpr double bend_reach = 60;
 constexpr double home_radius = 260;
 constexpr double hill_height = 44;
 constexpr double foothill_height = 18;
-constexpr double peak_height = 190;
+constexpr double peak_height = 205;
 constexpr double marsh_height = 0.6;
 constexpr double ledge_height = 22;
 constexpr double river_half_width = 5.5;
+constexpr double meander_reach = 21;
 constexpr double river_depth = 4.5;
 constexpr double beyond_rivers = 400;
 constexpr double waterline = Terrain::water_level;
@@ -107,14 +108,14 @@ Relief::Relief(Landscape landscape, std::uint64_t world_seed)
       bend_x_(150, 2, mix_seed(world_seed, 1)),
       bend_z_(150, 2, mix_seed(world_seed, 2)),
       continents_(1100, 2, mix_seed(world_seed, 3)),
-      plains_(70, 2, mix_seed(world_seed, 4)),
+      plains_(60, 3, mix_seed(world_seed, 4)),
       marshes_(230, 2, mix_seed(world_seed, 5)),
       uplands_(420, 2, mix_seed(world_seed, 6)),
-      hills_(95, 3, mix_seed(world_seed, 7)),
+      hills_(75, 3, mix_seed(world_seed, 7)),
       ranges_(620, 2, mix_seed(world_seed, 8)),
-      peaks_(270, 5, mix_seed(world_seed, 9)),
+      peaks_(215, 5, mix_seed(world_seed, 9)),
       cliffs_(130, 2, mix_seed(world_seed, 10)),
-      rivers_(640, 2, mix_seed(world_seed, 11)) {}
+      rivers_(540, 2, mix_seed(world_seed, 11)), meanders_(42, 1, mix_seed(world_seed, 12)) {}
 
 /// Below 0 at sea and about 1 far inland. Land is favoured around the origin, where players start.
 double Relief::landness(Vec2 point, Vec2 bent) const {
@@ -124,12 +125,13 @@ double Relief::landness(Vec2 point, Vec2 bent) const {
 }
 
 /// A river runs where its field is 0. Dividing by the field's slope gives it an even width.
-double Relief::river_distance(Vec2 bent) const {
+double Relief::river_distance(Vec2 point, Vec2 bent) const {
     constexpr double least_slope = 0.0007;
     const double value = rivers_.at(bent);
     const double slope_x = rivers_.at({bent.x + 1, bent.y}) - value;
     const double slope_z = rivers_.at({bent.x, bent.y + 1}) - value;
-    return value / std::sqrt(slope_x * slope_x + slope_z * slope_z + least_slope * least_slope);
+    const double slope = std::sqrt(slope_x * slope_x + slope_z * slope_z + least_slope * least_slope);
+ return value / slope + meander_reach * meanders_.at(point);
 }
 
 Relief::Outline Relief::outline_at(Vec2 point) const {
@@ -149,13 +151,13 @@ Relief::Outline Relief::outline_at(Vec2 point) const {
     const double peak = range > 0 ? peaks_.ridged({point.x + bend.x / 3, point.y + bend.y / 3}) : 0;
     const double marsh = ramp(0.4, 0.62, marshes_.at(bent)) * (1 - ramp(0, 0.3, upland + range));
     const double low = mix(lowland, std::min(lowland, marsh_height + 1.8 * swell), marsh);
-    const double height = low + hill * hill_height + range * (foothill_height + peak * peak_height);
+    const double height = low + hill * hill_height + range * (foothill_height + peak * (0.4 + 0.6 * peak) * peak_height);
     return {
         .height = height,
         .ruggedness = range,
-        .cliffs = ramp(-0.25, 0.35, cliffs_.at(bent) + range - 0.55) * ramp(13, 24, height),
-        .ledge_shift = 0.3 * swell + bend.x / bend_reach,
-        .river_distance = river_distance(bent),
+        .cliffs = ramp(-0.25, 0.35, cliffs_.at(bent) + 0.6 * range - 0.35) * ramp(13, 24, height),
+        .ledge_shift = 0.45 * swell + bend.x / bend_reach,
+        .river_distance = river_distance(point, bent),
     };
 }
 

@@ -56,14 +56,14 @@ private:
 
     Outline outline_at(Vec2 point) const;
     double landness(Vec2 point, Vec2 bent) const;
-    double river_distance(Vec2 bent) const;
+    double river_distance(Vec2 point, Vec2 bent) const;
     static Elevation finish(const Outline& outline, double grain);
 
     Landscape landscape_;
     Noise coasts_;
     Noise grain_;
     Field bend_x_, bend_z_, continents_, plains_, marshes_, uplands_, hills_, ranges_, peaks_, cliffs_,
-        rivers_;
+        rivers_, meanders_;
 };
 
 }  // namespace tessalune

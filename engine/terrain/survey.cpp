@@ -5,7 +5,7 @@
 namespace tessalune {
 namespace {
 
-constexpr NoiseParams heat_noise = noise_params(54, 52, 820, 7411, 4, 0.4);
+constexpr NoiseParams heat_noise = noise_params(51, 56, 820, 7411, 4, 0.4);
 constexpr NoiseParams humidity_noise = noise_params(47, 48, 680, 2297, 4, 0.4);
 /// Frays the borders between biomes.
 constexpr NoiseParams mottle_noise = noise_params(0, 1, 5, 6151, 1);
