@@ -12,7 +12,7 @@ namespace {
 constexpr int flat_ground = 8;
 constexpr int sample_spacing = 4;
 constexpr double bend_reach = 60;
-constexpr double home_radius = 260;
+constexpr double home_radius = 220;
 constexpr double hill_height = 44;
 constexpr double foothill_height = 18;
 constexpr double peak_height = 205;
@@ -66,6 +66,10 @@ double terraced(double height, double shift) {
 
 }  // namespace
 
+double homeliness(Vec2 point) {
+    return 1 / (1 + (point.x * point.x + point.y * point.y) / (home_radius * home_radius));
+}
+
 Relief::Field::Field(double spread, int octaves, std::uint64_t seed)
     : octave_(noise_params(0, 1, spread, 0, 1), seed), octaves_(octaves) {}
 
@@ -112,16 +116,16 @@ Relief::Relief(Landscape landscape, std::uint64_t world_seed)
       marshes_(230, 2, mix_seed(world_seed, 5)),
       uplands_(420, 2, mix_seed(world_seed, 6)),
       hills_(75, 3, mix_seed(world_seed, 7)),
-      ranges_(620, 2, mix_seed(world_seed, 8)),
+      ranges_(500, 2, mix_seed(world_seed, 8)),
       peaks_(215, 5, mix_seed(world_seed, 9)),
       cliffs_(130, 2, mix_seed(world_seed, 10)),
-      rivers_(540, 2, mix_seed(world_seed, 11)), meanders_(42, 1, mix_seed(world_seed, 12)) {}
+      rivers_(540, 2, mix_seed(world_seed, 11)),
+      meanders_(42, 1, mix_seed(world_seed, 12)) {}
 
 /// Below 0 at sea and about 1 far inland. Land is favoured around the origin, where players start.
 double Relief::landness(Vec2 point, Vec2 bent) const {
-    const double home = 1 / (1 + (point.x * point.x + point.y * point.y) / (home_radius * home_radius));
     const double land = 0.24 + 0.8 * continents_.at(bent) + 0.36 * coasts_.at(point.x, point.y);
-    return mix(land, std::max(land, 0.45), home);
+    return mix(land, std::max(land, 0.45), homeliness(point));
 }
 
 /// A river runs where its field is 0. Dividing by the field's slope gives it an even width.
@@ -131,7 +135,7 @@ double Relief::river_distance(Vec2 point, Vec2 bent) const {
     const double slope_x = rivers_.at({bent.x + 1, bent.y}) - value;
     const double slope_z = rivers_.at({bent.x, bent.y + 1}) - value;
     const double slope = std::sqrt(slope_x * slope_x + slope_z * slope_z + least_slope * least_slope);
- return value / slope + meander_reach * meanders_.at(point);
+    return value / slope + meander_reach * meanders_.at(point);
 }
 
 Relief::Outline Relief::outline_at(Vec2 point) const {
@@ -147,11 +151,13 @@ Relief::Outline Relief::outline_at(Vec2 point) const {
         return {.height = lowland + hill * hill_height / 2, .river_distance = beyond_rivers};
     }
 
-    const double range = ramp(0.12, 0.8, ranges_.at(bent)) * ramp(-0.12, 0.3, land);
+    const double range =
+        ramp(0.08, 0.72, ranges_.at(bent) - 0.5 * homeliness(point)) * ramp(-0.12, 0.3, land);
     const double peak = range > 0 ? peaks_.ridged({point.x + bend.x / 3, point.y + bend.y / 3}) : 0;
     const double marsh = ramp(0.4, 0.62, marshes_.at(bent)) * (1 - ramp(0, 0.3, upland + range));
     const double low = mix(lowland, std::min(lowland, marsh_height + 1.8 * swell), marsh);
-    const double height = low + hill * hill_height + range * (foothill_height + peak * (0.4 + 0.6 * peak) * peak_height);
+    const double height =
+        low + hill * hill_height + range * (foothill_height + peak * (0.4 + 0.6 * peak) * peak_height);
     return {
         .height = height,
         .ruggedness = range,

@@ -17,6 +17,9 @@ struct Elevation {
     bool river = false;
 };
 
+/// 1 at the origin, where players start, and falling towards 0 within a few hundred nodes.
+double homeliness(Vec2 point);
+
 class Relief {
 public:
     Relief(Landscape landscape, std::uint64_t world_seed);

@@ -5,11 +5,15 @@
 namespace tessalune {
 namespace {
 
-constexpr NoiseParams heat_noise = noise_params(51, 56, 820, 7411, 4, 0.4);
-constexpr NoiseParams humidity_noise = noise_params(47, 48, 680, 2297, 4, 0.4);
+constexpr NoiseParams heat_noise = noise_params(51, 56, 640, 7411, 4, 0.4);
+constexpr NoiseParams humidity_noise = noise_params(47, 48, 520, 2297, 4, 0.4);
 /// Frays the borders between biomes.
 constexpr NoiseParams mottle_noise = noise_params(0, 1, 5, 6151, 1);
 constexpr double mottle_degrees = 0.9;
+
+/// Players start where meadows meet woods: around the origin, the climate leans towards this.
+constexpr Climate home_climate = {56, 54};
+constexpr double home_pull = 0.75;
 
 constexpr int chill_above = 45;
 constexpr double chill_per_node = 0.42;

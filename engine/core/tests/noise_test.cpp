@@ -37,7 +37,9 @@ TEST(Noise, AnOctaveReachesOneAtWholePositionsAndOctavesAddUp) {
 }
 
 TEST(Noise, ItsOwnSeedIsAddedToAllOfTheWorlds) {
-    const auto sample = [](int seed, std::uint64_t world) { return Noise({.seed = seed}, world).at(40, -70); };
+    const auto sample = [](int seed, std::uint64_t world) {
+        return Noise({.seed = seed}, world).at(40, -70);
+    };
     EXPECT_EQ(sample(-5, 12), sample(0, 7));
     EXPECT_NE(sample(0, 7), sample(0, 7 + (1ULL << 40)));
 }

@@ -15,7 +15,8 @@ constexpr int flat_ground = 8;
 
 /// A generator with a handful of nodes. A test registers what it needs and then calls `start`.
 struct Land {
-    explicit Land(const std::string& generator, std::uint64_t seed = 1) : terrain(content, guard, generator, seed) {
+    explicit Land(const std::string& generator, std::uint64_t seed = 1)
+        : terrain(content, guard, generator, seed) {
         for (const char* name : {"stone", "dirt", "grass", "sand", "snow", "ore", "brick", "stair"}) {
             add(name, {});
         }
@@ -33,7 +34,9 @@ struct Land {
         content.freeze();
         terrain.freeze();
     }
-    const std::string& name(const NewChunk& made, Pos pos) const { return content.node(made.voxels.get(pos).id).name; }
+    const std::string& name(const NewChunk& made, Pos pos) const {
+        return content.node(made.voxels.get(pos).id).name;
+    }
     std::vector<Pos> find(const NewChunk& made, std::string_view name) const {
         std::vector<Pos> found;
         const ContentId id = content.id(name);
@@ -92,7 +95,8 @@ TEST(Terrain, RefusesWhatMakesNoSenseAndNeedsNoNodes) {
 TEST(Terrain, ASeedGivesOneWorldOnAnyThread) {
     const auto make = [](std::uint64_t seed) {
         Land land("v7", seed);
-        land.terrain.register_ore({.node = "a:ore", .hosts = "a:stone", .scarcity = 500, .count = 4, .size = 3});
+        land.terrain.register_ore(
+            {.node = "a:ore", .hosts = "a:stone", .scarcity = 500, .count = 4, .size = 3});
         land.start();
         auto elsewhere = std::async(std::launch::async, [&] { return land.terrain.make_chunk(home); });
         const std::vector<Voxel> here = voxels_of(land.terrain.make_chunk(home));
@@ -124,7 +128,8 @@ TEST(Terrain, TheNearestBiomeOfAHeightLaysTheGround) {
     for (const auto& [y, name] : column) {
         EXPECT_EQ(land.name(made, {0, y, 0}), name);
     }
-    EXPECT_EQ(land.find(made, "a:bedrock").size(), 9U * chunk_size * chunk_size) << "caves cut only ground content";
+    EXPECT_EQ(land.find(made, "a:bedrock").size(), 9U * chunk_size * chunk_size)
+        << "caves cut only ground content";
     EXPECT_THAT(made.chunk.height_map, ::testing::Each(flat_ground));
     EXPECT_THAT(made.open_sky, ::testing::Each(true));
     EXPECT_THAT(land.terrain.make_chunk(chunk_around({0, -50, 0})).open_sky, ::testing::Each(false));
@@ -184,7 +189,8 @@ TEST(Terrain, AChunkAgreesWithTheAnswersForSinglePoints) {
 /// Where the ore ends up in the flat chunk at the origin, whose rock no cave can cut.
 std::vector<Pos> placed(Ore ore) {
     Land land("flat");
-    land.terrain.register_biome({.name = "rock", .top = {"a:grass", 1}, .stone = "a:bedrock", .dungeon = {"a:brick"}});
+    land.terrain.register_biome(
+        {.name = "rock", .top = {"a:grass", 1}, .stone = "a:bedrock", .dungeon = {"a:brick"}});
     ore.node = "a:ore";
     ore.hosts = "a:bedrock";
     land.terrain.register_ore(ore);
@@ -201,16 +207,23 @@ TEST(Ores, EachKindYieldsWhatItsNumbersSay) {
     EXPECT_NEAR(placed({.y_min = -20, .y_max = -1, .scarcity = 1000, .count = 5, .size = 3}).size(), 640, 20);
     EXPECT_THAT(placed({.biomes = {"elsewhere"}, .scarcity = 100}), ::testing::IsEmpty());
 
-    Ore blob{.kind = OreKind::blob, .y_max = 7, .scarcity = layer, .size = 5, .noise = {.offset = 0.5, .scale = 0}};
+    Ore blob{.kind = OreKind::blob,
+             .y_max = 7,
+             .scarcity = layer,
+             .size = 5,
+             .noise = {.offset = 0.5, .scale = 0}};
     EXPECT_NEAR(placed(blob).size(), 40 * 81, 200);
 
     const std::vector<Pos> stratum = placed({.kind = OreKind::stratum, .thickness = 4, .noise = {-10, 3}});
     EXPECT_EQ(stratum.size(), 4U * layer);
     EXPECT_NEAR(stratum.front().y, -12, 5);
 
-    const std::size_t sheet =
-        placed({.kind = OreKind::sheet, .y_max = 0, .thickness = 2, .max_thickness = 4, .noise = noise_params(0, 1, 4, 0, 1)})
-            .size();
+    const std::size_t sheet = placed({.kind = OreKind::sheet,
+                                      .y_max = 0,
+                                      .thickness = 2,
+                                      .max_thickness = 4,
+                                      .noise = noise_params(0, 1, 4, 0, 1)})
+                                  .size();
     EXPECT_NEAR(sheet, 3 * layer / 2, layer / 4);
 }
 
@@ -230,11 +243,21 @@ TEST(Decorations, StandWhereTheirConditionsHoldAndAreNoted) {
         hinder(hindered);
         land.terrain.register_decoration(hindered);
     }
-    land.terrain.register_decoration(
-        {.place_on = "a:grass", .fill_ratio = 0.1, .nodes = {"a:sand"}, .placement = {.force = true}, .offset_y = -1});
-    land.terrain.register_decoration({.name = "reed", .place_on = "a:grass", .fill_ratio = 1, .neighbors = "a:sand",
-                                      .neighbor_count = 2, .nodes = {"a:flower"}, .height = {2, 2}, .param2 = {4, 4},
-                                      .offset_y = 2, .notify = true});
+    land.terrain.register_decoration({.place_on = "a:grass",
+                                      .fill_ratio = 0.1,
+                                      .nodes = {"a:sand"},
+                                      .placement = {.force = true},
+                                      .offset_y = -1});
+    land.terrain.register_decoration({.name = "reed",
+                                      .place_on = "a:grass",
+                                      .fill_ratio = 1,
+                                      .neighbors = "a:sand",
+                                      .neighbor_count = 2,
+                                      .nodes = {"a:flower"},
+                                      .height = {2, 2},
+                                      .param2 = {4, 4},
+                                      .offset_y = 2,
+                                      .notify = true});
     land.start();
 
     const NewChunk made = land.terrain.make_chunk(home);

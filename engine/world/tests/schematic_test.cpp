@@ -82,7 +82,8 @@ TEST_F(Stamping, TurningMovesAndTurnsTheNodes) {
         {{.rotation = Turn::quarter, .center_x = true}, {0, 0, -1}, 1},
     };
     for (const auto& [placement, chair, facing] : cases) {
-        EXPECT_EQ(place(bench, placement).get(chair), (Voxel{content.id("a:chair"), 0, std::uint8_t(facing)}));
+        EXPECT_EQ(place(bench, placement).get(chair),
+                  (Voxel{content.id("a:chair"), 0, std::uint8_t(facing)}));
     }
 }
 
@@ -90,7 +91,8 @@ TEST_F(Stamping, OnlyForceReplacesAndUnknownNodesAreLeftOut) {
     const Schematic row{{3, 1, 1}, {always}, {"a:chair", "a:unknown"}, {{0}, {0, always, true}, {1}}};
     const auto names = [&](const VoxelBuffer& buffer) {
         const Schematic copy = Schematic::capture(buffer, {{}, {2, 0, 0}}, content);
-        return copy.names[copy.cells[0].name] + copy.names[copy.cells[1].name] + copy.names[copy.cells[2].name];
+        return copy.names[copy.cells[0].name] + copy.names[copy.cells[1].name] +
+               copy.names[copy.cells[2].name];
     };
     EXPECT_EQ(names(place(row, {}, "a:rock")), "a:rocka:chaira:rock");
     EXPECT_EQ(names(place(row, {}, "ignore")), "a:chaira:chairignore");
