@@ -35,7 +35,6 @@ Sqlite open_for_writing(const std::filesystem::path& file) {
                         "PRAGMA user_version = {}; COMMIT",
                         format_version));
     }
-    connection.execute("PRAGMA synchronous = FULL");
     return connection;
 }
 
@@ -95,7 +94,7 @@ std::vector<std::string> RecordFile::keys(Table table) {
 
 void RecordFile::write(const RecordBatch& batch) {
     try {
-        writer_.execute("BEGIN IMMEDIATE");
+        writer_.execute("PRAGMA synchronous = FULL; BEGIN IMMEDIATE");
         write_rows(batch);
         writer_.execute("COMMIT");
     } catch (...) {

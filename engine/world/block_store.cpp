@@ -57,6 +57,16 @@ bool BlockStore::may_be_stored(Pos block) {
     return chunks_.at(block).made;
 }
 
+bool BlockStore::may_hold(const Area& blocks, NodeSet nodes) {
+    for (const Pos block : blocks) {
+        const BlockRecord* record = find(block);
+        if (record ? record->holds_any(nodes) : nodes.contains(ignore_id)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 BlockRecord& BlockStore::insert(ArrivingBlock block) {
     const std::int64_t now = context_.clock.steps();
     map_.insert(block.pos, std::move(block.voxels));

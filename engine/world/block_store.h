@@ -31,6 +31,8 @@ public:
     BlockRecord* load(Pos block);
     /// False if reading the block is sure to be in vain.
     bool may_be_stored(Pos block);
+    /// False if none of the nodes is in these blocks. One that is not in memory holds "ignore".
+    bool may_hold(const Area& blocks, NodeSet nodes);
     BlockRecord& insert(ArrivingBlock block);
     /// Hears of every block that has come into memory.
     std::function<void(Pos block, const std::vector<int>& restless)> on_inserted;

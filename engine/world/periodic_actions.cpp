@@ -93,6 +93,9 @@ void PeriodicActions::step() {
 void PeriodicActions::run(const Entry& entry, Pos block, int chance) {
     const Map& map = store_.map();
     const PeriodicAction& action = entry.action;
+    if (!action.neighbors.empty() && !store_.may_hold(Area::around(block, 1), entry.neighbors)) {
+        return;
+    }
     for (const int index : draw_nodes(*map.find(block), entry.nodes, chance)) {
         const Pos pos = node_in_block(block, index);
         const Node node = map.node(pos);

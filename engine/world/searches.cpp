@@ -13,11 +13,11 @@ std::vector<Pos> find_all(BlockStore& store, const Area& area, NodeSet nodes) {
     std::vector<Pos> found;
     const Block absent;
     for (const Pos block : blocks_of(area)) {
-        const BlockRecord* record = store.find(block);
-        if (record ? !record->holds_any(nodes) : !nodes.contains(ignore_id)) {
+        if (!store.may_hold({block, block}, nodes)) {
             continue;
         }
-        const Block& voxels = record ? *store.map().find(block) : absent;
+        const Block* loaded = store.map().find(block);
+        const Block& voxels = loaded ? *loaded : absent;
         for (const Pos pos : nodes_of(block).intersection(area)) {
             if (nodes.contains(voxels.get(index_in_block(pos)).id)) {
                 found.push_back(pos);
@@ -30,16 +30,6 @@ std::vector<Pos> find_all(BlockStore& store, const Area& area, NodeSet nodes) {
 void sort_x_fastest(std::vector<Pos>& positions) {
     std::sort(positions.begin(), positions.end(),
               [](Pos a, Pos b) { return std::tie(a.z, a.y, a.x) < std::tie(b.z, b.y, b.x); });
-}
-
-bool may_hold(BlockStore& store, const Area& area, NodeSet nodes) {
-    for (const Pos block : blocks_of(area)) {
-        const BlockRecord* record = store.find(block);
-        if (record ? record->holds_any(nodes) : nodes.contains(ignore_id)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 /// The match on the surface of the cube that is nearest to its centre.
@@ -67,7 +57,7 @@ std::optional<Pos> nearest_on_shell(const Map& map, Pos center, int radius, Node
 std::optional<Pos> World::find_node_near(Pos center, int radius, const NodeFilter& filter,
                                          bool with_center) const {
     const NodeSet nodes = map_.content().node_set(filter);
-    if (!may_hold(parts_->store, Area::around(center, radius), nodes)) {
+    if (!parts_->store.may_hold(blocks_of(Area::around(center, radius)), nodes)) {
         return std::nullopt;
     }
     for (int shell = with_center ? 0 : 1; shell <= radius; ++shell) {

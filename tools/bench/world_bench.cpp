@@ -1,0 +1,181 @@
+// What the world costs the game's thread: starting, idling, taking in new land, relighting and saving.
+#include <chrono>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/clock.h"
+#include "engine/core/files.h"
+#include "engine/core/random.h"
+#include "engine/core/workers.h"
+#include "engine/storage/database.h"
+#include "engine/world/block_keeper.h"
+#include "engine/world/chunk_light.h"
+#include "engine/world/world.h"
+
+namespace tessalune {
+namespace {
+
+/// Wooded hills in a sea, with crowns that hang over the chunks' edges.
+class Archipelago : public ChunkSource {
+public:
+    explicit Archipelago(Content& content) {
+        const Liquid liquid = {.source = "bench:water", .flowing = "bench:stream"};
+        for (const LiquidType type : {LiquidType::source, LiquidType::flowing}) {
+            NodeTraits traits = {.holds_light = true, .liquid = liquid};
+            traits.liquid.type = type;
+            content.register_node(type == LiquidType::source ? liquid.source : liquid.flowing, {}, traits);
+        }
+        content.register_node("bench:stone", {}, {});
+        content.register_node("bench:leaves", {}, {.holds_light = true});
+        content.register_node("bench:lamp", {}, {.light_source = max_source_light});
+        stone_ = content.id("bench:stone");
+        water_ = content.id("bench:water");
+        leaves_ = content.id("bench:leaves");
+    }
+
+    NewChunk make_chunk(const Area& area) const override {
+        NewChunk made{{.area = area}, VoxelBuffer(area.grown(chunk_shell))};
+        for (const Pos top : Area{area.min.with_y(area.max.y), area.max}) {
+            const int ground = height(top);
+            made.open_sky.push_back(top.y >= std::max(ground, 0));
+            for (Pos pos = top; pos.y >= area.min.y; --pos.y) {
+                made.voxels.set(pos, pos.y <= ground ? stone_ : pos.y <= 0 ? water_ : air_id);
+            }
+        }
+        Random random(mix_seed(0, area.min));
+        for (int tree = 0; tree < 150; ++tree) {
+            Pos root =
+                area.min.offset(random.integer(0, chunk_size - 1), 0, random.integer(0, chunk_size - 1));
+            root.y = height(root);
+            if (root.y > 0 && area.contains(root)) {
+                for (const Pos pos : Area::around(root.above(7), 2)) {
+                    made.voxels.set(pos, leaves_);
+                }
+            }
+        }
+        return made;
+    }
+    void chunk_added(const Chunk&) override {}
+
+private:
+    static int height(Pos pos) {
+        return round_to_int(4 + 12 * std::sin(pos.x / 23.0) * std::cos(pos.z / 31.0));
+    }
+
+    ContentId stone_, water_, leaves_;
+};
+
+struct Stage {
+    explicit Stage(bool has_terrain, bool waits_for_land = true) {
+        for (int action = 0; action < 30; ++action) {
+            world.register_periodic_action({.nodes = action % 3 == 0 ? "bench:stone" : "bench:lamp",
+                                            .neighbors = "air",
+                                            .action = [](Pos, Node) {}});
+        }
+        content.freeze();
+        world.blocks().start({.source = has_terrain ? &land : nullptr, .waits_for_land = waits_for_land});
+    }
+
+    void step(Pos player = {}) {
+        clock.step(0);
+        world.blocks().step({block_of(player)});
+        world.step();
+        if (clock.steps() % (5 * steps_per_second) == 0) {
+            world.blocks().save();
+            database.commit();
+        }
+        world.blocks().take_changes();
+    }
+
+    TemporaryFolder folder;
+    Log log{Log::terminal()};
+    Guard guard{log};
+    Clock clock{Clock::Mode::simulated};
+    Random random{1};
+    Database database{folder.path(), log};
+    Content content;
+    Archipelago land{content};
+    Workers workers{Workers::default_count()};
+    World world{{content, database, workers, clock, random, guard, log}};
+};
+
+void start_empty_world_with_a_player(benchmark::State& state) {
+    for (auto _ : state) {
+        Stage(false).step();
+    }
+}
+BENCHMARK(start_empty_world_with_a_player)->Unit(benchmark::kMillisecond);
+
+/// The argument is how far out, in nodes, inactive land is loaded.
+void world_step_with_an_idle_player(benchmark::State& state) {
+    Stage stage(true);
+    const Area loaded = Area::around({}, static_cast<int>(state.range(0)));
+    stage.world.generate_area(loaded);
+    for (auto _ : state) {
+        if (stage.clock.steps() % (20 * steps_per_second) == 0) {
+            state.PauseTiming();
+            stage.world.load_area(loaded);
+            stage.world.blocks().save();
+            stage.step();
+            state.ResumeTiming();
+        }
+        stage.step();
+    }
+    state.counters["blocks"] = static_cast<double>(stage.world.map().blocks().size());
+}
+BENCHMARK(world_step_with_an_idle_player)->Arg(64)->Arg(200)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+
+/// The workers are waited for between the steps, so land comes as fast as the world takes it in.
+void world_step_while_running_into_new_land(benchmark::State& state) {
+    Stage stage(true, false);
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        stage.step({static_cast<int>(stage.clock.steps()), 0, 0});
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        milliseconds.push_back(took.count() * 1000);
+        stage.workers.wait_until_idle();
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["p99_ms"] = milliseconds[milliseconds.size() * 99 / 100];
+    state.counters["worst_ms"] = milliseconds.back();
+}
+BENCHMARK(world_step_while_running_into_new_land)
+    ->Iterations(1500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void light_a_wooded_chunk(benchmark::State& state) {
+    Stage stage(true);
+    NewChunk made = stage.land.make_chunk(chunk_around({}));
+    for (auto _ : state) {
+        light_chunk(made, stage.content);
+    }
+}
+BENCHMARK(light_a_wooded_chunk)->Unit(benchmark::kMillisecond);
+
+void place_and_remove_a_lamp(benchmark::State& state) {
+    Stage stage(false);
+    stage.step();
+    for (auto _ : state) {
+        stage.world.set_node({}, "bench:lamp");
+        stage.world.remove_node({});
+    }
+}
+BENCHMARK(place_and_remove_a_lamp)->Unit(benchmark::kMicrosecond);
+
+void lay_a_floor_of_41_by_41_in_the_open_sky(benchmark::State& state) {
+    const Area floor = {{-20, 0, -20}, {20, 0, 20}};
+    for (auto _ : state) {
+        Stage stage(false);
+        stage.step();
+        for (const Pos pos : floor) {
+            stage.world.set_node(pos, "bench:stone");
+        }
+    }
+}
+BENCHMARK(lay_a_floor_of_41_by_41_in_the_open_sky)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tessalune
