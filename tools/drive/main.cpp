@@ -1,0 +1,40 @@
+// tessalune-drive: runs the whole game without a window, for another program to play. See docs/driver.md.
+
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "mods/game.h"
+#include "tools/drive/driver.h"
+
+int main(int argc, char** argv) {
+    using namespace tessalune;
+
+    HarnessOptions options;
+    std::string folder;
+    std::string seed = "1";
+    CLI::App program("Plays Tessalune without a window: one JSON request a line in, one answer a line out.");
+    program.add_option("--world", folder, "The world's folder; without it, a temporary one");
+    program.add_option("--seed", seed, "Fixes the terrain and every random draw");
+    program.add_option("--terrain", options.terrain, "none (all air) or a map generator: v7, v6, flat");
+    program.add_flag("--multiplayer", options.multiplayer, "Count as a server's world");
+    program.add_option("--set", options.settings, "KEY=VALUE")->allow_extra_args(false);
+    CLI11_PARSE(program, argc, argv);
+    options.seed = parse_seed(seed);
+    if (!folder.empty()) {
+        options.folder = folder;
+    }
+
+    try {
+        Harness game(game_packages(), options, Log::terminal());
+        for (std::string line; std::getline(std::cin, line);) {
+            if (!trim(line).empty()) {
+                std::cout << drive::answer(game, line) << std::endl;
+            }
+        }
+        game->shut_down();
+    } catch (const std::exception& fault) {
+        std::cerr << fault.what() << '\n';
+        return 1;
+    }
+}
