@@ -1,5 +1,6 @@
 #include "engine/server/server.h"
 
+#include <charconv>
 #include <random>
 
 #include "engine/core/files.h"
@@ -72,6 +73,20 @@ bool is_valid_player_name(std::string_view name) {
            std::all_of(name.begin(), name.end(), [](unsigned char letter) {
                return letter < 128 && (std::isalnum(letter) || letter == '_' || letter == '-');
            });
+}
+
+std::uint64_t parse_seed(std::string_view text) {
+    const bool is_negative = text.starts_with('-');
+    const char* const end = text.data() + text.size();
+    std::uint64_t seed = 0;
+    const auto [stop, failure] = std::from_chars(text.data() + (is_negative ? 1 : 0), end, seed);
+    if (failure == std::errc{} && stop == end) {
+        return is_negative ? -seed : seed;
+    }
+    for (const unsigned char letter : text) {
+        seed = mix_seed(seed, letter);
+    }
+    return seed;
 }
 
 Server::Server(ServerOptions options)

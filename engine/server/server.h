@@ -42,6 +42,8 @@ struct ServerOptions {
 
 /// 1 to 20 letters, digits, "_" or "-".
 bool is_valid_player_name(std::string_view name);
+/// A whole number stands for itself; any other text gives a seed of its own.
+std::uint64_t parse_seed(std::string_view text);
 
 class Server {
 public:

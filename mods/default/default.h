@@ -1,0 +1,89 @@
+// The world's base: its rocks, soils, trees, plants, ores and liquids, the tools and recipes, chests and the
+// furnace, and the services that nearly every other package builds on.
+#pragma once
+
+#include "engine/server/package.h"
+#include "mods/default/forms.h"
+#include "mods/default/sounds.h"
+
+namespace tessalune::default_ {
+
+constexpr int LIGHT_MAX = max_source_light;
+/// The param2 of leaves and fruit that never decay.
+constexpr int placed_by_player = 1;
+
+/// Ties leaves to the trunks that keep them alive.
+struct LeafDecay {
+    std::vector<std::string> trunks;
+    /// Leaves, needles and fruit.
+    std::vector<std::string> leaves;
+    /// Nodes along each axis.
+    int radius = 0;
+};
+
+/// What a fence, a fence rail or a mese post is made of.
+struct Joinery {
+    std::string description;
+    /// The recipe's ingredient.
+    std::string material;
+    std::string texture;
+    /// If absent, none for a fence and those of wood for a mese post. Likewise the sounds.
+    std::optional<Groups> groups;
+    std::optional<NodeSounds> sounds;
+    /// Has the last word on the definition.
+    std::function<void(NodeDef&)> adjust;
+};
+
+class Default : public Package {
+public:
+    explicit Default(const Services& services);
+
+    // Owned nodes and containers.
+
+    /// Whether the actor may use a node with the metadata "owner": its owner may, and so may whoever wields
+    /// a key to it. Reports nothing.
+    bool can_interact_with_node(const Actor& actor, Pos pos) const;
+    /// Appends the stacks of one of the node's lists.
+    void get_inventory_drops(Pos pos, std::string_view list, std::vector<ItemStack>& drops) const;
+
+    /// Logs the actor's name and the parts, which are texts or positions.
+    template <class... Parts>
+    void log_player_action(const Actor& actor, const Parts&... parts) const {
+        log_action(actor, {fmt::format("{}", parts)...});
+    }
+    /// Replaces the three notices with log lines that call the container `name`.
+    void set_inventory_action_loggers(InventoryHooks& hooks, const std::string& name) const;
+
+    /// `ingredient` and `result` together craft a second `result` with the first one's metadata.
+    void register_craft_metadata_copy(const std::string& ingredient, const std::string& result);
+
+    // Kinds of node.
+
+    void register_fence(const std::string& name, const Joinery& fence);
+    void register_fence_rail(const std::string& name, const Joinery& rail);
+    void register_mesepost(const std::string& name, const Joinery& post);
+    /// How far above the node the collision boxes of fences, gates and walls reach.
+    double fence_collision_extra() const { return fence_collision_extra_; }
+
+    /// The nodes must be registered already. Throws Error if a field is missing.
+    void register_leafdecay(const LeafDecay& decay);
+    /// Digs the column of the same node above `pos`, as `digger`.
+    void dig_up(Pos pos, Node node, Actor& digger);
+
+    // What other packages may replace.
+
+    std::function<void(Pos, Node)> cool_lava;
+    /// These tell whether the column grew.
+    std::function<bool(Pos, Node)> grow_cactus, grow_papyrus;
+    /// Marks leaves that a player has placed, so that they never decay.
+    std::function<void(Pos, Actor& placer)> after_place_leaves;
+
+private:
+    void log_action(const Actor& actor, std::initializer_list<std::string> parts) const;
+
+    const bool log_non_player_actions_;
+    const double fence_collision_extra_;
+    bool is_digging_up_ = false;
+};
+
+}  // namespace tessalune::default_
