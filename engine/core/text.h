@@ -44,9 +44,10 @@ std::string_view truncate_utf8(std::string_view text, std::size_t max_bytes);
 }  // namespace tessalune
 
 template <>
-struct fmt::formatter<tessalune::Vec3> : fmt::formatter<std::string_view> {
+struct fmt::formatter<tessalune::Vec3> {
+    constexpr auto parse(format_parse_context& context) { return context.begin(); }
     auto format(tessalune::Vec3 pos, format_context& context) const {
-        return formatter<std::string_view>::format(tessalune::pos_text(pos), context);
+        return fmt::format_to(context.out(), "{}", tessalune::pos_text(pos));
     }
 };
 

@@ -19,9 +19,15 @@ void Default::log_action(const Actor& actor, std::initializer_list<std::string> 
 }
 
 void Default::set_inventory_action_loggers(InventoryHooks& hooks, const std::string& name) const {
-    hooks.on_move = [this, name](const Transfer& move) { log_player_action(move.actor, "moves stuff in", name, "at", move.pos); };
-    hooks.on_put = [this, name](const Transfer& put) { log_player_action(put.actor, "moves", put.stack.name(), "to", name, "at", put.pos); };
-    hooks.on_take = [this, name](const Transfer& take) { log_player_action(take.actor, "takes", take.stack.name(), "from", name, "at", take.pos); };
+    hooks.on_move = [this, name](const Transfer& move) {
+        log_player_action(move.actor, "moves stuff in", name, "at", move.pos);
+    };
+    hooks.on_put = [this, name](const Transfer& put) {
+        log_player_action(put.actor, "moves", put.stack.name(), "to", name, "at", put.pos);
+    };
+    hooks.on_take = [this, name](const Transfer& take) {
+        log_player_action(take.actor, "takes", take.stack.name(), "from", name, "at", take.pos);
+    };
 }
 
 }  // namespace tessalune::default_

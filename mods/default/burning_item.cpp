@@ -59,6 +59,8 @@ private:
 
 }  // namespace
 
-void register_burning_items(Default& base) { base.objects.register_entity<BurningItem>(DroppedItem::name, std::cref(base)); }
+void register_burning_items(Default& base) {
+    base.objects.register_entity<BurningItem>(DroppedItem::name, std::cref(base));
+}
 
 }  // namespace tessalune::default_

@@ -47,8 +47,10 @@ void Default::get_inventory_drops(Pos pos, std::string_view list, std::vector<It
 
 void Default::register_craft_metadata_copy(const std::string& ingredient, const std::string& result) {
     recipes.shapeless(result, {ingredient, result});
-    actions.on_craft.add([result](ItemStack& crafted, Player& player, const std::vector<ItemStack>& old_grid) {
-        const auto original = std::find_if(old_grid.rbegin(), old_grid.rend(), [&](const ItemStack& stack) { return stack.name() == result; });
+    actions.on_craft.add([result](ItemStack& crafted, Player& player,
+                                  const std::vector<ItemStack>& old_grid) {
+        const auto original = std::find_if(old_grid.rbegin(), old_grid.rend(),
+                                           [&](const ItemStack& stack) { return stack.name() == result; });
         if (crafted.name() == result && original != old_grid.rend()) {
             crafted.meta = original->meta;
             player.inventory.set_stack("craft", static_cast<int>(old_grid.rend() - original) - 1, *original);

@@ -12,23 +12,31 @@ NodeBox connected_shape(std::vector<Box> fixed, const std::vector<Box>& back) {
     const auto turned = [&](int facedir) {
         std::vector<Box> boxes;
         for (const Box& box : back) {
-            boxes.push_back(Box::between(rotate_by_facedir(box.min, facedir), rotate_by_facedir(box.max, facedir)));
+            boxes.push_back(
+                Box::between(rotate_by_facedir(box.min, facedir), rotate_by_facedir(box.max, facedir)));
         }
         return boxes;
     };
-    return {.type = NodeBox::Type::connected, .fixed = std::move(fixed), .connect_front = turned(2),
-            .connect_left = turned(3), .connect_back = back, .connect_right = turned(1)};
+    return {.type = NodeBox::Type::connected,
+            .fixed = std::move(fixed),
+            .connect_front = turned(2),
+            .connect_left = turned(3),
+            .connect_back = back,
+            .connect_right = turned(1)};
 }
 
 /// The two bars, between these z.
 std::vector<Box> bars(double from, double to) {
-    return {{-texel, 3 * texel, from, texel, 5 * texel, to}, {-texel, -5 * texel, from, texel, -3 * texel, to}};
+    return {{-texel, 3 * texel, from, texel, 5 * texel, to},
+            {-texel, -5 * texel, from, texel, -3 * texel, to}};
 }
 
-Box post(double top) { return {-2 * texel, -0.5, -2 * texel, 2 * texel, top, 2 * texel}; }
+Box post(double top) {
+    return {-2 * texel, -0.5, -2 * texel, 2 * texel, top, 2 * texel};
+}
 
-NodeDef fence_node(const Joinery& joinery, std::string_view overlay, NodeBox shape, std::vector<std::string> connects_to,
-                   double collision_top) {
+NodeDef fence_node(const Joinery& joinery, std::string_view overlay, NodeBox shape,
+                   std::vector<std::string> connects_to, double collision_top) {
     const std::string image = fmt::format("{0}^{1}^{0}^[makealpha:255,126,126", overlay, joinery.texture);
     NodeDef def{
         {
@@ -43,7 +51,8 @@ NodeDef fence_node(const Joinery& joinery, std::string_view overlay, NodeBox sha
             .holds_light = true,
             .sunlight_propagates = true,
             .node_box = std::move(shape),
-            .collision_box = connected_shape({post(collision_top)}, {{-2 * texel, -0.5, 2 * texel, 2 * texel, collision_top, 0.5}}),
+            .collision_box = connected_shape({post(collision_top)},
+                                             {{-2 * texel, -0.5, 2 * texel, 2 * texel, collision_top, 0.5}}),
             .connects_to = std::move(connects_to),
             .is_ground_content = false,
             .sounds = joinery.sounds.value_or(NodeSounds{}),
@@ -61,20 +70,24 @@ NodeDef fence_node(const Joinery& joinery, std::string_view overlay, NodeBox sha
 void Default::register_fence(const std::string& name, const Joinery& fence) {
     const RecipeRow row = {fence.material, "group:stick", fence.material};
     recipes.shaped({name, 4}, {row, row});
-    content.register_node(name, fence_node(fence, "default_fence_overlay.png", connected_shape({post(0.5)}, bars(2 * texel, 0.5)),
-                                           {"group:fence", "group:wood", "group:tree", "group:wall"}, 0.5 + fence_collision_extra_));
+    content.register_node(
+        name,
+        fence_node(fence, "default_fence_overlay.png", connected_shape({post(0.5)}, bars(2 * texel, 0.5)),
+                   {"group:fence", "group:wood", "group:tree", "group:wall"}, 0.5 + fence_collision_extra_));
 }
 
 void Default::register_fence_rail(const std::string& name, const Joinery& rail) {
     const RecipeRow row = {rail.material, rail.material};
     recipes.shaped({name, 16}, {row, {"", ""}, row});
-    content.register_node(name, fence_node(rail, "default_fence_rail_overlay.png", connected_shape(bars(-texel, texel), bars(texel, 0.5)),
+    content.register_node(name, fence_node(rail, "default_fence_rail_overlay.png",
+                                           connected_shape(bars(-texel, texel), bars(texel, 0.5)),
                                            {"group:fence", "group:wall"}, 0.5 + fence_collision_extra_));
 }
 
 void Default::register_mesepost(const std::string& name, const Joinery& lamp) {
     const std::string crystal = "default:mese_crystal";
-    recipes.shaped({name, 4}, {{"", "default:glass", ""}, {crystal, crystal, crystal}, {"", lamp.material, ""}});
+    recipes.shaped({name, 4},
+                   {{"", "default:glass", ""}, {crystal, crystal, crystal}, {"", lamp.material, ""}});
 
     const std::string lit = lamp.texture + "^default_mese_post_light_side.png^[makealpha:0,0,0";
     const std::string dark = lamp.texture + "^default_mese_post_light_side_dark.png^[makealpha:0,0,0";
@@ -82,7 +95,8 @@ void Default::register_mesepost(const std::string& name, const Joinery& lamp) {
         {
             .description = lamp.description,
             .wield_image = lit,
-            .groups = lamp.groups.value_or(Groups{{"choppy", 2}, {"oddly_breakable_by_hand", 2}, {"flammable", 2}}),
+            .groups =
+                lamp.groups.value_or(Groups{{"choppy", 2}, {"oddly_breakable_by_hand", 2}, {"flammable", 2}}),
         },
         {
             .drawtype = DrawType::nodebox,

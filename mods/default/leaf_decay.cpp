@@ -46,7 +46,8 @@ private:
         for (const ItemStack& drop : content.node_drops(leaf, random)) {
             const bool is_leaf = std::count(rule_.leaves.begin(), rule_.leaves.end(), drop.name()) > 0;
             if (!is_leaf || content.group(drop.name(), "leafdecay_drop") != 0) {
-                objects.add_item(pos + full_node_box.min + Vec3{random.real(), random.real(), random.real()}, drop);
+                objects.add_item(pos + full_node_box.min + Vec3{random.real(), random.real(), random.real()},
+                                 drop);
             }
         }
     }

@@ -11,9 +11,12 @@ struct Material {
 };
 
 constexpr Material materials[] = {
-    {"wood", "Wooden", "group:wood"},          {"stone", "Stone", "group:stone"},
-    {"bronze", "Bronze", "default:bronze_ingot"}, {"steel", "Steel", "default:steel_ingot"},
-    {"mese", "Mese", "default:mese_crystal"},  {"diamond", "Diamond", "default:diamond"},
+    {"wood", "Wooden", "group:wood"},
+    {"stone", "Stone", "group:stone"},
+    {"bronze", "Bronze", "default:bronze_ingot"},
+    {"steel", "Steel", "default:steel_ingot"},
+    {"mese", "Mese", "default:mese_crystal"},
+    {"diamond", "Diamond", "default:diamond"},
 };
 
 constexpr double never = 0;
@@ -78,7 +81,10 @@ ToolCapabilities capabilities_of(const Kind& kind, const Quality& quality) {
             digging.times[rating] = quality.dig_seconds[rating - 1];
         }
     }
-    return {quality.punch_interval, quality.drop_level, {{kind.dig_group, digging}}, {{"fleshy", quality.damage}}};
+    return {quality.punch_interval,
+            quality.drop_level,
+            {{kind.dig_group, digging}},
+            {{"fleshy", quality.damage}}};
 }
 
 std::vector<RecipeRow> recipe_of(const Kind& kind, const Material& material) {
@@ -122,11 +128,12 @@ void register_tools(Default& base) {
     hand.tool_capabilities = {
         .full_punch_interval = 0.9,
         .max_drop_level = 0,
-        .dig_groups = {
-            {"crumbly", {.times = {{2, 3.0}, {3, 0.7}}, .uses = 0}},
-            {"snappy", {.times = {{3, 0.4}}, .uses = 0}},
-            {"oddly_breakable_by_hand", {.times = {{1, 3.5}, {2, 2.0}, {3, 0.7}}, .uses = 0}},
-        },
+        .dig_groups =
+            {
+                {"crumbly", {.times = {{2, 3.0}, {3, 0.7}}, .uses = 0}},
+                {"snappy", {.times = {{3, 0.4}}, .uses = 0}},
+                {"oddly_breakable_by_hand", {.times = {{1, 3.5}, {2, 2.0}, {3, 0.7}}, .uses = 0}},
+            },
         .damage_groups = {{"fleshy", 1}},
     };
 

@@ -11,8 +11,12 @@ constexpr int tallest_column = 4;       // nodes
 constexpr int papyrus_water_reach = 3;  // nodes
 
 const std::vector<std::string> papyrus_soils = {
-    "default:dirt",     "default:dirt_with_grass",         "default:dirt_with_dry_grass", "default:dirt_with_rainforest_litter",
-    "default:dry_dirt", "default:dry_dirt_with_dry_grass",
+    "default:dirt",
+    "default:dirt_with_grass",
+    "default:dirt_with_dry_grass",
+    "default:dirt_with_rainforest_litter",
+    "default:dry_dirt",
+    "default:dry_dirt_with_dry_grass",
 };
 
 constexpr std::pair<std::string_view, std::string_view> moss_correspondences[] = {
@@ -35,7 +39,8 @@ bool grow_column(World& world, Pos foot, std::string_view plant) {
         ++height;
     }
     const Pos top = foot.above(height);
-    if (height == tallest_column || !world.node(top).is_air() || world.light(top).value_or(0) < growing_light) {
+    if (height == tallest_column || !world.node(top).is_air() ||
+        world.light(top).value_or(0) < growing_light) {
         return false;
     }
     return world.set_node(top, plant);
@@ -43,11 +48,13 @@ bool grow_column(World& world, Pos foot, std::string_view plant) {
 
 bool grow_cactus(World& world, Pos pos, Node cactus) {
     const bool is_upright = cactus.param2 < 4;
-    return is_upright && world.node(pos.below()).group("sand") != 0 && grow_column(world, pos, "default:cactus");
+    return is_upright && world.node(pos.below()).group("sand") != 0 &&
+           grow_column(world, pos, "default:cactus");
 }
 
 bool grow_papyrus(World& world, Pos pos, Node) {
-    const bool is_on_soil = std::count(papyrus_soils.begin(), papyrus_soils.end(), world.node(pos.below()).name()) > 0;
+    const bool is_on_soil =
+        std::count(papyrus_soils.begin(), papyrus_soils.end(), world.node(pos.below()).name()) > 0;
     return is_on_soil && world.find_node_near(pos.below(), papyrus_water_reach, "group:water") &&
            grow_column(world, pos, "default:papyrus");
 }

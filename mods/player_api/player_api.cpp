@@ -8,14 +8,15 @@ constexpr const char* default_model = "character.b3d";
 PlayerModel character() {
     return {
         .textures = {"character.png"},
-        .animations = {
-            {"stand", {{0, 79}}},
-            {"sit", {{81, 160}, 0.8, Box{-0.3, 0, -0.3, 0.3, 1.0, 0.3}, true}},
-            {"lay", {{162, 166}, 0.3, Box{-0.6, 0, -0.6, 0.6, 0.3, 0.6}, true}},
-            {"walk", {{168, 187}}},
-            {"mine", {{189, 198}}},
-            {"walk_mine", {{200, 219}}},
-        },
+        .animations =
+            {
+                {"stand", {{0, 79}}},
+                {"sit", {{81, 160}, 0.8, Box{-0.3, 0, -0.3, 0.3, 1.0, 0.3}, true}},
+                {"lay", {{162, 166}, 0.3, Box{-0.6, 0, -0.6, 0.6, 0.3, 0.6}, true}},
+                {"walk", {{168, 187}}},
+                {"mine", {{189, 198}}},
+                {"walk_mine", {{200, 219}}},
+            },
     };
 }
 
@@ -53,7 +54,8 @@ PlayerApi::PlayerApi(const Services& services) : Package(services) {
         appearances_.erase(player.player_name());
         player_attached.erase(player.player_name());
     });
-    players.calculate_knockback = [this, ordinary = players.calculate_knockback](Player& player, const Punch& punch) {
+    players.calculate_knockback = [this, ordinary = players.calculate_knockback](Player& player,
+                                                                                 const Punch& punch) {
         return is_attached(player.player_name()) ? 0 : ordinary(player, punch);
     };
 
@@ -93,7 +95,9 @@ const PlayerModel* PlayerApi::model_of(const Appearance& appearance) const {
     return found == models_.end() ? nullptr : &found->second;
 }
 
-const Appearance* PlayerApi::get_animation(const Player& player) { return appearance_or_warn(player, "get_animation"); }
+const Appearance* PlayerApi::get_animation(const Player& player) {
+    return appearance_or_warn(player, "get_animation");
+}
 
 void PlayerApi::set_model(Player& player, const std::string& model_name) {
     Appearance* appearance = appearance_or_warn(player, "set_model");
@@ -150,7 +154,8 @@ void PlayerApi::set_animation(Player& player, std::string_view name, std::option
     appearance->animation_speed = *speed;
 
     if (!previous || previous->override_local != next.override_local) {
-        player.local_animation.set(next.override_local ? LocalAnimation{.speed = 1} : local_animation_of(*model));
+        player.local_animation.set(next.override_local ? LocalAnimation{.speed = 1}
+                                                       : local_animation_of(*model));
     }
     player.animation.set({next.frames, *speed});
     if (!previous || previous->collisionbox != next.collisionbox || previous->eye_height != next.eye_height) {

@@ -6,12 +6,15 @@ namespace {
 constexpr int largest_number = 1 << 27;
 
 constexpr std::pair<std::string_view, bool Controls::*> keys[] = {
-    {"up", &Controls::up},     {"down", &Controls::down},   {"left", &Controls::left}, {"right", &Controls::right},
-    {"jump", &Controls::jump}, {"sneak", &Controls::sneak}, {"aux1", &Controls::aux1}, {"dig", &Controls::dig},
-    {"place", &Controls::place}, {"zoom", &Controls::zoom},
+    {"up", &Controls::up},       {"down", &Controls::down}, {"left", &Controls::left},
+    {"right", &Controls::right}, {"jump", &Controls::jump}, {"sneak", &Controls::sneak},
+    {"aux1", &Controls::aux1},   {"dig", &Controls::dig},   {"place", &Controls::place},
+    {"zoom", &Controls::zoom},
 };
 
-SimulatedPlayer& actor(Harness& game, const Request& request) { return game.player(request.text("player")); }
+SimulatedPlayer& actor(Harness& game, const Request& request) {
+    return game.player(request.text("player"));
+}
 
 ObjectRef target(Harness& game, const Request& request) {
     const int id = request.integer("object", 1, largest_number);
@@ -22,7 +25,8 @@ ObjectRef target(Harness& game, const Request& request) {
 Controls read_keys(const Value::List& names) {
     Controls controls;
     for (const Value& name : names) {
-        const auto* key = std::find_if(std::begin(keys), std::end(keys), [&](const auto& known) { return known.first == name.text(); });
+        const auto* key = std::find_if(std::begin(keys), std::end(keys),
+                                       [&](const auto& known) { return known.first == name.text(); });
         if (key == std::end(keys)) {
             throw BadData("there is no key {}", to_json(name));
         }
@@ -36,11 +40,13 @@ SlotAddress read_slot(const Request& end) {
     if (end.has("pos")) {
         return node_slot(end.pos("pos"), end.text("list"), index);
     }
-    return end.has("detached") ? detached_slot(end.text("detached"), end.text("list"), index) : own_slot(end.text("list"), index);
+    return end.has("detached") ? detached_slot(end.text("detached"), end.text("list"), index)
+                               : own_slot(end.text("list"), index);
 }
 
 Json join(Harness& game, const Request& request) {
-    game.join(request.text("player"), request.has("pos") ? std::optional(request.point("pos")) : std::nullopt);
+    game.join(request.text("player"),
+              request.has("pos") ? std::optional(request.point("pos")) : std::nullopt);
     return {};
 }
 
@@ -83,9 +89,13 @@ Json wield(Harness& game, const Request& request) {
     return {};
 }
 
-Json player(Harness& game, const Request& request) { return report_player(actor(game, request)); }
+Json player(Harness& game, const Request& request) {
+    return report_player(actor(game, request));
+}
 
-Json dig(Harness& game, const Request& request) { return actor(game, request).dig(request.pos("pos")); }
+Json dig(Harness& game, const Request& request) {
+    return actor(game, request).dig(request.pos("pos"));
+}
 
 Json punch(Harness& game, const Request& request) {
     if (request.has("object")) {
@@ -100,7 +110,9 @@ Json click(Harness& game, const Request& request) {
     if (request.has("object")) {
         actor(game, request).click(target(game, request));
     } else {
-        actor(game, request).click(request.pos("pos"), request.has("above") ? std::optional(request.pos("above")) : std::nullopt);
+        actor(game, request)
+            .click(request.pos("pos"),
+                   request.has("above") ? std::optional(request.pos("above")) : std::nullopt);
     }
     return {};
 }
@@ -120,7 +132,8 @@ Json use(Harness& game, const Request& request) {
 Json transfer(Harness& game, const Request& request) {
     const SlotAddress from = read_slot(Request(request.map("from")));
     const SlotAddress to = read_slot(Request(request.map("to")));
-    return actor(game, request).transfer(from, to, request.has("count") ? request.integer("count", 1, largest_number) : 0);
+    return actor(game, request)
+        .transfer(from, to, request.has("count") ? request.integer("count", 1, largest_number) : 0);
 }
 
 Json chat(Harness& game, const Request& request) {
@@ -138,13 +151,15 @@ Json submit(Harness& game, const Request& request) {
 }
 
 constexpr Operation operations[] = {
-    {"join", join},   {"leave", leave}, {"respawn", respawn}, {"grant", grant}, {"set_hp", set_hp},
-    {"move", move},   {"wield", wield}, {"player", player},   {"dig", dig},     {"punch", punch},
-    {"click", click}, {"use", use},     {"transfer", transfer}, {"chat", chat}, {"submit", submit},
+    {"join", join},   {"leave", leave}, {"respawn", respawn},   {"grant", grant}, {"set_hp", set_hp},
+    {"move", move},   {"wield", wield}, {"player", player},     {"dig", dig},     {"punch", punch},
+    {"click", click}, {"use", use},     {"transfer", transfer}, {"chat", chat},   {"submit", submit},
 };
 
 }  // namespace
 
-std::span<const Operation> player_operations() { return operations; }
+std::span<const Operation> player_operations() {
+    return operations;
+}
 
 }  // namespace tessalune::drive

@@ -9,15 +9,20 @@ using Members = std::vector<std::pair<std::string, Json>>;
 
 // In the order of their enumerations.
 constexpr const char* item_types[] = {"none", "node", "craft", "tool"};
-constexpr const char* draw_types[] = {
-    "normal",   "airlike",   "liquid",           "flowingliquid", "glasslike", "glasslike_framed", "allfaces", "torchlike",
-    "signlike", "plantlike", "plantlike_rooted", "firelike",      "fencelike", "raillike",         "nodebox",  "mesh"};
+constexpr const char* draw_types[] = {"normal",    "airlike",          "liquid",           "flowingliquid",
+                                      "glasslike", "glasslike_framed", "allfaces",         "torchlike",
+                                      "signlike",  "plantlike",        "plantlike_rooted", "firelike",
+                                      "fencelike", "raillike",         "nodebox",          "mesh"};
 constexpr const char* hud_types[] = {"image", "text", "statbar"};
 constexpr const char* sky_types[] = {"regular", "skybox", "plain"};
 
-Json report(Vec3 point) { return Json::array(std::array{point.x, point.y, point.z}); }
+Json report(Vec3 point) {
+    return Json::array(std::array{point.x, point.y, point.z});
+}
 
-Json report(Vec2 point) { return Json::array(std::array{point.x, point.y}); }
+Json report(Vec2 point) {
+    return Json::array(std::array{point.x, point.y});
+}
 
 Json report(const Metadata& metadata) {
     Members members;
@@ -60,11 +65,20 @@ Json report_sky(const Player& player) {
         {"dawn_horizon", color_text(sky.dawn_horizon)},
         {"night_sky", color_text(sky.night_sky)},
         {"night_horizon", color_text(sky.night_horizon)},
-        {"sun", Json::object({{"visible", player.sun->visible}, {"texture", player.sun->texture}, {"scale", player.sun->scale}})},
-        {"moon", Json::object({{"visible", player.moon->visible}, {"texture", player.moon->texture}, {"scale", player.moon->scale}})},
-        {"stars", Json::object({{"visible", player.stars->visible}, {"count", player.stars->count}, {"color", color_text(player.stars->color)}})},
-        {"clouds", Json::object({{"visible", sky.clouds}, {"density", clouds.density}, {"color", color_text(clouds.color)},
-                                 {"height", clouds.height}, {"thickness", clouds.thickness}})},
+        {"sun", Json::object({{"visible", player.sun->visible},
+                              {"texture", player.sun->texture},
+                              {"scale", player.sun->scale}})},
+        {"moon", Json::object({{"visible", player.moon->visible},
+                               {"texture", player.moon->texture},
+                               {"scale", player.moon->scale}})},
+        {"stars", Json::object({{"visible", player.stars->visible},
+                                {"count", player.stars->count},
+                                {"color", color_text(player.stars->color)}})},
+        {"clouds", Json::object({{"visible", sky.clouds},
+                                 {"density", clouds.density},
+                                 {"color", color_text(clouds.color)},
+                                 {"height", clouds.height},
+                                 {"thickness", clouds.thickness}})},
         {"shadow_intensity", player.lighting->shadow_intensity},
         {"day_night_ratio", player.lighting->day_night_ratio},
     });
@@ -87,7 +101,10 @@ Json Json::object(const Members& members) {
 }
 
 Json report_stack(const ItemStack& stack) {
-    return Json::object({{"name", stack.name()}, {"count", stack.count()}, {"wear", stack.wear()}, {"meta", report(stack.meta)}});
+    return Json::object({{"name", stack.name()},
+                         {"count", stack.count()},
+                         {"wear", stack.wear()},
+                         {"meta", report(stack.meta)}});
 }
 
 Json report_item(const Content& content, std::string_view name) {
@@ -96,11 +113,15 @@ Json report_item(const Content& content, std::string_view name) {
         return {};
     }
     Members groups(item->groups.begin(), item->groups.end());
-    Members members = {{"description", plain_text(item->description)}, {"type", item_types[int(item->type)]},
-                       {"groups", Json::object(groups)}, {"stack_max", item->stack_max}};
+    Members members = {{"description", plain_text(item->description)},
+                       {"type", item_types[int(item->type)]},
+                       {"groups", Json::object(groups)},
+                       {"stack_max", item->stack_max}};
     if (const NodeDef* node = content.find_node(name)) {
-        members.insert(members.end(), {{"drawtype", draw_types[int(node->drawtype)]}, {"walkable", node->walkable},
-                                       {"light_source", node->light_source}, {"damage_per_second", node->damage_per_second}});
+        members.insert(members.end(), {{"drawtype", draw_types[int(node->drawtype)]},
+                                       {"walkable", node->walkable},
+                                       {"light_source", node->light_source},
+                                       {"damage_per_second", node->damage_per_second}});
     }
     return Json::object(members);
 }
@@ -108,8 +129,12 @@ Json report_item(const Content& content, std::string_view name) {
 Json report_node(World& world, Pos pos) {
     const Node node = world.node(pos);
     const NodeMeta& meta = world.meta(pos);
-    return Json::object({{"name", node.name()}, {"param2", node.param2}, {"light", world.light(pos)}, {"meta", report(meta)},
-                         {"inventory", report(meta.inventory)}, {"timer", world.is_timer_started(pos)}});
+    return Json::object({{"name", node.name()},
+                         {"param2", node.param2},
+                         {"light", world.light(pos)},
+                         {"meta", report(meta)},
+                         {"inventory", report(meta.inventory)},
+                         {"timer", world.is_timer_started(pos)}});
 }
 
 Json report_object(const ObjectRef& object) {

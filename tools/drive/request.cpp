@@ -7,7 +7,9 @@ namespace {
 
 constexpr std::int64_t largest_area = 500'000'000;  // nodes
 
-[[noreturn]] void refuse(std::string_view key, std::string_view kind) { throw BadData("\"{}\" must be {}", key, kind); }
+[[noreturn]] void refuse(std::string_view key, std::string_view kind) {
+    throw BadData("\"{}\" must be {}", key, kind);
+}
 
 }  // namespace
 
@@ -29,7 +31,9 @@ double Request::number(std::string_view key, double least, double most) const {
 
 Vec3 Request::point(std::string_view key) const {
     const Value::List& numbers = fields_[key].items();
-    const auto coordinate = [&](std::size_t axis) { return numbers.size() == 3 ? numbers[axis].number_or(NAN) : NAN; };
+    const auto coordinate = [&](std::size_t axis) {
+        return numbers.size() == 3 ? numbers[axis].number_or(NAN) : NAN;
+    };
     const Vec3 point{coordinate(0), coordinate(1), coordinate(2)};
     if (!is_inside_world(point)) {
         refuse(key, "[x, y, z], inside the world");

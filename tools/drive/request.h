@@ -17,7 +17,9 @@ public:
 
     std::string text(std::string_view key) const;
     double number(std::string_view key, double least, double most) const;
-    int integer(std::string_view key, int least, int most) const { return round_to_int(number(key, least, most)); }
+    int integer(std::string_view key, int least, int most) const {
+        return round_to_int(number(key, least, most));
+    }
     Vec3 point(std::string_view key) const;
     Pos pos(std::string_view key) const { return point(key).rounded(); }
     /// Between "min" and "max".

@@ -21,10 +21,13 @@ Json registry(Harness& game, const Request& request) {
         {"privileges", Json::array(game->privileges.registered(), key)},
     };
     const auto found = lists.find(request.text("kind"));
-    return found != lists.end() ? found->second : throw BadData("there is no registry of \"{}\"", request.text("kind"));
+    return found != lists.end() ? found->second
+                                : throw BadData("there is no registry of \"{}\"", request.text("kind"));
 }
 
-Json describe(Harness& game, const Request& request) { return report_item(game->content, request.text("item")); }
+Json describe(Harness& game, const Request& request) {
+    return report_item(game->content, request.text("item"));
+}
 
 Json media(Harness& game, const Request&) {
     MediaUse use;
@@ -49,10 +52,13 @@ Json cook(Harness& game, const Request& request) {
     return Json::object({{"output", report_stack(result.output)}, {"time", result.time}});
 }
 
-Json fuel(Harness& game, const Request& request) { return game->recipes.burn(request.text("item")).time; }
+Json fuel(Harness& game, const Request& request) {
+    return game->recipes.burn(request.text("item")).time;
+}
 
 Json set_node(Harness& game, const Request& request) {
-    game.set_node(request.pos("pos"), request.text("name"), request.has("param2") ? request.integer("param2", 0, 255) : 0);
+    game.set_node(request.pos("pos"), request.text("name"),
+                  request.has("param2") ? request.integer("param2", 0, 255) : 0);
     return {};
 }
 
@@ -87,7 +93,9 @@ Json set_time(Harness& game, const Request& request) {
     return {};
 }
 
-Json get_time(Harness& game, const Request&) { return game->clock.time_of_day(); }
+Json get_time(Harness& game, const Request&) {
+    return game->clock.time_of_day();
+}
 
 Json step(Harness& game, const Request& request) {
     constexpr double longest = 1e6;  // seconds
@@ -119,7 +127,8 @@ Json protect(Harness& game, const Request& request) {
 }
 
 Json spawn(Harness& game, const Request& request) {
-    const ObjectRef object = game.spawn(request.text("name"), request.point("pos"), request.has("state") ? request.map("state") : Value());
+    const ObjectRef object = game.spawn(request.text("name"), request.point("pos"),
+                                        request.has("state") ? request.map("state") : Value());
     return object ? Json(object.id()) : Json();
 }
 
@@ -128,20 +137,24 @@ Json objects(Harness& game, const Request& request) {
     if (request.has("pos")) {
         const Vec3 center = request.point("pos");
         const double radius = request.has("radius") ? request.number("radius", 0, 1e9) : block_size;
-        std::erase_if(found, [&](const ObjectRef& object) { return distance(object->position(), center) > radius; });
+        std::erase_if(found,
+                      [&](const ObjectRef& object) { return distance(object->position(), center) > radius; });
     }
     return Json::array(found, report_object);
 }
 
 constexpr Operation operations[] = {
-    {"registry", registry}, {"describe", describe}, {"media", media},       {"craft", craft},     {"cook", cook},
-    {"fuel", fuel},         {"set_node", set_node}, {"fill", fill},         {"get_node", get_node}, {"generate", generate},
-    {"count", count},       {"biome", biome},       {"set_time", set_time}, {"get_time", get_time}, {"step", step},
-    {"restart", restart},   {"protect", protect},   {"spawn", spawn},       {"objects", objects},
+    {"registry", registry}, {"describe", describe}, {"media", media},       {"craft", craft},
+    {"cook", cook},         {"fuel", fuel},         {"set_node", set_node}, {"fill", fill},
+    {"get_node", get_node}, {"generate", generate}, {"count", count},       {"biome", biome},
+    {"set_time", set_time}, {"get_time", get_time}, {"step", step},         {"restart", restart},
+    {"protect", protect},   {"spawn", spawn},       {"objects", objects},
 };
 
 }  // namespace
 
-std::span<const Operation> world_operations() { return operations; }
+std::span<const Operation> world_operations() {
+    return operations;
+}
 
 }  // namespace tessalune::drive

@@ -14,7 +14,8 @@ TEST(Driver, PlaysAndReportsAcrossARestart) {
         {R"({"op":"wield","player":"ann","stack":"default:dirt 2"})", "true"},
         {R"({"op":"fill","min":[-1,0,-1],"max":[1,0,1],"name":"default:stone"})", "true"},
         {R"({"op":"click","player":"ann","pos":[0,0,0]})", "true"},
-        {R"({"op":"transfer","player":"ann","from":{"list":"main","slot":1},"to":{"list":"main","slot":2}})", R"("value":1)"},
+        {R"({"op":"transfer","player":"ann","from":{"list":"main","slot":1},"to":{"list":"main","slot":2}})",
+         R"("value":1)"},
         {R"({"op":"dig","player":"ann","pos":[1,0,0]})", R"("value":null)"},
         {R"({"op":"step","seconds":1})", R"("steps":20)"},
         {R"({"op":"restart"})", "true"},
@@ -33,7 +34,8 @@ TEST(Driver, PlaysAndReportsAcrossARestart) {
 TEST(Driver, RefusesMalformedRequestsAndGoesOn) {
     Harness game(game_packages(), {}, [](LogLevel, std::string_view) {});
     for (const char* request : {"{", "[]", "{}", R"({"op":"fly"})", R"({"op":"get_node","pos":[0,1e99,0]})",
-                                R"({"op":"set_node","pos":[0,0,0],"name":"no:such"})", R"({"op":"dig","player":"bob","pos":[0,0,0]})",
+                                R"({"op":"set_node","pos":[0,0,0],"name":"no:such"})",
+                                R"({"op":"dig","player":"bob","pos":[0,0,0]})",
                                 R"({"op":"join","player":"../x"})", R"({"op":"step","seconds":-1})"}) {
         EXPECT_THAT(answer(game, request), HasSubstr(R"("ok":false)")) << request;
     }
