@@ -41,8 +41,10 @@ void grow_land(Map& map, int tree_rarity) {
 void mesh_surface_block(benchmark::State& state, int tree_rarity) {
     Content content;
     content.register_node("bench:soil", {}, {});
-    content.register_node("bench:grass", {}, {.drawtype = DrawType::plantlike, .waving = Waving::plant, .holds_light = true});
-    content.register_node("bench:leaves", {}, {.drawtype = DrawType::allfaces, .waving = Waving::leaves, .holds_light = true});
+    content.register_node("bench:grass", {},
+                          {.drawtype = DrawType::plantlike, .waving = Waving::plant, .holds_light = true});
+    content.register_node("bench:leaves", {},
+                          {.drawtype = DrawType::allfaces, .waving = Waving::leaves, .holds_light = true});
     content.freeze();
     Map map(content);
     grow_land(map, tree_rarity);

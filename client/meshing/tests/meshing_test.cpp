@@ -42,14 +42,23 @@ protected:
         add("leaves", {.drawtype = allfaces, .waving = Waving::leaves});
         add("rail", {.drawtype = raillike});
         add("plant", {.drawtype = plantlike, .paramtype2 = Param2::mesh_options});
-        add("slab", {.drawtype = nodebox, .paramtype2 = Param2::facedir, .node_box = fixed_box({-0.5, -0.5, -0.5, 0.5, 0, 0.5})});
+        add("slab", {.drawtype = nodebox,
+                     .paramtype2 = Param2::facedir,
+                     .node_box = fixed_box({-0.5, -0.5, -0.5, 0.5, 0, 0.5})});
         add("sign", {.drawtype = signlike, .paramtype2 = Param2::wallmounted});
-        add("water", {.drawtype = liquid, .tiles = {water}, .alpha = Alpha::blend, .liquid = {LiquidType::source, "test:water"}});
-        add("stream", {.drawtype = flowing_liquid, .special_tiles = {water}, .liquid = {LiquidType::flowing, "test:water"}});
+        add("water", {.drawtype = liquid,
+                      .tiles = {water},
+                      .alpha = Alpha::blend,
+                      .liquid = {LiquidType::source, "test:water"}});
+        add("stream", {.drawtype = flowing_liquid,
+                       .special_tiles = {water},
+                       .liquid = {LiquidType::flowing, "test:water"}});
     }
 
     ContentId id(const std::string& name) const { return content.id("test:" + name); }
-    void set(Pos pos, const std::string& name, int param2 = 0) { map.set_voxel(pos, {id(name), 0, std::uint8_t(param2)}); }
+    void set(Pos pos, const std::string& name, int param2 = 0) {
+        map.set_voxel(pos, {id(name), 0, std::uint8_t(param2)});
+    }
     void fill(Area area, const std::string& name) {
         for (const Pos pos : area) {
             set(pos, name);
@@ -61,7 +70,9 @@ protected:
         const Neighborhood nodes(BlockSnapshot(map, {}));
         return NodeShaper(*looks).shape(Site(nodes, pos));
     }
-    int tile_of(const Quad& quad, const std::string& name) const { return int(quad.tile - (*looks)[id(name)].tiles.data()); }
+    int tile_of(const Quad& quad, const std::string& name) const {
+        return int(quad.tile - (*looks)[id(name)].tiles.data());
+    }
 
     TemporaryFolder folder;
     Log log{[](LogLevel, std::string_view line) { ADD_FAILURE() << line; }};
@@ -71,7 +82,8 @@ protected:
 };
 
 glm::vec3 position_of(const TerrainVertex& vertex) {
-    return glm::vec3(vertex.position[0], vertex.position[1], vertex.position[2]) / float(TerrainVertex::steps_per_node);
+    return glm::vec3(vertex.position[0], vertex.position[1], vertex.position[2]) /
+           float(TerrainVertex::steps_per_node);
 }
 
 /// The way that corners face if they run anticlockwise, as long as their area is large.
@@ -89,7 +101,8 @@ TEST_F(Meshing, MergedFacesCoverExactlyWhatShowsAndFaceOutwards) {
         const TerrainVertex* corners = &built.vertices[4 * part.first_quad];
         const glm::vec3 normal = to_glm(face_directions[part.face]);
         const glm::vec3 middle = (position_of(corners[0]) + position_of(corners[2])) / 2.f;
-        const glm::vec3 front = front_of(position_of(corners[0]), position_of(corners[1]), position_of(corners[2]));
+        const glm::vec3 front =
+            front_of(position_of(corners[0]), position_of(corners[1]), position_of(corners[2]));
         EXPECT_EQ(middle, glm::vec3(4, 4, 4.5) + normal * size / 2.f);
         EXPECT_NEAR(glm::dot(front, normal), 30 / size[axis_of_face(part.face)], 0.05);
     }
@@ -124,12 +137,13 @@ TEST_F(Meshing, CornersAverageTheLightAndDoNotTakeItThroughWalls) {
     map.set_voxel({3, 5, 3}, {air_id, 0xcf});
     const BlockMesh built = mesh();
     const auto top_corner = [&](float x, float z) {
-        const auto found = std::find_if(built.vertices.begin(), built.vertices.end(), [&](const TerrainVertex& vertex) {
-            return position_of(vertex) == glm::vec3(x, 4.5, z);
-        });
+        const auto found = std::find_if(
+            built.vertices.begin(), built.vertices.end(),
+            [&](const TerrainVertex& vertex) { return position_of(vertex) == glm::vec3(x, 4.5, z); });
         return built.vertices.at(found - built.vertices.begin());
     };
-    const TerrainVertex open = top_corner(3.5, 3.5), beside_wall = top_corner(4.5, 3.5), nook = top_corner(4.5, 4.5);
+    const TerrainVertex open = top_corner(3.5, 3.5), beside_wall = top_corner(4.5, 3.5),
+                        nook = top_corner(4.5, 4.5);
     EXPECT_EQ(open.night, 12 * 17 / 4);
     EXPECT_EQ(nook.night, 0);
     EXPECT_EQ(nook.day, 255);
