@@ -75,7 +75,9 @@ void write_folder(const fs::path& folder, const std::map<std::string, const Prod
         write_bytes(folder / name, product->bytes);
     }
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.is_regular_file() && !products.contains(entry.path().filename().string())) {
+        // Schematics have a baker of their own.
+        const bool ours = entry.is_regular_file() && entry.path().extension() != ".vxm";
+        if (ours && !products.contains(entry.path().filename().string())) {
             fs::remove(entry.path());
         }
     }

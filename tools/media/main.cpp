@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 using namespace tessalune::media;
 
 constexpr std::string_view usage = R"(usage: tessalune-media bake FOLDER
-         Makes FOLDER hold every package's media and nothing else.
+         Makes FOLDER hold every package's media and, schematics apart, nothing else.
        tessalune-media sheet OUT.png PATTERN...
          Draws what has a PATTERN in its name or its source's path. Further pages are OUT-2.png and so on.
 )";
