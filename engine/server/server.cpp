@@ -115,7 +115,7 @@ Server::Server(ServerOptions options)
 
 // The workers may be making land, with the terrain and for the world.
 Server::~Server() {
-    workers.wait_until_idle();
+    world.blocks().stop();
 }
 
 Services Server::services_with(Metadata& storage, const Translator& translator) {

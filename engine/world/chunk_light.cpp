@@ -13,7 +13,8 @@ namespace {
 using Cell = std::uint8_t;
 constexpr Cell closed = 16;
 constexpr int side = chunk_size + 2;
-constexpr std::array<int, 6> cell_steps = {1, -1, side, -side, side* side, -side* side};
+constexpr int slice = side * side;
+constexpr std::array<int, 6> cell_steps = {1, -1, side, -side, slice, -slice};
 
 constexpr int row_start(int y, int z) {
     return ((z + 1) * side + y + 1) * side + 1;
@@ -42,12 +43,12 @@ public:
     void light_beside_sun(int y, int z) {
         const int start = row_start(y, z);
         const Cell* cells = &cells_[start];
-        const auto is_sun = [&](int x) { return (cells[x] & 15) == sunlight; };
+        // A number, so that the tests below need no branches and are done many at a time.
+        const auto is_sun = [&](int x) -> int { return (cells[x] & 15) == sunlight; };
         std::array<Cell, chunk_size> beside;
         for (int x = 0; x < chunk_size; ++x) {
-            beside[x] =
-                (cells[x] == 0) & (is_sun(x - 1) | is_sun(x + 1) | is_sun(x - side) | is_sun(x + side) |
-                                   is_sun(x - side * side) | is_sun(x + side * side));
+            beside[x] = (cells[x] == 0) & (is_sun(x - 1) | is_sun(x + 1) | is_sun(x - side) |
+                                           is_sun(x + side) | is_sun(x - slice) | is_sun(x + slice));
         }
         if (beside == decltype(beside){}) {
             return;
@@ -61,7 +62,7 @@ public:
     }
 
 private:
-    std::vector<Cell> cells_ = std::vector<Cell>(side * side * side, closed);
+    std::vector<Cell> cells_ = std::vector<Cell>(slice * side, closed);
     std::array<std::vector<int>, sunlight> shining_;
 };
 
