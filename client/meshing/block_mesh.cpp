@@ -14,9 +14,6 @@ constexpr float shade_by_face[] = {1, 0.56f, 0.8f, 0.8f, 0.68f, 0.72f};
 /// Of a waving plant's foot, which its own blades shade.
 constexpr float plant_foot_shade = 0.78f;
 constexpr int parts_per_sheet = pass_count * (face_count + 1);
-constexpr std::size_t usual_quad_count = 1024;
-
-using QuadVertices = std::array<TerrainVertex, 4>;
 
 std::int16_t to_steps(float value, int steps_per_unit) {
     const float steps = std::clamp(value * float(steps_per_unit), -32767.f, 32767.f);
@@ -41,10 +38,7 @@ struct Slice {
 class Mesher {
 public:
     Mesher(const BlockSnapshot& snapshot, const NodeLooks& looks)
-        : looks_(looks), block_(snapshot.pos), nodes_(snapshot), light_(nodes_, looks), shaper_(looks) {
-        quads_.reserve(usual_quad_count);
-        part_of_quad_.reserve(usual_quad_count);
-    }
+        : looks_(looks), block_(snapshot.pos), nodes_(snapshot), light_(nodes_, looks), shaper_(looks) {}
 
     BlockMesh build() {
         OpenRows open;
@@ -53,6 +47,8 @@ public:
                 open[y + block_size * z] = scan_row(y, z);
             }
         }
+        quads_.reserve(quads_.size() + cube_faces_);
+        part_of_quad_.reserve(quads_.capacity());
         for (int face = 0; face < face_count; ++face) {
             for (int depth = 0; depth < block_size; ++depth) {
                 add_cube_faces(face, depth);
@@ -110,6 +106,7 @@ private:
     void note_cube_faces(Pos pos, FaceSet showing) {
         for (unsigned rest = showing; rest != 0; rest &= rest - 1) {
             const int face = std::countr_zero(rest);
+            ++cube_faces_;
             showing_[face][along(face_directions[face], pos)][along(face_down[face], pos)] |=
                 1 << along(face_right[face], pos);
         }
@@ -281,7 +278,7 @@ private:
         }
     }
 
-    BlockMesh sorted_into_parts() const {
+    BlockMesh sorted_into_parts() {
         BlockMesh mesh;
         if (quads_.empty()) {
             return mesh;
@@ -300,10 +297,18 @@ private:
             }
             first += count;
         }
-        mesh.vertices.resize(quads_.size() * 4);
-        for (std::size_t quad = 0; quad < quads_.size(); ++quad) {
-            std::copy_n(quads_[quad].begin(), 4, &mesh.vertices[4 * next[part_of_quad_[quad]]++]);
+        // In place, because fresh memory for a second copy costs more than all the meshing.
+        std::vector<int> places = std::move(part_of_quad_);
+        for (int& place : places) {
+            place = next[place]++;
         }
+        for (int quad = 0; quad < std::ssize(places); ++quad) {
+            while (places[quad] != quad) {
+                std::swap(quads_[quad], quads_[places[quad]]);
+                std::swap(places[quad], places[places[quad]]);
+            }
+        }
+        mesh.quads = std::move(quads_);
         return mesh;
     }
 
@@ -314,6 +319,7 @@ private:
     NodeShaper shaper_;
     /// By face, depth and row, a bit for each column.
     std::uint16_t showing_[face_count][block_size][block_size] = {};
+    int cube_faces_ = 0;
     Slice slice_;
     std::vector<QuadVertices> quads_;
     std::vector<int> part_of_quad_;

@@ -27,6 +27,9 @@ struct TerrainVertex {
     std::uint8_t day, night, frames, effects;
 };
 
+/// Anticlockwise.
+using QuadVertices = std::array<TerrainVertex, 4>;
+
 /// Quads that are drawn alike.
 struct MeshPart {
     Pass pass = Pass::opaque;
@@ -37,8 +40,7 @@ struct MeshPart {
 };
 
 struct BlockMesh {
-    /// Four for each quad, anticlockwise.
-    std::vector<TerrainVertex> vertices;
+    std::vector<QuadVertices> quads;
     std::vector<MeshPart> parts;
     Passages passages = open_passages;
 };

@@ -12,9 +12,9 @@ constexpr double sunrise = 0.228;
 constexpr double path_tilt = 24;
 constexpr float underwater_sight = 36;
 
-const glm::vec3 moonlight = {0.2f, 0.255f, 0.42f};
+const glm::vec3 moonlight = {0.21f, 0.26f, 0.46f};
 const glm::vec3 low_sunlight = {1.08f, 0.84f, 0.68f};
-const glm::vec3 lamplight = {1.08f, 0.9f, 0.66f};
+const glm::vec3 lamplight = {1.25f, 0.95f, 0.62f};
 /// What is left where no light reaches.
 const glm::vec3 gloom = {0.035f, 0.038f, 0.052f};
 const glm::vec3 low_sun_glow = {1, 0.56f, 0.26f}, high_sun_glow = {1, 0.98f, 0.9f},

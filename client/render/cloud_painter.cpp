@@ -6,7 +6,7 @@ namespace {
 constexpr double cell_nodes = 24;
 constexpr int radius_cells = 30;
 constexpr NoiseParams cloud_noise = {
-    .spread = {4.5, 4.5, 4.5}, .seed = 31, .octaves = 2, .persistence = 0.55};
+    .spread = {3.5, 3.5, 3.5}, .seed = 31, .octaves = 2, .persistence = 0.55};
 /// Undersides are lit by the blue of the sky.
 const glm::vec3 color_by_face[] = {{1, 1, 1},
                                    {0.87f, 0.9f, 0.96f},
@@ -35,7 +35,7 @@ void CloudPainter::draw(const View& view, const Atmosphere& atmosphere, const Cl
     if (std::exchange(layout_, layout) != layout) {
         rebuild();
     }
-    const glm::vec3 sunset = glm::mix(glm::vec3(1), {1.1f, 0.9f, 0.92f}, atmosphere.twilight);
+    const glm::vec3 sunset = glm::mix(glm::vec3(1), {1.12f, 1.02f, 1.05f}, atmosphere.twilight);
     const glm::vec3 light = atmosphere.skylight * sunset * glm::mix(0.55f, 1.f, atmosphere.day) +
                             glm::vec3(to_glm(clouds.ambient));
     // The nearest cells come first and write their depth, so that a cloud shows no faces through itself.
@@ -51,8 +51,8 @@ void CloudPainter::rebuild() {
     constexpr int reach = radius_cells + 1;
     const std::vector<float> noise = noise_.map_2d(
         {layout_.middle_cell.offset(-reach, 0, -reach), layout_.middle_cell.offset(reach, 0, reach)});
-    // The noise is spread nearly as a logistic curve is, so this covers about the share that is asked for.
-    const double threshold = 0.29 * std::log((1 - layout_.density + 1e-6) / (layout_.density + 1e-6));
+    // The noise is spread nearly as a logistic curve is, so the cover follows the density. It is a little less, because seen from below the clouds' sides hide sky too.
+    const double threshold = 0.1 + 0.31 * std::log((1 - layout_.density + 1e-6) / (layout_.density + 1e-6));
     const auto is_cloud = [&](Pos cell) {
         return cell.y == 0 && noise[cell.x + reach + (2 * reach + 1) * (cell.z + reach)] > threshold;
     };

@@ -18,10 +18,10 @@ struct Grip {
     float size;
 };
 
-const Grip picture_grip = {{0.62f, -0.36f, 1.02f}, {0, -74, -6}, 0.66f};
-const Grip node_grip = {{0.64f, -0.5f, 1.05f}, {-4, -28, 0}, 0.38f};
+const Grip picture_grip = {{0.66f, -0.4f, 1.05f}, {0, -104, 0}, 0.62f};
+const Grip node_grip = {{0.72f, -0.54f, 1.1f}, {-4, -12, 0}, 0.33f};
 /// For a mesh that stands for the bare hand. It is modelled upright, with the fingers on top.
-const Grip arm_grip = {{0.6f, -0.54f, 0.9f}, {58, -20, 0}, 0.85f};
+const Grip arm_grip = {{0.68f, -0.6f, 0.95f}, {54, -14, 0}, 0.72f};
 /// What a swing turns about.
 const glm::vec3 elbow = {0.66f, -0.8f, 0.6f};
 

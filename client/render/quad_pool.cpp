@@ -4,7 +4,7 @@ namespace tessalune::client {
 namespace {
 
 constexpr int quads_per_page = 1 << 17;
-constexpr std::size_t bytes_per_quad = 4 * sizeof(TerrainVertex);
+constexpr std::size_t bytes_per_quad = sizeof(QuadVertices);
 /// As many as indices of 16 bits can reach.
 constexpr int max_quads_in_a_row = (1 << 14) - 1;
 
@@ -32,13 +32,13 @@ QuadPool::QuadPool() {
     glBufferData(GL_ARRAY_BUFFER, indices.size() * sizeof indices[0], indices.data(), GL_STATIC_DRAW);
 }
 
-QuadRun QuadPool::store(std::span<const TerrainVertex> vertices) {
-    if (vertices.empty()) {
+QuadRun QuadPool::store(std::span<const QuadVertices> quads) {
+    if (quads.empty()) {
         return {};
     }
-    const QuadRun run = find_room(static_cast<int>(vertices.size() / 4));
+    const QuadRun run = find_room(static_cast<int>(quads.size()));
     pages_[run.page].buffer.bind();
-    glBufferSubData(GL_ARRAY_BUFFER, run.first * bytes_per_quad, vertices.size_bytes(), vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, run.first * bytes_per_quad, quads.size_bytes(), quads.data());
     return run;
 }
 

@@ -19,7 +19,7 @@ class QuadPool {
 public:
     QuadPool();
 
-    QuadRun store(std::span<const TerrainVertex> vertices);
+    QuadRun store(std::span<const QuadVertices> quads);
     void release(QuadRun run);
     /// In the order given, with one call for as long as they lie in one page.
     void draw(Gpu& gpu, std::span<const QuadRun> runs) const;

@@ -97,7 +97,7 @@ void TerrainMeshes::start(Pos block, bool on_the_spot) {
 
 void TerrainMeshes::store(StoredMesh& stored, BlockMesh mesh) {
     // The old room is freed last, so that the upload need not wait for a frame that still draws from it.
-    pool_.release(std::exchange(stored.quads, pool_.store(mesh.vertices)));
+    pool_.release(std::exchange(stored.quads, pool_.store(mesh.quads)));
     stored.parts = std::move(mesh.parts);
     stored.passages = mesh.passages;
 }

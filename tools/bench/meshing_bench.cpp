@@ -56,7 +56,7 @@ void mesh_surface_block(benchmark::State& state, int tree_rarity) {
     std::size_t quads = 0;
     while (state.KeepRunningBatch(measured_blocks.volume())) {
         for (const Pos block : measured_blocks) {
-            quads += mesh_block(BlockSnapshot(map, block), looks).vertices.size() / 4;
+            quads += mesh_block(BlockSnapshot(map, block), looks).quads.size();
         }
     }
     state.counters["quads"] = benchmark::Counter(double(quads), benchmark::Counter::kAvgIterations);

@@ -65,7 +65,7 @@ protected:
         }
     }
     BlockMesh mesh() const { return mesh_block(BlockSnapshot(map, {}), *looks); }
-    std::size_t quad_count() const { return mesh().vertices.size() / 4; }
+    std::size_t quad_count() const { return mesh().quads.size(); }
     std::vector<Quad> shape(Pos pos) const {
         const Neighborhood nodes(BlockSnapshot(map, {}));
         return NodeShaper(*looks).shape(Site(nodes, pos));
@@ -98,7 +98,7 @@ TEST_F(Meshing, MergedFacesCoverExactlyWhatShowsAndFaceOutwards) {
     const glm::vec3 size = {5, 3, 2};
     for (const MeshPart& part : built.parts) {
         ASSERT_EQ(part.quads, 1);
-        const TerrainVertex* corners = &built.vertices[4 * part.first_quad];
+        const QuadVertices& corners = built.quads[part.first_quad];
         const glm::vec3 normal = to_glm(face_directions[part.face]);
         const glm::vec3 middle = (position_of(corners[0]) + position_of(corners[2])) / 2.f;
         const glm::vec3 front =
@@ -135,12 +135,10 @@ TEST_F(Meshing, CornersAverageTheLightAndDoNotTakeItThroughWalls) {
     set({4, 5, 5}, "stone");
     map.set_voxel({5, 5, 5}, {air_id, 0xff});
     map.set_voxel({3, 5, 3}, {air_id, 0xcf});
-    const BlockMesh built = mesh();
+    const QuadVertices top = mesh().quads.at(0);
     const auto top_corner = [&](float x, float z) {
-        const auto found = std::find_if(
-            built.vertices.begin(), built.vertices.end(),
-            [&](const TerrainVertex& vertex) { return position_of(vertex) == glm::vec3(x, 4.5, z); });
-        return built.vertices.at(found - built.vertices.begin());
+        const auto is_there = [&](const TerrainVertex& vertex) { return position_of(vertex) == glm::vec3(x, 4.5, z); };
+        return top.at(std::find_if(top.begin(), top.end(), is_there) - top.begin());
     };
     const TerrainVertex open = top_corner(3.5, 3.5), beside_wall = top_corner(4.5, 3.5),
                         nook = top_corner(4.5, 4.5);
