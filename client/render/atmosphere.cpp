@@ -120,7 +120,7 @@ glm::vec4 Atmosphere::light(double day_level, double night_level) const {
     const float from_sky = std::max(light_curve(day_level) - lamps, 0.f) / (1 - lamps);
     const glm::vec3 sky = skylight * from_sky;
     const glm::vec3 sum = sky + lamplight * lamps * glm::max(1.f - sky, 0.f);
-    const float sky_share = sky.g * (1 - lamps * (1 - sky.g)) / std::max(sum.g, 1e-3f);
+    const float sky_share = sky.g * (1 - lamps) / std::max(sum.g, 1e-3f);
     return {(gloom + sum * (1.f - gloom)) * exposure, sky_share * from_sky};
 }
 

@@ -51,7 +51,8 @@ void CloudPainter::rebuild() {
     constexpr int reach = radius_cells + 1;
     const std::vector<float> noise = noise_.map_2d(
         {layout_.middle_cell.offset(-reach, 0, -reach), layout_.middle_cell.offset(reach, 0, reach)});
-    // The noise is spread nearly as a logistic curve is, so the cover follows the density. It is a little less, because seen from below the clouds' sides hide sky too.
+    // The noise is spread nearly as a logistic curve is, so the cover follows the density. It is a little
+    // less, because seen from below the clouds' sides hide sky too.
     const double threshold = 0.1 + 0.31 * std::log((1 - layout_.density + 1e-6) / (layout_.density + 1e-6));
     const auto is_cloud = [&](Pos cell) {
         return cell.y == 0 && noise[cell.x + reach + (2 * reach + 1) * (cell.z + reach)] > threshold;

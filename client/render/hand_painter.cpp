@@ -20,7 +20,7 @@ struct Grip {
 
 const Grip picture_grip = {{0.66f, -0.4f, 1.05f}, {0, -104, 0}, 0.62f};
 const Grip node_grip = {{0.72f, -0.54f, 1.1f}, {-4, -12, 0}, 0.33f};
-/// For a mesh that stands for the bare hand. It is modelled upright, with the fingers on top.
+/// The bare hand is drawn or modelled upright, with the fingers on top.
 const Grip arm_grip = {{0.68f, -0.6f, 0.95f}, {54, -14, 0}, 0.72f};
 /// What a swing turns about.
 const glm::vec3 elbow = {0.66f, -0.8f, 0.6f};
@@ -60,7 +60,7 @@ void HandPainter::draw(const Frame& frame, const Atmosphere& atmosphere, glm::ve
     advance(*frame.wielded, frame.seconds);
     light_ = eased_light(light_, light_levels, frame.seconds);
     const Figure& figure = figures_.item(shown_->name());
-    const Grip& grip = figure.is_extruded ? picture_grip : is_bare_ ? arm_grip : node_grip;
+    const Grip& grip = is_bare_ ? arm_grip : figure.is_extruded ? picture_grip : node_grip;
     const double aspect = double(frame.width) / frame.height;
     // It keeps to the right edge of a window of any shape.
     const glm::vec3 position = grip.position + glm::vec3(0.42 * (std::min(aspect, 2.4) - 16. / 9), 0, 0);

@@ -65,7 +65,8 @@ void ParticlePainter::update(const ObjectPainter& objects, double seconds) {
         const std::int64_t due = due_by(*spawner.kind, spawner.age);
         const Placement* origin =
             spawner.kind->attached != 0 ? objects.placement(spawner.kind->attached) : &world;
-        for (; origin && spawner.spawned < due && particles_.size() < max_particles; ++spawner.spawned) {
+        const std::int64_t room = origin ? max_particles - particles_.size() : 0;
+        for (std::int64_t left = std::min(due - spawner.spawned, room); left > 0; --left) {
             spawn(spawner.kind, *origin);
         }
         spawner.spawned = due;

@@ -137,7 +137,9 @@ TEST_F(Meshing, CornersAverageTheLightAndDoNotTakeItThroughWalls) {
     map.set_voxel({3, 5, 3}, {air_id, 0xcf});
     const QuadVertices top = mesh().quads.at(0);
     const auto top_corner = [&](float x, float z) {
-        const auto is_there = [&](const TerrainVertex& vertex) { return position_of(vertex) == glm::vec3(x, 4.5, z); };
+        const auto is_there = [&](const TerrainVertex& vertex) {
+            return position_of(vertex) == glm::vec3(x, 4.5, z);
+        };
         return top.at(std::find_if(top.begin(), top.end(), is_there) - top.begin());
     };
     const TerrainVertex open = top_corner(3.5, 3.5), beside_wall = top_corner(4.5, 3.5),
