@@ -1,0 +1,134 @@
+#include "engine/host/host.h"
+
+namespace tessalune {
+namespace {
+
+constexpr int default_max_users = 64;
+/// The land that one step may send to all players together, in bytes before compression. A remote
+/// player's costs more time, for being compressed.
+constexpr std::size_t shared_land_budget = 1 << 20;
+constexpr std::size_t single_land_budget = 3 << 20;
+
+/// Nobody has registered this privilege, so no player can be granted it.
+constexpr const char* console_privilege = "console";
+
+class Console final : public Actor {
+public:
+    bool has_privilege(std::string_view) const override { return true; }
+    void send_chat(std::string_view line) override { replies.emplace_back(line); }
+
+    std::vector<std::string> replies;
+};
+
+}  // namespace
+
+Host::Host(const ServerOptions& options)
+    : server_(options),
+      identity_(options.singleplayer ? Identity() : Identity::kept_in(options.folder / "server.key")),
+      accounts_(server_, options.admin) {
+    register_key_command();
+}
+
+void Host::register_key_command() {
+    const auto bind = [this](Actor&, const std::string& params) -> std::string {
+        const std::vector<std::string> words = split_words(params);
+        const std::optional<PublicKey> key = words.size() == 2 ? parse_key(words[1]) : std::nullopt;
+        if (!key) {
+            return "Give a name, and a key of 64 hexadecimal digits.";
+        }
+        try {
+            accounts_.bind(words[0], *key);
+        } catch (const Error& refusal) {
+            return refusal.what();
+        }
+        return fmt::format("The name {} now belongs to that key.", words[0]);
+    };
+    server_.commands.register_command("key",
+                                      {"<player> <key>", "Give a name to a key", {console_privilege}, bind});
+}
+
+void Host::admit(std::unique_ptr<Pipe> pipe) {
+    sessions_.emplace_back(server_, std::move(pipe), identity_, std::bind_front(&Host::make_room_for, this));
+}
+
+void Host::make_room_for(const message::Hello& hello, Pipe::Reach from) {
+    const bool is_full =
+        std::ssize(server_.players.all()) >= server_.settings.integer("max_users", default_max_users);
+    if (is_full && from != Pipe::Reach::process && !find_stay(hello.name) &&
+        !server_.privileges.has(hello.name, "server")) {
+        throw Error("The server is full.");
+    }
+    accounts_.claim(hello.name, hello.key, from);
+    // The name's owner is here now, so an older session is one whose game crashed or whose line broke.
+    for (Session& session : sessions_) {
+        if (session.stay() && session.stay()->player().player_name() == hello.name) {
+            session.end("You have joined from another place.");
+        }
+    }
+}
+
+const Stay* Host::find_stay(std::string_view name) const {
+    for (const Session& session : sessions_) {
+        if (session.stay() && session.stay()->player().player_name() == name) {
+            return session.stay();
+        }
+    }
+    return nullptr;
+}
+
+void Host::step(double seconds) {
+    listen(seconds);
+    server_.step();
+    report(server_.changes());
+}
+
+void Host::step_paused(double seconds) {
+    listen(seconds);
+    server_.follow_players();
+    report(server_.world.blocks().take_changes());
+}
+
+void Host::listen(double seconds) {
+    for (Session& session : sessions_) {
+        session.listen(seconds);
+    }
+}
+
+void Host::report(const BlockKeeper::Changes& changes) {
+    std::size_t budget = server_.info.singleplayer ? single_land_budget : shared_land_budget;
+    for (Session& session : sessions_) {
+        budget -= std::min(budget, session.report(changes, budget));
+    }
+    sessions_.remove_if([](const Session& session) { return session.is_over(); });
+    // Each in turn is the first to be served.
+    if (!sessions_.empty()) {
+        sessions_.splice(sessions_.end(), sessions_, sessions_.begin());
+    }
+}
+
+std::vector<std::string> Host::run_command(std::string_view line) {
+    line = trim(line);
+    line.remove_prefix(line.starts_with('/') ? 1 : 0);
+    Console console;
+    if (!line.empty()) {
+        server_.commands.run(console, line);
+    }
+    return console.replies;
+}
+
+void Host::shut_down(std::string_view reason) {
+    const auto send_all_away = [&](std::string_view why) {
+        for (Session& session : sessions_) {
+            session.end(why);
+        }
+    };
+    try {
+        server_.shut_down();
+    } catch (const std::exception& failure) {
+        send_all_away(failure.what());
+        throw;
+    }
+    send_all_away(reason);
+}
+
+}  // namespace tessalune

@@ -1,0 +1,235 @@
+#include "engine/host/land_feed.h"
+
+namespace tessalune {
+namespace {
+
+constexpr int least_range = 2 * block_size;
+constexpr int first_range = 4 * block_size;
+
+// In blocks.
+/// So far all is sent, seen or not, so that nobody digs or falls into what they do not have.
+constexpr int near_range = 2;
+constexpr int dark_range = 5;
+/// Keeps a player who paces across a border from being sent the same blocks again and again.
+constexpr int forgetting_margin = 2;
+/// Open air this far above the player is the high sky.
+constexpr int sky_height = 2;
+
+// A block's rank is its distance squared, and these put some further back.
+constexpr int dark_rank_factor = 4;
+constexpr int sky_rank = 1 << 16;
+
+/// In one step, how many blocks are sent at most, and how many are asked for in vain.
+constexpr int most_sent = 1024;
+constexpr int most_missed = 192;
+
+constexpr Area blocks_in_world = blocks_of(Area::around({}, world_limit));
+
+constexpr int squared(int number) {
+    return number * number;
+}
+
+/// The layer of a block's nodes that lies towards `face`.
+Area layer_at(Pos face) {
+    Area layer = nodes_of(Pos{});
+    for (int axis = 0; axis < 3; ++axis) {
+        if (face[axis] != 0) {
+            layer.min[axis] = layer.max[axis] = face[axis] > 0 ? block_size - 1 : 0;
+        }
+    }
+    return layer;
+}
+
+std::vector<message::NodeNote> notes_in(const World& world, Pos block) {
+    std::vector<message::NodeNote> notes;
+    for (const Pos pos : world.find_nodes_with_meta(nodes_of(block))) {
+        const NodeMeta& meta = *world.find_meta(pos);
+        message::NodeNote note{pos, meta.is_private("infotext") ? "" : meta.get_string("infotext"),
+                               meta.has("formspec")};
+        if (note.has_form || !note.infotext.empty()) {
+            notes.push_back(std::move(note));
+        }
+    }
+    return notes;
+}
+
+}  // namespace
+
+LandFeed::LandFeed(World& world, int max_range)
+    : world_(world), max_range_(std::max(max_range, least_range)) {
+    set_range(first_range);
+}
+
+void LandFeed::set_range(int range) {
+    range_ = std::clamp(range, least_range, max_range_);
+}
+
+void LandFeed::notice(const BlockKeeper::Changes& changes) {
+    for (const Pos block : changes.blocks) {
+        doubt(block * block_size);
+    }
+    for (const Pos node : changes.metadata) {
+        if (sent_.contains(block_of(node))) {
+            changed_notes_.insert(block_of(node));
+        }
+    }
+}
+
+void LandFeed::doubt(Pos node) {
+    if (sent_.contains(block_of(node))) {
+        changed_blocks_.insert(block_of(node));
+    }
+}
+
+void LandFeed::feed(Vec3 viewer, std::size_t budget, Outbox& outbox) {
+    const Pos center = block_of(viewer.rounded());
+    if (std::exchange(center_, center) != center || range_ != status_.range) {
+        look_around(outbox);
+    }
+    const std::size_t limit = outbox.size() + budget;
+    send_changed(limit, outbox);
+    send_wanted(limit, outbox);
+
+    const message::ViewStatus status{range_, wanted_.empty(), center};
+    if (std::exchange(status_, status) != status) {
+        outbox.add(status);
+    }
+}
+
+double LandFeed::near_share() const {
+    const Area near = Area::around(center_.value_or(Pos{}), 1).intersection(blocks_in_world);
+    double count = 0;
+    for (const Pos block : near) {
+        count += sent_.contains(block);
+    }
+    return count / static_cast<double>(near.volume());
+}
+
+// The bed of a deep sea is dark, but without it the sky would shine through.
+LandFeed::Opening LandFeed::opening_of(const Block& block, Pos face) const {
+    const Content& content = world_.map().content();
+    Opening opening = Opening::none;
+    for (const Pos pos : block.is_uniform() ? Area{} : layer_at(face)) {
+        const Voxel voxel = block.get(index_in_block(pos));
+        const NodeFlags flags = content.flags(voxel.id);
+        if (flags.liquid || (flags.holds_light && voxel.light != 0)) {
+            return Opening::lit;
+        }
+        if (flags.holds_light || content.node(voxel.id).drawtype != DrawType::normal) {
+            opening = Opening::dark;
+        }
+    }
+    return opening;
+}
+
+int LandFeed::distance_squared(Pos block) const {
+    const Pos way = block - *center_;
+    return squared(way.x) + squared(way.y) + squared(way.z);
+}
+
+bool LandFeed::is_near(Pos block) const {
+    return Area::around(*center_, near_range).contains(block);
+}
+
+void LandFeed::look_around(Outbox& outbox) {
+    const int kept_range = range_ / block_size + 1 + forgetting_margin;
+    message::ForgetBlocks forgotten;
+    wanted_.clear();
+    for (const auto& [block, sent] : sent_) {
+        if (distance_squared(block) > squared(kept_range)) {
+            forgotten.blocks.push_back(block);
+        } else {
+            want_neighbors(block, sent);
+        }
+    }
+    for (const Pos block : forgotten.blocks) {
+        sent_.erase(block);
+        changed_blocks_.erase(block);
+        changed_notes_.erase(block);
+    }
+    if (!forgotten.blocks.empty()) {
+        outbox.add(std::move(forgotten));
+    }
+    for (const Pos block : Area::around(*center_, near_range)) {
+        want(block, distance_squared(block));
+    }
+}
+
+void LandFeed::want(Pos block, int rank) {
+    if (blocks_in_world.contains(block) && !sent_.contains(block)) {
+        wanted_.emplace(rank, block);
+    }
+}
+
+void LandFeed::want_neighbors(Pos block, const Sent& sent) {
+    // The player stands anywhere in their block, so the view needs one more than the range holds.
+    const int reach_squared = squared(range_ / block_size + 1);
+    for (std::size_t face = 0; face < face_directions.size(); ++face) {
+        const Pos neighbor = block + face_directions[face];
+        const int distance = distance_squared(neighbor);
+        if (sent.openings[face] == Opening::lit && distance < reach_squared) {
+            const bool is_high_sky = sent.is_sky && neighbor.y > center_->y + sky_height;
+            want(neighbor, distance + (is_high_sky ? sky_rank : 0));
+        } else if (sent.openings[face] == Opening::dark &&
+                   distance < std::min(reach_squared, squared(dark_range + 1))) {
+            want(neighbor, distance * dark_rank_factor);
+        }
+    }
+}
+
+void LandFeed::send_changed(std::size_t limit, Outbox& outbox) {
+    std::erase_if(changed_blocks_, [&](Pos block) {
+        return (is_near(block) || outbox.size() < limit) && send(block, outbox);
+    });
+    std::erase_if(changed_notes_, [&](Pos block) {
+        const bool is_loaded = world_.blocks().request(block);
+        if (is_loaded) {
+            send_notes(block, sent_.at(block), outbox);
+        }
+        return is_loaded;
+    });
+}
+
+// What a sent block brings into view mostly ranks behind it, and so is reached in the same pass.
+void LandFeed::send_wanted(std::size_t limit, Outbox& outbox) {
+    int sent = 0;
+    int missed = 0;
+    for (auto next = wanted_.begin();
+         next != wanted_.end() && outbox.size() < limit && sent < most_sent && missed < most_missed;) {
+        if (sent_.contains(next->second)) {
+            next = wanted_.erase(next);
+        } else if (send(next->second, outbox)) {
+            ++sent;
+            next = wanted_.erase(next);
+        } else {
+            ++missed;
+            ++next;
+        }
+    }
+}
+
+bool LandFeed::send(Pos pos, Outbox& outbox) {
+    if (!world_.blocks().request(pos)) {
+        return false;
+    }
+    const Block& block = *world_.map().find(pos);
+    Sent& sent = sent_[pos];
+    sent.is_sky = block.is_uniform() && block.get(0).id == air_id;
+    for (std::size_t face = 0; face < face_directions.size(); ++face) {
+        sent.openings[face] = opening_of(block, face_directions[face]);
+    }
+    outbox.add(message::BlockData{pos, block});
+    send_notes(pos, sent, outbox);
+    want_neighbors(pos, sent);
+    return true;
+}
+
+void LandFeed::send_notes(Pos block, Sent& sent, Outbox& outbox) const {
+    std::vector<message::NodeNote> notes = notes_in(world_, block);
+    if (notes != sent.notes) {
+        sent.notes = notes;
+        outbox.add(message::BlockNotes{block, std::move(notes)});
+    }
+}
+
+}  // namespace tessalune

@@ -1,0 +1,67 @@
+// Sends one player the land, and keeps it up to date.
+//
+// The view spreads outwards from the player, from each block to the neighbours that can be seen through its
+// faces. So rock behind rock is neither sent nor made, and a block that is dug open brings in the next.
+// The nearest blocks go first, though dark caves and the high sky wait for the landscape.
+#pragma once
+
+#include <set>
+#include <unordered_map>
+
+#include "engine/protocol/packets.h"
+#include "engine/world/block_keeper.h"
+#include "engine/world/world.h"
+
+namespace tessalune {
+
+class LandFeed {
+public:
+    /// Ranges are in nodes.
+    LandFeed(World& world, int max_range);
+
+    void set_range(int range);
+    int range() const { return range_; }
+
+    void notice(const BlockKeeper::Changes& changes);
+    /// The client may have guessed wrong about this node.
+    void doubt(Pos node);
+
+    /// Adds blocks until `budget` bytes are used. Changes close to the player go out even beyond that.
+    void feed(Vec3 viewer, std::size_t budget, Outbox& outbox);
+    /// How much of the land right around the player has been sent, from 0 to 1.
+    double near_share() const;
+
+private:
+    /// What is to be seen through one face of a block.
+    enum class Opening : std::uint8_t { none, dark, lit };
+
+    struct Sent {
+        std::array<Opening, face_directions.size()> openings;
+        bool is_sky;
+        std::vector<message::NodeNote> notes;
+    };
+
+    Opening opening_of(const Block& block, Pos face) const;
+    int distance_squared(Pos block) const;
+    bool is_near(Pos block) const;
+    void look_around(Outbox& outbox);
+    void want(Pos block, int rank);
+    void want_neighbors(Pos block, const Sent& sent);
+    void send_changed(std::size_t limit, Outbox& outbox);
+    void send_wanted(std::size_t limit, Outbox& outbox);
+    /// False if the block is not in memory yet.
+    bool send(Pos block, Outbox& outbox);
+    void send_notes(Pos block, Sent& sent, Outbox& outbox) const;
+
+    World& world_;
+    int max_range_, range_;
+    /// The block that the view is worked out for.
+    std::optional<Pos> center_;
+    std::unordered_map<Pos, Sent> sent_;
+    /// The lowest rank is sent first.
+    std::set<std::pair<int, Pos>> wanted_;
+    std::set<Pos> changed_blocks_, changed_notes_;
+    message::ViewStatus status_;
+};
+
+}  // namespace tessalune

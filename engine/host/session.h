@@ -1,0 +1,56 @@
+// One peer, from its first packet to its last: the login, the limits on what it may send and be sent, and
+// in between its player's stay. Whatever the peer does wrong ends this session and no other.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/host/stay.h"
+#include "engine/protocol/identity.h"
+#include "engine/protocol/pipe.h"
+
+namespace tessalune {
+
+class Session {
+public:
+    /// Makes room for a peer who has proved their key, or throws Error with the reason for refusing them.
+    using Admission = std::function<void(const message::Hello&, Pipe::Reach)>;
+
+    Session(Server& server, std::unique_ptr<Pipe> pipe, const Identity& identity, Admission admit);
+
+    /// Null before the login is done, and once the session is over.
+    const Stay* stay() const { return stay_.get(); }
+    bool is_over() const { return !pipe_; }
+
+    /// Acts on what the peer has sent in the last so many real seconds.
+    void listen(double seconds);
+    /// Sends the step's news, and returns how many bytes those were before compression.
+    std::size_t report(const BlockKeeper::Changes& changes, std::size_t land_budget);
+    /// The player leaves through the ordinary handlers, and the peer is told why.
+    void end(std::string_view reason);
+
+private:
+    bool is_remote() const { return pipe_->reach() != Pipe::Reach::process; }
+    void receive(const std::string& packet);
+    void greet(const message::Hello& hello);
+    void log_in(const message::Proof& proof);
+    /// Like `end`, with a line in the log.
+    void drop(std::string_view reason);
+    std::size_t affordable(std::size_t land_budget) const;
+    void flush();
+
+    Server& server_;
+    std::unique_ptr<Pipe> pipe_;
+    const Identity& identity_;
+    Admission admit_;
+    std::optional<message::Hello> hello_;
+    message::Challenge challenge_;
+    std::unique_ptr<Stay> stay_;
+    Outbox outbox_;
+    Allowance messages_in_, bytes_in_, bytes_out_;
+    double age_ = 0;
+    std::uint64_t received_count_ = 0;
+    bool owes_receipt_ = false;
+};
+
+}  // namespace tessalune
