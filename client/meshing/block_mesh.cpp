@@ -20,6 +20,14 @@ std::int16_t to_steps(float value, int steps_per_unit) {
     return static_cast<std::int16_t>(int(steps + 32768.5f) - 32768);
 }
 
+/// The diagonal joins the corners that are most alike, so that a dark one does not smear along it.
+int start_of_diagonal(const FaceLight& light) {
+    const auto brightness = [&](int corner) {
+        return light[corner].openness + light[corner].day + light[corner].night;
+    };
+    return std::abs(brightness(0) - brightness(2)) > std::abs(brightness(1) - brightness(3)) ? 1 : 0;
+}
+
 /// Evenly lit cube faces that wait to be merged: those of one direction and one slice of the block.
 struct Slice {
     /// What two faces must have in common.
@@ -72,9 +80,13 @@ private:
                 continue;
             }
             const FaceSet showing = showing_faces(site, cover);
-            if (cover.cube && (!cover.turns || facing_of(*looks_[voxel.id].def, voxel.param2) == 0)) {
+            const bool buried = showing == 0 && (cover.cube || (cover.liquid && !cover.has_param2));
+            if (buried) {
+                continue;
+            }
+            if (cover.cube && (!cover.has_param2 || facing_of(*looks_[voxel.id].def, voxel.param2) == 0)) {
                 note_cube_faces(pos, showing);
-            } else if (showing != 0 || !(cover.cube || (cover.liquid && voxel.param2 == 0))) {
+            } else {
                 add_shape(pos);
             }
         }
@@ -178,26 +190,20 @@ private:
         const int us[] = {1, int(tile.extent.x * float(width * TerrainVertex::steps_per_tile)) - 1};
         const int vs[] = {1, int(tile.extent.y * float(height * TerrainVertex::steps_per_tile)) - 1};
 
-        QuadVertices vertices;
-        vertices.fill(plain_vertex(look, tile, voxel));
+        const int first_corner = start_of_diagonal(light);
+        QuadVertices& vertices = start_quad(look, tile, voxel);
+#pragma GCC unroll 4
         for (int corner = 0; corner < 4; ++corner) {
             const int right = corner >= 2;
             const int lower = corner == 1 || corner == 2;
             const Pos point = center + face_right[face] * lefts[right] + face_down[face] * tops[lower];
-            TerrainVertex& vertex = vertices[corner];
+            TerrainVertex& vertex = vertices[(corner - first_corner) & 3];
             vertex.position = {std::int16_t(point.x), std::int16_t(point.y), std::int16_t(point.z)};
             vertex.uv = {std::int16_t(us[right]), std::int16_t(vs[lower])};
             vertex.effects = static_cast<std::uint8_t>(look.def->waving);
             illuminate(vertex, light[corner], shade_by_face[face], look);
         }
-        // The diagonal joins the corners that are most alike, so that a dark one does not smear along it.
-        const auto brightness = [&](int corner) {
-            return light[corner].openness + light[corner].day + light[corner].night;
-        };
-        if (std::abs(brightness(0) - brightness(2)) > std::abs(brightness(1) - brightness(3))) {
-            vertices = {vertices[1], vertices[2], vertices[3], vertices[0]};
-        }
-        add_quad(vertices, tile, face);
+        finish_quad(tile, face);
     }
 
     void add_shape(Pos pos) {
@@ -211,8 +217,7 @@ private:
             const bool mirrors = glossy && face == top_face && quad.tile->pass == Pass::blended;
             const glm::vec2 middle = (quad.uvs[0] + quad.uvs[2]) * 0.5f;
 
-            QuadVertices vertices;
-            vertices.fill(plain_vertex(look, *quad.tile, site.voxel()));
+            QuadVertices& vertices = start_quad(look, *quad.tile, site.voxel());
             for (int corner = 0; corner < 4; ++corner) {
                 const glm::vec3 point = quad.corners[corner] + to_glm(pos);
                 const bool waves = quad.waving_corners >> corner & 1;
@@ -232,7 +237,7 @@ private:
                 illuminate(vertex, interpolate(light, tile_position(face, quad.corners[corner])),
                            foot ? shade * plant_foot_shade : shade, look);
             }
-            add_quad(vertices, *quad.tile, quad.parallel && quad.outer ? face : no_face);
+            finish_quad(*quad.tile, quad.parallel && quad.outer ? face : no_face);
         }
     }
 
@@ -249,12 +254,18 @@ private:
         return light;
     }
 
-    TerrainVertex plain_vertex(const NodeLook& look, const TileLook& tile, Voxel voxel) const {
-        return {.layer = tile.layer,
-                .block = {std::int16_t(block_.x), std::int16_t(block_.y), std::int16_t(block_.z)},
-                .frame_milliseconds = tile.frame_milliseconds,
-                .tint = look.palette.empty() ? look.def->color.value_or(Color{}) : look.tint(voxel.param2),
-                .frames = tile.frames};
+    /// Adds a quad with all that its corners have in common.
+    QuadVertices& start_quad(const NodeLook& look, const TileLook& tile, Voxel voxel) {
+        const Color tint = look.tint(voxel.param2);
+        QuadVertices& vertices = quads_.emplace_back();
+        for (TerrainVertex& vertex : vertices) {
+            vertex.layer = tile.layer;
+            vertex.block = {std::int16_t(block_.x), std::int16_t(block_.y), std::int16_t(block_.z)};
+            vertex.frame_milliseconds = tile.frame_milliseconds;
+            vertex.tint = tint;
+            vertex.frames = tile.frames;
+        }
+        return vertices;
     }
 
     /// What shines is never darker than its own light, and has little shade.
@@ -266,14 +277,14 @@ private:
         vertex.tint.a = shaded + (255 - shaded) * glow / 384;
     }
 
-    void add_quad(const QuadVertices& vertices, const TileLook& tile, int face) {
+    void finish_quad(const TileLook& tile, int face) {
         const bool one_way = !tile.two_sided && tile.pass != Pass::blended;
         const int part =
             tile.sheet * parts_per_sheet + int(tile.pass) * (face_count + 1) + (one_way ? face : no_face);
-        quads_.push_back(vertices);
         part_of_quad_.push_back(part);
         if (tile.two_sided && tile.pass == Pass::blended) {
-            quads_.push_back({vertices[0], vertices[3], vertices[2], vertices[1]});
+            const QuadVertices front = quads_.back();
+            quads_.push_back({front[0], front[3], front[2], front[1]});
             part_of_quad_.push_back(part);
         }
     }

@@ -95,7 +95,7 @@ NodeCover cover_of(const NodeLook& look, const Content& content, MeshingOptions 
         .opaque = is_one_of(def.drawtype, {normal, plantlike_rooted}) && !has_holes,
         .drawn = true,
         .cube = is_one_of(def.drawtype, {normal, glasslike, allfaces}),
-        .turns = def.paramtype2 != Param2::none,
+        .has_param2 = def.paramtype2 != Param2::none,
         .liquid = is_drawn_as_liquid(def),
     };
     cover.holds_light = def.holds_light && !cover.opaque;

@@ -30,7 +30,7 @@ struct NodeCover {
     bool drawn : 1 = false;
     /// Drawn as six whole sides.
     bool cube : 1 = false;
-    bool turns : 1 = false;
+    bool has_param2 : 1 = false;
     bool liquid : 1 = false;
     bool holds_light : 1 = false;
     /// How much it darkens the corners beside it, from 0 to 2.
