@@ -15,6 +15,11 @@ namespace tessalune {
 /// `on_blast`. The explosion leaves the node standing, to do with itself as it sees fit. Returns the drops.
 using OnBlast = Callback<struct OnBlastTag, std::vector<ItemStack>(Pos pos, double intensity)>;
 
+/// For a node that no explosion harms.
+inline OnBlast withstand_blasts() {
+    return [](Pos, double) { return std::vector<ItemStack>{}; };
+}
+
 /// `on_ignite`. Flint and steel was used on the node, in place of lighting a flame beside it.
 using OnIgnite = Callback<struct OnIgniteTag, void(Pos pos, Actor& igniter)>;
 
@@ -43,10 +48,16 @@ inline OnRotate refuse_rotation() {
 /// `on_key_use`.
 using OnKeyUse = Callback<struct OnKeyUseTag, void(Pos pos, Actor& user)>;
 
-/// `on_skeleton_key_use`. Returns the secret that keys to the node shall carry, or nothing to refuse.
-using OnSkeletonKeyUse =
-    Callback<struct OnSkeletonKeyUseTag,
-             std::optional<std::string>(Pos pos, Actor& user, const std::string& new_secret)>;
+struct Lock {
+    /// What keys to the node carry.
+    std::string secret;
+    /// "a locked chest".
+    std::string description;
+    std::string owner;
+};
+
+/// `on_skeleton_key_use`. Returns nothing to refuse.
+using OnSkeletonKeyUse = Callback<struct OnSkeletonKeyUseTag, std::optional<Lock>(Pos pos, Actor& user, const std::string& new_secret)>;
 
 /// An entity that has its own answer to explosions.
 class BlastAware {

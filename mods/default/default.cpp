@@ -32,6 +32,9 @@ Default::Default(const Services& services)
 
     register_world_processes(*this);
     register_ground_nodes(*this);
+    register_chests(*this);
+    register_furnace(*this);
+    register_torches(*this);
     register_tools(*this);
     register_burning_items(*this);
     register_mapgen(*this);
@@ -43,6 +46,18 @@ void Default::get_inventory_drops(Pos pos, std::string_view list, std::vector<It
             drops.push_back(stack);
         }
     }
+}
+
+OnBlast Default::spill_on_blast(std::vector<std::string> lists, std::string item) const {
+    return [this, lists, item](Pos pos, double) {
+        std::vector<ItemStack> drops;
+        for (const std::string& list : lists) {
+            get_inventory_drops(pos, list, drops);
+        }
+        drops.emplace_back(item);
+        world.remove_node(pos);
+        return drops;
+    };
 }
 
 void Default::register_craft_metadata_copy(const std::string& ingredient, const std::string& result) {

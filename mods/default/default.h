@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/server/package.h"
+#include "mods/common/callbacks.h"
+#include "mods/default/chests.h"
 #include "mods/default/forms.h"
 #include "mods/default/sounds.h"
 
@@ -43,6 +45,12 @@ public:
     /// Whether the actor may use a node with the metadata "owner": its owner may, and so may whoever wields
     /// a key to it. Reports nothing.
     bool can_interact_with_node(const Actor& actor, Pos pos) const;
+    /// Whether the actor wields a key to the node.
+    bool wields_key_to(const Actor& actor, Pos pos) const;
+    /// An owned node's answer to a skeleton key. Anyone but the owner is sent the `refusal`.
+    OnSkeletonKeyUse offer_lock(std::string description, std::string refusal) const;
+    /// A container's answer to an explosion: it goes, and drops what the lists hold and then `item`.
+    OnBlast spill_on_blast(std::vector<std::string> lists, std::string item) const;
     /// Appends the stacks of one of the node's lists.
     void get_inventory_drops(Pos pos, std::string_view list, std::vector<ItemStack>& drops) const;
 
@@ -69,6 +77,8 @@ public:
     void register_leafdecay(const LeafDecay& decay);
     /// Digs the column of the same node above `pos`, as `digger`.
     void dig_up(Pos pos, Node node, Actor& digger);
+
+    Chests chest{*this};
 
     // What other packages may replace.
 

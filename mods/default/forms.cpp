@@ -1,6 +1,23 @@
 #include "mods/default/forms.h"
 
 namespace tessalune::default_ {
+namespace {
+
+Form furnace_form(std::string_view fire_image, std::string_view upright_arrow_image) {
+    Form form({8, 8.5});
+    form.list(context_node, "src", {2.75, 0.5}, {1, 1})
+        .image({2.75, 1.5, 1, 1}, fire_image)
+        .list(context_node, "fuel", {2.75, 2.5}, {1, 1})
+        .image({3.75, 1.5, 1, 1}, fmt::format("{}^[transformR270", upright_arrow_image))
+        .list(context_node, "dst", {4.75, 1}, {2, 2})
+        .append(player_inventory_rows(4.25, 5.5));
+    for (const std::string_view list : {"dst", "src", "fuel"}) {
+        form.list_ring(context_node, list).list_ring(current_player, "main");
+    }
+    return form;
+}
+
+}  // namespace
 
 Form get_hotbar_bg(double x, double y) {
     Form form;
@@ -25,6 +42,13 @@ Form gui_survival_form() {
         .list_ring(current_player, "main")
         .list_ring(current_player, "craft");
 }
+
+Form get_furnace_active_formspec(int fuel_percent, int item_percent) {
+    return furnace_form(fmt::format("default_furnace_fire_bg.png^[lowpart:{}:default_furnace_fire_fg.png", fuel_percent),
+                        fmt::format("gui_furnace_arrow_bg.png^[lowpart:{}:gui_furnace_arrow_fg.png", item_percent));
+}
+
+Form get_furnace_inactive_formspec() { return furnace_form("default_furnace_fire_bg.png", "gui_furnace_arrow_bg.png"); }
 
 void dress_interface(Player& player) {
     const int frame_border = player.client().form_version > 1 ? 10 : 0;  // pixels

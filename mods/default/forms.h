@@ -14,6 +14,9 @@ Form player_inventory_rows(double hotbar_y, double rest_y);
 /// A whole inventory form with a craft grid.
 Form gui_survival_form();
 
+Form get_furnace_active_formspec(int fuel_percent, int item_percent);
+Form get_furnace_inactive_formspec();
+
 /// Gives the player the game's form prefix and hotbar.
 void dress_interface(Player& player);
 

@@ -7,6 +7,9 @@ namespace tessalune::default_ {
 
 void register_world_processes(Default& base);
 void register_ground_nodes(Default& base);
+void register_chests(Default& base);
+void register_furnace(Default& base);
+void register_torches(Default& base);
 void register_tools(Default& base);
 void register_burning_items(Default& base);
 

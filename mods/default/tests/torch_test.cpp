@@ -1,0 +1,37 @@
+#include "tools/testing/test_world.h"
+
+namespace tessalune {
+namespace {
+
+TEST(Torch, MountsOnEveryFaceAndDropsWithItsSupport) {
+    TestWorld game;
+    auto& ann = game.join("ann", Vec3{2, 0, 2});
+    game.set_node({}, "default:dirt");
+    ann.wield("default:torch 7");
+    for (const Pos face : face_directions) {
+        ann.click({}, face);
+        const char* expected = face.y > 0 ? "default:torch" : face.y < 0 ? "default:torch_ceiling" : "default:torch_wall";
+        EXPECT_EQ(game.node(face).name(), expected);
+        EXPECT_EQ(wallmounted_to_dir(game.node(face).param2), -face);
+    }
+    EXPECT_EQ(ann->wielded_item(), "default:torch");
+    EXPECT_EQ(game->world.light({2, 0, 0}, 0), 11);
+
+    ann.dig({});
+    EXPECT_EQ(game.dropped("default:torch"), 6);
+}
+
+TEST(Torch, WaterWashesItAwayWithAHiss) {
+    TestWorld game;
+    auto& ann = game.join("ann", Vec3{2, 3, 2});
+    game.fill({{-9, -1, -9}, {9, -1, 9}}, "default:stone");
+    game.set_node({}, "default:torch", 1);
+    game.set_node({1, 0, 0}, "default:water_source");
+    game.step(3);
+    EXPECT_EQ(game.node({}).name(), "default:water_flowing");
+    EXPECT_EQ(game.dropped("default:torch"), 1);
+    EXPECT_THAT(ann.sounds, testing::Contains("default_cool_lava"));
+}
+
+}  // namespace
+}  // namespace tessalune
