@@ -1,0 +1,96 @@
+#include "engine/server/tests/small_world.h"
+
+namespace tessalune {
+namespace {
+
+struct ObjectsTest : testing::Test {
+    SmallWorld game;
+    SimulatedPlayer& ann = game.join("ann", Vec3{0, -0.5, 3});
+};
+
+TEST_F(ObjectsTest, AnEntityExistsExactlyOnceThroughSleepRestartsAndCrashes) {
+    const ObjectRef first = game.spawn("kit:counter", {}, Value::map({{"name", "one"}}));
+    game.step(6);
+    first->set_position({20, 0, 0});
+    game.step(6);
+    ann.move_to({500, 0, 0});
+    game.step();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(game.entities().empty());
+
+    for (const auto restart : {&Harness::restart, &Harness::crash_and_restart}) {
+        (game.*restart)();
+        game.join("ann", Vec3{});
+        game.step(6);
+        ASSERT_EQ(game.entities().size(), 1);
+        EXPECT_EQ(game.entities()[0].as<Counter>()->state["name"], Value("one"));
+        EXPECT_EQ(game.entities()[0]->position().x, 20);
+    }
+}
+
+TEST_F(ObjectsTest, AnEntityOfAnUninstalledPackageIsKept) {
+    game.spawn("kit:counter", {});
+    game->shut_down();
+    const TemporaryFolder copy;
+    std::filesystem::copy(game->info.folder, copy.path());
+    {
+        Harness bare({}, {.folder = copy.path()}, [](LogLevel, std::string_view) {});
+        bare.join("ann", Vec3{});
+        bare.step(6);
+        EXPECT_TRUE(bare.entities().empty());
+        bare->shut_down();
+    }
+    SmallWorld again({.folder = copy.path()});
+    again.join("ann");
+    EXPECT_EQ(again.entities().size(), 1);
+}
+
+TEST_F(ObjectsTest, AFaultIsReportedWithItsPackageAndTheStepGoesOn) {
+    EXPECT_FALSE(game.spawn("kit:counter", {}, Value::map({{"stillborn", true}})));
+    game.spawn("kit:counter", {}, Value::map({{"faulty", true}}));
+    const ObjectRef sound = game.spawn("kit:counter", {2, 0, 0});
+    game.step();
+    EXPECT_THAT(game.take_faults(), testing::ElementsAre(testing::AllOf(testing::HasSubstr("kit"), testing::HasSubstr("out of order"))));
+    EXPECT_EQ(sound.as<Counter>()->state["steps"], Value(1));
+}
+
+TEST_F(ObjectsTest, ARiderFollowsAndComesFreeWhenTheMountDies) {
+    const ObjectRef mount = game.spawn("kit:counter", {});
+    ann->attach_to(*mount);
+    mount->attach_to(ann.player());
+    EXPECT_FALSE(mount->parent());
+
+    mount->set_velocity({20, 0, 0});
+    game.step(1);
+    ann.move_to({});
+    EXPECT_NEAR(ann->position().x, 20, 1e-6);
+    EXPECT_EQ(game->objects.in_radius({20, 0, 0}, 1), (std::vector{ann->ref(), mount}));
+
+    for (int punch = 0; punch < 5; ++punch) {
+        mount->set_velocity({});
+        game.step(2);
+        ann.punch(mount);
+    }
+    EXPECT_FALSE(mount);
+    EXPECT_FALSE(ann->parent());
+}
+
+TEST_F(ObjectsTest, PlayersDrownBurnAndFall) {
+    game.set_node({0, 1, 3}, "kit:brine");
+    game.step(22);
+    EXPECT_EQ(ann->hp(), 20 - 2 * 3);
+
+    game.set_node({0, 1, 3}, "kit:embers");
+    game.step(2);
+    EXPECT_EQ(ann->hp(), 14 - 2 * 4);
+    EXPECT_GT(ann->breath(), 0);
+
+    for (const double x : {30, 0}) {
+        game->input.move(ann.player(), {.position = {x, 0.5, 0}, .velocity = {0, -18, 0}});
+        game->input.move(ann.player(), {.position = {x, -0.5, 0}});
+        EXPECT_EQ(ann->hp(), x == 0 ? 2 : 6) << "only a landing hurts, not being slowed in the air";
+    }
+}
+
+}  // namespace
+}  // namespace tessalune

@@ -1,0 +1,88 @@
+#include "engine/server/tests/small_world.h"
+
+namespace tessalune {
+namespace {
+
+using testing::HasSubstr;
+
+TEST(Server, AfterACrashAnItemIsInExactlyOnePlace) {
+    SmallWorld game;
+    game.set_node({}, "kit:box");
+    auto& ann = game.join("ann", Vec3{0, 0, 2});
+    ann.wield("kit:clay 9");
+    ann.transfer(own_slot("main", 0), node_slot({}, "shown", 0), 3);
+    game->input.drop(ann.player(), own_slot("main", 0), 2);
+    game.package<Kit>().storage.set_int("visits", 1);
+    game.step(5);
+    ann.transfer(own_slot("main", 0), node_slot({}, "shown", 0));
+    game.step(1);
+
+    game.crash_and_restart();
+    EXPECT_EQ(game.join("ann").count("kit:clay"), 4);
+    EXPECT_EQ(game.meta({}).inventory.stack("shown", 0), "kit:clay 3");
+    EXPECT_EQ(game.dropped("kit:clay"), 2);
+    EXPECT_EQ(game.package<Kit>().storage.get_int("visits"), 1);
+}
+
+TEST(Server, AChainOfDelayedCallsKeepsTime) {
+    SmallWorld game;
+    int calls = 0;
+    game->schedule.every(1.0 / 16, [&] { ++calls; });
+    game->schedule.cancel(game->schedule.after(0, [&] { calls += 100; }));
+    game.step(1);
+    EXPECT_EQ(calls, 16);
+}
+
+TEST(Server, StartUpFailsInWords) {
+    const auto failure = [](const HarnessOptions& options, std::vector<PackageEntry> packages = {}) -> std::string {
+        try {
+            Harness game(std::move(packages), options, [](LogLevel, std::string_view) {});
+        } catch (const Error& fault) {
+            return fault.what();
+        }
+        return "";
+    };
+    const TemporaryFolder folder;
+    replace_file(folder.path() / "tessalune.conf", "nonsense");
+    EXPECT_THAT(failure({.folder = folder.path()}), HasSubstr("tessalune.conf"));
+    EXPECT_THAT(failure({.terrain = "v99"}), HasSubstr("v99"));
+    const PackageEntry needy{"needy", [](const Services& services) {
+        services.packages.get<Kit>();
+        return std::unique_ptr<Package>();
+    }};
+    EXPECT_THAT(failure({}, {needy}), HasSubstr("must be loaded before needy"));
+}
+
+TEST(Server, CommandsCheckPrivilegesAndTheirInput) {
+    SmallWorld game;
+    auto& ann = game.join("ann");
+    ann.say("/give kit:rock");
+    EXPECT_THAT(ann.chat_lines.back(), HasSubstr("missing privileges: give"));
+
+    ann.grant("privs");
+    const std::pair<const char*, const char*> exchanges[] = {
+        {"/grant ann give, flying", "no privilege named \"flying\""},
+        {"/grant bob give", "no player named \"bob\""},
+        {"/grant ann all", "settime"},
+        {"/give kit:rock 5", "Gave 5 kit:rock to ann."},
+        {"/give ann no:such", "no item named"},
+        {"/teleport 1e9,0,0", "Usage: /teleport"},
+        {"/teleport 4 5 6", "Teleported ann to (4,5,6)."},
+        {"/time 25:00", "Usage: /time"},
+        {"/time 6:30", "It is 6:30."},
+        {"/dance", "no command /dance"},
+        {"hello\x1b there", "<ann> hello  there"},
+        {"/revoke ann shout", "Privileges of ann"},
+        {"hello", "missing privileges: shout"},
+    };
+    for (const auto& [line, reply] : exchanges) {
+        ann.say(line);
+        EXPECT_THAT(ann.chat_lines.back(), HasSubstr(reply)) << line;
+    }
+
+    game.restart();
+    EXPECT_TRUE(game->privileges.has("ann", "give"));
+}
+
+}  // namespace
+}  // namespace tessalune
