@@ -57,7 +57,8 @@ struct Lock {
 };
 
 /// `on_skeleton_key_use`. Returns nothing to refuse.
-using OnSkeletonKeyUse = Callback<struct OnSkeletonKeyUseTag, std::optional<Lock>(Pos pos, Actor& user, const std::string& new_secret)>;
+using OnSkeletonKeyUse = Callback<struct OnSkeletonKeyUseTag,
+                                  std::optional<Lock>(Pos pos, Actor& user, const std::string& new_secret)>;
 
 /// An entity that has its own answer to explosions.
 class BlastAware {

@@ -10,10 +10,13 @@ constexpr int slot_count = 8 * 4;
 /// Between the lid and the form, both ways.
 constexpr double lid_seconds = 0.2;
 
-SoundParams lid_sound_at(Pos pos) { return {.pos = pos, .gain = 0.3, .max_hear_distance = 10}; }
+SoundParams lid_sound_at(Pos pos) {
+    return {.pos = pos, .gain = 0.3, .max_hear_distance = 10};
+}
 
 NodeDef closed_form_of(NodeDef def) {
-    const auto [top, bottom, side, other_side, front] = std::tie(def.tiles[0], def.tiles[1], def.tiles[2], def.tiles[3], def.tiles[4]);
+    const auto [top, bottom, side, other_side, front] =
+        std::tie(def.tiles[0], def.tiles[1], def.tiles[2], def.tiles[3], def.tiles[4]);
     def.tiles = {top, bottom, side.image + "^[transformFX", other_side, side, front};
     return def;
 }
@@ -56,7 +59,8 @@ void Chests::register_chest(const std::string& name, const ChestKind& kind) {
             .sounds = kind.sounds,
         },
     };
-    def.on_rightclick = [this, name, kind](Pos pos, Node node, Actor& clicker, ItemStack&, const PointedThing&) {
+    def.on_rightclick = [this, name, kind](Pos pos, Node node, Actor& clicker, ItemStack&,
+                                           const PointedThing&) {
         if (!kind.is_protected || base_.can_interact_with_node(clicker, pos)) {
             open(node, clicker, kind.sound_open, {pos, kind.sound_close, name});
         }
@@ -123,7 +127,8 @@ Form Chests::get_chest_formspec(Pos pos) {
 
 bool Chests::chest_lid_obstructed(Pos pos) const {
     const NodeDef& above = world.node(pos.above()).def();
-    const bool is_flat = above.drawtype == DrawType::airlike || above.drawtype == DrawType::signlike || above.drawtype == DrawType::torchlike;
+    const bool is_flat = above.drawtype == DrawType::airlike || above.drawtype == DrawType::signlike ||
+                         above.drawtype == DrawType::torchlike;
     const bool hangs_on_wall = above.drawtype == DrawType::nodebox && above.paramtype2 == Param2::wallmounted;
     return !is_flat && !hangs_on_wall;
 }
@@ -143,7 +148,8 @@ void Chests::open(Node node, Actor& clicker, const std::string& sound_open, cons
 }
 
 bool Chests::is_looked_into(Pos pos) const {
-    return std::any_of(open_chests.begin(), open_chests.end(), [&](const auto& entry) { return entry.second.pos == pos; });
+    return std::any_of(open_chests.begin(), open_chests.end(),
+                       [&](const auto& entry) { return entry.second.pos == pos; });
 }
 
 void Chests::chest_lid_close(const std::string& player_name) {
@@ -166,16 +172,17 @@ void Chests::convert_old_chests(const std::string& name) {
     world.register_load_conversion({
         .name = replace_all(name, ":", ":upgrade_") + "_v2",
         .nodes = name,
-        .action = [this](Pos pos, Node) {
-            constexpr const char* old_list = "default:chest";
-            NodeMeta& meta = world.meta(pos);
-            meta.erase("formspec");
-            if (meta.inventory.size(old_list) > 0) {
-                meta.inventory.set_size("main", slot_count);
-                meta.inventory.set_list("main", meta.inventory.list(old_list));
-                meta.inventory.set_size(old_list, 0);
-            }
-        },
+        .action =
+            [this](Pos pos, Node) {
+                constexpr const char* old_list = "default:chest";
+                NodeMeta& meta = world.meta(pos);
+                meta.erase("formspec");
+                if (meta.inventory.size(old_list) > 0) {
+                    meta.inventory.set_size("main", slot_count);
+                    meta.inventory.set_list("main", meta.inventory.list(old_list));
+                    meta.inventory.set_size(old_list, 0);
+                }
+            },
     });
 }
 
@@ -198,7 +205,8 @@ void register_chests(Default& base) {
 
     const std::string wood = "group:wood";
     base.recipes.shaped("default:chest", {{wood, wood, wood}, {wood, "", wood}, {wood, wood, wood}});
-    base.recipes.shaped("default:chest_locked", {{wood, wood, wood}, {wood, "default:steel_ingot", wood}, {wood, wood, wood}});
+    base.recipes.shaped("default:chest_locked",
+                        {{wood, wood, wood}, {wood, "default:steel_ingot", wood}, {wood, wood, wood}});
     base.recipes.shapeless("default:chest_locked", {"default:chest", "default:steel_ingot"});
     base.recipes.fuel("default:chest", 30);
     base.recipes.fuel("default:chest_locked", 30);

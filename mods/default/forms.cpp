@@ -44,11 +44,14 @@ Form gui_survival_form() {
 }
 
 Form get_furnace_active_formspec(int fuel_percent, int item_percent) {
-    return furnace_form(fmt::format("default_furnace_fire_bg.png^[lowpart:{}:default_furnace_fire_fg.png", fuel_percent),
-                        fmt::format("gui_furnace_arrow_bg.png^[lowpart:{}:gui_furnace_arrow_fg.png", item_percent));
+    return furnace_form(
+        fmt::format("default_furnace_fire_bg.png^[lowpart:{}:default_furnace_fire_fg.png", fuel_percent),
+        fmt::format("gui_furnace_arrow_bg.png^[lowpart:{}:gui_furnace_arrow_fg.png", item_percent));
 }
 
-Form get_furnace_inactive_formspec() { return furnace_form("default_furnace_fire_bg.png", "gui_furnace_arrow_bg.png"); }
+Form get_furnace_inactive_formspec() {
+    return furnace_form("default_furnace_fire_bg.png", "gui_furnace_arrow_bg.png");
+}
 
 void dress_interface(Player& player) {
     const int frame_border = player.client().form_version > 1 ? 10 : 0;  // pixels

@@ -28,7 +28,9 @@ struct Firing {
     bool is_output_full = false;
 
     bool is_cookable() const { return cook_time != 0; }
-    int item_percent() const { return is_cookable() ? static_cast<int>(std::floor(src_time / cook_time * 100)) : 0; }
+    int item_percent() const {
+        return is_cookable() ? static_cast<int>(std::floor(src_time / cook_time * 100)) : 0;
+    }
     int fuel_percent() const { return 100 - static_cast<int>(std::floor(fuel_time / fuel_totaltime * 100)); }
 };
 
@@ -46,7 +48,8 @@ public:
 
     bool furnace_node_timer(Pos pos, double elapsed) {
         NodeMeta& meta = world.meta(pos);
-        Firing firing{pos, meta.inventory, meta.get_number("fuel_time"), meta.get_number("fuel_totaltime"), meta.get_number("src_time")};
+        Firing firing{pos, meta.inventory, meta.get_number("fuel_time"), meta.get_number("fuel_totaltime"),
+                      meta.get_number("src_time")};
         const int runs = meta.get_int("timer_elapsed");
         while (elapsed > 0 && pass(firing, elapsed)) {
         }
@@ -161,15 +164,19 @@ private:
 
     std::string item_state(const Firing& firing) const {
         if (firing.is_cookable()) {
-            return firing.is_output_full ? translate("100% (output full)") : translate("@1%", firing.item_percent());
+            return firing.is_output_full ? translate("100% (output full)")
+                                         : translate("@1%", firing.item_percent());
         }
         return translate(firing.source && !firing.source->empty() ? "Not cookable" : "Empty");
     }
 
     void show(const Firing& firing, bool is_burning) {
         const bool has_fuel = is_burning || (firing.fuel && !firing.fuel->empty());
-        const std::string fuel_state = has_fuel ? translate("@1%", is_burning ? firing.fuel_percent() : 0) : translate("Empty");
-        const Form form = is_burning ? get_furnace_active_formspec(firing.fuel_percent(), firing.item_percent()) : get_furnace_inactive_formspec();
+        const std::string fuel_state =
+            has_fuel ? translate("@1%", is_burning ? firing.fuel_percent() : 0) : translate("Empty");
+        const Form form = is_burning
+                              ? get_furnace_active_formspec(firing.fuel_percent(), firing.item_percent())
+                              : get_furnace_inactive_formspec();
 
         NodeMeta& meta = world.meta(firing.pos);
         meta.set_string("formspec", form.text());
@@ -182,7 +189,8 @@ private:
     }
 
     void play_fire_sound(Pos pos) {
-        const EffectId sound = effects.play_sound({"default_furnace_active", 0.25}, {.pos = pos, .max_hear_distance = 16});
+        const EffectId sound =
+            effects.play_sound({"default_furnace_active", 0.25}, {.pos = pos, .max_hear_distance = 16});
         std::deque<EffectId>& sounds = furnace_fire_sounds_[pos];
         sounds.push_back(sound);
         if (sounds.size() > fire_sounds_kept) {
@@ -210,23 +218,31 @@ NodeDef shared_definition(Default& base, const std::shared_ptr<Furnace>& furnace
             .slots = {base.spill_on_blast({"src", "fuel", "dst"}, cold_node)},
         },
         {
-            .tiles = {"default_furnace_top.png", "default_furnace_bottom.png", side, side, side, std::move(front)},
+            .tiles = {"default_furnace_top.png", "default_furnace_bottom.png", side, side, side,
+                      std::move(front)},
             .paramtype2 = Param2::facedir,
             .is_ground_content = false,
             .drop = cold_node,
             .sounds = node_sound_stone_defaults(),
-            .can_dig = [&world](Pos pos, Actor&) {
-                const Inventory& inventory = world.meta(pos).inventory;
-                return inventory.is_empty("fuel") && inventory.is_empty("dst") && inventory.is_empty("src");
-            },
-            .on_timer = [furnace](Pos pos, double elapsed) { return furnace->furnace_node_timer(pos, elapsed); },
-            .inventory_hooks = {
-                .allow_put = allow_put,
-                .allow_take = [&world](const Transfer& take) {
-                    return world.is_protected(take.pos, take.actor.player_name()) ? 0 : take.stack.count();
+            .can_dig =
+                [&world](Pos pos, Actor&) {
+                    const Inventory& inventory = world.meta(pos).inventory;
+                    return inventory.is_empty("fuel") && inventory.is_empty("dst") &&
+                           inventory.is_empty("src");
                 },
-                .allow_move = allow_put,
-            },
+            .on_timer = [furnace](Pos pos,
+                                  double elapsed) { return furnace->furnace_node_timer(pos, elapsed); },
+            .inventory_hooks =
+                {
+                    .allow_put = allow_put,
+                    .allow_take =
+                        [&world](const Transfer& take) {
+                            return world.is_protected(take.pos, take.actor.player_name())
+                                       ? 0
+                                       : take.stack.count();
+                        },
+                    .allow_move = allow_put,
+                },
         },
     };
 }
@@ -239,10 +255,13 @@ void register_furnace(Default& base) {
     NodeDef cold = shared_definition(base, furnace, "default_furnace_front.png");
     cold.on_construct = [furnace](Pos pos) { furnace->construct(pos); };
     InventoryHooks& hooks = cold.inventory_hooks;
-    hooks.on_put = hooks.on_take = hooks.on_move = [&base](const Transfer& transfer) { base.world.start_timer(transfer.pos, timer_seconds); };
+    hooks.on_put = hooks.on_take = hooks.on_move = [&base](const Transfer& transfer) {
+        base.world.start_timer(transfer.pos, timer_seconds);
+    };
     base.content.register_node(cold_node, cold);
 
-    NodeDef burning = shared_definition(base, furnace, Tile("default_furnace_front_active.png").animated({.length = 1.5}));
+    NodeDef burning =
+        shared_definition(base, furnace, Tile("default_furnace_front_active.png").animated({.length = 1.5}));
     burning.light_source = 8;
     burning.groups.set("not_in_creative_inventory", 1);
     burning.on_destruct = [furnace](Pos pos) { furnace->stop_fire_sounds(pos); };

@@ -32,7 +32,8 @@ void Legacy::spawn_falling_node(Pos pos, std::string_view nodename) {
     actions.spawn_falling_node(pos);
 }
 
-std::optional<Pos> Legacy::intersects_protection(const Area& area, const std::string& player_name, int interval) const {
+std::optional<Pos> Legacy::intersects_protection(const Area& area, const std::string& player_name,
+                                                 int interval) const {
     log.warning("default.intersects_protection is deprecated: use World::is_area_protected");
     return world.is_area_protected(area, player_name, interval);
 }

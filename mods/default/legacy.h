@@ -16,7 +16,8 @@ public:
     void register_falling_node(std::string_view nodename);
     /// Sets the node and lets it fall.
     void spawn_falling_node(Pos pos, std::string_view nodename);
-    std::optional<Pos> intersects_protection(const Area& area, const std::string& player_name, int interval) const;
+    std::optional<Pos> intersects_protection(const Area& area, const std::string& player_name,
+                                             int interval) const;
 
     const int WATER_VISC, LAVA_VISC;
     const Form gui_suvival_form = gui_survival_form();

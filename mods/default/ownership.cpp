@@ -18,7 +18,8 @@ bool Default::can_interact_with_node(const Actor& actor, Pos pos) const {
         return false;
     }
     const std::string owner = world.meta(pos).get_string("owner");
-    return actor.has_privilege("protection_bypass") || owner.empty() || owner == actor.player_name() || wields_key_to(actor, pos);
+    return actor.has_privilege("protection_bypass") || owner.empty() || owner == actor.player_name() ||
+           wields_key_to(actor, pos);
 }
 
 bool Default::wields_key_to(const Actor& actor, Pos pos) const {
@@ -28,7 +29,8 @@ bool Default::wields_key_to(const Actor& actor, Pos pos) const {
 }
 
 OnSkeletonKeyUse Default::offer_lock(std::string description, std::string refusal) const {
-    return [this, description, refusal](Pos pos, Actor& user, const std::string& new_secret) -> std::optional<Lock> {
+    return [this, description, refusal](Pos pos, Actor& user,
+                                        const std::string& new_secret) -> std::optional<Lock> {
         NodeMeta& meta = world.meta(pos);
         const std::string owner = meta.get_string("owner");
         if (owner != user.player_name()) {

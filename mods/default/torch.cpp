@@ -32,7 +32,8 @@ bool wash_away(const Services& game, Pos pos, Node, Node liquid) {
 NodeDef torch_node(const Services& game, std::string_view mounting) {
     return {
         {
-            .groups = {{"choppy", 2}, {"dig_immediate", 3}, {"flammable", 1}, {"attached_node", 1}, {"torch", 1}},
+            .groups =
+                {{"choppy", 2}, {"dig_immediate", 3}, {"flammable", 1}, {"attached_node", 1}, {"torch", 1}},
             .slots = {refuse_rotation()},
         },
         {
@@ -44,12 +45,13 @@ NodeDef torch_node(const Services& game, std::string_view mounting) {
             .sunlight_propagates = true,
             .light_source = 12,
             .paramtype2 = Param2::wallmounted,
-            .selection_box = NodeBox{
-                .type = NodeBox::Type::wallmounted,
-                .wall_top = {-1. / 8, -1. / 16, -5. / 16, 1. / 8, 1. / 2, 1. / 8},
-                .wall_bottom = {-1. / 8, -1. / 2, -1. / 8, 1. / 8, 2. / 16, 1. / 8},
-                .wall_side = {-1. / 2, -1. / 2, -1. / 8, -1. / 8, 1. / 8, 1. / 8},
-            },
+            .selection_box =
+                NodeBox{
+                    .type = NodeBox::Type::wallmounted,
+                    .wall_top = {-1. / 8, -1. / 16, -5. / 16, 1. / 8, 1. / 2, 1. / 8},
+                    .wall_bottom = {-1. / 8, -1. / 2, -1. / 8, 1. / 8, 2. / 16, 1. / 8},
+                    .wall_side = {-1. / 2, -1. / 2, -1. / 8, -1. / 8, 1. / 8, 1. / 8},
+                },
             .walkable = false,
             .floodable = true,
             .drop = torch,
@@ -77,7 +79,8 @@ void register_torches(Default& base) {
     base.world.register_load_conversion({
         .name = "default:3dtorch",
         .nodes = {torch, "torches:floor", "torches:wall"},
-        .action = [&base](Pos pos, Node node) { base.world.set_node(pos, torch_mounted(node.param2), node.param2); },
+        .action = [&base](Pos pos,
+                          Node node) { base.world.set_node(pos, torch_mounted(node.param2), node.param2); },
     });
     base.recipes.shaped({torch, 4}, {{"default:coal_lump"}, {"group:stick"}});
     base.recipes.fuel(torch, 4);

@@ -26,7 +26,10 @@ TEST_F(ActionsTest, AToolBreaksOnItsLastUseAndLeavesToTheHandWhatItCannotDig) {
 
 TEST_F(ActionsTest, RefusedActionsChangeNothing) {
     const std::pair<const char*, std::function<void()>> obstacles[] = {
-        {"out of reach", [&] { ann.move_to({0, 0, 9}); }},
+        {"out of reach",
+         [&] {
+             ann.move_to({0, 0, 9});
+         }},
         {"no privilege", [&] { game->privileges.set("ann", "interact", false); }},
         {"dead", [&] { ann->set_hp(0); }},
         {"protected", [&] { game.protect(Area::around({}, 2), "bob"); }},

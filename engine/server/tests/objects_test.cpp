@@ -50,7 +50,8 @@ TEST_F(ObjectsTest, AFaultIsReportedWithItsPackageAndTheStepGoesOn) {
     game.spawn("kit:counter", {}, Value::map({{"faulty", true}}));
     const ObjectRef sound = game.spawn("kit:counter", {2, 0, 0});
     game.step();
-    EXPECT_THAT(game.take_faults(), testing::ElementsAre(testing::AllOf(testing::HasSubstr("kit"), testing::HasSubstr("out of order"))));
+    EXPECT_THAT(game.take_faults(), testing::ElementsAre(testing::AllOf(testing::HasSubstr("kit"),
+                                                                        testing::HasSubstr("out of order"))));
     EXPECT_EQ(sound.as<Counter>()->state["steps"], Value(1));
 }
 

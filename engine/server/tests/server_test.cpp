@@ -34,7 +34,8 @@ TEST(Server, AChainOfDelayedCallsKeepsTime) {
 }
 
 TEST(Server, StartUpFailsInWords) {
-    const auto failure = [](const HarnessOptions& options, std::vector<PackageEntry> packages = {}) -> std::string {
+    const auto failure = [](const HarnessOptions& options,
+                            std::vector<PackageEntry> packages = {}) -> std::string {
         try {
             Harness game(std::move(packages), options, [](LogLevel, std::string_view) {});
         } catch (const Error& fault) {
@@ -47,9 +48,9 @@ TEST(Server, StartUpFailsInWords) {
     EXPECT_THAT(failure({.folder = folder.path()}), HasSubstr("tessalune.conf"));
     EXPECT_THAT(failure({.terrain = "v99"}), HasSubstr("v99"));
     const PackageEntry needy{"needy", [](const Services& services) {
-        services.packages.get<Kit>();
-        return std::unique_ptr<Package>();
-    }};
+                                 services.packages.get<Kit>();
+                                 return std::unique_ptr<Package>();
+                             }};
     EXPECT_THAT(failure({}, {needy}), HasSubstr("must be loaded before needy"));
 }
 

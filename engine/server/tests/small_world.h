@@ -31,30 +31,43 @@ class Kit : public Package {
 public:
     explicit Kit(const Services& services) : Package(services) {
         const Groups soft = {{"soft", 1}};
-        content.edit_item("").tool_capabilities = {.dig_groups = {{"soft", {{{1, 1.0}}, 0}}}, .damage_groups = {{"fleshy", 2}}};
-        content.register_tool("kit:pick", {.tool_capabilities = ToolCapabilities{.dig_groups = {{"hard", {{{1, 2.0}}, 2}}}}});
+        content.edit_item("").tool_capabilities = {.dig_groups = {{"soft", {{{1, 1.0}}, 0}}},
+                                                   .damage_groups = {{"fleshy", 2}}};
+        content.register_tool(
+            "kit:pick", {.tool_capabilities = ToolCapabilities{.dig_groups = {{"hard", {{{1, 2.0}}, 2}}}}});
         content.register_node("kit:rock", {.groups = {{"hard", 1}}}, {});
         content.register_node("kit:clay", {.groups = soft}, {});
         content.register_node("kit:sand", {.groups = soft.with({{"falling_node", 1}})}, {});
         content.register_node("kit:reed", {.groups = soft.with({{"attached_node", 1}})}, {.walkable = false});
         content.register_node("kit:brine", {}, {.walkable = false, .drowning = 3});
         content.register_node("kit:embers", {}, {.walkable = false, .damage_per_second = 4});
-        content.register_node("kit:box", {.groups = soft}, {
-            .on_construct = [this](Pos pos) {
-                world.meta(pos).inventory.set_size("shown", 2);
-                world.meta(pos).inventory.set_size("hidden", 1);
-                world.meta(pos).set_string("formspec", Form({8, 4}).list(context_node, "shown", {}, {2, 1}).label({}, "${note}").text());
-            },
-            .on_receive_fields = [this](Pos pos, const Fields& fields, Player&) { world.meta(pos).set_string("note", fields.get("note")); },
-            .inventory_hooks = {.allow_put = [](const Transfer& put) { return put.stack.name() == "kit:sand" ? 0 : 10; }},
-        });
+        content.register_node(
+            "kit:box", {.groups = soft},
+            {
+                .on_construct =
+                    [this](Pos pos) {
+                        world.meta(pos).inventory.set_size("shown", 2);
+                        world.meta(pos).inventory.set_size("hidden", 1);
+                        world.meta(pos).set_string(
+                            "formspec",
+                            Form({8, 4}).list(context_node, "shown", {}, {2, 1}).label({}, "${note}").text());
+                    },
+                .on_receive_fields = [this](
+                                         Pos pos, const Fields& fields,
+                                         Player&) { world.meta(pos).set_string("note", fields.get("note")); },
+                .inventory_hooks = {.allow_put =
+                                        [](const Transfer& put) {
+                                            return put.stack.name() == "kit:sand" ? 0 : 10;
+                                        }},
+            });
         recipes.shaped("kit:rock 4", {{"kit:clay"}});
         objects.register_entity<Counter>("kit:counter");
     }
 };
 
 struct SmallWorld : Harness {
-    explicit SmallWorld(const HarnessOptions& options = {}) : Harness({package_entry<Kit>("kit")}, options, [](LogLevel, std::string_view) {}) {
+    explicit SmallWorld(const HarnessOptions& options = {})
+        : Harness({package_entry<Kit>("kit")}, options, [](LogLevel, std::string_view) {}) {
         fill({{-8, -1, -8}, {8, -1, 8}}, "kit:rock");
     }
     ~SmallWorld() { EXPECT_THAT(take_faults(), testing::IsEmpty()); }

@@ -27,8 +27,9 @@ TEST_F(TransfersTest, OnlyWhatAnOpenFormShowsWithinReachCanBeTouched) {
     pockets.set_size("hand", 1);
     game->detached.create("bobs", {}, "bob").set_size("main", 1);
     EXPECT_EQ(game->input.transfer(ann.player(), own_slot("main", 0), node_slot(box, "shown", 0), 0), 0);
-    for (const SlotAddress& target : {node_slot(box, "hidden", 0), node_slot(box, "shown", 2), own_slot("main", -1), own_slot("hand", 0),
-                                      own_slot("craftpreview", 0), own_slot("craftresult", 0), detached_slot("bobs", "main", 0)}) {
+    for (const SlotAddress& target :
+         {node_slot(box, "hidden", 0), node_slot(box, "shown", 2), own_slot("main", -1), own_slot("hand", 0),
+          own_slot("craftpreview", 0), own_slot("craftresult", 0), detached_slot("bobs", "main", 0)}) {
         EXPECT_EQ(ann.transfer(own_slot("main", 0), target), 0) << target.list.list;
     }
     ann.move_to({0, 0, 20});

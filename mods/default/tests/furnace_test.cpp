@@ -41,7 +41,8 @@ TEST_F(FurnaceTest, SmeltsAndThenBurnsDownWithoutTakingMoreFuel) {
 }
 
 TEST_F(FurnaceTest, CatchesUpAndHoldsItsFireWhileTheOutputIsFull) {
-    game.meta(furnace).inventory.set_list("dst", {"default:stone 89", "default:dirt", "default:dirt", "default:dirt"});
+    game.meta(furnace).inventory.set_list(
+        "dst", {"default:stone 89", "default:dirt", "default:dirt", "default:dirt"});
     put("default:cobble 20", "src");
     put("default:torch 99", "fuel");
     game.node(furnace).def().on_timer(furnace, 3600.05);

@@ -10,7 +10,9 @@ TEST(Torch, MountsOnEveryFaceAndDropsWithItsSupport) {
     ann.wield("default:torch 7");
     for (const Pos face : face_directions) {
         ann.click({}, face);
-        const char* expected = face.y > 0 ? "default:torch" : face.y < 0 ? "default:torch_ceiling" : "default:torch_wall";
+        const char* expected = face.y > 0   ? "default:torch"
+                               : face.y < 0 ? "default:torch_ceiling"
+                                            : "default:torch_wall";
         EXPECT_EQ(game.node(face).name(), expected);
         EXPECT_EQ(wallmounted_to_dir(game.node(face).param2), -face);
     }
