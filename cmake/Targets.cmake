@@ -36,6 +36,16 @@ function(tessalune_add_folders parent)
   endforeach()
 endfunction()
 
+# tessalune_tests(<name> <list of sources> <libraries>...) makes the program tests/<name>_tests.
+function(tessalune_tests name sources)
+  add_executable(${name}_tests ${sources})
+  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
+  tessalune_compile_as(${name}_tests tests)
+  gtest_discover_tests(${name}_tests TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 600)
+endfunction()
+
 # tessalune_library(<name> [QUICK] [LINKS <seen in its headers>...] [PRIVATE <others>...] [TEST_LINKS ...])
 function(tessalune_library name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "QUICK" "" "LINKS;PRIVATE;TEST_LINKS")
@@ -58,12 +68,7 @@ function(tessalune_library name)
   endif()
 
   if(tests)
-    add_executable(${name}_tests ${tests})
-    set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINKS} GTest::gmock GTest::gtest_main)
-    tessalune_compile_as(${name}_tests tests)
-    gtest_discover_tests(${name}_tests TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 600)
+    tessalune_tests(${name} "${tests}" ${name} ${ARG_TEST_LINKS})
   endif()
 endfunction()
 

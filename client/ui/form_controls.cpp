@@ -67,7 +67,7 @@ void FormView::run(const Widget& widget, const Button& button) {
 }
 
 double FormView::tab_width(const std::string& caption, const TextStyle& style) {
-    return std::round(gui_.canvas().measure(caption, style).x + unit_ * 0.7);
+    return std::round(gui_.canvas().measure(caption, style).x + layout_.unit * 0.7);
 }
 
 void FormView::run(const Widget& widget, const Tabs& tabs) {
@@ -169,7 +169,8 @@ void FormView::run(const Widget& widget, Scrollbar& bar) {
     const Input& input = gui_.input();
     const Rect rect = widget.rect;
     const double length = bar.vertical ? rect.height : rect.width;
-    const double thumb = std::min(length / 2, std::max(unit_ * 0.4, bar.vertical ? rect.width : rect.height));
+    const double thumb =
+        std::min(length / 2, std::max(layout_.unit * 0.4, bar.vertical ? rect.width : rect.height));
     const double range = std::max(1, bar.max - bar.min);
 
     int value = bar.value - (widget.hovered ? input.wheel * bar.small_step * (bar.vertical ? 1 : -1) : 0);
@@ -257,7 +258,7 @@ void FormView::run(const Widget& widget, Table& table) {
 void FormView::show_long_text(const Widget& widget, const std::function<std::vector<Span>()>& spans) {
     Canvas canvas = gui_.canvas();
     Memory& memory = memory_[widget.index];
-    const double width = std::max(widget.rect.width - scrollbar_width() * 1.5, unit_);
+    const double width = std::max(widget.rect.width - scrollbar_width() * 1.5, layout_.unit);
     if (memory.block_width != width) {
         memory.block = TextBlock(spans(), width, canvas);
         memory.block_width = width;

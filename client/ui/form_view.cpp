@@ -8,45 +8,9 @@ using namespace element;
 
 namespace {
 
-// In slot edges.
-constexpr double tab_height = 0.68;
-constexpr double checkbox_height = 0.5;
-
+constexpr double checkbox_height = 0.5;       // slot edges
 constexpr double model_spin = 30;             // degrees a second
 constexpr double model_turn_per_pixel = 0.8;  // degrees
-
-template <class... Kinds>
-bool is_any(const FormElement& element) {
-    return (std::holds_alternative<Kinds>(element.kind) || ...);
-}
-
-Rect united(Rect a, Rect b) {
-    const Vec2 first = {std::min(a.x, b.x), std::min(a.y, b.y)};
-    return {first.x, first.y, std::max(a.x + a.width, b.x + b.width) - first.x,
-            std::max(a.y + a.height, b.y + b.height) - first.y};
-}
-
-/// What must be on the screen: the form, and the buttons and backgrounds that stick out near it.
-Rect needed_area(const ParsedForm& form) {
-    constexpr double near = 3;
-    const Rect panel = {0, 0, std::max(form.size.x, 1.0), std::max(form.size.y, 1.0)};
-    Rect area = panel;
-    for (const FormElement& element : form.elements) {
-        const Rect rect = element.rect;
-        if (is_any<Tabs>(element)) {
-            area = united(area, {0, std::max(rect.y - tab_height, -near), 0, 0});
-        } else if (is_any<Button, Dropdown, element::Image>(element) &&
-                   contains(inset(panel, -near), {rect.x, rect.y})) {
-            area = united(area, rect);
-        }
-    }
-    return area;
-}
-
-/// The place nearest to `wanted` at which something of that length lies within the screen.
-double kept_within(double wanted, double length, double screen) {
-    return std::max(0.0, std::min(wanted, screen - length));
-}
 
 }  // namespace
 
@@ -87,7 +51,7 @@ std::optional<Fields> FormView::run() {
     const Input& input = gui_.input();
     const auto was_open = open_dropdown_;
     tooltip_.clear();
-    fit_to_screen();
+    layout_ = {form_, gui_.screen()};
     find_hovered();
     held_ = input.left.pressed ? hovered_ : held_;
     handle_stacks();
@@ -113,47 +77,26 @@ std::optional<Fields> FormView::run() {
     return std::exchange(sent_, std::nullopt);
 }
 
-void FormView::fit_to_screen() {
-    const Rect screen = gui_.screen();
-    const Rect area = needed_area(form_);
-    const Vec2 free = {1 - 2 * std::clamp(form_.padding.x, 0.0, 0.4),
-                       1 - 2 * std::clamp(form_.padding.y, 0.0, 0.4)};
-    const double fitting = std::min(screen.width * free.x / area.width, screen.height * free.y / area.height);
-    unit_ = std::max(1.0, std::floor(std::min(gui_.unit(), fitting)));
-
-    const Vec2 anchor = point_in(screen, form_.position);
-    extent_ = {0, 0, area.width * unit_, area.height * unit_};
-    extent_.x =
-        kept_within(anchor.x + (area.x - form_.size.x * form_.anchor.x) * unit_, extent_.width, screen.width);
-    extent_.y = kept_within(anchor.y + (area.y - form_.size.y * form_.anchor.y) * unit_, extent_.height,
-                            screen.height);
-    origin_ = {std::round(extent_.x - area.x * unit_), std::round(extent_.y - area.y * unit_)};
-}
-
-Rect FormView::on_screen(Rect rect) const {
-    return {origin_.x + rect.x * unit_, origin_.y + rect.y * unit_, rect.width * unit_, rect.height * unit_};
-}
-
 TextStyle FormView::text_style(const FormElement& element) const {
-    TextStyle style = Gui::text_style(unit_ * element.style.font_size / Style{}.font_size);
+    TextStyle style = Gui::text_style(layout_.unit * element.style.font_size / Style{}.font_size);
     style.color = element.style.text_color.value_or(style.color);
     style.bold = element.style.bold;
     return style;
 }
 
 Rect FormView::bounds(const FormElement& element) {
-    Rect rect = on_screen(element.rect);
+    Rect rect = layout_.on_screen(element.rect);
     if (const auto* list = std::get_if<List>(&element.kind)) {
-        rect.width += (list->columns - 1) * list->spacing.x * unit_;
-        rect.height += (list->rows - 1) * list->spacing.y * unit_;
+        rect.width += (list->columns - 1) * list->spacing.x * layout_.unit;
+        rect.height += (list->rows - 1) * list->spacing.y * layout_.unit;
     } else if (const auto* tabs = std::get_if<Tabs>(&element.kind)) {
-        rect.height = tab_height * unit_;
+        rect.height = tab_height * layout_.unit;
         rect.y -= rect.height;
         for (const std::string& caption : tabs->captions) {
             rect.width += tab_width(caption, text_style(element));
         }
     } else if (const auto* checkbox = std::get_if<Checkbox>(&element.kind)) {
-        rect.height = checkbox_height * unit_;
+        rect.height = checkbox_height * layout_.unit;
         rect.y -= rect.height / 2;
         rect.width = rect.height * 1.3 + gui_.canvas().measure(checkbox->label, text_style(element)).x;
     }
@@ -172,9 +115,9 @@ void FormView::find_hovered() {
         }
         if (const auto* list = std::get_if<List>(&element.kind); list && list->columns > 0) {
             // Half of the gap around a slot counts as the slot, so that no click falls between two.
-            const Vec2 first = point_in(on_screen(element.rect), centered);
-            const int column = round_to_int((mouse.x - first.x) / (list->spacing.x * unit_));
-            const int row = round_to_int((mouse.y - first.y) / (list->spacing.y * unit_));
+            const Vec2 first = point_in(layout_.on_screen(element.rect), centered);
+            const int column = round_to_int((mouse.x - first.x) / (list->spacing.x * layout_.unit));
+            const int row = round_to_int((mouse.y - first.y) / (list->spacing.y * layout_.unit));
             const int slot = list->first_slot + row * list->columns + column;
             if (slot >= std::ssize(inventories_.list(list->address))) {
                 continue;
@@ -196,7 +139,7 @@ void FormView::handle_stacks() {
     if (input.left.released || input.right.released || input.middle.released) {
         carrier_.release(hovered_slot_);
     } else if (!hovered_slot_) {
-        if (input.any_button_pressed() && !contains(extent_, input.mouse) && !open_dropdown_) {
+        if (input.any_button_pressed() && !contains(layout_.extent, input.mouse) && !open_dropdown_) {
             carrier_.drop(grip);
         }
     } else if (!input.any_button_pressed()) {
@@ -210,7 +153,7 @@ void FormView::handle_stacks() {
 
 void FormView::draw_panel() {
     Canvas canvas = gui_.canvas();
-    const Rect panel = on_screen({0, 0, form_.size.x, form_.size.y});
+    const Rect panel = layout_.on_screen({0, 0, form_.size.x, form_.size.y});
     if (form_.backdrop) {
         canvas.fill(gui_.screen(), *form_.backdrop);
     }
@@ -225,7 +168,7 @@ void FormView::draw_overlay() {
     Canvas overlay = gui_.overlay();
     const Vec2 mouse = gui_.input().mouse;
     if (const ItemStack stack = carrier_.shown_on_mouse(); !stack.empty()) {
-        draw_stack(overlay, renderer_, {mouse.x - unit_ / 2, mouse.y - unit_ / 2, unit_, unit_}, stack);
+        draw_stack(overlay, renderer_, inset({mouse.x, mouse.y}, -layout_.unit / 2), stack);
     } else if (!tooltip_.empty() && !gui_.input().left.down) {
         draw_tooltip(overlay, mouse, gui_.screen(), tooltip_, Gui::text_style(gui_.unit()), form_.colors);
     }
@@ -257,8 +200,7 @@ void FormView::run(const Widget& widget, const List& list) {
         std::min(list.columns * list.rows, int(inventories_.list(list.address).size()) - list.first_slot);
     for (int place = 0; place < count; ++place) {
         const SlotAddress slot = {list.address, list.first_slot + place};
-        const Rect rect = {widget.rect.x + place % list.columns * list.spacing.x * unit_,
-                           widget.rect.y + place / list.columns * list.spacing.y * unit_, unit_, unit_};
+        const Rect rect = layout_.slot(widget.element, place);
         const bool hovered = widget.hovered && hovered_slot_ == slot;
         const ItemStack stack = carrier_.shown_in(slot);
         canvas.fill(rect, hovered ? form_.colors.hovered : form_.colors.slot);
@@ -275,7 +217,7 @@ void FormView::run(const Widget& widget, const Label& label) {
 }
 
 void FormView::run(const Widget& widget, const element::Image& image) {
-    const double zoom = std::max(1.0, std::round(unit_ / 48));
+    const double zoom = std::max(1.0, std::round(layout_.unit / 48));
     gui_.canvas().nine_slice(widget.rect, renderer_.image(image.image), image.border, zoom);
 }
 

@@ -8,6 +8,7 @@
 
 #include "client/render/renderer.h"
 #include "client/ui/carrier.h"
+#include "client/ui/form_layout.h"
 #include "client/ui/gui.h"
 #include "client/ui/look.h"
 #include "client/ui/rich_text.h"
@@ -54,8 +55,6 @@ private:
     };
 
     // Placing, in form_view.cpp.
-    void fit_to_screen();
-    Rect on_screen(Rect rect) const;
     TextStyle text_style(const FormElement& element) const;
     /// Where the element answers to the mouse.
     Rect bounds(const FormElement& element);
@@ -89,7 +88,7 @@ private:
     void show_long_text(const Widget& widget, const std::function<std::vector<Span>()>& spans);
     /// Follows the wheel and draws a bar if the content is too high. Gives how far it is scrolled.
     double scroll(const Widget& widget, double content_height);
-    double scrollbar_width() const { return std::round(unit_ * 0.2); }
+    double scrollbar_width() const { return std::round(layout_.unit * 0.2); }
 
     Gui& gui_;
     Renderer& renderer_;
@@ -103,10 +102,7 @@ private:
     std::optional<std::string> focus_;
     bool is_new_ = true;
 
-    /// Pixels to a slot's edge, the form's corner, and all that its elements cover.
-    double unit_ = 1;
-    Vec2 origin_;
-    Rect extent_;
+    FormLayout layout_;
     std::optional<std::size_t> hovered_, held_, open_dropdown_;
     std::optional<SlotAddress> hovered_slot_;
     std::string tooltip_;

@@ -5,11 +5,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "client/ui/form_layout.h"
+
 namespace tessalune::client {
 
 namespace {
 
-constexpr double slots_per_screen_height = 13.5;
 constexpr std::size_t longest_line = 1024;
 constexpr std::size_t longest_text = 32 * 1024;
 
@@ -120,7 +121,7 @@ double Gui::time() const {
 }
 
 double Gui::unit() const {
-    return std::round(std::clamp(screen_.height / slots_per_screen_height, 32.0, 144.0));
+    return slot_edge(screen_);
 }
 
 Canvas Gui::canvas() {

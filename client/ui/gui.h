@@ -37,7 +37,7 @@ public:
     Rect screen() const { return screen_; }
     /// Seconds since the first frame.
     double time() const;
-    /// The edge of an inventory slot in pixels: the measure of all else.
+    /// The edge of an inventory slot in pixels.
     double unit() const;
     /// Ordinary text at that measure.
     static TextStyle text_style(double unit) { return {.height = std::round(unit * 0.33)}; }

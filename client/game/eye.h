@@ -1,0 +1,53 @@
+// Where the player looks from: in the head, or from behind or in front of the body.
+#pragma once
+
+#include "client/render/frame.h"
+#include "engine/map/map.h"
+#include "engine/scene/movement.h"
+
+namespace tessalune::client {
+
+class Eye {
+public:
+    enum class Mode { first_person, behind, in_front };
+
+    /// Of the player, in this frame.
+    struct Pose {
+        Vec3 feet;
+        double eye_height = 0;
+        EyeOffset offset;
+        /// Degrees.
+        double field_of_view = 72;
+        bool crouches = false;
+        /// Nodes by which the body has just been lifted; the eye follows gently.
+        double stepped_up = 0;
+    };
+
+    explicit Eye(const Map& map) : map_(map) {}
+
+    /// By radians to the right and downwards.
+    void turn(Vec2 by);
+    void look_along(double new_yaw, double new_pitch);
+    void next_mode();
+    void follow(const Pose& pose, double seconds);
+
+    Mode mode() const { return mode_; }
+    const Camera& camera() const { return camera_; }
+    /// Where the line of aim starts, whatever the camera does.
+    Vec3 head() const { return head_; }
+    Vec3 look_dir() const { return look_to_dir(yaw, pitch); }
+
+    double yaw = 0, pitch = 0;
+
+private:
+    /// The point nearest to `wanted` that no wall hides from the head.
+    Vec3 free_place(Vec3 wanted) const;
+
+    const Map& map_;
+    Mode mode_ = Mode::first_person;
+    Camera camera_;
+    Vec3 head_;
+    double lag_ = 0, crouch_ = 0;
+};
+
+}  // namespace tessalune::client
