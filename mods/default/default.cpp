@@ -17,6 +17,20 @@ static_assert(wears_by_uses<Content>,
 
 constexpr double tall_fence_extra = 3.0 / 8;  // nodes
 
+void register_nodes(Default& base) {
+    register_ground_nodes(base);
+    register_tree_nodes(base);
+    register_mineral_nodes(base);
+    register_plant_nodes(base);
+    register_bush_nodes(base);
+    register_sea_bed_nodes(base);
+    register_liquid_nodes(base);
+    register_bookshelf(base);
+    register_signs(base);
+    register_building_nodes(base);
+    register_base_leafdecay(base);
+}
+
 }  // namespace
 
 Default::Default(const Services& services)
@@ -31,12 +45,16 @@ Default::Default(const Services& services)
     };
 
     register_world_processes(*this);
-    register_ground_nodes(*this);
+    register_tree_growth(*this);
+    register_nodes(*this);
     register_chests(*this);
     register_furnace(*this);
     register_torches(*this);
     register_tools(*this);
     register_burning_items(*this);
+    register_craftitems(*this);
+    make_books_writable(*this);
+    register_crafting(*this);
     register_mapgen(*this);
 }
 

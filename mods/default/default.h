@@ -80,6 +80,22 @@ public:
 
     Chests chest{*this};
 
+    // Saplings.
+
+    /// Plants one, unless the tree would reach into what is protected against the placer. The offsets bound
+    /// the grown tree, and `interval` is the greatest spacing of the protection tests between them.
+    void sapling_on_place(ItemStack& stack, Actor& placer, const PointedThing& pointed,
+                          std::string_view sapling_name, Pos min_offset, Pos max_offset, int interval);
+    /// Starts the node's timer with the minutes that a sapling or a fruit takes to grow.
+    void start_growth_timer(Pos pos);
+    /// Whether a sapling here has soil and light.
+    bool can_grow(Pos pos) const;
+
+    // The trees of the generator "v6".
+    void grow_tree(Pos pos, bool is_apple_tree);
+    void grow_jungle_tree(Pos pos);
+    void grow_pine_tree(Pos pos, bool snow);
+
     // What other packages may replace.
 
     std::function<void(Pos, Node)> cool_lava;
@@ -87,6 +103,12 @@ public:
     std::function<bool(Pos, Node)> grow_cactus, grow_papyrus;
     /// Marks leaves that a player has placed, so that they never decay.
     std::function<void(Pos, Actor& placer)> after_place_leaves;
+    /// What a sapling's timer does: grows its tree if it can, and else waits again.
+    std::function<void(Pos)> grow_sapling;
+    /// These set the grown plant in place of its sapling, and ask nothing.
+    std::function<void(Pos)> grow_new_apple_tree, grow_new_jungle_tree, grow_new_emergent_jungle_tree,
+        grow_new_pine_tree, grow_new_snowy_pine_tree, grow_new_acacia_tree, grow_new_aspen_tree, grow_bush,
+        grow_blueberry_bush, grow_acacia_bush, grow_pine_bush, grow_large_cactus;
 
 private:
     void log_action(const Actor& actor, std::initializer_list<std::string> parts) const;

@@ -6,7 +6,6 @@
 namespace tessalune::default_ {
 namespace {
 
-constexpr int growing_light = 13;
 constexpr int tallest_column = 4;       // nodes
 constexpr int papyrus_water_reach = 3;  // nodes
 
