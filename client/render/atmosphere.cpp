@@ -10,7 +10,9 @@ namespace {
 constexpr double sunrise = 0.228;
 /// Degrees by which the sun's path leans towards -z.
 constexpr double path_tilt = 24;
-constexpr float underwater_sight = 36;
+constexpr float underwater_sight = 32;
+/// Of the fog in a liquid, and what makes up for the light that the liquid's tint takes.
+constexpr float murk_brightness = 0.9f, underwater_gain = 1.4f;
 
 const glm::vec3 moonlight = {0.21f, 0.26f, 0.46f};
 const glm::vec3 low_sunlight = {1.08f, 0.84f, 0.68f};
@@ -107,8 +109,10 @@ Atmosphere::Atmosphere(const Frame& frame, double view_range, float outdoors, fl
 }
 
 void Atmosphere::submerge(Color liquid, Voxel at_eye) {
-    zenith = horizon = rgb(liquid) * glm::vec3(light(at_eye.day_light(), at_eye.night_light()));
-    zenith *= 2.2f;
+    const glm::vec3 hue =
+        rgb(liquid) / (std::max<float>({float(liquid.r), float(liquid.g), float(liquid.b), 1}) / 255);
+    zenith = horizon = hue * murk_brightness * glm::vec3(light(at_eye.day_light(), at_eye.night_light()));
+    skylight *= glm::mix(glm::vec3(1), hue, 0.6f) * underwater_gain;
     glow.a = 0;
     heavens *= 0.3f;
     fog_distance = std::min(fog_distance, underwater_sight);

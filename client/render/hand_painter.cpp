@@ -22,6 +22,7 @@ const Grip picture_grip = {{0.66f, -0.4f, 1.05f}, {0, -104, 0}, 0.62f};
 const Grip node_grip = {{0.72f, -0.54f, 1.1f}, {-4, -12, 0}, 0.33f};
 /// The bare hand is drawn or modelled upright, with the fingers on top.
 const Grip arm_grip = {{0.68f, -0.6f, 0.95f}, {54, -14, 0}, 0.72f};
+const Grip drawn_hand_grip = {{0.7f, -0.5f, 1.05f}, {-12, -112, 0}, 0.52f};
 /// What a swing turns about.
 const glm::vec3 elbow = {0.66f, -0.8f, 0.6f};
 
@@ -60,7 +61,8 @@ void HandPainter::draw(const Frame& frame, const Atmosphere& atmosphere, glm::ve
     advance(*frame.wielded, frame.seconds);
     light_ = eased_light(light_, light_levels, frame.seconds);
     const Figure& figure = figures_.item(shown_->name());
-    const Grip& grip = is_bare_ ? arm_grip : figure.is_extruded ? picture_grip : node_grip;
+    const Grip& grip =
+        figure.is_extruded ? (is_bare_ ? drawn_hand_grip : picture_grip) : (is_bare_ ? arm_grip : node_grip);
     const double aspect = double(frame.width) / frame.height;
     // It keeps to the right edge of a window of any shape.
     const glm::vec3 position = grip.position + glm::vec3(0.42 * (std::min(aspect, 2.4) - 16. / 9), 0, 0);
