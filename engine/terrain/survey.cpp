@@ -48,9 +48,11 @@ Climate Surveyor::climate_at(Pos pos, int ground) const {
     const double v = 0.6 * pos.x + 0.8 * pos.z;
     const double mottle = mottle_degrees * mottle_.at(pos.x, pos.z);
     const double chill = chill_per_node * std::max(0, ground - chill_above);
-    return {
-        static_cast<float>(heat_.at(u, v) + mottle - chill),
-        static_cast<float>(humidity_.at(0.96 * pos.x + 0.28 * pos.z, 0.96 * pos.z - 0.28 * pos.x) - mottle)};
+    const double heat = heat_.at(u, v);
+    const double humidity = humidity_.at(0.96 * pos.x + 0.28 * pos.z, 0.96 * pos.z - 0.28 * pos.x);
+    const double pull = home_pull * homeliness({double(pos.x), double(pos.z)});
+    return {static_cast<float>(heat + (home_climate.heat - heat) * pull + mottle - chill),
+            static_cast<float>(humidity + (home_climate.humidity - humidity) * pull - mottle)};
 }
 
 Survey Surveyor::survey(const Area& area) const {
