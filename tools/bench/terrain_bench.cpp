@@ -16,7 +16,12 @@ namespace {
 constexpr Area box{{-192, -112, -192}, {207, 127, 207}};
 
 ServerOptions new_world(const TemporaryFolder& folder, int threads) {
-    return {.folder = folder.path(), .packages = game_packages(), .seed = 1, .terrain = "v7", .threads = threads, .log = [](LogLevel, std::string_view) {}};
+    return {.folder = folder.path(),
+            .packages = game_packages(),
+            .seed = 1,
+            .terrain = "v7",
+            .threads = threads,
+            .log = [](LogLevel, std::string_view) {}};
 }
 
 double seconds_of(const std::function<void()>& work) {

@@ -22,7 +22,8 @@ struct Sight {
 };
 
 void look_down(Sight& sight, const VoxelBuffer& voxels, Pos column, const Content& content) {
-    for (Pos pos = column.with_y(voxels.area().max.y); pos.y >= voxels.area().min.y && pos.y > sight.floor_y; --pos.y) {
+    for (Pos pos = column.with_y(voxels.area().max.y); pos.y >= voxels.area().min.y && pos.y > sight.floor_y;
+         --pos.y) {
         const ContentId id = voxels[voxels.index(pos)].id;
         if (id == air_id || id == ignore_id || !(content.flags(id).walkable || content.flags(id).liquid)) {
             continue;
@@ -59,7 +60,8 @@ client::Image Cartographer::plan(const Area& area) const {
         for (bool land_above = true; land_above; chunk = chunk_around(chunk.max.above())) {
             const NewChunk made = terrain.make_chunk(chunk);
             for (const Pos pos : seen) {
-                look_down(sights[(area.max.z - pos.z) * image.width + pos.x - area.min.x], made.voxels, pos, content);
+                look_down(sights[(area.max.z - pos.z) * image.width + pos.x - area.min.x], made.voxels, pos,
+                          content);
             }
             land_above = std::ranges::count(made.open_sky, 0) > 0;
         }

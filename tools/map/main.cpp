@@ -42,10 +42,13 @@ std::vector<Color> node_colors(const Content& content) {
 
 void draw(const Options& options) {
     const TemporaryFolder folder;
-    const Server server(
-        {.folder = folder.path(), .packages = game_packages(), .seed = options.seed, .terrain = options.terrain});
+    const Server server({.folder = folder.path(),
+                         .packages = game_packages(),
+                         .seed = options.seed,
+                         .terrain = options.terrain});
     const Cartographer cartographer{server.content, server.terrain, node_colors(server.content)};
-    const Pos corner{options.x - options.size / 2, section_bottom, options.z - (options.section ? 0 : options.size / 2)};
+    const Pos corner{options.x - options.size / 2, section_bottom,
+                     options.z - (options.section ? 0 : options.size / 2)};
     const Area area{corner, corner.offset(options.size - 1, 0, options.size - 1).with_y(section_top)};
     replace_file(options.file,
                  client::encode_png(options.section ? cartographer.section(area) : cartographer.plan(area)));
@@ -63,7 +66,8 @@ int main(int count, char** arguments) try {
     program.add_option("--terrain", options.terrain, "v7, v6 or flat");
     program.add_option("-x", options.x, "The middle of the picture");
     program.add_option("-z", options.z);
-    program.add_option("--size", options.size, "In nodes")->check(CLI::Range(1, tessalune::client::max_image_side));
+    program.add_option("--size", options.size, "In nodes")
+        ->check(CLI::Range(1, tessalune::client::max_image_side));
     program.add_flag("--section", options.section, "Cut through the ground along x");
     CLI11_PARSE(program, count, arguments);
     tessalune::map_tool::draw(options);

@@ -17,8 +17,8 @@ std::set<std::string> named_nodes(const Terrain& terrain) {
     std::set<std::string> names;
     const auto add = [&](const std::vector<std::string>& more) { names.insert(more.begin(), more.end()); };
     for (const Biome& biome : terrain.biomes()) {
-        add({biome.dust, biome.top.node, biome.filler.node, biome.stone, biome.water_top.node, biome.river_water,
-             biome.riverbed.node, biome.dungeon.wall, biome.dungeon.alternative});
+        add({biome.dust, biome.top.node, biome.filler.node, biome.stone, biome.water_top.node,
+             biome.river_water, biome.riverbed.node, biome.dungeon.wall, biome.dungeon.alternative});
         add(biome.cave_liquids);
     }
     for (const Ore& ore : terrain.ores()) {
@@ -32,7 +32,8 @@ std::set<std::string> named_nodes(const Terrain& terrain) {
             add(Schematic::load(decoration.schematic).names);
         }
     }
-    std::erase_if(names, [](const std::string& name) { return name.empty() || name.starts_with("flowers:"); });
+    std::erase_if(names,
+                  [](const std::string& name) { return name.empty() || name.starts_with("flowers:"); });
     return names;
 }
 
@@ -84,7 +85,8 @@ TEST(Mapgen, APlayerStartsOnDryGroundWithEveryLandBiomeInReach) {
         std::set<const Biome*> seen;
         for (const Pos step : Area{{-30, 0, -30}, {30, 0, 30}}) {
             const Pos column = step * 100;
-            seen.insert(game->terrain.biome_at(column.with_y(game->terrain.ground_level(column.x, column.z))));
+            seen.insert(
+                game->terrain.biome_at(column.with_y(game->terrain.ground_level(column.x, column.z))));
         }
         for (const Biome& biome : game->terrain.biomes()) {
             EXPECT_TRUE(biome.y_max <= Terrain::water_level || seen.contains(&biome)) << biome.name;
@@ -97,7 +99,8 @@ TEST(Mapgen, PreciousOresLieDeep) {
     const std::map<std::string, int> shallow = game.count({{0, -30, 0}, {40, 0, 40}});
     const std::map<std::string, int> deep = game.count({{0, -2200, 0}, {40, -2170, 40}});
     EXPECT_TRUE(shallow.contains("default:stone_with_coal"));
-    for (const char* ore : {"default:stone_with_iron", "default:stone_with_gold", "default:stone_with_diamond"}) {
+    for (const char* ore :
+         {"default:stone_with_iron", "default:stone_with_gold", "default:stone_with_diamond"}) {
         EXPECT_FALSE(shallow.contains(ore)) << ore;
         EXPECT_TRUE(deep.contains(ore)) << ore;
     }
