@@ -1,0 +1,116 @@
+#include "engine/host/tests/hosted_world.h"
+
+namespace tessalune {
+namespace {
+
+using testing::HasSubstr;
+
+class Admission : public HostedWorld {
+protected:
+    /// The last words that the server has for a peer who sends these packets.
+    std::string verdict_on(const std::vector<std::string>& packets) {
+        const std::unique_ptr<Pipe> pipe = dial();
+        for (const std::string& packet : packets) {
+            pipe->send(packet);
+        }
+        std::optional<std::string> verdict;
+        until([&] {
+            while (const std::optional<std::string> packet = pipe->receive()) {
+                for (const ServerMessage& message : Inbox().read_packet(*packet)) {
+                    if (const auto* goodbye = std::get_if<message::Goodbye>(&message)) {
+                        verdict = goodbye->reason;
+                    }
+                }
+            }
+            return verdict.has_value();
+        });
+        return *verdict;
+    }
+};
+
+TEST_F(Admission, ANameBelongsToItsFirstKeyInEveryCaseAndAfterARestart) {
+    const Identity key;
+    EXPECT_FALSE(join("Ada", key).is_closed());
+    EXPECT_THAT(join("Ada").connection.close_reason(), HasSubstr("belongs to another key"));
+    EXPECT_FALSE(guests.front().is_closed());
+
+    start();
+    EXPECT_THAT(join("Ada").connection.close_reason(), HasSubstr("belongs to another key"));
+    EXPECT_THAT(join("aDA").connection.close_reason(), HasSubstr("is taken"));
+    EXPECT_THAT(join("../Ada").connection.close_reason(), HasSubstr("1 to 20 letters"));
+    EXPECT_FALSE(join("Ada", key).is_closed());
+}
+
+TEST_F(Admission, TheOwnerOfANameReplacesTheirOwnStaleSession) {
+    const Identity key;
+    Guest& stale = join("Ada", key);
+    player("Ada").inventory.set_stack("main", 0, "test:sand 9");
+
+    Guest& fresh = join("Ada", key);
+
+    until([&] { return stale.is_closed(); });
+    EXPECT_EQ(fresh.count({.list = "main"}, "test:sand"), 9);
+}
+
+TEST_F(Admission, ReservedNamesAreBoundOnlyFromThisMachineOrOnTheConsole) {
+    const Identity key;
+    Accounts accounts(server(), "Root");
+    accounts.claim("Solo", Identity().key(), Pipe::Reach::process);
+    for (const std::string name : {"Root", "root", "Solo", "SOLO"}) {
+        EXPECT_THROW(accounts.claim(name, key.key(), Pipe::Reach::network), Error) << name;
+    }
+
+    Guest& root = join("Root");
+    ASSERT_FALSE(root.is_closed());
+    act(root, message::Chat{"/key Solo " + key_text(key.key())});
+    EXPECT_THROW(accounts.claim("Solo", key.key(), Pipe::Reach::network), Error);
+
+    host->run_command("/key Root " + key_text(key.key()));
+    EXPECT_NO_THROW(accounts.claim("Root", key.key(), Pipe::Reach::network));
+}
+
+TEST_F(Admission, AHostilePeerIsDroppedAloneWithALogLine) {
+    Guest& bystander = join("Ada");
+    const std::string hello = write_client_packet(message::Hello{.name = "Eve", .key = Identity().key()});
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"\xff\xfe garbage"}, "cannot accept"},
+        {{std::string(max_client_packet_bytes + 1, 'a')}, "too large"},
+        {{write_client_packet(message::Chat{"/shutdown"})}, "before the login"},
+        {{hello, hello}, "before the login"},
+        {{hello, write_client_packet(message::Proof{})}, "proof of your key is wrong"},
+        {{write_client_packet(message::Hello{.version = protocol_version + 1}) + "news"}, "server needs updating"},
+        {{hello}, "took too long"},
+    };
+    for (const auto& [packets, words] : cases) {
+        log.clear();
+        EXPECT_THAT(verdict_on(packets), HasSubstr(words));
+        EXPECT_THAT(log, HasSubstr(words));
+    }
+    EXPECT_FALSE(bystander.is_closed());
+    EXPECT_FALSE(server().privileges.has_account("Eve"));
+}
+
+TEST_F(Admission, AFloodEndsTheFloodersSessionOnly) {
+    Guest& bystander = join("Ada");
+    Guest& flooder = join("Eve");
+    until([&] {
+        for (int line = 0; line < 100; ++line) {
+            flooder.connection.send(message::Chat{"spam"});
+        }
+        return flooder.is_closed();
+    });
+
+    EXPECT_THAT(flooder.connection.close_reason(), HasSubstr("too much"));
+    EXPECT_EQ(server().players.all(), std::vector{&player("Ada")});
+    EXPECT_LT(bystander.all<message::Chat>().size(), 100U);
+}
+
+TEST_F(Admission, AKickedPlayerIsToldWhy) {
+    Guest& eve = join("Eve");
+    host->run_command("kick Eve for griefing");
+    until([&] { return eve.is_closed(); });
+    EXPECT_THAT(eve.connection.close_reason(), HasSubstr("for griefing"));
+}
+
+}  // namespace
+}  // namespace tessalune

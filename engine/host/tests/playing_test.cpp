@@ -1,0 +1,188 @@
+#include "engine/host/tests/hosted_world.h"
+
+namespace tessalune {
+namespace {
+
+using testing::IsEmpty;
+using testing::SizeIs;
+
+const ListAddress main_list{.list = "main"};
+const ListAddress store{.owner = ListAddress::Owner::context, .list = "store"};
+
+message::Aim top_of(Pos pos) {
+    return {PointedThing::Type::node, pos, pos.above(), pos.center().offset(0, 0.5, 0)};
+}
+
+class Playing : public HostedWorld {
+protected:
+    void dig(Guest& guest, Pos pos) {
+        guest.connection.send(message::LeftClick{top_of(pos)});
+        act(guest, message::Dig{pos});
+    }
+    void pass(double seconds) {
+        const double end = server().clock.game_time() + seconds;
+        until([&] { return server().clock.game_time() >= end; });
+    }
+
+    Guest& ada = join("Ada");
+};
+
+TEST_F(Playing, OneDigsBuildsAndFillsAChestAndTheOtherSeesIt) {
+    Guest& bob = join("Bob");
+    constexpr Pos ground{2, -1, 0};
+    constexpr Pos chest = ground.above();
+    server().world.set_node(ground, "test:rock");
+    server().world.set_node(chest, "test:sand");
+    player("Ada").inventory.set_stack("main", 0, "test:chest");
+    until([&] { return bob.node(chest) == "test:sand"; });
+
+    dig(ada, chest);
+    until([&] { return bob.node(chest) == "air"; });
+    act(ada, message::RightClick{top_of(ground)});
+    until([&] { return bob.node(chest) == "test:chest"; });
+    EXPECT_EQ(bob.all<message::BlockNotes>().back().notes, (std::vector<message::NodeNote>{{chest, "Chest", true}}));
+
+    act(ada, message::RightClick{top_of(chest)});
+    act(ada, message::MoveItems{main_list, 1, store, 0});
+    EXPECT_EQ(ada.count(store, "test:sand"), 1);
+    act(bob, message::MoveItems{store, 0, main_list, 0});
+    EXPECT_THAT(bob.list(store), IsEmpty()) << "Bob has not opened the chest";
+    act(bob, message::RightClick{top_of(chest)});
+    EXPECT_EQ(bob.count(store, "test:sand"), 1);
+    EXPECT_THAT(bob.list({.owner = store.owner, .list = "hidden"}), IsEmpty());
+
+    bob.connection.send(message::MoveItems{store, 0, main_list, 5});
+    act(ada, message::MoveItems{store, 0, main_list, 5});
+    act(bob, message::SubmitForm{node_inventory(chest), {{{"quit", "true"}}}});
+    EXPECT_EQ(ada.count(main_list, "test:sand") + bob.count(main_list, "test:sand"), 1);
+    EXPECT_EQ(ada.count(store, "test:sand"), 0);
+    EXPECT_THAT(bob.list(store), IsEmpty());
+}
+
+TEST_F(Playing, PrivateMetadataStaysOnTheServer) {
+    server().world.set_node({1, 0, 0}, "test:chest");
+    server().world.meta({1, 0, 0}).mark_as_private("infotext");
+    until([&] { return !ada.all<message::BlockNotes>().empty(); });
+    EXPECT_EQ(ada.all<message::BlockNotes>().back().notes.at(0).infotext, "");
+}
+
+TEST_F(Playing, AHastyDigIsRefusedAndTheGuessCorrected) {
+    constexpr Pos rock{2, 0, 0};
+    server().world.set_node(rock, "test:rock");
+    pass(5);
+
+    ada.map->set_voxel(rock, {air_id});
+    dig(ada, rock);
+    EXPECT_EQ(ada.node(rock), "test:rock");
+
+    act(ada, message::LeftClick{top_of(rock)});
+    pass(3);
+    act(ada, message::Dig{rock});
+    EXPECT_EQ(ada.node(rock), "air");
+}
+
+TEST_F(Playing, ARefusedPlacementRestoresTheNodeAndTheStack) {
+    constexpr Pos far_away{20, 0, 0};
+    server().world.set_node(far_away, "test:rock");
+    player("Ada").inventory.set_stack("main", 0, "test:sand 5");
+    until([&] { return ada.node(far_away) == "test:rock"; });
+
+    ada.heard.clear();
+    ada.map->set_voxel(far_away.above(), {ada.content->id("test:sand")});
+    act(ada, message::RightClick{top_of(far_away)});
+
+    EXPECT_EQ(ada.node(far_away.above()), "air");
+    EXPECT_EQ(ada.count(main_list, "test:sand"), 5);
+}
+
+TEST_F(Playing, MovesThatCameLateAreForgivenButALeapIsNot) {
+    Vec3 position;
+    for (int step = 0; step < 2 * steps_per_second; ++step) {
+        position.x += sprint_speed * step_seconds;
+        ada.connection.send(message::Move{position});
+    }
+    act(ada, message::Move{position});
+    EXPECT_EQ(player("Ada").position(), position);
+
+    ada.heard.clear();
+    act(ada, message::Move{position.offset(0, 0, 40)});
+    EXPECT_EQ(player("Ada").position(), position);
+    ASSERT_THAT(ada.all<message::Placed>(), SizeIs(1));
+    EXPECT_EQ(ada.all<message::Placed>()[0].position, position);
+}
+
+TEST_F(Playing, MovesFromBeforeATeleportDoNotUndoIt) {
+    const Vec3 target{3, 0, 0};
+    player("Ada").set_position(target);
+    host->step(step_seconds);
+    act(ada, message::Move{{0.1, 0, 0}});
+    EXPECT_EQ(player("Ada").position(), target);
+
+    act(ada, message::Move{target.offset(0.1, 0, 0)});
+    EXPECT_EQ(player("Ada").position(), target.offset(0.1, 0, 0));
+}
+
+TEST_F(Playing, ObjectsComeWholeThenAsChangesAndGoWhenFar) {
+    const ObjectRef cart = server().objects.add_entity("test:cart", {3, 0, 0});
+    const auto news_of_cart = [&] {
+        pass(0.2);
+        act(ada, message::SelectSlot{0});
+        std::vector<message::ObjectUpdate> updates = ada.all<message::ObjectUpdate>();
+        std::erase_if(updates, [&](const auto& update) { return update.id != cart.id(); });
+        return updates;
+    };
+    ASSERT_THAT(news_of_cart(), SizeIs(1));
+    EXPECT_TRUE(news_of_cart()[0].properties);
+
+    cart->move_to({4, 0, 0});
+    const message::ObjectUpdate moved = news_of_cart().at(1);
+    EXPECT_EQ(moved.position, (Vec3{4, 0, 0}));
+    EXPECT_FALSE(moved.jumped || moved.properties || moved.rotation);
+
+    join("Bob");
+    player("Ada").set_position({500, 0, 0});
+    until([&] { return !ada.all<message::RemoveObjects>().empty(); });
+    EXPECT_THAT(ada.all<message::RemoveObjects>()[0].ids, testing::ElementsAre(cart.id(), player("Bob").id()));
+    EXPECT_EQ(ada.node({0, 0, 0}), "ignore");
+}
+
+TEST_F(Playing, RockBehindRockIsSentOnlyOnceItIsLaidOpen) {
+    constexpr Pos wall{3, 0, 0};
+    constexpr Pos behind = wall.offset(1, 0, 0) * block_size;
+    const Area massif = nodes_of(Area::around(wall.offset(1, 0, 0), 1));
+    server().world.load_area(massif);
+    VoxelBuffer buffer = server().world.read_buffer(massif);
+    for (const Pos pos : massif) {
+        buffer[pos].id = server().content.id("test:rock");
+    }
+    server().world.write_buffer(buffer);
+
+    Guest& bob = join("Bob");
+    EXPECT_EQ(bob.node(behind.offset(-1, 0, 0)), "test:rock");
+    EXPECT_EQ(bob.node(behind), "ignore");
+
+    server().world.remove_node(behind.offset(-1, 0, 0));
+    until([&] { return bob.node(behind) == "test:rock"; });
+}
+
+TEST_F(Playing, ADisconnectGoesThroughTheOrdinaryHandlers) {
+    std::vector<std::string> events;
+    server().players.on_receive_fields.add([&](Player&, const std::string& form, const Fields& fields) {
+        events.push_back(form + (fields.quit() ? " closed" : " used"));
+        return true;
+    });
+    server().players.on_leave.add([&](Player& leaver) { events.push_back(leaver.parent() ? "left seated" : "left"); });
+    const ObjectRef cart = server().objects.add_entity("test:cart", {1, 0, 0});
+    player("Ada").attach_to(*cart);
+    player("Ada").show_form("shop", Form({1, 1}));
+    act(ada, message::SubmitForm{"bank", {}});
+
+    guests.clear();
+    until([&] { return server().players.all().empty(); });
+
+    EXPECT_THAT(events, testing::ElementsAre("shop closed", "left seated"));
+    EXPECT_THAT(cart->children(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace tessalune

@@ -1,0 +1,210 @@
+// The whole game behind its messages: how soon a single player sees the land, and how a server bears a crowd.
+
+#include <atomic>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "engine/core/files.h"
+#include "engine/host/dedicated_server.h"
+#include "engine/host/pace.h"
+#include "engine/host/single_player.h"
+#include "engine/protocol/definitions.h"
+#include "mods/game.h"
+
+namespace tessalune {
+namespace {
+
+constexpr int view_range = 160;  // nodes
+
+class Stopwatch {
+public:
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    Pace::Time start_ = std::chrono::steady_clock::now();
+};
+
+ServerOptions new_world(const TemporaryFolder& folder) {
+    return {.folder = folder.path(),
+            .packages = game_packages(),
+            .settings = {"log_level=warning", "enable_damage=false"},
+            .seed = 1,
+            .admin = "owner"};
+}
+
+double resident_megabytes() {
+    const std::vector<std::string> pages = split_words(read_file("/proc/self/statm").value());
+    return parse_number(pages.at(1)).value() * getpagesize() / (1 << 20);
+}
+
+void single_player_sees_the_land(benchmark::State& state) {
+    for (auto _ : state) {
+        const TemporaryFolder folder;
+        const Stopwatch watch;
+        SinglePlayer game(new_world(folder));
+        Connection connection = game.connect();
+        connection.send(message::SetViewRange{view_range});
+        for (bool complete = false; !complete && connection.state() != Connection::State::closed;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (const ServerMessage& message : connection.poll()) {
+                const auto* view = std::get_if<message::ViewStatus>(&message);
+                complete |= view && view->complete && view->range == view_range;
+                state.counters["blocks"] += std::holds_alternative<message::BlockData>(message);
+            }
+            if (game.progress().share < 1) {
+                state.counters["standing_s"] = watch.seconds();
+            }
+        }
+        state.counters["whole_view_s"] = watch.seconds();
+        game.stop();
+    }
+}
+BENCHMARK(single_player_sees_the_land)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// Walks straight on over the land, digs what it can of the ground, and chats now and then.
+/// Of the land it keeps only the top node of each column.
+class Bot {
+public:
+    Bot(std::uint16_t port, int number, double yaw)
+        : connection_(dial_pipe(fmt::format("127.0.0.1:{}", port)), fmt::format("bot{}", number), Identity()),
+          yaw_(yaw),
+          steps_(number * 7) {
+        connection_.send(message::SetViewRange{view_range});
+    }
+
+    void step() {
+        for (const ServerMessage& message : connection_.poll()) {
+            std::visit([this](const auto& news) { take(news); }, message);
+        }
+        if (connection_.state() != Connection::State::playing) {
+            return;
+        }
+        if (++steps_ % (15 * steps_per_second) == 0) {
+            connection_.send(message::Chat{fmt::format("I am at {}", position_.rounded())});
+        }
+        if (dig_) {
+            go_on_digging();
+        } else if (steps_ % (3 * steps_per_second) == 0) {
+            start_digging();
+        } else {
+            walk();
+        }
+        connection_.send(message::Move{.position = position_, .yaw = yaw_});
+    }
+
+private:
+    struct Top {
+        std::int16_t y = -world_limit;
+        ContentId id = ignore_id;
+    };
+    struct Digging {
+        Pos pos;
+        double seconds_left;
+    };
+
+    void take(const auto&) {}
+    void take(const message::Definitions& definitions) { content_ = make_content(definitions); }
+    void take(const message::Placed& placed) { position_ = placed.position; }
+    void take(const message::ForgetBlocks&) {
+        std::erase_if(tops_, [&](const auto& column) {
+            return distance(column.first * block_size, position_.with_y(0)) > 2 * view_range;
+        });
+    }
+    void take(const message::BlockData& data) {
+        auto& tops = tops_[data.pos.with_y(0)];
+        for (int index = 0; index < block_volume && !data.block.is_uniform(); ++index) {
+            const Pos pos = node_in_block(data.pos, index);
+            const ContentId id = data.block.get(index).id;
+            if (Top& top = tops[place_of(pos)]; content_->flags(id).walkable && pos.y >= top.y) {
+                top = {static_cast<std::int16_t>(pos.y), id};
+            }
+        }
+    }
+
+    static int place_of(Pos pos) { return (pos.z & 15) * block_size + (pos.x & 15); }
+    Top top_at(Pos pos) { return tops_[block_of(pos).with_y(0)][place_of(pos)]; }
+
+    void walk() {
+        position_ += yaw_to_dir(yaw_) * (walk_speed * step_seconds);
+        if (const Top top = top_at(position_.rounded()); top.id != ignore_id) {
+            const double ground = std::max<int>(top.y, Terrain::water_level) + 0.5;
+            position_.y = std::clamp(ground, position_.y - 1, position_.y + jump_speed * step_seconds);
+        }
+    }
+
+    void start_digging() {
+        const Top top = top_at(position_.rounded());
+        const Pos pos = position_.rounded().with_y(top.y);
+        if (const auto dig = content_->dig_params(content_->node(top.id), {}); dig && top.id != ignore_id) {
+            connection_.send(message::LeftClick{{PointedThing::Type::node, pos, pos.above(), pos}});
+            dig_ = {pos, dig->seconds};
+        }
+    }
+
+    void go_on_digging() {
+        dig_->seconds_left -= step_seconds;
+        if (dig_->seconds_left <= 0) {
+            connection_.send(message::Dig{std::exchange(dig_, std::nullopt)->pos});
+        }
+    }
+
+    Connection connection_;
+    std::unique_ptr<Content> content_;
+    std::unordered_map<Pos, std::array<Top, block_size * block_size>> tops_;
+    Vec3 position_;
+    double yaw_;
+    int steps_;
+    std::optional<Digging> dig_;
+};
+
+void run_bots(std::uint16_t port, int count, const std::atomic<bool>& stop) {
+    std::vector<Bot> bots;
+    for (int number = 0; number < count; ++number) {
+        bots.emplace_back(port, number, 2 * pi * number / count);
+    }
+    for (Pace pace; !stop; std::this_thread::sleep_until(pace.due())) {
+        pace.begin_step();
+        for (Bot& bot : bots) {
+            bot.step();
+        }
+    }
+}
+
+/// The bots fan out from the spawn into land that has yet to be made. They share the process, so their own
+/// memory is counted too.
+void server_with_bots(benchmark::State& state) {
+    const auto seconds = static_cast<double>(state.range(1));
+    for (auto _ : state) {
+        const TemporaryFolder folder;
+        DedicatedServer server(new_world(folder), "127.0.0.1", 0);
+        server.host().server().actions.on_dig.add([&](Pos, Node, Actor&) { state.counters["digs"] += 1; });
+        std::atomic<bool> stop = false;
+        std::thread bots(run_bots, server.port(), static_cast<int>(state.range(0)), std::cref(stop));
+
+        std::vector<double> steps;
+        const Stopwatch watch;
+        server.run([&](double took) {
+            steps.push_back(took * 1000);
+            const double share = watch.seconds() / seconds;
+            const int quarter = std::min(1 + static_cast<int>(share * 4), 4);
+            state.counters[fmt::format("MB_quarter_{}", quarter)] = resident_megabytes();
+            state.counters["players"] = static_cast<double>(server.host().server().players.all().size());
+            return share < 1;
+        });
+        stop = true;
+        bots.join();
+
+        std::sort(steps.begin(), steps.end());
+        state.counters["steps_per_s"] = static_cast<double>(steps.size()) / seconds;
+        state.counters["median_ms"] = steps[steps.size() / 2];
+        state.counters["p99_ms"] = steps[steps.size() * 99 / 100];
+    }
+}
+BENCHMARK(server_with_bots)->Args({32, 120})->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace tessalune
