@@ -78,7 +78,8 @@ TEST_F(Admission, AHostilePeerIsDroppedAloneWithALogLine) {
         {{write_client_packet(message::Chat{"/shutdown"})}, "before the login"},
         {{hello, hello}, "before the login"},
         {{hello, write_client_packet(message::Proof{})}, "proof of your key is wrong"},
-        {{write_client_packet(message::Hello{.version = protocol_version + 1}) + "news"}, "server needs updating"},
+        {{write_client_packet(message::Hello{.version = protocol_version + 1}) + "news"},
+         "server needs updating"},
         {{hello}, "took too long"},
     };
     for (const auto& [packets, words] : cases) {

@@ -12,7 +12,8 @@ struct Tiny : Package {
         content.edit_item("").tool_capabilities->dig_groups["cracky"] = {.times = {{1, 3.0}}};
         content.register_node("test:sand", {.groups = {{"dig_immediate", 3}}}, {});
         content.register_node("test:rock", {.groups = {{"cracky", 1}}}, {});
-        content.register_node("test:chest", {}, {.on_construct = [this](Pos pos) { furnish(world.meta(pos)); }});
+        content.register_node("test:chest", {},
+                              {.on_construct = [this](Pos pos) { furnish(world.meta(pos)); }});
         objects.register_entity<Cart>("test:cart");
     }
 

@@ -40,7 +40,8 @@ TEST_F(Playing, OneDigsBuildsAndFillsAChestAndTheOtherSeesIt) {
     until([&] { return bob.node(chest) == "air"; });
     act(ada, message::RightClick{top_of(ground)});
     until([&] { return bob.node(chest) == "test:chest"; });
-    EXPECT_EQ(bob.all<message::BlockNotes>().back().notes, (std::vector<message::NodeNote>{{chest, "Chest", true}}));
+    EXPECT_EQ(bob.all<message::BlockNotes>().back().notes,
+              (std::vector<message::NodeNote>{{chest, "Chest", true}}));
 
     act(ada, message::RightClick{top_of(chest)});
     act(ada, message::MoveItems{main_list, 1, store, 0});
@@ -142,7 +143,8 @@ TEST_F(Playing, ObjectsComeWholeThenAsChangesAndGoWhenFar) {
     join("Bob");
     player("Ada").set_position({500, 0, 0});
     until([&] { return !ada.all<message::RemoveObjects>().empty(); });
-    EXPECT_THAT(ada.all<message::RemoveObjects>()[0].ids, testing::ElementsAre(cart.id(), player("Bob").id()));
+    EXPECT_THAT(ada.all<message::RemoveObjects>()[0].ids,
+                testing::ElementsAre(cart.id(), player("Bob").id()));
     EXPECT_EQ(ada.node({0, 0, 0}), "ignore");
 }
 
@@ -153,7 +155,7 @@ TEST_F(Playing, RockBehindRockIsSentOnlyOnceItIsLaidOpen) {
     server().world.load_area(massif);
     VoxelBuffer buffer = server().world.read_buffer(massif);
     for (const Pos pos : massif) {
-        buffer[pos].id = server().content.id("test:rock");
+        buffer.set(pos, server().content.id("test:rock"));
     }
     server().world.write_buffer(buffer);
 
@@ -171,8 +173,10 @@ TEST_F(Playing, ADisconnectGoesThroughTheOrdinaryHandlers) {
         events.push_back(form + (fields.quit() ? " closed" : " used"));
         return true;
     });
-    server().players.on_leave.add([&](Player& leaver) { events.push_back(leaver.parent() ? "left seated" : "left"); });
+    server().players.on_leave.add(
+        [&](Player& leaver) { events.push_back(leaver.parent() ? "left seated" : "left"); });
     const ObjectRef cart = server().objects.add_entity("test:cart", {1, 0, 0});
+    server().world.blocks().force_active({}, true);
     player("Ada").attach_to(*cart);
     player("Ada").show_form("shop", Form({1, 1}));
     act(ada, message::SubmitForm{"bank", {}});

@@ -53,7 +53,8 @@ TEST(Packets, CarryBlocksStacksAndObjectsUnchanged) {
 TEST(Packets, RebuildTheServersContent) {
     Content original({"ignore", "air", "gone:node", "test:fence"});
     original.register_node("test:stone", {.groups = {{"cracky", 3}}}, {.tiles = {"stone.png"}});
-    original.register_node("test:fence", {}, {.connects_to = {"group:cracky"}, .on_rightclick = [](auto&&...) {}});
+    original.register_node("test:fence", {},
+                           {.connects_to = {"group:cracky"}, .on_rightclick = [](auto&&...) {}});
     ToolCapabilities pick;
     pick.dig_groups["cracky"].times[3] = 0.7;
     original.register_tool("test:pick", {.tool_capabilities = pick});
@@ -92,12 +93,13 @@ TEST(Packets, RefuseWhatIsOutOfBounds) {
 }
 
 TEST(Packets, ThatAreDamagedAtRandomThrowNothingButBadData) {
-    const std::string from_server =
-        packet_of({bare_definitions(), message::ObjectUpdate{.properties = ObjectProperties{}}, Sky{}}, false);
+    const std::string from_server = packet_of(
+        {bare_definitions(), message::ObjectUpdate{.properties = ObjectProperties{}}, Sky{}}, false);
     const std::string from_client = write_client_packet(message::SubmitForm{"form", {{{"key", "text"}}}});
     Random random(1);
     const auto damaged = [&](std::string packet) {
-        packet[random.integer(0, static_cast<int>(packet.size()) - 1)] = static_cast<char>(random.integer(0, 255));
+        packet[random.integer(0, static_cast<int>(packet.size()) - 1)] =
+            static_cast<char>(random.integer(0, 255));
         return packet;
     };
     int refused = 0;
