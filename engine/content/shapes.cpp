@@ -32,6 +32,16 @@ void append_connected(std::vector<Box>& boxes, const NodeBox& shape, Connections
 
 }  // namespace
 
+NodeBox connected_shape(std::vector<Box> fixed, const std::vector<Box>& back) {
+    NodeBox shape{.type = NodeBox::Type::connected, .fixed = std::move(fixed), .connect_back = back};
+    for (const Box& box : back) {
+        shape.connect_right.push_back(turned(box, 1));
+        shape.connect_front.push_back(turned(box, 2));
+        shape.connect_left.push_back(turned(box, 3));
+    }
+    return shape;
+}
+
 void append_boxes(std::vector<Box>& boxes, const NodeBox& shape, const NodeDef& def, int param2,
                   Connections connections) {
     switch (shape.type) {

@@ -24,6 +24,9 @@ Connections connections_of(const Content& content, const NodeDef& def, NeighborI
     return connections;
 }
 
+/// A connected shape that is alike on all four sides, given the boxes that reach out towards +z.
+NodeBox connected_shape(std::vector<Box> fixed, const std::vector<Box>& back);
+
 /// Appends the boxes, relative to the node's centre.
 void append_boxes(std::vector<Box>& boxes, const NodeBox& shape, const NodeDef& def, int param2,
                   Connections connections);

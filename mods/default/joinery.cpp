@@ -1,29 +1,12 @@
 // Fences, fence rails and mese posts: a node and its recipe from one material.
 
+#include "engine/content/shapes.h"
 #include "mods/default/default.h"
 
 namespace tessalune::default_ {
 namespace {
 
 constexpr double texel = 1.0 / 16;
-
-/// A shape that is alike on all four sides, given the boxes that reach out towards +z.
-NodeBox connected_shape(std::vector<Box> fixed, const std::vector<Box>& back) {
-    const auto turned = [&](int facedir) {
-        std::vector<Box> boxes;
-        for (const Box& box : back) {
-            boxes.push_back(
-                Box::between(rotate_by_facedir(box.min, facedir), rotate_by_facedir(box.max, facedir)));
-        }
-        return boxes;
-    };
-    return {.type = NodeBox::Type::connected,
-            .fixed = std::move(fixed),
-            .connect_front = turned(2),
-            .connect_left = turned(3),
-            .connect_back = back,
-            .connect_right = turned(1)};
-}
 
 /// The two bars, between these z.
 std::vector<Box> bars(double from, double to) {
