@@ -175,7 +175,7 @@ Elevation Relief::finish(const Outline& outline, double grain) {
     // Towards the heart of a range the river narrows to its spring, and the valley rises to a pass.
     const double spring = ramp(0.4, 1, outline.ruggedness);
     const double across = std::abs(outline.river_distance) / river_half_width + 0.12 * grain;
-    const double valley_width = 2 + std::max(0.0, outline.height) / 5;
+    const double valley_width = 3 + std::max(0.0, outline.height) / 3.2;
     const double up_the_bank = std::clamp((across - 1) / valley_width, 0.0, 1.0);
     const double valley = across < 1 ? waterline + 0.5 - river_depth * (1 - across * across)
                                      : mix(waterline + 0.5, height, up_the_bank * (2 - up_the_bank));
