@@ -18,8 +18,8 @@ constexpr double home_pull = 0.75;
 constexpr int chill_above = 45;
 constexpr double chill_per_node = 0.42;
 
-/// Soil slides off where a neighbouring column is this much lower.
-constexpr int bare_drop = 3;
+/// Soil slides off where the ground falls by this much from one side of a column to the other.
+constexpr int bare_fall = 4;
 /// The rock that is left between a cave and the water, and under level land.
 constexpr int cave_roof = 5;
 /// Caves may open to the sky where no ground nearby is lower than this.
@@ -67,12 +67,15 @@ Survey Surveyor::survey(const Area& area) const {
         const Elevation* here = &elevations[(pos.z - wider.min.z) * row + pos.x - wider.min.x];
         const int lowest =
             std::min({here->ground, here[-1].ground, here[1].ground, here[-row].ground, here[row].ground});
+        const int fall_x = here[1].ground - here[-1].ground;
+        const int fall_z = here[row].ground - here[-row].ground;
         const bool may_open = lowest >= lowest_cave_mouth && landscape_ != Landscape::flat;
 
         Column column{*here};
         column.climate = climate_at(pos, column.ground);
         column.fray = std::clamp(0.5F + 0.6F * mottle[survey.columns.size()], 0.0F, 0.99F);
-        column.bare = column.ground - lowest >= bare_drop && column.ground >= lowest_cave_mouth;
+        column.bare =
+            fall_x * fall_x + fall_z * fall_z >= bare_fall * bare_fall && column.ground >= lowest_cave_mouth;
         column.cave_ceiling = may_open ? column.ground : lowest - cave_roof;
         survey.columns.push_back(column);
         survey.highest_ground = std::max(survey.highest_ground, column.ground);

@@ -12,7 +12,7 @@ namespace tessalune {
 namespace {
 
 constexpr int highest_spawn = 40;
-/// How far around a new player the ground must be walkable and free of trees.
+/// How far around a new player the ground must be nearly level and free of trees.
 constexpr int spawn_clearing = 2;
 
 Landscape landscape_of(std::string_view generator) {
@@ -232,8 +232,7 @@ std::optional<int> Terrain::spawn_level(int x, int z) const {
         const auto obstructs = [&](const Planter& planter) {
             return planter.may_obstruct(pos.with_y(column.ground), region);
         };
-        if (std::abs(column.ground - center.y) > spawn_clearing ||
-            std::ranges::any_of(parts_->planters, obstructs)) {
+        if (std::abs(column.ground - center.y) > 1 || std::ranges::any_of(parts_->planters, obstructs)) {
             return std::nullopt;
         }
     }

@@ -311,9 +311,11 @@ TEST(ClassicTerrain, GrowsWholeTreesAcrossChunkBordersAndHasNoBiomes) {
     land.start();
     EXPECT_EQ(land.terrain.biome_at({}), nullptr);
     int leaves_in_shell = 0;
-    const NewChunk made = land.first_chunk_with("a:tree");
-    for (const Pos pos : made.voxels.area()) {
-        leaves_in_shell += !made.chunk.area.contains(pos) && land.name(made, pos) == "a:leaves" ? 1 : 0;
+    for (int x = 0; x < 10 * chunk_size && leaves_in_shell == 0; x += chunk_size) {
+        const NewChunk made = land.terrain.make_chunk(chunk_around({x, 0, 0}));
+        for (const Pos pos : made.voxels.area()) {
+            leaves_in_shell += !made.chunk.area.contains(pos) && land.name(made, pos) == "a:leaves" ? 1 : 0;
+        }
     }
     EXPECT_GT(leaves_in_shell, 0);
 }
