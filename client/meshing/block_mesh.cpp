@@ -58,7 +58,8 @@ public:
         quads_.reserve(quads_.size() + cube_faces_);
         part_of_quad_.reserve(quads_.capacity());
         for (int face = 0; face < face_count; ++face) {
-            for (int depth = 0; depth < block_size; ++depth) {
+            // The front slices first, so that what lies behind them fails the depth test.
+            for (int depth = block_size - 1; depth >= 0; --depth) {
                 add_cube_faces(face, depth);
             }
         }
@@ -278,7 +279,7 @@ private:
     }
 
     void finish_quad(const TileLook& tile, int face) {
-        const bool one_way = !tile.two_sided && tile.pass != Pass::blended;
+        const bool one_way = (!tile.two_sided || tile.solid_from_afar) && tile.pass != Pass::blended;
         const int part =
             tile.sheet * parts_per_sheet + int(tile.pass) * (face_count + 1) + (one_way ? face : no_face);
         part_of_quad_.push_back(part);

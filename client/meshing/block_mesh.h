@@ -34,7 +34,7 @@ using QuadVertices = std::array<TerrainVertex, 4>;
 struct MeshPart {
     Pass pass = Pass::opaque;
     std::uint8_t sheet = 0;
-    /// The way that all of them face, or `no_face`.
+    /// The way that all of them face, or `no_face`. Two-sided ones have it only if they are solid from afar.
     std::uint8_t face = no_face;
     int first_quad = 0, quads = 0;
 };

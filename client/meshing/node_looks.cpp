@@ -64,12 +64,15 @@ std::vector<Quad> quads_of(const Model& model, const NodeLook& look) {
     return quads;
 }
 
-NodeLook look_of(const NodeDef& def, Assets& assets, TileSheets& sheets) {
+NodeLook look_of(const NodeDef& def, Assets& assets, TileSheets& sheets, MeshingOptions options) {
     NodeLook look = {.def = &def, .rail_kind = def.group("connect_to_raillike")};
     if (def.drawtype == DrawType::airlike || def.id == ignore_id) {
         return look;
     }
     look.tiles = tiles_of(def, sheets);
+    for (TileLook& tile : look.tiles) {
+        tile.solid_from_afar = def.drawtype == DrawType::allfaces && !options.inner_leaves;
+    }
     if (def.drawtype == DrawType::plantlike_rooted) {
         look.plant =
             sheets.add((def.special_tiles.empty() ? unknown_tiles : def.special_tiles)[0], Alpha::clip, true);
@@ -130,7 +133,7 @@ NodeLooks::NodeLooks(const Content& content, Assets& assets, MeshingOptions opti
     // A look's quads point at its own tiles, so it must never be copied.
     looks_.reserve(content.id_count());
     for (std::size_t id = 0; id < content.id_count(); ++id) {
-        looks_.push_back(look_of(content.node(static_cast<ContentId>(id)), assets, sheets));
+        looks_.push_back(look_of(content.node(static_cast<ContentId>(id)), assets, sheets, options));
         covers_.push_back(cover_of(looks_.back(), content, options));
     }
     sheets_ = sheets.take();

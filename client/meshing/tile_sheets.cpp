@@ -66,6 +66,11 @@ TileLook TileSheets::place(const Tile& tile, bool opaque) {
         look.has_holes |= pixel.a < 255;
     }
     look.average = average_color(strip);
+    // Where holes are filled, they look like the shade behind them.
+    const Color shade = {std::uint8_t(look.average.r / 2), std::uint8_t(look.average.g / 2),
+                         std::uint8_t(look.average.b / 2), 0};
+    std::replace_if(
+        strip.pixels.begin(), strip.pixels.end(), [](Color pixel) { return pixel.a == 0; }, shade);
     look.frames = tile.animation ? frame_count(strip.width, strip.height, *tile.animation) : 1;
     look.image =
         look.frames > 1 ? fmt::format("{}^[verticalframe:{}:0", tile.image, look.frames) : tile.image;

@@ -37,6 +37,8 @@ struct TileLook {
 
     Pass pass = Pass::opaque;
     bool two_sided = false;
+    /// Whether, at a distance, only its front needs drawing and its holes may be filled.
+    bool solid_from_afar = false;
     bool world_aligned = false;
     bool tileable_vertical = true;
 };

@@ -80,8 +80,8 @@ vec3 shadow() {
 
 float fog_share() {
     float far = min(fog.a, 1.0);
-    float squared = far * far;
-    return far * (0.14 + 0.86 * squared * squared);
+    float cubed = far * far * far;
+    return far * (0.16 + 0.84 * cubed * cubed);
 }
 )";
 
@@ -115,7 +115,9 @@ void main() {
                            : vec3(0.0);
 
     vec4 lit = textureLod(light_table, (day_night_frames_effects.xy / 17.0 + 0.5) / 16.0, 0.0);
-    place_surface(place, lit.rgb * tint.rgb * tint.a, lit.a);
+    // Under the open sky, shade is a little blue.
+    vec3 shade = mix(vec3(0.0, 0.07, 0.24) * lit.a, vec3(1.0), tint.a);
+    place_surface(place, lit.rgb * tint.rgb * shade, lit.a);
     tile_position = uv / STEPS_PER_TILE;
     tile_layer = layer + float(int(time * 1000.0 / frame_milliseconds) % int(day_night_frames_effects.z));
 

@@ -5,8 +5,10 @@
 namespace tessalune::client {
 namespace {
 
-/// Nodes: half a block's diagonal, and room for what sticks out of it.
-constexpr float block_radius = 15.5f;
+/// Around a block's first node: the block, with room for what sticks out of it, tall plants above all.
+const glm::vec3 block_middle = {7.5f, 9.5f, 7.5f}, block_half_size = {9, 11, 9};
+/// Nodes from which hollow crowns of leaves are drawn solid.
+constexpr double solid_leaves_distance = 10;
 
 GlObject upload(TileSheet sheet, bool frugal) {
     GlObject texture(GlKind::texture);
@@ -26,7 +28,7 @@ GlObject upload(TileSheet sheet, bool frugal) {
 }
 
 bool is_in_view(const View& view, Pos block) {
-    return view.sees(view.relative(block * block_size) + 7.5f, block_radius);
+    return view.sees_box(view.relative(block * block_size) + block_middle, block_half_size);
 }
 
 /// The sides towards which a face in the block could be turned and still show its front to the eye.
@@ -51,9 +53,13 @@ FaceSet exits_of(const StoredMesh* mesh, FaceSet entered) {
 /// By sheet.
 using RunsBySheet = std::vector<std::vector<QuadRun>>;
 
-void append_runs(RunsBySheet& runs, const StoredMesh& mesh, Pass pass, FaceSet fronts) {
+void append_runs(RunsBySheet& runs, const StoredMesh& mesh, Pass pass, std::optional<Vec3> eye) {
+    const FaceSet fronts = eye ? fronts_seen(*eye, mesh.block) : 0xff;
+    const bool is_far = eye && distance_to_block(*eye, mesh.block) > solid_leaves_distance;
     for (const MeshPart& part : mesh.parts) {
-        if (part.pass != pass || (fronts >> part.face & 1) == 0) {
+        const bool turns_solid = is_far && part.pass == Pass::two_sided && part.face != no_face;
+        const bool shows = pass == Pass::two_sided || (fronts >> part.face & 1) != 0;
+        if ((turns_solid ? Pass::opaque : part.pass) != pass || !shows) {
             continue;
         }
         std::vector<QuadRun>& list = runs[part.sheet];
@@ -130,7 +136,7 @@ void TerrainPainter::draw(const BlockList& blocks, Pass pass, std::optional<Vec3
     RunsBySheet runs(sheets_.size());
     for (std::size_t index = 0; index < blocks.size(); ++index) {
         const StoredMesh& mesh = *blocks[blended ? blocks.size() - 1 - index : index];
-        append_runs(runs, mesh, pass, eye ? fronts_seen(*eye, mesh.block) : 0xff);
+        append_runs(runs, mesh, pass, eye);
     }
     gpu_.use(blended                ? Shader::blended_terrain
              : pass == Pass::opaque ? Shader::solid_terrain

@@ -40,6 +40,13 @@ bool View::sees(glm::vec3 relative_center, float radius) const {
     });
 }
 
+bool View::sees_box(glm::vec3 relative_center, glm::vec3 half_size) const {
+    return std::all_of(planes_.begin(), planes_.end(), [&](glm::vec4 plane) {
+        return glm::dot(plane, glm::vec4(relative_center, 1)) >=
+               -glm::dot(glm::abs(glm::vec3(plane)), half_size);
+    });
+}
+
 glm::mat4 rotation_by_degrees(Vec3 angles) {
     return glm::mat4_cast(glm::quat(glm::radians(to_glm(angles))));
 }

@@ -19,6 +19,7 @@ public:
 
     glm::vec3 relative(Vec3 point) const { return to_glm(point - eye); }
     bool sees(glm::vec3 relative_center, float radius) const;
+    bool sees_box(glm::vec3 relative_center, glm::vec3 half_size) const;
 
     Vec3 eye;
     glm::mat4 view_projection;

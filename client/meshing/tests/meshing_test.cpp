@@ -135,7 +135,8 @@ TEST_F(Meshing, CornersAverageTheLightAndDoNotTakeItThroughWalls) {
     set({4, 5, 5}, "stone");
     map.set_voxel({5, 5, 5}, {air_id, 0xff});
     map.set_voxel({3, 5, 3}, {air_id, 0xcf});
-    const QuadVertices top = mesh().quads.at(0);
+    // The tops come first, the higher ones before the lower.
+    const QuadVertices top = mesh().quads.at(2);
     const auto top_corner = [&](float x, float z) {
         const auto is_there = [&](const TerrainVertex& vertex) {
             return position_of(vertex) == glm::vec3(x, 4.5, z);
