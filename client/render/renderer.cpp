@@ -18,6 +18,7 @@ namespace {
 constexpr double min_view_range = 16, max_view_range = 640;
 /// After a stall, things move on by no more than so many seconds.
 constexpr double max_step = 0.25;
+constexpr float buried_brightness = 0.2f;
 constexpr Pass solid_passes[] = {Pass::opaque, Pass::clipped, Pass::two_sided};
 
 MeshingOptions meshing_options() {
@@ -141,7 +142,10 @@ void Renderer::Parts::draw_foreground(const Frame& frame, const Atmosphere& atmo
         gpu.set_scene(view, atmosphere);
     }
     const NodeDef& around = map.node(view.eye.rounded()).def();
-    if (!looks.cover(around.id).liquid || liquid_around(map, looks, view.eye)) {
+    if (looks.cover(around.id).opaque && looks.cover(around.id).drawn) {
+        // From inside the ground one would see right through it.
+        marks.draw_tint(view, {glm::vec3(to_glm(looks[around.id].tile(0).average)) * buried_brightness, 1});
+    } else if (!looks.cover(around.id).liquid || liquid_around(map, looks, view.eye)) {
         const glm::vec3 light = atmosphere.light(levels.x, levels.y);
         marks.draw_tint(view, to_glm(around.post_effect_color) * glm::vec4(light, 1));
     }

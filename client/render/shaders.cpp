@@ -80,8 +80,8 @@ vec3 shadow() {
 
 float fog_share() {
     float far = min(fog.a, 1.0);
-    float cubed = far * far * far;
-    return far * (0.16 + 0.84 * cubed * cubed);
+    float closing = max(far * 2.0 - 1.0, 0.0);
+    return 0.2 * far + 0.8 * closing * closing * (2.0 - closing);
 }
 )";
 
