@@ -2,11 +2,16 @@
 // that other packages read stay as they are.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/map/map.h"
 
 namespace tessalune::pollimar {
+
+/// The steps to the eight nodes around one, at its height.
+constexpr std::array<Pos, 8> compass_steps = {
+    {{1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {-1, 0, 1}, {-1, 0, 0}, {-1, 0, -1}, {0, 0, -1}, {1, 0, -1}}};
 
 /// The node that holds a point. Halves round upwards, so what rests on a node is in the one above it.
 Pos snap(Vec3 point);
@@ -14,7 +19,7 @@ Pos snap(Vec3 point);
 /// The height of a walkable node's first fixed box above the node's base; 1 for every other shape.
 double get_node_height_from_def(const NodeDef& def);
 
-/// How many equal steps of at most one node cover a length, and where they fall: 0 to `length`.
+/// Cuts a length into `count` equal steps of at most one node. Index 0 is its start, and `count` its end.
 struct Samples {
     explicit Samples(double length) : count(static_cast<int>(std::ceil(length))), length(length) {}
     double operator[](int index) const { return count == 0 ? 0 : index * length / count; }

@@ -86,7 +86,7 @@ public:
     // For "ferrowen:cow" the item is "ferrowen:spawn_cow".
     void register_spawn_egg(const std::string& name, std::string_view col1, std::string_view col2,
                             std::string inventory_image = {});
-    void register_spawn_item(const std::string& name, SpawnItem item);
+    void register_spawn_item(const std::string& name, SpawnItem spawn);
 
     // These return the stored rule, whose `biomes` may still be filled in once all packages have loaded.
     MobSpawnRule& register_mob_spawn(const std::string& name, MobSpawnRule rule);
@@ -100,9 +100,10 @@ public:
 private:
     using NamedRule = std::pair<const std::string, MobSpawnRule>;
 
+    static int count_kind(const std::vector<ObjectRef>& found, std::string_view name);
     ObjectRef add_creature(std::string_view name, Vec3 pos);
     void add_facing(std::string_view name, Vec3 pos, int least_yaw);
-    void run_on_spawns(const ObjectRef& creature, Pos pos);
+    void run_on_spawns(const ObjectRef& spawned, Pos pos);
     template <class Rule>
     bool suits_time_and_light(const Rule& rule, Pos pos) const {
         const int light = world.light(pos).value_or(7);
