@@ -41,14 +41,14 @@ bool Actions::violates_protection(Pos pos, const Actor& actor) {
     return true;
 }
 
-void Actions::wear_tool(ItemStack& tool, int uses, const Actor& user) {
+void Actions::wear_tool(ItemStack& tool, int uses, const Actor& user, std::optional<Vec3> place) {
     if (tool.empty() || uses <= 0 || is_creative(user.player_name())) {
         return;
     }
     const ItemDef& def = content_.item(tool.name());
     content_.add_wear_by_uses(tool, uses);
     if (tool.empty()) {
-        effects_.play_sound(def.break_sound, {.pos = user.position(), .gain = 0.5});
+        effects_.play_sound(def.break_sound, {.pos = place.value_or(user.position()), .gain = 0.5});
     }
 }
 

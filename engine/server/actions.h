@@ -52,7 +52,8 @@ public:
     /// Tells whether the position is protected against the actor, and if so records the violation.
     bool violates_protection(Pos pos, const Actor& actor);
     /// Wears a tool by one of `uses`, with its sound if that breaks it. Tools do not wear in creative mode.
-    void wear_tool(ItemStack& tool, int uses, const Actor& user);
+    /// The sound comes from the user, unless a place is given.
+    void wear_tool(ItemStack& tool, int uses, const Actor& user, std::optional<Vec3> place = {});
 
     // Items.
 
