@@ -38,7 +38,8 @@ void register_loot(dungeon_loot::DungeonLoot& loot) {
 void hand_over(Objects& objects, Actor& user, const ItemStack& filled) {
     Inventory* inventory = user.find_inventory();
     const Vec3 feet = user.position();
-    objects.add_item(feet.with_y(round_to_int(feet.y)), inventory ? inventory->add_item("main", filled) : filled);
+    objects.add_item(feet.with_y(round_to_int(feet.y)),
+                     inventory ? inventory->add_item("main", filled) : filled);
 }
 
 }  // namespace

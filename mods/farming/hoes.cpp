@@ -42,16 +42,18 @@ void register_hoes(Farming& farming) {
 }
 
 void Farming::register_hoe(const std::string& name, const Hoe& hoe) {
-    const auto till = [this, uses = hoe.max_uses](ItemStack& stack, Actor& user, const PointedThing& pointed) {
+    const auto till = [this, uses = hoe.max_uses](ItemStack& stack, Actor& user,
+                                                  const PointedThing& pointed) {
         hoe_on_use(stack, user, pointed, uses);
     };
-    content.register_tool(name, {
-                                    .description = hoe.description.empty() ? translate("Hoe") : hoe.description,
-                                    .inventory_image = hoe.inventory_image,
-                                    .groups = hoe.groups,
-                                    .break_sound = {"default_tool_breaks"},
-                                    .on_use = till,
-                                });
+    content.register_tool(name,
+                          {
+                              .description = hoe.description.empty() ? translate("Hoe") : hoe.description,
+                              .inventory_image = hoe.inventory_image,
+                              .groups = hoe.groups,
+                              .break_sound = {"default_tool_breaks"},
+                              .on_use = till,
+                          });
     if (!hoe.recipe.empty()) {
         recipes.shaped(name, hoe.recipe);
     } else if (!hoe.material.empty()) {
@@ -68,7 +70,8 @@ void Farming::hoe_on_use(ItemStack& stack, Actor& user, const PointedThing& poin
     if (ground.group("soil") != plain_ground || !soil || soil->dry.empty() || soil->wet.empty()) {
         return;
     }
-    if (actions.violates_protection(pointed.under, user) || actions.violates_protection(pointed.above, user)) {
+    if (actions.violates_protection(pointed.under, user) ||
+        actions.violates_protection(pointed.above, user)) {
         return;
     }
     world.set_node(pointed.under, soil->dry);

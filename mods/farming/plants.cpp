@@ -86,7 +86,8 @@ NodeTraits Farming::stage_traits() {
 }
 
 void Farming::register_seed(const PlantNames& names, const Plant& plant) {
-    const auto sow = [this, seed = names.seed()](ItemStack& stack, Actor& placer, const PointedThing& pointed) {
+    const auto sow = [this, seed = names.seed()](ItemStack& stack, Actor& placer,
+                                                 const PointedThing& pointed) {
         if (!actions.forward_rightclick(stack, placer, pointed)) {
             place_seed(stack, placer, pointed, seed);
         }

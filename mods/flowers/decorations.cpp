@@ -52,8 +52,8 @@ void Flowers::register_decorations() {
         patch.biomes = {"deciduous_forest", "coniferous_forest"};
         terrain.register_decoration(patch);
     }
-    terrain.register_decoration(
-        waterlilies("default:waterlily", 200, {"rainforest_swamp", "savanna_shore", "deciduous_forest_shore"}));
+    terrain.register_decoration(waterlilies("default:waterlily", 200,
+                                            {"rainforest_swamp", "savanna_shore", "deciduous_forest_shore"}));
 }
 
 void Flowers::register_mgv6_decorations() {

@@ -66,7 +66,8 @@ void Flowers::place_waterlily(ItemStack& stack, Actor& placer, const PointedThin
         return;
     }
     const char* lily = under.def().waving == Waving::liquid ? waving_lily : still_lily;
-    if (world.set_node(pointed.above, lily, random.integer(0, 3)) && !actions.is_creative(placer.player_name())) {
+    if (world.set_node(pointed.above, lily, random.integer(0, 3)) &&
+        !actions.is_creative(placer.player_name())) {
         stack.take();
     }
 }

@@ -78,10 +78,12 @@ TEST_F(Buckets, ProtectionRefusesAndLogs) {
     game.protect(Area::around(pool, 1), "bob");
     scoop("bucket:bucket_empty", "default:water_source");
     EXPECT_EQ(ann->wielded_item(), "bucket:bucket_empty");
-    EXPECT_TRUE(game.logged("ann tried to take default:water_source at protected position (0,0,0) with a bucket"));
+    EXPECT_TRUE(
+        game.logged("ann tried to take default:water_source at protected position (0,0,0) with a bucket"));
 
     ItemStack lava = "bucket:bucket_lava";
-    game->content.item(lava.name()).on_place(lava, Actor::nobody(), PointedThing::at_node(pool, pool.above()));
+    game->content.item(lava.name())
+        .on_place(lava, Actor::nobody(), PointedThing::at_node(pool, pool.above()));
     EXPECT_EQ(game.node(pool).name(), "default:water_source");
     EXPECT_TRUE(game.logged("A mod tried to place default:lava_source at protected position (0,0,0)"));
 }

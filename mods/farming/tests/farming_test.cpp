@@ -91,7 +91,8 @@ TEST_F(Farm, WheatRipensByWaterAndBecomesBread) {
     ann.dig(crop);
     EXPECT_GE(ann.count("farming:wheat"), 1);
     EXPECT_GE(ann.count("farming:seed_wheat"), 1);
-    const ItemStack flour = game.craft({std::vector<std::string>(2, "farming:wheat"), {"farming:wheat", "farming:wheat"}});
+    const ItemStack flour =
+        game.craft({std::vector<std::string>(2, "farming:wheat"), {"farming:wheat", "farming:wheat"}});
     ann.wield(game->recipes.cook(flour).output);
     ann->set_hp(10);
     ann.use();
