@@ -118,6 +118,7 @@ private:
         draw_loading_screen(gui_, progress.stage, shown_progress_);
         if (has_ground && progress.share >= 1) {
             is_playing_ = true;
+            game_->begin();
             window_.set_title(fmt::format("Tessalune - {}", options_.world_name));
         }
     }

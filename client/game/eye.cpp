@@ -9,6 +9,8 @@ namespace {
 constexpr double steepest_pitch = radians(89.5);
 // Nodes.
 constexpr double third_person_distance = 3.5;
+/// From behind, the camera looks over the head, which would else hide the aim.
+constexpr double third_person_lift = 0.55;
 constexpr double crouch_depth = 0.14;
 constexpr double greatest_lag = 1;
 constexpr Box camera_box = Box{}.grown(0.15);
@@ -42,10 +44,14 @@ void Eye::follow(const Pose& pose, double seconds) {
     const Vec3 place = head_ + rotate_by_yaw(offset / mesh_units_per_node, yaw);
     const double fov = std::lerp(camera_.fov, pose.field_of_view, share);
     if (mode_ == Mode::first_person) {
+        aim_start_ = place;
         camera_ = {place, yaw, pitch, fov};
     } else if (mode_ == Mode::behind) {
-        camera_ = {free_place(place - look_dir() * third_person_distance), yaw, pitch, fov};
+        const Vec3 lift = look_to_dir(yaw, pitch - pi / 2) * third_person_lift;
+        aim_start_ = free_place(head_ + lift);
+        camera_ = {free_place(place + lift - look_dir() * third_person_distance), yaw, pitch, fov};
     } else {
+        aim_start_ = head_;
         camera_ = {free_place(place + look_dir() * third_person_distance), yaw + pi, -pitch, fov};
     }
 }

@@ -33,8 +33,8 @@ public:
 
     Mode mode() const { return mode_; }
     const Camera& camera() const { return camera_; }
-    /// Where the line of aim starts, whatever the camera does.
-    Vec3 head() const { return head_; }
+    /// Where the line of aim starts: at the player, and where possible on the line of the crosshair.
+    Vec3 aim_start() const { return aim_start_; }
     Vec3 look_dir() const { return look_to_dir(yaw, pitch); }
 
     double yaw = 0, pitch = 0;
@@ -46,7 +46,7 @@ private:
     const Map& map_;
     Mode mode_ = Mode::first_person;
     Camera camera_;
-    Vec3 head_;
+    Vec3 head_, aim_start_;
     double lag_ = 0, crouch_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/files.h"
+#include "engine/core/translation.h"
 #include "engine/physics/rays.h"
 
 namespace tessalune::client {
@@ -33,8 +34,7 @@ Game::Game(Surroundings surroundings)
       hud_view_(with_.gui, renderer_, with_.content),
       chat_(with_.gui),
       screens_({with_.gui, renderer_, with_.content, inventories_, with_.preferences, with_.log, sender(),
-                bool(with_.options.set_paused)}),
-      first_look_(with_.options.look) {}
+                bool(with_.options.set_paused)}) {}
 
 bool Game::has_ground() const {
     return is_placed_ && !land_.map().node(walker_.body.position.rounded().above()).is_ignore();
@@ -45,11 +45,17 @@ SeenObject& Game::self() {
     return found ? *found : blank_self_;
 }
 
-void Game::play(double real_seconds) {
-    const Input& input = with_.gui.input();
-    if (const auto look = std::exchange(first_look_, std::nullopt)) {
+void Game::begin() {
+    if (const auto& look = with_.options.look) {
         eye_.look_along(look->x, look->y);
     }
+    if (!with_.options.photo) {
+        chat_.add(colorize(color_text(palette::accent), "Esc shows the controls, and E your inventory."));
+    }
+}
+
+void Game::play(double real_seconds) {
+    const Input& input = with_.gui.input();
     if (input.lost_focus && is_steering() && !with_.options.photo) {
         screens_.open_pause_menu();
     }
@@ -240,7 +246,7 @@ void Game::use_hands(double seconds) {
 
 message::Aim Game::find_aim() const {
     const ItemStack stack = wielded();
-    const Vec3 from = eye_.mode() == Eye::Mode::first_person ? eye_.camera().position : eye_.head();
+    const Vec3 from = eye_.aim_start();
     const Vec3 to = from + eye_.look_dir() * with_.content.reach(stack, hand());
     const PointedThing node =
         first_node_on_ray(land_.map(), from, to, with_.content.item(stack.name()).liquids_pointable);

@@ -33,6 +33,8 @@ public:
     void receive(const ServerMessage& message);
     /// Whether the player has a place and the land there has arrived.
     bool has_ground() const;
+    /// Before the first frame.
+    void begin();
     /// One frame, between the Gui's `begin` and `end`.
     void play(double seconds);
     /// After the Gui's `end`, when the picture is whole.
@@ -120,7 +122,6 @@ private:
 
     int requested_range_ = 0;
     RenderOptions render_options_;
-    std::optional<Vec2> first_look_;
     std::size_t minimap_mode_ = 0;
     bool shows_hud_ = true, shows_debug_ = false;
     bool wants_screenshot_ = false, photo_is_taken_ = false;

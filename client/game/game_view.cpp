@@ -110,7 +110,7 @@ std::vector<NameTag> Game::name_tags() const {
         const double height = look.selection_box.value_or(look.collision_box).max.y + name_tag_lift;
         const Vec3 place = renderer_.object_position(id).value_or(object.position).offset(0, height, 0);
         const auto at = renderer_.project(place);
-        if (at && distance(place, eye_.head()) < name_tag_range) {
+        if (at && distance(place, walker_.body.position) < name_tag_range) {
             tags.push_back({*at, text, look.nametag_color, look.nametag_background});
         }
     }

@@ -42,7 +42,7 @@ std::optional<std::string> Chat::run() {
     const double unit = gui_.unit();
     const Rect screen = gui_.screen();
     const TextStyle style = Gui::text_style(unit);
-    const Rect field = {unit * 0.2, screen.height - unit * 2.9,
+    const Rect field = {unit * 0.2, screen.height - unit * 3.5,
                         std::min(unit * 12, screen.width - unit * 0.4), style.height * 1.7};
     const double height = is_open_ ? field.y - unit : style.height * 12;
     draw_lines({field.x, field.y - height - 4, field.width, height}, style);

@@ -258,10 +258,13 @@ void FormView::run(const Widget& widget, Table& table) {
 void FormView::show_long_text(const Widget& widget, const std::function<std::vector<Span>()>& spans) {
     Canvas canvas = gui_.canvas();
     Memory& memory = memory_[widget.index];
-    const double width = std::max(widget.rect.width - scrollbar_width() * 1.5, layout_.unit);
+    const double width = std::max(widget.rect.width, layout_.unit);
     if (memory.block_width != width) {
         memory.block = TextBlock(spans(), width, canvas);
         memory.block_width = width;
+        if (memory.block.size().y > widget.rect.height) {
+            memory.block = TextBlock(spans(), width - scrollbar_width() * 1.5, canvas);
+        }
     }
     const double scrolled = scroll(widget, memory.block.size().y);
     canvas.push_clip(widget.rect);
