@@ -235,7 +235,7 @@ void FormView::run(const Widget& widget, const Model& model) {
     Vec2& turn = memory_[widget.index].turn;
     if (widget.held && model.view.mouse_control && !gui_.input().left.pressed) {
         turn.x = std::clamp(turn.x - gui_.input().motion.y * model_turn_per_pixel, -60.0, 60.0);
-        turn.y += gui_.input().motion.x * model_turn_per_pixel;
+        turn.y -= gui_.input().motion.x * model_turn_per_pixel;
     }
     const double spin = model.view.spins ? gui_.time() * model_spin : 0;
     const Picture picture =

@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "client/ui/form_layout.h"
+#include "client/ui/soft_wrap.h"
 
 namespace tessalune::client {
 
@@ -47,10 +48,27 @@ void share_clipboard(ImGuiIO& io) {
     };
 }
 
-int put_cursor_at_end(ImGuiInputTextCallbackData* field) {
-    field->CursorPos = field->SelectionStart = field->SelectionEnd = field->BufTextLen;
-    return 0;
-}
+/// One text on its way through ImGui's editor, for one frame.
+struct Editing {
+    std::string& text;
+    std::function<bool(std::string_view)> fits;
+    bool puts_cursor_at_end;
+    std::string shown = soft_wrapped(text, fits);
+
+    static int follow(ImGuiInputTextCallbackData* field) {
+        auto& editing = *static_cast<Editing*>(field->UserData);
+        if (editing.shown != field->Buf) {
+            carry_over_edit(editing.text, editing.shown, field->Buf);
+            editing.shown = soft_wrapped(editing.text, editing.fits);
+            field->BufDirty = editing.shown != field->Buf;
+            editing.shown.copy(field->Buf, field->BufTextLen);
+        }
+        if (editing.puts_cursor_at_end) {
+            field->CursorPos = field->SelectionStart = field->SelectionEnd = field->BufTextLen;
+        }
+        return 0;
+    }
+};
 
 }  // namespace
 
@@ -149,14 +167,17 @@ bool Gui::edit_text(const TextEdit& edit, std::string& text) {
         frames_until_focus_ = 3;
     }
 
-    ImGuiInputTextFlags flags = frames_until_focus_ > 0 ? ImGuiInputTextFlags_CallbackAlways : 0;
-    flags |= edit.multiline ? int{ImGuiInputTextFlags_Multiline} : ImGuiInputTextFlags_EnterReturnsTrue;
-    std::string buffer = text;
+    const double room = rect.width - 2 * margin - ImGui::GetStyle().ScrollbarSize;
+    const auto fits = [&](std::string_view line) {
+        return !edit.multiline || canvas().line_width(line, edit.style) <= room;
+    };
+    Editing editing = {text, fits, frames_until_focus_ > 0};
+    std::string buffer = editing.shown;
     buffer.resize(std::max(text.size() + 1, edit.multiline ? longest_text : longest_line));
+    const int kind = edit.multiline ? int{ImGuiInputTextFlags_Multiline} : ImGuiInputTextFlags_EnterReturnsTrue;
     const ImVec2 size = {float(std::max(rect.width, 1.0)), edit.multiline ? float(rect.height) : 0};
-    const bool entered = ImGui::InputTextEx("##text", nullptr, buffer.data(), int(buffer.size()), size, flags,
-                                            put_cursor_at_end);
-    text = buffer.c_str();
+    const bool entered = ImGui::InputTextEx("##text", nullptr, buffer.data(), int(buffer.size()), size,
+                                            kind | ImGuiInputTextFlags_CallbackAlways, Editing::follow, &editing);
     typing_ |= ImGui::IsItemActive();
 
     ImGui::PopID();

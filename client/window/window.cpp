@@ -81,6 +81,7 @@ bool Window::take(const SDL_Event& event, bool typing) {
     case SDL_KEYDOWN: return take_key_press(event, typing);
     case SDL_KEYUP:
         input_.held[event.key.keysym.scancode] = false;
+        accepts_text_ = typing;
         // A text field sees a key go down only if it has seen it up for a frame.
         return typing && event.key.keysym.sym < SDLK_SPACE;
     case SDL_TEXTINPUT: input_.text += accepts_text_ ? event.text.text : ""; return false;
