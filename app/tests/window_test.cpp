@@ -7,6 +7,7 @@
 #include "client/assets/image.h"
 #include "client/ui/form_layout.h"
 #include "engine/core/files.h"
+#include "engine/core/text.h"
 #include "engine/core/value.h"
 
 namespace tessalune {

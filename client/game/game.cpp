@@ -74,7 +74,7 @@ void Game::play(double real_seconds) {
         play_footstep(audio_, land_.map().node(feet.offset(0, -0.1, 0).rounded()), 0.7, feet);
     });
     steer();
-    move_body(seconds);
+    move_eye(move_body(seconds).stepped_up, real_seconds);
     use_hands(seconds);
     pose_self();
     audio_.update(real_seconds, eye_.camera().position, yaw_to_dir(eye_.camera().yaw),
@@ -180,7 +180,7 @@ void Game::steer() {
     select_slot(floor_mod(wielded_slot_ - input.wheel, hotbar_size));
 }
 
-void Game::move_body(double seconds) {
+Walker::Events Game::move_body(double seconds) {
     const SeenObject& object = self();
     Body& body = walker_.body;
     Walker::Events events;
@@ -206,17 +206,20 @@ void Game::move_body(double seconds) {
     } else if (since_report_ >= step_seconds || keys_ != reported_keys_) {
         report_movement();
     }
+    return events;
+}
 
+void Game::move_eye(double stepped_up, double seconds) {
+    const SeenObject& object = self();
     const double zoom = keys_.zoom ? object.properties.zoom_fov : 0;
-    const bool sprints = keys_.aux1 && walker_.ground_speed() > walk_speed;
-    eye_.follow(
-        {.feet = body.position,
-         .eye_height = object.properties.eye_height,
-         .offset = eye_offset_,
-         .field_of_view = zoom > 0 ? zoom : with_.preferences.field_of_view * (sprints ? sprint_widening : 1),
-         .crouches = keys_.sneak && walker_.on_ground() && !object.attachment,
-         .stepped_up = events.stepped_up},
-        seconds);
+    const double widening = keys_.aux1 && walker_.ground_speed() > walk_speed ? sprint_widening : 1;
+    eye_.follow({.feet = walker_.body.position,
+                 .eye_height = object.properties.eye_height,
+                 .offset = eye_offset_,
+                 .field_of_view = zoom > 0 ? zoom : with_.preferences.field_of_view * widening,
+                 .crouches = keys_.sneak && walker_.on_ground() && !object.attachment,
+                 .stepped_up = stepped_up},
+                seconds);
 }
 
 void Game::sound_steps(const Walker::Events& events, double seconds) {

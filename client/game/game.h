@@ -61,11 +61,13 @@ private:
     void toggle_flying();
     void next_minimap();
     void steer();
-    void move_body(double seconds);
+    Walker::Events move_body(double seconds);
+    void move_eye(double stepped_up, double seconds);
     void sound_steps(const Walker::Events& events, double seconds);
     void use_hands(double seconds);
     message::Aim find_aim() const;
 
+    bool is_dead() const { return vitals_ && vitals_->hp == 0; }
     ItemStack wielded() const { return inventories_.stack({{.list = "main"}, wielded_slot_}); }
     ItemStack hand() const { return inventories_.stack({{.list = "hand"}, 0}); }
     /// The player's own object; a blank one until it has been described.

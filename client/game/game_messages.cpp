@@ -28,6 +28,7 @@ void Game::receive(const ServerMessage& received) {
         [&](const Handled& handled) {
             land_.receive(handled);
             inventories_.receive(handled);
+            screens_.receive(handled);
         },
 
         [&](const BlockData& data) { land_.receive(data); },
@@ -87,7 +88,7 @@ void Game::take(const message::Vitals& vitals) {
         audio_.play({since_landing_ < fall_damage_delay ? "player_falling_damage" : "player_damage", 0.6});
     }
     vitals_ = vitals;
-    screens_.set_dead(vitals.hp == 0);
+    screens_.set_dead(is_dead());
 }
 
 void Game::take(const message::HeldPrivileges& privileges) {

@@ -48,10 +48,10 @@ void Game::draw_world(double seconds) {
             view.animation = own_animation();
         }
     }
-    if (shows_hud_ && aim_.type == PointedThing::Type::node) {
+    if (shows_hud_ && !is_dead() && aim_.type == PointedThing::Type::node) {
         append_selection_boxes(frame.selection, land_.map(), aim_.under);
     }
-    if (shows_hud_ && first_person && hud_.flags.wielditem) {
+    if (shows_hud_ && !is_dead() && first_person && hud_.flags.wielditem) {
         const double pace = walker_.on_ground() ? walker_.ground_speed() : 0;
         frame.wielded = {wielded(), hand(), hands_.is_swinging(), pace};
     }
@@ -60,8 +60,7 @@ void Game::draw_world(double seconds) {
 
 Animation Game::own_animation() {
     const LocalAnimation& local = local_animation_;
-    const bool is_dead = vitals_ && vitals_->hp == 0;
-    if (self().attachment || is_dead || (local.stand == FrameRange{} && local.walk == FrameRange{})) {
+    if (self().attachment || is_dead() || (local.stand == FrameRange{} && local.walk == FrameRange{})) {
         return self().animation;
     }
     const bool walks = keys_.up != keys_.down || keys_.left != keys_.right;
@@ -103,15 +102,14 @@ std::vector<NameTag> Game::name_tags() const {
     std::vector<NameTag> tags;
     for (const auto& [id, object] : objects_.all()) {
         const ObjectProperties& look = object.properties;
-        const std::string& text = look.nametag.empty() ? object.player_name : look.nametag;
-        if (text.empty() || id == welcome_.player || !look.is_visible) {
+        if (look.nametag.empty() || id == welcome_.player || !look.is_visible) {
             continue;
         }
         const double height = look.selection_box.value_or(look.collision_box).max.y + name_tag_lift;
         const Vec3 place = renderer_.object_position(id).value_or(object.position).offset(0, height, 0);
         const auto at = renderer_.project(place);
         if (at && distance(place, walker_.body.position) < name_tag_range) {
-            tags.push_back({*at, text, look.nametag_color, look.nametag_background});
+            tags.push_back({*at, look.nametag, look.nametag_color, look.nametag_background});
         }
     }
     return tags;

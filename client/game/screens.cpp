@@ -25,6 +25,9 @@ void Screens::receive(const message::InventoryForm& form) {
 }
 
 void Screens::receive(const message::ShowForm& form) {
+    if (closed_name_ == form.name) {
+        return;
+    }
     if (std::exchange(form_name_, form.name) != form.name) {
         form_.reset();
     }
@@ -34,6 +37,12 @@ void Screens::receive(const message::ShowForm& form) {
 void Screens::receive(const message::CloseForm&) {
     if (std::exchange(form_name_, std::nullopt)) {
         form_.reset();
+    }
+}
+
+void Screens::receive(const message::Handled& handled) {
+    if (handled.count >= closed_with_) {
+        closed_name_.reset();
     }
 }
 
@@ -81,10 +90,11 @@ void Screens::run_form(Key key) {
 }
 
 void Screens::submit(const Fields& fields) {
-    with_.send(message::SubmitForm{form_name_.value_or(""), fields});
+    const MessageNumber number = with_.send(message::SubmitForm{form_name_.value_or(""), fields});
     if (fields.quit()) {
         form_.reset();
-        form_name_.reset();
+        closed_name_ = std::exchange(form_name_, std::nullopt);
+        closed_with_ = number;
     }
 }
 

@@ -32,6 +32,7 @@ public:
     void receive(const message::FormPrefix& prefix) { prefix_ = prefix.text; }
     void receive(const message::ShowForm& form);
     void receive(const message::CloseForm&);
+    void receive(const message::Handled& handled);
 
     void open_inventory();
     void open_pause_menu();
@@ -55,6 +56,9 @@ private:
     std::optional<FormView> form_, pause_menu_, death_screen_;
     /// Of the server's form; absent while `form_` is the inventory.
     std::optional<std::string> form_name_;
+    /// A form that the player has closed; until the server knows, its updates must not open it again.
+    std::optional<std::string> closed_name_;
+    MessageNumber closed_with_ = 0;
     std::set<std::string> logged_problems_;
     bool wants_to_leave_ = false;
 };

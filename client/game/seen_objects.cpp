@@ -27,7 +27,6 @@ void turn_towards(Vec3& angles, Vec3 wanted, double share) {
 void SeenObjects::receive(const message::ObjectUpdate& update) {
     const auto [entry, is_new] = objects_.try_emplace(update.id);
     SeenObject& object = entry->second;
-    object.player_name = update.player_name.value_or(object.player_name);
     object.animation = update.animation.value_or(object.animation);
     object.reported_rotation = update.rotation.value_or(object.reported_rotation);
     object.hurt_left = update.hurt ? hurt_time : object.hurt_left;

@@ -13,7 +13,6 @@
 namespace tessalune::client {
 
 struct SeenObject {
-    std::string player_name;
     ObjectProperties properties;
     Animation animation;
     BoneOverrides bones;

@@ -33,6 +33,8 @@ void FormView::show(ParsedForm form) {
     for (auto* index : {&held_, &open_dropdown_}) {
         *index = *index && stays(**index) ? *index : std::nullopt;
     }
+    // Once the server has seen a text, its answer says what the field holds.
+    std::erase_if(typed_, [](const auto& entry) { return entry.second.sent == entry.second.text; });
     form_ = std::move(form);
 
     // In a form with slots, the key that opened it should still close it.
@@ -188,6 +190,9 @@ void FormView::send(const std::string& name, const std::string& value, bool quit
                    dropdown->selected <= std::ssize(dropdown->entries)) {
             fields.values[element.name] = dropdown->entries[dropdown->selected - 1];
         }
+    }
+    for (auto& [field, typed] : typed_) {
+        typed.sent = typed.text;
     }
     fields.values[name] = value;
     fields.values.erase("");

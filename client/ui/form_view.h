@@ -38,6 +38,8 @@ private:
     };
     struct TypedText {
         std::string given, text;
+        /// What the server was last told.
+        std::optional<std::string> sent;
     };
     /// An element in this frame.
     struct Widget {

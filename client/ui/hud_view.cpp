@@ -1,6 +1,7 @@
 #include "client/ui/hud_view.h"
 
 #include "client/ui/look.h"
+#include "client/ui/rich_text.h"
 #include "engine/core/translation.h"
 
 namespace tessalune::client {
@@ -165,12 +166,23 @@ void HudView::draw_minimap(MinimapView view, double yaw) {
     canvas.text(point_in(map, {0.5, 0.01}), "N", Gui::text_style(unit * 0.8), {0.5, 0});
 }
 
+void HudView::draw_pointed_text(std::string_view text) {
+    Canvas canvas = gui_.canvas();
+    const double unit = gui_.unit();
+    const TextBlock block(spans_of_text(text, Gui::text_style(unit)), unit * 9, canvas);
+    if (const Vec2 size = block.size(); size.x > 0) {
+        const Vec2 at = {(gui_.screen().width - size.x) / 2, gui_.screen().height / 2 + unit};
+        canvas.fill(inset({at.x, at.y, size.x, size.y}, -unit * 0.06), palette::shade, 3);
+        block.draw(canvas, {at.x, at.y + 1});
+    }
+}
+
 void HudView::draw_texts(const HudFrame& frame) {
     Canvas canvas = gui_.canvas();
     const double unit = gui_.unit();
     const Rect screen = gui_.screen();
     TextStyle style = Gui::text_style(unit);
-    draw_caption(canvas, {screen.width / 2, screen.height / 2 + unit}, frame.pointed_text, style, {0.5, 0});
+    draw_pointed_text(frame.pointed_text);
     draw_caption(canvas, {unit * 0.2, unit * 0.2}, frame.debug_text, Gui::text_style(unit * 0.85), {});
     style.color = faded(style.color, 2 * (announced_at_ + announcement_seconds - gui_.time()));
     if (style.color.a > 0) {

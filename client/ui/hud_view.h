@@ -52,6 +52,7 @@ private:
     void draw_icon_row(Rect first, std::string_view image, int halves, Vec2 direction);
     void draw_element(const HudElement& element);
     void draw_minimap(MinimapView view, double yaw);
+    void draw_pointed_text(std::string_view text);
     void draw_texts(const HudFrame& frame);
 
     Gui& gui_;

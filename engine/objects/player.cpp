@@ -5,6 +5,16 @@
 #include "engine/objects/players.h"
 
 namespace tessalune {
+namespace {
+
+/// What a player has until a package gives them a better one.
+Form plain_inventory_form() {
+    Form form({8, 7.5});
+    form.list(current_player, "craftpreview", {5.5, 1}, {1, 1}).list(current_player, "craft", {1.5, 0}, {3, 3});
+    return form.list(current_player, "main", {0, 3.5}, {8, 4}).list_ring();
+}
+
+}  // namespace
 
 Player::Player(Players& players, const Content& content, std::string name, PlayerLink& link,
                ClientInfo client)
@@ -30,6 +40,7 @@ Player::Player(Players& players, const Content& content, std::string name, Playe
     inventory.set_size("craft", 9);
     inventory.set_size("craftpreview", 1);
     inventory.set_size("craftresult", 1);
+    inventory_form.set(plain_inventory_form());
 }
 
 void Player::set_position(Vec3 position) {
