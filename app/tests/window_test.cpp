@@ -48,7 +48,8 @@ protected:
     }
 
     void start_display() {
-        display.emplace("Xvfb -displayfd 3 -noreset -screen 0 640x480x24 3>'" + path("display") + "'",
+        display.emplace(fmt::format("Xvfb -displayfd 3 -noreset -r -screen 0 640x480x24 -fbdir '{}' 3>'{}'",
+                                    path(""), path("display")),
                         path("display.log"));
         ASSERT_TRUE(eventually([&] {
             display_name = ":" + read_file(path("display")).value_or("");
@@ -59,11 +60,12 @@ protected:
     }
 
     void start_game(std::string_view options) {
-        game.emplace(fmt::format("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY={} XDG_DATA_HOME='{}' "
-                                 "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '{}/tessalune' --world '{}' "
-                                 "--name Ada --size 640x480 --set view_range=32 {}",
-                                 display_name, path("data"), PROGRAM_FOLDER, path("world"), options),
-                     path("game.log"));
+        game.emplace(
+            fmt::format("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY={} XDG_DATA_HOME='{}' "
+                        "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '{}/tessalune' --world '{}' "
+                        "--name Ada --size 640x480 --set view_range=32 {}",
+                        display_name, path("data"), PROGRAM_FOLDER, path("world"), options),
+            path("game.log"));
     }
 
     bool xdotool(std::string_view commands) {
@@ -71,11 +73,24 @@ protected:
                    .exit_code() == 0;
     }
 
+    /// A form darkens the sky, and the display's file ends with its pixels.
+    bool shows_form() const {
+        const std::string picture = read_file(path("Xvfb_screen0")).value_or("");
+        const std::size_t corner_blue = picture.size() - std::size_t(screen.width * screen.height * 4);
+        return std::uint8_t(picture.at(corner_blue)) < 128;
+    }
+
+    bool toggle_inventory() {
+        const bool was_open = shows_form();
+        return xdotool("key e") && eventually([&] { return shows_form() != was_open; });
+    }
+
     void click_slot(const ParsedForm& form, const std::string& list_name) {
         for (const FormElement& element : form.elements) {
             const auto* list = std::get_if<element::List>(&element.kind);
             if (list && list->address == ListAddress{.list = list_name} && list->first_slot == 0) {
-                const Vec2 at = client::point_in(client::FormLayout(form, screen).slot(element, 0), {0.5, 0.5});
+                const Vec2 at =
+                    client::point_in(client::FormLayout(form, screen).slot(element, 0), {0.5, 0.5});
                 xdotool(fmt::format("mousemove {:.0f} {:.0f} click 1", at.x, at.y));
                 return;
             }
@@ -83,10 +98,13 @@ protected:
         FAIL() << "the inventory form does not show " << list_name;
     }
 
-    /// A chat line comes back after all that the server had to say about what went before it.
+    /// Says two lines in turn. When the second is logged, what came before the first has been answered.
     bool server_has_caught_up() {
-        const std::string word = fmt::format("ping{}", ++pings);
-        return xdotool("key t") && xdotool("type " + word) && xdotool("key Return") && logs("<Ada> " + word);
+        const auto says_something = [&] {
+            const std::string word = fmt::format("ping{}", ++pings);
+            return xdotool("key t type " + word) && xdotool("key Return") && logs("<Ada> " + word);
+        };
+        return says_something() && says_something();
     }
 
     bool logs(std::string_view text) {
@@ -110,24 +128,25 @@ TEST_F(RealWindow, DigsCraftsAndPlaces) {
     const ParsedForm inventory = make_world();
     ASSERT_NO_FATAL_FAILURE(start_display());
     start_game("--look 90,0");
-    ASSERT_TRUE(eventually([&] { return xdotool("search --name 'Tessalune - ' windowfocus") || game->has_ended(); }));
+    ASSERT_TRUE(
+        eventually([&] { return xdotool("search --name 'Tessalune - ' windowfocus") || game->has_ended(); }));
 
+    ASSERT_TRUE(server_has_caught_up());
     xdotool("mousedown 1");
     ASSERT_TRUE(logs("Ada digs default:tree"));
     xdotool("mouseup 1");
-    // The second line is sent a step after the trunk has reached the client's inventory.
-    ASSERT_TRUE(server_has_caught_up() && server_has_caught_up());
+    ASSERT_TRUE(server_has_caught_up());
 
-    xdotool("key e");
+    ASSERT_TRUE(toggle_inventory());
     click_slot(inventory, "main");
     click_slot(inventory, "craft");
-    xdotool("key e");
-    ASSERT_TRUE(server_has_caught_up() && server_has_caught_up());
-    xdotool("key e");
+    ASSERT_TRUE(toggle_inventory());
+    ASSERT_TRUE(server_has_caught_up());
+    ASSERT_TRUE(toggle_inventory());
     click_slot(inventory, "craftpreview");
     ASSERT_TRUE(logs("Ada crafts default:wood"));
     click_slot(inventory, "main");
-    xdotool("key Escape");
+    ASSERT_TRUE(toggle_inventory());
     ASSERT_TRUE(server_has_caught_up());
 
     xdotool("click 3");
@@ -150,7 +169,7 @@ TEST_F(RealWindow, AScreenshotShowsTheLandUnderTheSky) {
 
     const client::Image view = client::decode_png(read_file(path("view.png")).value_or(""));
     ASSERT_EQ(view.width, screen.width);
-    const Color sky = client::average_color(client::cropped(view, 0, 170, 100, 20));
+    const Color sky = client::average_color(client::cropped(view, 500, 100, 100, 20));
     const Color floor = client::average_color(client::cropped(view, 200, 300, 150, 60));
     EXPECT_GT(sky.b, sky.r + 30);
     EXPECT_NEAR(floor.b, floor.r, 25);

@@ -11,6 +11,9 @@ namespace {
 constexpr double row_height = 1.35;
 constexpr double lines_per_notch = 3;
 
+/// Seconds. A scrollbar that is dragged must not flood the server.
+constexpr double drag_report_interval = 0.05;
+
 /// Shrinks a caption that would not fit.
 void draw_fitted(Canvas& canvas, Rect rect, std::string_view text, TextStyle style) {
     const double width = canvas.measure(text, style).x;
@@ -179,7 +182,10 @@ void FormView::run(const Widget& widget, Scrollbar& bar) {
         value = bar.min + round_to_int((along - thumb / 2) / (length - thumb) * range);
     }
     value = std::clamp(value, bar.min, bar.max);
-    if (std::exchange(bar.value, value) != value) {
+    double& sent_at = memory_[widget.index].sent_at;
+    if (value != bar.value && (!input.left.down || gui_.time() > sent_at + drag_report_interval)) {
+        bar.value = value;
+        sent_at = gui_.time();
         send(widget.element.name, fmt::format("CHG:{}", value));
     }
 

@@ -32,6 +32,8 @@ private:
         double scroll = 0;
         /// Degrees by which the player has turned a model.
         Vec2 turn;
+        /// When a scrollbar was last sent.
+        double sent_at = 0;
         TextBlock block;
         /// The width that `block` was laid out for.
         double block_width = 0;

@@ -174,10 +174,12 @@ bool Gui::edit_text(const TextEdit& edit, std::string& text) {
     Editing editing = {text, fits, frames_until_focus_ > 0};
     std::string buffer = editing.shown;
     buffer.resize(std::max(text.size() + 1, edit.multiline ? longest_text : longest_line));
-    const int kind = edit.multiline ? int{ImGuiInputTextFlags_Multiline} : ImGuiInputTextFlags_EnterReturnsTrue;
+    const int kind =
+        edit.multiline ? int{ImGuiInputTextFlags_Multiline} : ImGuiInputTextFlags_EnterReturnsTrue;
     const ImVec2 size = {float(std::max(rect.width, 1.0)), edit.multiline ? float(rect.height) : 0};
-    const bool entered = ImGui::InputTextEx("##text", nullptr, buffer.data(), int(buffer.size()), size,
-                                            kind | ImGuiInputTextFlags_CallbackAlways, Editing::follow, &editing);
+    const bool entered =
+        ImGui::InputTextEx("##text", nullptr, buffer.data(), int(buffer.size()), size,
+                           kind | ImGuiInputTextFlags_CallbackAlways, Editing::follow, &editing);
     typing_ |= ImGui::IsItemActive();
 
     ImGui::PopID();

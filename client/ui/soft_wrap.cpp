@@ -19,7 +19,8 @@ std::string soft_wrapped(std::string text, const std::function<bool(std::string_
 }
 
 void carry_over_edit(std::string& text, std::string_view shown, std::string_view edited) {
-    const auto head = std::mismatch(shown.begin(), shown.end(), edited.begin(), edited.end()).first - shown.begin();
+    const auto head =
+        std::mismatch(shown.begin(), shown.end(), edited.begin(), edited.end()).first - shown.begin();
     shown.remove_prefix(head);
     edited.remove_prefix(head);
     const auto tail =

@@ -10,7 +10,8 @@ namespace {
 /// What a player has until a package gives them a better one.
 Form plain_inventory_form() {
     Form form({8, 7.5});
-    form.list(current_player, "craftpreview", {5.5, 1}, {1, 1}).list(current_player, "craft", {1.5, 0}, {3, 3});
+    form.list(current_player, "craftpreview", {5.5, 1}, {1, 1})
+        .list(current_player, "craft", {1.5, 0}, {3, 3});
     return form.list(current_player, "main", {0, 3.5}, {8, 4}).list_ring();
 }
 
