@@ -94,6 +94,28 @@ TEST(Mapgen, APlayerStartsOnDryGroundWithEveryLandBiomeInReach) {
     }
 }
 
+TEST(Mapgen, NewLandHasTreesPlantsAndOres) {
+    for (const char* generator : {"v7", "v6"}) {
+        SCOPED_TRACE(generator);
+        TestWorld game({.terrain = generator}, base_game());
+        const Pos spawn = game.join("ann")->position().rounded();
+        std::map<std::string, int> nodes = game.count({spawn.offset(-70, -100, -70), spawn.offset(70, 30, 70)});
+        std::map<std::string, int> groups;
+        for (const auto& [name, count] : nodes) {
+            EXPECT_TRUE(game->content.find_node(name)) << name;
+            for (const auto& [group, rating] : game->content.item(name).groups) {
+                groups[group] += count;
+            }
+        }
+        for (const char* group : {"soil", "tree", "leaves", "grass"}) {
+            EXPECT_GT(groups[group], 10) << group;
+        }
+        for (const char* ore : {"default:stone_with_coal", "default:stone_with_copper"}) {
+            EXPECT_GT(nodes[ore], 10) << ore;
+        }
+    }
+}
+
 TEST(Mapgen, PreciousOresLieDeep) {
     TestWorld game({.terrain = "flat"}, base_game());
     const std::map<std::string, int> shallow = game.count({{0, -30, 0}, {40, 0, 40}});
