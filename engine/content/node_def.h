@@ -204,6 +204,8 @@ struct NodeTraits {
     int damage_per_second = 0;
     /// If absent, the node itself.
     std::optional<Drop> drop;
+    /// The node that the client shows in its place, once it is dug, until the server answers.
+    std::string node_dig_prediction = "air";
     NodeSounds sounds;
 
     // These three run whenever the node is set or replaced, but not for a swap or a bulk write.

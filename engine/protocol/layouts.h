@@ -73,7 +73,7 @@ inline auto fields(NodeDef& v) {
                v.light_source, v.paramtype2, v.place_param2, v.leveled, v.node_box, v.selection_box,
                v.collision_box, v.connects_to, v.connect_sides, v.walkable, v.pointable, v.diggable,
                v.climbable, v.buildable_to, v.floodable, v.is_ground_content, v.liquid, v.drowning,
-               v.damage_per_second, v.sounds, v.on_rightclick);
+               v.damage_per_second, v.node_dig_prediction, v.sounds, v.on_rightclick);
 }
 
 // Objects.

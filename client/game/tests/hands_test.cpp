@@ -14,6 +14,8 @@ protected:
     UsingHands() {
         content.register_node("t:clay", {.groups = {{"dig_immediate", 2}}}, {});
         content.register_node("t:rock", {}, {});
+        content.register_node("t:moss", {.groups = {{"dig_immediate", 2}}},
+                              {.node_dig_prediction = "t:rock"});
         content.freeze();
         from_server.block.set(index_in_block(lump), {content.id("t:clay")});
         land.receive(from_server);
@@ -63,6 +65,12 @@ TEST_F(UsingHands, ADigTakesItsTimeAndShowsUntilTheServerRefusesIt) {
     land.receive(message::Handled{sent.size()});
     land.receive(from_server);
     EXPECT_TRUE(land.map().node(lump).is("t:clay"));
+}
+
+TEST_F(UsingHands, ADigShowsWhatTheNodeLeavesBehind) {
+    land.foresee(0, lump, content.node("t:moss"));
+    hold_left(0.6);
+    EXPECT_TRUE(land.map().node(lump).is("t:rock"));
 }
 
 TEST_F(UsingHands, WhatCannotBeDugIsPunchedOnce) {

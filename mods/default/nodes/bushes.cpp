@@ -59,6 +59,7 @@ void register_blueberries(Default& base) {
                                   "default_blueberry_bush_leaves.png^default_blueberry_overlay.png");
     leaves.groups.set("dig_immediate", 3);
     leaves.drop = "default:blueberries";
+    leaves.node_dig_prediction = bare;
     leaves.after_dig_node = [&base, bare](Pos pos, Node, const NodeMeta&, Actor&) {
         await_fruit(base, pos, bare);
     };

@@ -41,6 +41,7 @@ NodeDef rooted_node(Default& base, const RootedPlant& plant) {
             .waving = Waving::plant,
             .holds_light = true,
             .selection_box = fixed_boxes({full_node_box, plant.stalk}),
+            .node_dig_prediction = plant.ground,
             .sounds = sounds,
             .after_destruct = [&base, name = plant.ground](Pos pos, Node) { base.world.set_node(pos, name); },
         },

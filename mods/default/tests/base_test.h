@@ -12,7 +12,9 @@ struct BaseTest : testing::Test {
     explicit BaseTest(const HarnessOptions& options = {}) : game(options) {}
 
     std::string name_at(Pos pos) { return game.node(pos).name(); }
-    int count_near(const std::string& node, int radius) { return game.count(Area::around(origin, radius))[node]; }
+    int count_near(const std::string& node, int radius) {
+        return game.count(Area::around(origin, radius))[node];
+    }
     /// Makes the node's timer, which must be running, run out now.
     void hurry(Pos pos) {
         ASSERT_TRUE(game->world.is_timer_started(pos));

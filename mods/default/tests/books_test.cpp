@@ -49,7 +49,9 @@ TEST_F(BookTest, LongTextsAreCutBetweenCharacters) {
     EXPECT_EQ(book.meta.get_string("title"), std::string(79, 'x'));
     EXPECT_EQ(book.meta.get_string("text"), std::string(9999, 'x'));
 
-    const auto shown = [&](const std::string& title) { return plain_text(game->content.description(written(title, ""))); };
+    const auto shown = [&](const std::string& title) {
+        return plain_text(game->content.description(written(title, "")));
+    };
     EXPECT_EQ(shown(across(35)), '"' + std::string(34, 'x') + "...\" by ann");
     EXPECT_EQ(shown(std::string(38, 'x')), '"' + std::string(38, 'x') + "\" by ann");
 }
@@ -69,7 +71,8 @@ TEST_F(BookTest, PagesHoldFourteenLinesAndWrapAround) {
     EXPECT_EQ(written("", numbered_lines(14)).meta.get_int("page_max"), 1);
     bob.wield(written("Tides", numbered_lines(15)));
     bob.use();
-    EXPECT_THAT(bob.form(), testing::AllOf(HasSubstr("line 14"), Not(HasSubstr("line 15")), Not(HasSubstr("Save"))));
+    EXPECT_THAT(bob.form(),
+                testing::AllOf(HasSubstr("line 14"), Not(HasSubstr("line 15")), Not(HasSubstr("Save"))));
     bob.submit({{"book_prev", "<"}});
     EXPECT_THAT(bob.form(), testing::AllOf(HasSubstr("line 15"), HasSubstr("Page 2 of 2")));
     bob.submit({{"book_next", ">"}});

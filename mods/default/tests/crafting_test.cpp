@@ -33,8 +33,12 @@ TEST_F(CraftingTest, ShapesGiveTheirOutputs) {
 
 TEST_F(CraftingTest, AnItemsOwnBurnTimeCountsOverItsGroups) {
     const std::pair<const char*, double> cases[] = {
-        {"default:tree", 30},      {"default:aspen_tree", 22}, {"default:blueberry_bush_sapling", 5},
-        {"default:pine_bush_sapling", 2}, {"default:sword_wood", 5},  {"default:sword_stone", 0},
+        {"default:tree", 30},
+        {"default:aspen_tree", 22},
+        {"default:blueberry_bush_sapling", 5},
+        {"default:pine_bush_sapling", 2},
+        {"default:sword_wood", 5},
+        {"default:sword_stone", 0},
     };
     for (const auto& [item, seconds] : cases) {
         EXPECT_EQ(game->recipes.burn(item).time, seconds) << item;

@@ -99,7 +99,8 @@ TEST(Mapgen, NewLandHasTreesPlantsAndOres) {
         SCOPED_TRACE(generator);
         TestWorld game({.terrain = generator}, base_game());
         const Pos spawn = game.join("ann")->position().rounded();
-        std::map<std::string, int> nodes = game.count({spawn.offset(-70, -100, -70), spawn.offset(70, 30, 70)});
+        std::map<std::string, int> nodes =
+            game.count({spawn.offset(-70, -100, -70), spawn.offset(70, 30, 70)});
         std::map<std::string, int> groups;
         for (const auto& [name, count] : nodes) {
             EXPECT_TRUE(game->content.find_node(name)) << name;

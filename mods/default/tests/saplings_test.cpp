@@ -23,7 +23,8 @@ TEST_F(SaplingTest, EachKindGrowsItsOwnPlantInItsPlace) {
         {"bush_sapling", "bush_stem", "bush_leaves"},
         {"acacia_bush_sapling", "acacia_bush_stem", "acacia_bush_leaves"},
         {"pine_bush_sapling", "pine_bush_stem", "pine_bush_needles"},
-        {"blueberry_bush_sapling", "blueberry_bush_leaves_with_berries", "blueberry_bush_leaves_with_berries"},
+        {"blueberry_bush_sapling", "blueberry_bush_leaves_with_berries",
+         "blueberry_bush_leaves_with_berries"},
     };
     const Area plot = {{-4, -5, -4}, {4, 35, 4}};
     const std::string prefix = "default:";
@@ -62,7 +63,8 @@ TEST_F(SaplingTest, IsNotPlantedWhereItsCrownWouldReachProtectedLand) {
     ann.place("default:acacia_sapling", origin);
     EXPECT_EQ(name_at(origin), "air");
     EXPECT_EQ(ann->wielded_item(), "default:acacia_sapling");
-    EXPECT_THAT(ann.chat_lines, testing::Contains("Acacia Tree Sapling will intersect protection on growth."));
+    EXPECT_THAT(ann.chat_lines,
+                testing::Contains("Acacia Tree Sapling will intersect protection on growth."));
 
     ann.place("default:sapling", origin);
     EXPECT_EQ(name_at(origin), "default:sapling");
@@ -93,12 +95,15 @@ TEST_F(SaplingTest, AnOldPineHasTheSameShapeAtAnyDepth) {
         ASSERT_THAT(height, testing::AllOf(testing::Ge(10), testing::Le(14)));
         EXPECT_EQ(name_at(foot.above(height + 2)), "default:snow");
         const Pos lower_cone = foot.above(height - 5);
-        EXPECT_GT(game.count({lower_cone.offset(-2, 0, -2), lower_cone.offset(2, 0, 2)})["default:pine_needles"], 12);
+        EXPECT_GT(
+            game.count({lower_cone.offset(-2, 0, -2), lower_cone.offset(2, 0, 2)})["default:pine_needles"],
+            12);
     }
 }
 
 TEST_F(OldSaplingTest, TheOlderGeneratorKeepsItsOwnTrees) {
-    base.grow_new_apple_tree = base.grow_new_jungle_tree = base.grow_new_pine_tree = [](Pos) { ADD_FAILURE(); };
+    base.grow_new_apple_tree = base.grow_new_jungle_tree =
+        base.grow_new_pine_tree = [](Pos) { ADD_FAILURE(); };
     Pos foot = {0, 200, 0};
     for (const auto& [sapling, trunk] : {std::pair{"default:sapling", "default:tree"},
                                          {"default:junglesapling", "default:jungletree"},
