@@ -1,10 +1,12 @@
 #include "mods/vessels/vessels.h"
 
-#include "mods/default/sounds.h"
+#include "mods/default/shelf.h"
 #include "mods/dungeon_loot/dungeon_loot.h"
 
 namespace tessalune::vessels {
 namespace {
+
+constexpr double shelf_burn_seconds = 30;
 
 NodeDef vessel(std::string description, const std::string& texture, std::string inventory_image,
                NodeSounds sounds) {
@@ -33,6 +35,29 @@ Vessels::Vessels(const Services& services) : Package(services) {
     register_shelf();
     register_vessels();
     register_fragments();
+}
+
+void Vessels::register_shelf() {
+    const auto count_vessels = [this](const std::vector<ItemStack>& stacks) {
+        int total = 0;
+        for (const ItemStack& stack : stacks) {
+            total += stack.count();
+        }
+        return total == 0 ? translate("Empty Vessels Shelf") : translate("Vessels Shelf (@1 items)", total);
+    };
+    default_::register_shelf(packages.get<default_::Default>(), "vessels:shelf",
+                             {
+                                 .description = translate("Vessels Shelf"),
+                                 .log_name = "vessels shelf",
+                                 .list = "vessels",
+                                 .group = "vessel",
+                                 .front_image = "vessels_shelf.png",
+                                 .slot_image = "vessels_shelf_slot.png",
+                                 .info_text = count_vessels,
+                             });
+    const RecipeRow boards = {"group:wood", "group:wood", "group:wood"};
+    recipes.shaped("vessels:shelf", {boards, {"group:vessel", "group:vessel", "group:vessel"}, boards});
+    recipes.fuel("vessels:shelf", shelf_burn_seconds);
 }
 
 void Vessels::register_vessels() {

@@ -11,8 +11,6 @@ public:
 
 private:
     void register_shelf();
-    InventoryHooks shelf_hooks();
-    void update_shelf(Pos pos);
     void register_vessels();
     void register_fragments();
 };
