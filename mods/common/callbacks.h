@@ -20,11 +20,6 @@ inline OnBlast withstand_blasts() {
     return [](Pos, double) { return std::vector<ItemStack>{}; };
 }
 
-/// For a node that no explosion harms.
-inline OnBlast withstand_blast() {
-    return [](Pos, double) { return std::vector<ItemStack>(); };
-}
-
 /// `on_ignite`. Flint and steel was used on the node, in place of lighting a flame beside it.
 using OnIgnite = Callback<struct OnIgniteTag, void(Pos pos, Actor& igniter)>;
 

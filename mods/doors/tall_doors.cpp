@@ -23,7 +23,7 @@ void Doors::register_hidden_node() {
                           {
                               .description = translate("Hidden Door Segment"),
                               .groups = {{"not_in_creative_inventory", 1}},
-                              .slots = {withstand_blast()},
+                              .slots = {withstand_blasts()},
                           },
                           {
                               .drawtype = DrawType::airlike,

@@ -20,8 +20,9 @@ void register_bookshelf(Default& base) {
         for (const ItemStack& book : books) {
             (is_written(book) ? written : empty) += book.count();
         }
-        return written + empty == 0 ? base.translate("Empty Bookshelf")
-                                    : base.translate("Bookshelf (@1 written, @2 empty books)", written, empty);
+        return written + empty == 0
+                   ? base.translate("Empty Bookshelf")
+                   : base.translate("Bookshelf (@1 written, @2 empty books)", written, empty);
     };
     register_shelf(base, "default:bookshelf",
                    {
