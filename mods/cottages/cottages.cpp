@@ -1,0 +1,34 @@
+#include "mods/cottages/cottages.h"
+
+#include "mods/cottages/modules.h"
+#include "mods/default/sounds.h"
+
+namespace tessalune::cottages {
+
+Cottages::Cottages(const Services& services) : Package(services) {
+    S = [outside = packages.find<TextTranslation>()](std::string_view text) {
+        return outside ? outside->gettext(text) : std::string(text);
+    };
+    sounds = {
+        .wood = default_::node_sound_wood_defaults(),
+        .dirt = default_::node_sound_dirt_defaults(),
+        .stone = default_::node_sound_stone_defaults(),
+        .leaves = default_::node_sound_leaves_defaults(),
+    };
+    // Whatever registers nodes or recipes reads the adaptions, so they come first.
+    static_cast<Adaptions&>(*this) =
+        adapt_to([this](std::string_view node) { return content.find_node(node) != nullptr; },
+                 packages.is_installed("moreblocks"));
+    register_aliases();
+}
+
+std::string Cottages::fill(std::string_view text, std::string_view value) {
+    std::string filled(text);
+    const auto at = filled.find("%s");
+    if (at != std::string::npos) {
+        filled.replace(at, 2, value);
+    }
+    return filled;
+}
+
+}  // namespace tessalune::cottages
