@@ -6,6 +6,9 @@ namespace {
 /// Some packages show a particle at every step; a long run must not keep them all.
 constexpr std::size_t max_particles_kept = 10'000;
 
+/// How long a player waits for a node's form to show: 1 s.
+constexpr int form_wait_steps = 20;
+
 PointedThing aim_at_object(const ObjectRef& object) {
     return {.type = PointedThing::Type::object, .point = object->position(), .object = object};
 }
@@ -118,6 +121,11 @@ int SimulatedPlayer::transfer(const SlotAddress& from, const SlotAddress& to, in
     for (const ListAddress& list : {from.list, to.list}) {
         if (list.owner == ListAddress::Owner::node && !server_.input.visible_inventory(player(), list)) {
             server_.input.open_node(player(), aim_at(list.pos, {}).under);
+            // Some nodes show their form a moment later, as a chest lifts its lid; a player waits for it.
+            for (int step = 0; step < form_wait_steps && !server_.input.visible_inventory(player(), list);
+                 ++step) {
+                server_.step();
+            }
         }
     }
     return server_.input.transfer(player(), from, to, count);

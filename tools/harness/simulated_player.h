@@ -46,7 +46,8 @@ public:
     void use();
     void secondary_use();
 
-    /// Opens a node's form first, if an end lies in one. Returns the number moved; a count of 0 moves all.
+    /// Opens a node's form first, if an end lies in one, and waits up to a second for it to show. Returns the
+    /// number moved; a count of 0 moves all.
     int transfer(const SlotAddress& from, const SlotAddress& to, int count = 0);
     void say(std::string_view line);
     /// To the form that is open, else to the inventory form.
