@@ -4,6 +4,7 @@
 //     .slots = {OnIgnite([this](Pos pos, Actor&) { light_fuse(pos); })}
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ struct Lock {
 /// `on_skeleton_key_use`. Returns nothing to refuse.
 using OnSkeletonKeyUse = Callback<struct OnSkeletonKeyUseTag,
                                   std::optional<Lock>(Pos pos, Actor& user, const std::string& new_secret)>;
+
+/// What an outside signal-wiring package, where one is installed, reads off a node to pass signals to it.
+struct SignalReceiver {
+    std::function<void(Pos pos)> on_switch_on;
+};
 
 /// An entity that has its own answer to explosions.
 class BlastAware {
