@@ -1,0 +1,337 @@
+#include "mods/carts/cart.h"
+
+#include "engine/objects/dropped_item.h"
+
+namespace tessalune::carts {
+namespace {
+
+constexpr double sound_refresh_seconds = 1.0;
+/// The old sound plays on a little under the new one, so that there is no gap.
+constexpr double sound_overlap = 0.2;
+constexpr double pick_up_radius = 1;
+
+bool is_zero(RailDirection dir) {
+    return dir == RailDirection{};
+}
+
+bool is_whole(double number) {
+    return std::floor(number) == number;
+}
+
+double yaw_of(RailDirection dir) {
+    if (dir.x < 0) {
+        return 0.5 * pi;
+    }
+    if (dir.x > 0) {
+        return 1.5 * pi;
+    }
+    return dir.z < 0 ? pi : 0;
+}
+
+/// Its mesh shows the cart level, tipped down a slope and tipped up one.
+double frame_of(RailDirection dir) {
+    return dir.y == -1 ? 1 : dir.y == 1 ? 2 : 0;
+}
+
+}  // namespace
+
+Cart::Cart(Carts& carts) : carts_(carts) {
+    properties.set({
+        .physical = false,
+        .collision_box = {-0.5, -0.5, -0.5, 0.5, 0.5, 0.5},
+        .visual = Visual::mesh,
+        .mesh = "carts_cart.b3d",
+        .textures = {"carts_cart.png"},
+    });
+    armor_groups = {{"immortal", 1}};
+}
+
+void Cart::on_activate(const Value& state, double) {
+    armor_groups = {{"immortal", 1}};
+    if (!state.is_map()) {
+        return;
+    }
+    if (const auto railtype = state["railtype"].number()) {
+        railtype_ = round_to_int(*railtype);
+    }
+    if (const auto dir = state["old_dir"].position()) {
+        old_dir_ = dir->rounded();
+    }
+}
+
+Value Cart::save() const {
+    Value state = Value::map();
+    state.set("railtype", railtype_);
+    state.set("old_dir", old_dir_.center());
+    return state;
+}
+
+void Cart::on_step(double dtime, const MoveResult&) {
+    follow_rails(dtime);
+    if (!is_removed()) {
+        refresh_sound(dtime);
+    }
+}
+
+std::optional<Controls> Cart::driver_controls() const {
+    const Player* driver = driver_.empty() ? nullptr : carts_.players.find(driver_);
+    return driver ? std::optional(driver->controls()) : std::nullopt;
+}
+
+void Cart::follow_rails(double dtime) {
+    Vec3 vel = velocity();
+    if (punched_) {
+        vel += punch_velocity_;
+        set_velocity(vel);
+        old_dir_.y = 0;
+    } else if (vel == Vec3{}) {
+        return;
+    }
+
+    Vec3 pos = position();
+    RailDirection dir = Carts::velocity_to_dir(vel);
+    bool changed = dir != old_dir_;
+    // Each node is processed once, as the cart enters it.
+    if (old_pos_ && !punched_ && !changed && pos.rounded() == *old_pos_) {
+        return;
+    }
+    bool send_velocity = false;
+    bool send_position = false;
+    bool stops = false;
+    const std::optional<Controls> controls = driver_controls();
+
+    if (old_pos_ && !changed) {
+        const double distance = dtime * (vel.length() + 0.5 * dtime * acceleration().length());
+        if (const auto fix =
+                carts_.pathfinder(pos, *old_pos_, old_dir_, distance, controls, old_switch_, railtype_)) {
+            pos = fix->position;
+            dir = fix->direction;
+            send_position = true;
+        }
+    } else if (old_pos_ && old_dir_.y != 1 && !punched_) {
+        // Its own deceleration has turned it round; only up a slope does it roll back.
+        stops = true;
+    }
+
+    const RailChoice choice = carts_.get_rail_direction(pos, dir, controls, old_switch_, railtype_);
+    dir = choice.direction;
+    changed = dir != old_dir_;
+
+    double pull = 0;
+    if (stops || is_zero(dir)) {
+        dir = old_dir_;
+        vel = {};
+        if (!carts_.is_rail(pos.rounded(), railtype_) && old_pos_) {
+            pos = *old_pos_;
+        } else if (!stops) {
+            // The rail ends here.
+            pos = pos.rounded();
+            changed = false;
+            dir.y = 0;
+        } else {
+            pos.y = std::floor(pos.y + 0.5);
+        }
+        send_position = true;
+        send_velocity = true;
+    } else {
+        if (changed) {
+            vel = Vec3(dir) * std::abs(vel.x + vel.z);
+            send_velocity = true;
+            if (dir.y != old_dir_.y) {
+                pos = pos.rounded();
+                send_position = true;
+            }
+        }
+        // Keeps it on the middle of the rail.
+        if (dir.z != 0 && !is_whole(pos.x)) {
+            pos.x = std::floor(pos.x + 0.5);
+            send_position = true;
+        }
+        if (dir.x != 0 && !is_whole(pos.z)) {
+            pos.z = std::floor(pos.z + 0.5);
+            send_position = true;
+        }
+        pull = dir.y * -slope_acceleration;
+        const auto rail = carts_.railparams.find(carts_.world.node(pos.rounded()).name());
+        if (rail != carts_.railparams.end() && rail->second.acceleration != 0) {
+            pull += rail->second.acceleration;
+        } else if (controls && controls->down) {
+            pull -= braking;
+        } else {
+            pull -= coasting;
+        }
+    }
+
+    const double speed = vel.length();
+    if (speed > carts_.speed_max) {
+        vel = vel * (carts_.speed_max / speed);
+        send_velocity = true;
+    }
+    if (speed >= carts_.speed_max && pull > 0) {
+        pull = 0;
+    }
+
+    set_acceleration(Vec3(dir) * pull);
+    old_pos_ = pos.rounded();
+    old_dir_ = dir;
+    old_switch_ = choice.key;
+
+    if (punched_) {
+        pick_up_items(pos);
+        punched_ = false;
+        send_velocity = true;
+    }
+    if (!send_velocity && !send_position) {
+        run_rail_handler(dtime);
+        return;
+    }
+
+    set_yaw(yaw_of(dir));
+    animation.set({.frames = {frame_of(dir), frame_of(dir)}, .speed = 1, .blend = 0});
+    if (send_velocity) {
+        set_velocity(vel);
+    }
+    if (send_position) {
+        if (changed) {
+            set_position(pos);
+        } else {
+            move_to(pos);
+        }
+    }
+    run_rail_handler(dtime);
+}
+
+void Cart::run_rail_handler(double dtime) {
+    const auto rail = carts_.railparams.find(carts_.world.node(position()).name());
+    if (rail != carts_.railparams.end() && rail->second.on_step) {
+        rail->second.on_step(*this, dtime);
+    }
+}
+
+void Cart::pick_up_items(Vec3 pos) {
+    for (const ObjectRef& found : carts_.objects.in_radius(pos, pick_up_radius)) {
+        auto* item = found.as<DroppedItem>();
+        if (!item || !item->properties->physical || item->parent()) {
+            continue;
+        }
+        item->set_physics(false);
+        item->set_velocity({});
+        item->set_acceleration({});
+        item->attach_to(*this);
+        attached_items_.push_back(found);
+    }
+}
+
+void Cart::refresh_sound(double dtime) {
+    if (!sound_ttl_) {
+        sound_ttl_ = sound_refresh_seconds;
+        return;
+    }
+    if (*sound_ttl_ > 0) {
+        *sound_ttl_ -= dtime;
+        return;
+    }
+    sound_ttl_ = sound_refresh_seconds;
+    if (const auto handle = std::exchange(sound_handle_, std::nullopt)) {
+        carts_.schedule.after(sound_overlap,
+                              [&effects = carts_.effects, handle] { effects.stop_sound(*handle); });
+    }
+    const double speed = velocity().length();
+    if (speed > 0) {
+        sound_handle_ = carts_.effects.play_sound(
+            {"carts_cart_moving"}, {.object = id(), .gain = speed / carts_.speed_max / 2, .loop = true});
+    }
+}
+
+void Cart::stop_sound() {
+    if (const auto handle = std::exchange(sound_handle_, std::nullopt)) {
+        carts_.effects.stop_sound(*handle);
+    }
+}
+
+void Cart::on_deactivate(bool) {
+    stop_sound();
+}
+
+bool Cart::on_punch(const Punch& punch) {
+    const Vec3 pos = position();
+    if (!railtype_ || velocity() == Vec3{}) {
+        const Node node = carts_.world.node(pos);
+        railtype_ = node.group("rail") > 0 ? node.group("connect_to_raillike") : 0;
+    }
+    Player* puncher = punch.puncher.as_player();
+    if (!puncher) {
+        const RailDirection dir = carts_.get_rail_direction(pos, old_dir_, {}, {}, railtype_).direction;
+        if (!is_zero(dir)) {
+            punch_velocity_ = Vec3(dir) * full_punch_speed;
+            punched_ = true;
+        }
+        return true;
+    }
+    if (puncher->controls().sneak) {
+        be_taken(*puncher);
+        return true;
+    }
+    const Vec3 vel = velocity();
+    if (puncher->player_name() == driver_ && std::abs(vel.x + vel.z) > carts_.punch_speed_max) {
+        return true;
+    }
+    RailDirection push = Carts::velocity_to_dir(puncher->look_dir());
+    push.y = 0;
+    const RailDirection dir = carts_.get_rail_direction(pos, push, {}, {}, railtype_).direction;
+    if (is_zero(dir)) {
+        return true;
+    }
+    const double full_interval = punch.tool.full_punch_interval > 0 ? punch.tool.full_punch_interval : 1;
+    const double since = std::min(punch.time_from_last_punch, full_interval);
+    punch_velocity_ = Vec3(dir) * (full_punch_speed * since / full_interval);
+    old_dir_ = dir;
+    punched_ = true;
+    return true;
+}
+
+void Cart::be_taken(Player& player) {
+    stop_sound();
+    if (Player* driver = driver_.empty() ? nullptr : carts_.players.find(driver_)) {
+        if (old_pos_) {
+            set_position(*old_pos_);
+        }
+        carts_.manage_attachment(driver, nullptr);
+    }
+    // Whatever it carried falls where it is.
+    for (const ObjectRef& carried : std::exchange(attached_items_, {})) {
+        if (auto* item = carried.as<DroppedItem>()) {
+            item->detach();
+            item->set_physics(true);
+        }
+    }
+    const ItemStack cart = "carts:cart";
+    if (!carts_.actions.is_creative(player.player_name()) || !player.inventory.contains_item("main", cart)) {
+        carts_.objects.add_item(position(), player.inventory.add_item("main", cart));
+    }
+    remove();
+}
+
+void Cart::on_rightclick(Actor& clicker) {
+    Player* player = clicker.as_player();
+    if (!player) {
+        return;
+    }
+    if (player->player_name() == driver_) {
+        carts_.manage_attachment(player, nullptr);
+    } else if (driver_.empty()) {
+        driver_ = player->player_name();
+        carts_.manage_attachment(player, this);
+    }
+}
+
+void Cart::on_detach_child(Object& child) {
+    Player* player = child.as_player();
+    if (player && player->player_name() == driver_) {
+        driver_.clear();
+        carts_.manage_attachment(player, nullptr);
+    }
+    std::erase(attached_items_, child.ref());
+}
+
+}  // namespace tessalune::carts
