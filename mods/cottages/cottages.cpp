@@ -2,10 +2,12 @@
 
 #include "mods/cottages/modules.h"
 #include "mods/default/sounds.h"
+#include "mods/player_api/player_api.h"
 
 namespace tessalune::cottages {
 
-Cottages::Cottages(const Services& services) : Package(services) {
+Cottages::Cottages(const Services& services)
+    : Package(services), player_api_(packages.get<player_api::PlayerApi>()) {
     S = [outside = packages.find<TextTranslation>()](std::string_view text) {
         return outside ? outside->gettext(text) : std::string(text);
     };
@@ -20,6 +22,19 @@ Cottages::Cottages(const Services& services) : Package(services) {
         adapt_to([this](std::string_view node) { return content.find_node(node) != nullptr; },
                  packages.is_installed("moreblocks"));
     register_aliases();
+    register_anvil(*this);
+    register_barrels(*this);
+    register_chests(*this);
+    register_doorlike(*this);
+    register_roads(*this);
+    register_fences(*this);
+    register_furniture(*this);
+    register_pitchfork(*this);
+    register_hay(*this);
+    register_historic(*this);
+    register_mining(*this);
+    register_roofs(*this);
+    register_straw(*this);
 }
 
 std::string Cottages::fill(std::string_view text, std::string_view value) {

@@ -94,8 +94,44 @@ public:
     /// tells the owner. `thing` names the workshop. Returns false, having done nothing, for anybody else.
     bool switch_public(Pos pos, const Fields& fields, Actor& sender, std::string_view thing);
 
+    // Sitting and lying.
+
+    /// Whether the player stands still enough to sit down, lie down or get up.
+    bool allow_sit(const Player& player) const;
+    void sit_on_bench(Pos pos, Node node, Actor& clicker);
+    void sleep_in_bed(Pos pos, Node node, Actor& clicker);
+    /// The node that the player sits or lies on, if any.
+    std::optional<Pos> seat_of(std::string_view player_name) const;
+    /// Stands up whoever sits or lies on the node there, for it is going.
+    void release_seated_at(Pos pos);
+
+    // Kinds of node that other packages may add to.
+
+    /// A hatch that turns a quarter turn about its hinges on a right click.
+    void register_hatch(const std::string& name, std::string_view description, const std::string& texture,
+                        const std::string& recipe_item);
+    /// A roof, a roof connector and a flat roof of one material, with their recipes. `tiles` are the six
+    /// faces; `homedecor_alternative` stands in for the outside package's shingles, if given.
+    void register_roof(const std::string& name, const std::array<std::string, 6>& tiles,
+                       const std::string& basic_material, const std::string& homedecor_alternative = {});
+
+    /// What a right click makes of a hatch's facing: a quarter turn about its hinged edge.
+    static constexpr std::array<int, 24> new_facedirs = {10, 19, 4, 13, 2, 18, 22, 14, 20, 16, 0, 12,
+                                                         11, 3,  7, 21, 9, 23, 5,  1,  8,  15, 6, 17};
+
+    /// Carries a shutter's change to the unbroken run of shutters in the old state above and below it,
+    /// three at most each way.
+    void window_shutter_operate(Pos pos, std::string_view old_name, std::string_view new_name);
+
 private:
     void register_aliases();
+    void seat(Player& player, Pos furniture, Vec3 point);
+    void stand_up(Player& player, Pos furniture);
+    void lie_down(Player& player);
+
+    player_api::PlayerApi& player_api_;
+    /// By player: the node that they sit or lie on.
+    std::map<std::string, Pos, std::less<>> seats_;
 };
 
 }  // namespace tessalune::cottages
