@@ -15,6 +15,13 @@ public:
         : area_(area), size_(area.size()), voxels_(static_cast<std::size_t>(area.volume())) {}
 
     const Area& area() const { return area_; }
+    /// Takes another area and keeps the memory, for a buffer that is used again and again. What it holds
+    /// afterwards is undefined until it is filled.
+    void reshape(const Area& area) {
+        area_ = area;
+        size_ = area.size();
+        voxels_.resize(static_cast<std::size_t>(area.volume()));
+    }
 
     /// x fastest, then y, then z. The position must lie in the area.
     int index(Pos pos) const {

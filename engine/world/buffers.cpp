@@ -35,19 +35,26 @@ void keep_for_later(const VoxelBuffer& buffer, const Area& part, Block& draft) {
 }  // namespace
 
 VoxelBuffer World::read_buffer(const Area& area) const {
-    VoxelBuffer buffer(nodes_of(blocks_of(area)));
+    VoxelBuffer buffer(Area{});
+    read_buffer(area, buffer);
+    return buffer;
+}
+
+void World::read_buffer(const Area& area, VoxelBuffer& into) const {
+    into.reshape(nodes_of(blocks_of(area)));
     for (const Pos pos : blocks_of(area)) {
         const Block* block = map_.find(pos);
-        for (int row = 0; block && row < block_volume; row += block_size) {
-            Voxel* target = &buffer[buffer.index(node_in_block(pos, row))];
-            if (block->is_uniform()) {
+        for (int row = 0; row < block_volume; row += block_size) {
+            Voxel* target = &into[into.index(node_in_block(pos, row))];
+            if (!block) {
+                std::fill_n(target, block_size, Voxel{});
+            } else if (block->is_uniform()) {
                 std::fill_n(target, block_size, block->get(0));
             } else {
                 std::copy_n(block->voxels()->begin() + row, block_size, target);
             }
         }
     }
-    return buffer;
 }
 
 void World::write_buffer(const VoxelBuffer& buffer) {

@@ -106,6 +106,8 @@ public:
 
     /// A copy of what is loaded, widened to whole blocks.
     VoxelBuffer read_buffer(const Area& area) const;
+    /// The same into a buffer that keeps its memory from one use to the next.
+    void read_buffer(const Area& area, VoxelBuffer& into) const;
     /// Writes ids and param2, then mends the light and wakes the liquids where that changed anything.
     /// What falls where there is no land yet is kept, and laid over that land when it is made.
     void write_buffer(const VoxelBuffer& buffer);

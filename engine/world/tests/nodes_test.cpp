@@ -54,6 +54,19 @@ TEST_F(NodesTest, ChangesAreListedOnceAndReadingIsNoChange) {
     EXPECT_THAT(world->blocks().take_changes().blocks, ElementsAre());
 }
 
+TEST_F(NodesTest, ABufferReadAgainHoldsOnlyWhatIsThereNow) {
+    open();
+    fill({{0, 0, 0}, {15, 15, 15}}, "t:stone");
+    VoxelBuffer buffer(Area{});
+    world->read_buffer({{0, 0, 0}, {0, 0, 0}}, buffer);
+    EXPECT_EQ(buffer.get({15, 15, 15}).id, content->id("t:stone"));
+    // Of the same size, where nothing is loaded.
+    constexpr Pos far{1600, 0, 0};
+    world->read_buffer({far, far}, buffer);
+    EXPECT_EQ(buffer.area(), nodes_of(blocks_of(Area{far, far})));
+    EXPECT_EQ(buffer.get(far.offset(15, 15, 15)).id, ignore_id);
+}
+
 TEST_F(NodesTest, SearchesKeepTheirOrderAcrossBlocks) {
     open();
     const Pos a{-1, 0, 1}, b{1, 0, -1}, c{-1, 2, -1}, covered{1, -1, -1};
