@@ -81,4 +81,10 @@ protected:
     ~BlastAware() = default;
 };
 
+/// `_transparency`: the share of direct sunlight, from 0 to 1, that passes the node, where its drawing would
+/// say otherwise. Read by the baked sun shadows.
+struct Transparency {
+    double share = 1;
+};
+
 }  // namespace tessalune
