@@ -241,7 +241,9 @@ void Shadows::update_blocks(double budget_seconds) {
         }
         inc_counter("calc");
         const std::optional<EdgeClasses> changed = update_shadows(block);
-        world.meta(block * blocksize).set_int(mark_key, *generation_);
+        NodeMeta& mark = world.meta(block * blocksize);
+        mark.set_int(mark_key, *generation_);
+        mark.mark_as_private(mark_key);
         if (changed) {
             reset_neighbors(block, *changed);
         }

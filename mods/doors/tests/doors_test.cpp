@@ -148,8 +148,12 @@ TEST(OldDoors, AreConvertedAndKeepTheirOwner) {
     ann.click(spot);
     EXPECT_EQ(shown(game, spot), "doors:door_steel_b 1");
     EXPECT_EQ(shown(game, spot.above()), "doors:hidden 0");
-    EXPECT_EQ(game.meta(spot).entries(),
-              (Metadata::Entries{{"owner", "bob"}, {"right", "1"}, {"state", "2"}}));
+    // The node may carry other packages' marks as well, such as the baked shadows' on a block's corner.
+    const NodeMeta& meta = game.meta(spot);
+    EXPECT_EQ(meta.get_string("owner"), "bob");
+    EXPECT_EQ(meta.get_string("right"), "1");
+    EXPECT_EQ(meta.get_string("state"), "2");
+    EXPECT_FALSE(meta.has("doors_owner"));
 }
 
 }  // namespace
