@@ -14,6 +14,18 @@ public:
     }
 };
 
+/// An outside anvil and workbench, which the cottages craft into and borrow from.
+class Castle : public Package {
+public:
+    explicit Castle(const Services& services) : Package(services) {
+        content.register_node("castle:anvil", {.description = "Anvil"}, {});
+        content.register_node("workbench:3x3", {.description = "Workbench"},
+                              {.tiles = {"workbench_top.png"},
+                               .on_rightclick = [](Pos, Node, Actor& clicker, ItemStack&,
+                                                   const PointedThing&) { clicker.send_chat("crafting"); }});
+    }
+};
+
 class Translation : public Package, public cottages::TextTranslation {
 public:
     explicit Translation(const Services& services) : Package(services) {}
@@ -56,6 +68,17 @@ TEST(CottagesFrame, TakesTheWoodenSlabOfAnInstalledMoreblocks) {
     EXPECT_EQ(plain.package<Cottages>().craftitem_slab_wood, "stairs:slab_wood");
     TestWorld game({}, game_with(package_entry<Moreblocks>("moreblocks")));
     EXPECT_EQ(game.package<Cottages>().craftitem_slab_wood, "moreblocks:slab_wood");
+}
+
+TEST(CottagesFrame, TradesAnvilsWithAnOutsideCastleAndBorrowsAWorkbenchForTheTable) {
+    TestWorld game({}, game_with(package_entry<Castle>("castle")));
+    EXPECT_EQ(game.craft({{"castle:anvil"}}), "cottages:anvil");
+    EXPECT_EQ(game.craft({{"cottages:anvil"}}), "castle:anvil");
+    const NodeDef& table = game->content.node("cottages:table");
+    EXPECT_EQ(table.tiles.front().image, "workbench_top.png");
+    EXPECT_EQ(table.tiles.back().image, "cottages_minimal_wood.png");
+    ASSERT_TRUE(table.on_rightclick);
+    EXPECT_EQ(TestWorld().craft({{"cottages:anvil"}}), "");
 }
 
 TEST(CottagesFrame, CarriesTheOlderNamesOver) {
