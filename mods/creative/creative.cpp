@@ -45,6 +45,17 @@ int match(std::string_view lower_text, std::string_view filter) {
                                                              : int(lower_text.size() - filter.size());
 }
 
+struct Found {
+    int value;
+    const CatalogueEntry* entry;
+};
+
+/// Closer matches (shorter texts around the filter) first, ties by name. Ordering by the value's digits as
+/// text would put a match that is a hundred letters longer than the filter before one that is fifty longer.
+bool ranks_before(const Found& a, const Found& b) {
+    return a.value != b.value ? a.value < b.value : a.entry->name < b.entry->name;
+}
+
 /// The height below which the page buttons stand, read from the form's opening.
 double base_height(const Form& head) {
     const std::string& text = head.text();
@@ -217,7 +228,7 @@ CreativeRecord& Creative::init_creative_inventory(Player& player) {
     return record_for(player.player_name());
 }
 
-const Creative::Catalogue& Creative::catalogue(const ItemSet& items) {
+const Catalogue& Creative::catalogue(const ItemSet& items) {
     if (const auto found = catalogues_.find(&items); found != catalogues_.end()) {
         return found->second;
     }
@@ -235,7 +246,7 @@ const Creative::Catalogue& Creative::catalogue(const ItemSet& items) {
     for (const ItemDef* def : chosen) {
         if (def->group("not_in_creative_inventory") != 1 && !def->description.empty() && !def->name.empty()) {
             catalogue.push_back({def->name, to_lower(def->name), to_lower(first_line(def->description)),
-                                 to_lower(first_line(plain_text(def->description)))});
+                                 to_lower(first_line(plain_text(def->description))), def->stack_max});
         }
     }
     std::sort(catalogue.begin(), catalogue.end(),
@@ -255,10 +266,6 @@ void Creative::update_creative_inventory(const std::string& player_name, const I
     record.old_content = &items;
 
     const std::string& filter = record.filter;
-    struct Found {
-        std::string key;
-        const std::string* name;
-    };
     std::vector<Found> found;
     for (const CatalogueEntry& entry : catalogue(items)) {
         // The description as stored still holds the marks of translation, so it is looked at in both forms.
@@ -270,16 +277,16 @@ void Creative::update_creative_inventory(const std::string& player_name, const I
             value = std::min(value, match(entry.lower_name, filter));
         }
         if (value < no_match) {
-            found.push_back({fmt::format("{:02}{}", value, entry.name), &entry.name});
+            found.push_back({value, &entry});
         }
     }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+    std::sort(found.begin(), found.end(), ranks_before);
 
     std::vector<ItemStack> stacks;
     stacks.reserve(found.size());
     for (const Found& item : found) {
         // A whole stack, so that a click takes as many as it would from any other slot.
-        stacks.emplace_back(*item.name, content.item(*item.name).stack_max);
+        stacks.emplace_back(item.entry->name, item.entry->stack_max);
     }
     Inventory& inventory = detached.find(fmt::format("creative_{}", player_name))->inventory;
     inventory.set_size("main", 0);

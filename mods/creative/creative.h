@@ -30,6 +30,15 @@ struct CreativeRecord {
     const ItemSet* old_content = nullptr;
 };
 
+/// What a search of the catalogue compares with, worked out once for each item.
+struct CatalogueEntry {
+    std::string name, lower_name;
+    /// The first line of the description as stored, and as a player reads it, both in lower case.
+    std::string stored, read;
+    int stack_max = 1;
+};
+using Catalogue = std::vector<CatalogueEntry>;
+
 class Creative : public Package {
 public:
     static constexpr int items_per_page = 48;
@@ -55,14 +64,6 @@ public:
     std::shared_ptr<ItemSet> all_items, nodes, tools, craftitems;
 
 private:
-    /// What the search compares with, worked out once for each item.
-    struct CatalogueEntry {
-        std::string name, lower_name;
-        /// The first line of the description as stored, and as a player reads it, both in lower case.
-        std::string stored, read;
-    };
-    using Catalogue = std::vector<CatalogueEntry>;
-
     void replace_engine_rules();
     void make_trash();
     void replace_hand();

@@ -101,7 +101,7 @@ QuendryCraftguide::QuendryCraftguide(const Services& services)
             .title = translate("Recipes"),
             .get =
                 [this](const Page&, Player& player, Context& context) {
-                    GuideState& state = states_[player.player_name()];
+                    GuideState& state = state_for(player);
                     return tabrel_.make_formspec(player, context, page_content(state), false, std::nullopt);
                 },
             .on_player_receive_fields =
@@ -114,9 +114,7 @@ QuendryCraftguide::QuendryCraftguide(const Services& services)
                 },
         });
     schedule.on_loaded.add([this] { build_caches(); });
-    players.on_join.add([this](Player& player) {
-        states_[player.player_name()] = {.items = initial_list_, .lang_code = player.client().language};
-    });
+    players.on_join.add([this](Player& player) { state_for(player); });
     players.on_leave.add([this](Player& player) { states_.erase(player.player_name()); });
 }
 
@@ -133,6 +131,17 @@ const RecipeList* QuendryCraftguide::usages_of(std::string_view item) const {
 const GuideState* QuendryCraftguide::state(std::string_view player_name) const {
     const auto found = states_.find(player_name);
     return found == states_.end() ? nullptr : &found->second;
+}
+
+GuideState& QuendryCraftguide::state_for(Player& player) {
+    const auto found = states_.find(player.player_name());
+    if (found != states_.end()) {
+        return found->second;
+    }
+    return states_
+        .emplace(player.player_name(),
+                 GuideState{.items = initial_list_, .lang_code = player.client().language})
+        .first->second;
 }
 
 bool QuendryCraftguide::is_shown(const ItemDef& def) const {

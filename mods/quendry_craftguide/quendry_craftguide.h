@@ -68,6 +68,8 @@ private:
         std::string search_text;
     };
 
+    /// Made afresh for a player who has just joined.
+    GuideState& state_for(Player& player);
     bool is_shown(const ItemDef& def) const;
     void build_caches();
     std::optional<GuideRecipe> guide_recipe(const Recipe& recipe) const;

@@ -18,6 +18,9 @@ public:
             content.register_item(fmt::format("bulk:b_{:03}", number),
                                   {.description = fmt::format("B {}", number)});
         }
+        // Matches of "zz" a hundred and fifty letters longer than the filter.
+        content.register_item("bulk:long", {.description = "zz" + std::string(100, '.')});
+        content.register_item("bulk:short", {.description = "zz" + std::string(50, '.')});
         content.register_item("bulk:a_hidden",
                               {.description = "Hidden", .groups = {{"not_in_creative_inventory", 1}}});
         content.register_item("bulk:a_nameless", {});
@@ -104,6 +107,10 @@ TEST_F(CreativeTest, ASearchListsCloserMatchesFirstAndLeavesHiddenItemsOut) {
     // A closer match in the description beats a longer one: "A 7" holds "7" with two more letters.
     search("7");
     EXPECT_EQ(catalogue().front().name(), "bulk:a_007");
+
+    search("zz");
+    ASSERT_EQ(catalogue().size(), 2u);
+    EXPECT_EQ(catalogue()[0].name(), "bulk:short");
 
     search("no such thing");
     EXPECT_TRUE(catalogue().empty());
