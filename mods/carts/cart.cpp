@@ -57,6 +57,13 @@ void Cart::on_activate(const Value& state, double) {
     if (const auto dir = state["old_dir"].position()) {
         old_dir_ = dir->rounded();
     }
+    // The engine keeps its velocity, so a cart that went to sleep on a slope wakes there, tilted.
+    face(old_dir_);
+}
+
+void Cart::face(RailDirection dir) {
+    set_yaw(yaw_of(dir));
+    animation.set({.frames = {frame_of(dir), frame_of(dir)}, .speed = 1, .blend = 0});
 }
 
 Value Cart::save() const {
@@ -186,8 +193,7 @@ void Cart::follow_rails(double dtime) {
         return;
     }
 
-    set_yaw(yaw_of(dir));
-    animation.set({.frames = {frame_of(dir), frame_of(dir)}, .speed = 1, .blend = 0});
+    face(dir);
     if (send_velocity) {
         set_velocity(vel);
     }
