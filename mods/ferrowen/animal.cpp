@@ -36,6 +36,12 @@ double easing(double from, double to, double dtime, double rate) {
     return std::min(dtime * rate, std::fmod(std::abs(angle_diff(from, to)), 2 * pi));
 }
 
+/// Eases toward the aim, and takes it once the rest is too small to see.
+double settle(double from, double aim, double weight) {
+    const double eased = blend_angles(from, aim, weight);
+    return std::abs(angle_diff(eased, aim)) < radians(0.5) ? aim : eased;
+}
+
 Vec3 heading(double yaw) {
     return {-std::sin(yaw), 0, std::cos(yaw)};
 }
@@ -131,8 +137,11 @@ void Animal::step_timers() {
     if (breeding && breeding_cooldown <= readiness_ends) {
         breeding = false;
     }
-    memorize("breeding_cooldown", breeding_cooldown);
-    memorize("trust_cooldown", trust_cooldown);
+}
+
+void Animal::memorize_on_save(Value& perm_data) const {
+    perm_data.set("breeding_cooldown", breeding_cooldown);
+    perm_data.set("trust_cooldown", trust_cooldown);
 }
 
 void Animal::do_growth(int interval) {
@@ -371,6 +380,10 @@ void Animal::move_head(double target_yaw, double pitch) {
     const HeadData& head = *animal.head_data;
     const double correction = radians(head.pitch_correction);
     const auto found = bone_overrides->find(head.bone);
+    const BonePose rest = {head.offset, {degrees(correction), 0, 0}};
+    if (target_yaw == yaw() && pitch == 0 && found != bone_overrides->end() && found->second == rest) {
+        return;
+    }
     const Vec3 current =
         found == bone_overrides->end() ? Vec3{correction, 0, 0} : found->second.rotation * (pi / 180);
 
@@ -382,9 +395,9 @@ void Animal::move_head(double target_yaw, double pitch) {
     if (std::abs(head_pitch) > head_limit) {
         head_pitch = 0;
     }
-    head_yaw = blend_angles(current.z, head_yaw, easing(current.z, target_yaw, dtime, head_rate));
-    head_pitch = blend_angles(current.x, head_pitch + correction,
-                              easing(current.x, head_pitch + correction, dtime, head_rate));
+    head_yaw = settle(current.z, head_yaw, easing(current.z, target_yaw, dtime, head_rate));
+    head_pitch = settle(current.x, head_pitch + correction,
+                        easing(current.x, head_pitch + correction, dtime, head_rate));
 
     const BonePose pose = {
         head.offset,

@@ -88,6 +88,8 @@ public:
 
     /// Every animal punches alike.
     bool on_punch(const Punch& punch) override;
+    /// The cooldowns, which change at every step.
+    void memorize_on_save(Value& perm_data) const override;
     /// Starts dying, unless that has begun.
     bool death_func() override;
 

@@ -34,6 +34,22 @@ std::string run_or_walk(const Animal& self) {
     return self.def.animations.contains("run") ? "run" : "walk";
 }
 
+/// The players are few and the animals many: asking each player is cheaper than looking through the
+/// animal's neighbours.
+ObjectRef nearest_player(const Animal& self) {
+    const double reach = std::max(self.tracking_range, 8.0);
+    ObjectRef nearest;
+    double nearest_distance = reach;
+    for (const Player* player : self.players.all()) {
+        const double away = distance(player->position(), self.position());
+        if (away <= nearest_distance && pollimar::is_alive(player->ref())) {
+            nearest = player->ref();
+            nearest_distance = away;
+        }
+    }
+    return nearest;
+}
+
 Vec3 node_base(Pos pos) {
     return pos.center().offset(0, -0.5, 0);
 }
@@ -350,7 +366,7 @@ void register_social_utilities(Ferrowen& package) {
         }
         const bool force = static_cast<bool>(player);
         if (!force) {
-            player = self.get_nearby_player();
+            player = nearest_player(self);
         }
         if (!player || (!force && !self.follow_wielded_item(*player))) {
             return Score<ObjectRef, bool>{};

@@ -94,8 +94,13 @@ private:
 
     void dye(Actor& clicker, ItemStack dye_stack) {
         const std::string& name = dye_stack.name();
-        const std::string_view color = std::string_view(name).substr(name.find(':') + 1);
-        const auto found = std::ranges::find(palette, color, &Tint::color);
+        const std::size_t colon = name.find(':');
+        if (colon == std::string::npos) {
+            return;
+        }
+        const std::string color = name.substr(colon + 1);
+        const auto found =
+            std::ranges::find_if(palette, [&](const Tint& tint) { return tint.color == color; });
         if (found == std::end(palette)) {
             return;
         }
