@@ -83,6 +83,7 @@ TEST_F(Straw, OtherPackagesStrawIsHayToThePitchfork) {
     EXPECT_EQ(game->content.resolve("cottages:straw"), "farming:straw");
     EXPECT_EQ(game->content.group("farming:straw", "hay"), 3);
     EXPECT_EQ(game->content.group("farming:straw", "flammable"), 4);
+    EXPECT_EQ(game->content.group("gloamery:straw_bale", "hay"), 3);
     game.set_node(spot, "farming:straw");
     bob.wield("cottages:pitchfork");
     EXPECT_NEAR(bob.dig(spot).value_or(0), 0.1, 0.01);
