@@ -14,6 +14,14 @@ bool is_zero(RailDirection dir) {
     return dir == RailDirection{};
 }
 
+/// One step along x or z, perhaps up or down.
+bool is_rail_direction(Vec3 dir) {
+    const auto is_unit = [](double number) { return number == 1 || number == -1; };
+    const bool along_x = is_unit(dir.x) && dir.z == 0;
+    const bool along_z = is_unit(dir.z) && dir.x == 0;
+    return (along_x || along_z) && (dir.y == 0 || is_unit(dir.y));
+}
+
 bool is_whole(double number) {
     return std::floor(number) == number;
 }
@@ -54,7 +62,7 @@ void Cart::on_activate(const Value& state, double) {
     if (const auto railtype = state["railtype"].number()) {
         railtype_ = round_to_int(*railtype);
     }
-    if (const auto dir = state["old_dir"].position()) {
+    if (const auto dir = state["old_dir"].position(); dir && is_rail_direction(*dir)) {
         old_dir_ = dir->rounded();
     }
     // The engine keeps its velocity, so a cart that went to sleep on a slope wakes there, tilted.
