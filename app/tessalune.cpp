@@ -26,6 +26,7 @@ struct Arguments {
     std::optional<Vec3> at;
     std::optional<std::pair<double, double>> look;
     std::optional<double> time;
+    std::string view = "first";
 };
 
 void describe(CLI::App& app, Arguments& arguments) {
@@ -64,6 +65,11 @@ void describe(CLI::App& app, Arguments& arguments) {
         ->check(CLI::Range(0.0, 1.0))
         ->option_text("T")
         ->needs(screenshot);
+    app.add_option("--view", arguments.view,
+                   "The screenshot's view: from the eyes, from behind or from in front")
+        ->check(CLI::IsMember({"first", "behind", "front"}))
+        ->option_text("first|behind|front")
+        ->needs(screenshot);
 }
 
 fs::path data_folder() {
@@ -89,7 +95,8 @@ client::ClientOptions client_options(const Arguments& arguments) {
         options.look = {radians(arguments.look->first), radians(arguments.look->second)};
     }
     if (!arguments.screenshot.empty()) {
-        options.photo = {arguments.screenshot, arguments.at, arguments.time};
+        const int switches = arguments.view == "behind" ? 1 : arguments.view == "front" ? 2 : 0;
+        options.photo = {arguments.screenshot, arguments.at, arguments.time, switches};
     }
     return options;
 }

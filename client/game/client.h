@@ -25,6 +25,8 @@ struct Photo {
     /// Where the server has been asked to put the player, who then hangs there.
     std::optional<Vec3> at;
     std::optional<double> time_of_day;
+    /// How often the view is switched first, as with F5: once to look from behind, twice from in front.
+    int view_switches = 0;
 };
 
 struct ClientOptions {

@@ -49,7 +49,11 @@ void Game::begin() {
     if (const auto& look = with_.options.look) {
         eye_.look_along(look->x, look->y);
     }
-    if (!with_.options.photo) {
+    if (with_.options.photo) {
+        for (int switched = 0; switched < with_.options.photo->view_switches; ++switched) {
+            eye_.next_mode();
+        }
+    } else {
         chat_.add(colorize(color_text(palette::accent), "Esc shows the controls, and E your inventory."));
     }
 }
