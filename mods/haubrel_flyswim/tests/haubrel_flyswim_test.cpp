@@ -16,8 +16,14 @@ struct Wardrobe : Package, Armor {
     std::map<std::string, ArmorDef> pieces;
 };
 
+/// The skin editor would dress the player in a skin of their own, in place of the model's.
+std::vector<PackageEntry> undressed(std::vector<PackageEntry> packages) {
+    std::erase_if(packages, [](const PackageEntry& package) { return package.name == "edit_skin"; });
+    return packages;
+}
+
 struct PoseTest : testing::Test {
-    TestWorld game;
+    TestWorld game{{}, undressed(game_packages())};
     HaubrelFlyswim& poses = game.package<HaubrelFlyswim>();
     SimulatedPlayer& ann = game.join("ann", Vec3{0, 0.5, 0});
 };
@@ -133,7 +139,7 @@ TEST_F(PoseTest, UnderASlabTheCrouchLastsUntilThereIsRoom) {
 }
 
 TEST(Cape, WearingTheCapeGrantsFlightAndTakingItOffTakesFlightAway) {
-    TestWorld game{{.multiplayer = true}, game_with(package_entry<Wardrobe>("haubrel"))};
+    TestWorld game{{.multiplayer = true}, undressed(game_with(package_entry<Wardrobe>("haubrel")))};
     auto& ann = game.join("ann");
     const HaubrelFlyswim& poses = game.package<HaubrelFlyswim>();
     EXPECT_TRUE(poses.is_haubrel && poses.add_capes && !poses.is_skinsdb);
