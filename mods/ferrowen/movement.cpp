@@ -16,6 +16,8 @@ using pollimar::blend_angles;
 constexpr double arrival_factor = 1.33;
 constexpr double steering_seconds = 0.25;
 constexpr double flock_radius = 12;
+/// How quickly a boid move takes up a new flock heading: its share in a second.
+constexpr double boid_turning = 1;
 
 double box_of(const Animal& self) {
     return std::clamp(self.width, 0.5, 1.5);
@@ -270,7 +272,8 @@ void action_move_flock(Animal& self, Vec3 goal, pollimar::MoveOptions options, b
 }
 
 void action_move_boid(Animal& self, Vec3 goal, pollimar::MoveOptions options, bool water) {
-    self.set_action([&self, goal, options = std::move(options), water]() mutable {
+    self.set_action([&self, goal, options = std::move(options), water,
+                     kept = std::optional<Vec3>()]() mutable {
         if (self.is_removed()) {
             return false;
         }
@@ -281,6 +284,13 @@ void action_move_boid(Animal& self, Vec3 goal, pollimar::MoveOptions options, bo
         if (!boid) {
             boid = pollimar::get_boid_dir(self);
         }
+        // The flock's heading follows its members', which follow it in turn; a little inertia keeps a
+        // small flock from wagging.
+        if (boid && kept) {
+            const double share = std::min(self.dtime * boid_turning, 1.0);
+            boid = (*kept * (1 - share) + *boid * share).normalized();
+        }
+        kept = boid;
         Vec3 aim = goal;
         if (boid) {
             boid->y += direction(pos, goal).y / 2;
