@@ -137,7 +137,7 @@ EditSkin::EditSkin(const Services& services)
     players.on_join.add([this](Player& player) { on_join(player); });
     players.on_leave.add([this](Player& player) { on_leave(player); });
     players.on_receive_fields.add(std::bind_front(&EditSkin::receive_fields, this));
-    register_inventory_page();
+    fit_into_inventories();
     adapt_to_armour();
 }
 
@@ -256,6 +256,9 @@ void EditSkin::update_player_skin(Player& player) {
         armour_->set_skin(player.player_name(), texture);
         armour_->update_player_visuals(player);
     }
+    if (tabbed_inventory_) {
+        tabbed_inventory_->set_fs(player);
+    }
 }
 
 void EditSkin::on_join(Player& player) {
@@ -272,6 +275,9 @@ void EditSkin::on_join(Player& player) {
     player_formspecs[name] = {.has_admin_priv = player.has_privilege(admin_privilege)};
     player.inventory.set_size("hand", 1);
     update_player_skin(player);
+    if (inventory_plus_ && inventory_plus_->register_button) {
+        inventory_plus_->register_button(player, "edit_skin", translate(" Skin "));
+    }
     if (armour_) {
         // It dresses the player itself when they join.
         schedule.after(0.01, [this, name] {
@@ -315,22 +321,61 @@ std::vector<std::string> EditSkin::filter_active_tab(Player& player) {
     return filtered;
 }
 
-void EditSkin::register_inventory_page() {
-    auto* tabrel = packages.find<tabrel::Tabrel>();
-    if (!tabrel) {
-        return;
+void EditSkin::fit_into_inventories() {
+    const auto show = [this](Player& player) { show_formspec(player); };
+    const std::string title = translate(" SKIN ");
+    tabbed_inventory_ = packages.find<TabbedInventory>();
+    if (tabbed_inventory_) {
+        tabbed_inventory_->new_tab("edit_skin",
+                                   {.description = title, .fields = [this](Player& player, const Fields&) {
+                                        tabbed_inventory_->set_tab(player, "inventory");
+                                        show_formspec(player);
+                                    }});
     }
-    tabrel->register_page(
-        "edit_skin", {
-                         .title = translate(" SKIN "),
-                         .get = [](const tabrel::Page&, Player&, tabrel::Context&) { return Form(); },
-                         // The inventory stays on its home page, and the editor opens over it.
-                         .on_enter =
-                             [this, tabrel](const tabrel::Page&, Player& player, tabrel::Context& context) {
-                                 context.page = tabrel->get_homepage_name(player);
-                                 show_formspec(player);
-                             },
-                     });
+    if (auto* buttons = packages.find<PageButtons>()) {
+        buttons->register_button("edit_skin", {
+                                                  .title = title,
+                                                  .tooltip = translate("Open skin configuration screen."),
+                                                  .image = "edit_skin_button.png",
+                                                  .action = show,
+                                              });
+    } else if (auto* tabrel = packages.find<tabrel::Tabrel>()) {
+        tabrel->register_page(
+            "edit_skin",
+            {
+                .title = title,
+                .get = [](const tabrel::Page&, Player&, tabrel::Context&) { return Form(); },
+                // The inventory stays on its home page, and the editor opens over it.
+                .on_enter =
+                    [this, tabrel](const tabrel::Page&, Player& player, tabrel::Context& context) {
+                        context.page = tabrel->get_homepage_name(player);
+                        show_formspec(player);
+                    },
+            });
+    }
+    if (auto* unified = packages.find<UnifiedInventory>()) {
+        unified->register_button("edit_skin",
+                                 {.image = "edit_skin_button.png", .tooltip = title, .action = show});
+    }
+    inventory_plus_ = packages.find<InventoryPlus>();
+    if (inventory_plus_) {
+        players.on_receive_fields.add([this](Player& player, const std::string& form, const Fields& fields) {
+            if (!form.empty() || !fields.has("edit_skin")) {
+                return false;
+            }
+            show_formspec(player);
+            return true;
+        });
+    }
+    if (auto* smart = packages.find<SmartInventory>()) {
+        smart->register_page({
+            .name = "skin_edit",
+            .icon = "edit_skin_button.png",
+            .tooltip = title,
+            .sequence = 100,
+            .on_button = show,
+        });
+    }
 }
 
 void EditSkin::adapt_to_armour() {

@@ -10,6 +10,7 @@
 
 #include "engine/server/package.h"
 #include "mods/common/armour.h"
+#include "mods/edit_skin/inventories.h"
 
 namespace tessalune::player_api {
 class PlayerApi;
@@ -130,7 +131,7 @@ public:
 private:
     void load_list();
     void register_hands();
-    void register_inventory_page();
+    void fit_into_inventories();
     void adapt_to_armour();
     void on_join(Player& player);
     void on_leave(Player& player);
@@ -145,6 +146,8 @@ private:
 
     player_api::PlayerApi& player_api_;
     Armour* armour_ = nullptr;
+    TabbedInventory* tabbed_inventory_ = nullptr;
+    InventoryPlus* inventory_plus_ = nullptr;
 };
 
 }  // namespace tessalune::edit_skin

@@ -170,6 +170,50 @@ TEST(SkinUnderArmour, IsHandedToTheArmourAtEveryChange) {
     EXPECT_EQ(armoury.get_player_skin("ann"), compiled);
 }
 
+/// Every outside inventory at once, each remembering what it was asked.
+struct Inventories : Package, TabbedInventory, PageButtons, UnifiedInventory, InventoryPlus, SmartInventory {
+    explicit Inventories(const Services& services) : Package(services) {
+        InventoryPlus::register_button = [this](Player& player, const std::string& name, const std::string&) {
+            asked.push_back(fmt::format("plus button {} for {}", name, player.player_name()));
+        };
+    }
+    void new_tab(std::string name, Tab tab) override { tabs[name] = std::move(tab); }
+    void set_tab(Player&, const std::string& tab) override { asked.push_back("tab " + tab); }
+    void set_fs(Player&) override { asked.push_back("form"); }
+    void register_button(std::string name, PageButtons::Button) override {
+        asked.push_back("page button " + name);
+    }
+    void register_button(std::string name, UnifiedInventory::Button) override {
+        asked.push_back("unified button " + name);
+    }
+    void register_page(Page page) override {
+        asked.push_back(fmt::format("page {} {}", page.name, page.sequence));
+    }
+
+    std::map<std::string, Tab> tabs;
+    std::vector<std::string> asked;
+};
+
+TEST(OutsideInventories, EachOpensTheEditorInItsOwnWay) {
+    TestWorld game{{}, game_with(package_entry<Inventories>("inventories"))};
+    auto& inventories = game.package<Inventories>();
+    EXPECT_THAT(inventories.asked, testing::ElementsAre("page button edit_skin", "unified button edit_skin",
+                                                        "page skin_edit 100"));
+    EXPECT_EQ(game.package<tabrel::Tabrel>().find_page("edit_skin"), nullptr) << "the buttons take its place";
+
+    auto& ann = game.join("ann");
+    EXPECT_THAT(inventories.asked, testing::Contains("plus button edit_skin for ann"));
+    EXPECT_THAT(inventories.asked, testing::Contains("form")) << "the tabbed inventory hears of every change";
+    inventories.tabs.at("edit_skin").fields(ann.player(), {});
+    EXPECT_THAT(inventories.asked, testing::Contains("tab inventory"));
+    EXPECT_EQ((*ann->open_form())->name, EditSkin::form_name);
+
+    ann.submit({{"quit", "true"}});
+    ann->close_form();
+    ann.submit({{"edit_skin", "Skin"}});
+    EXPECT_EQ((*ann->open_form())->name, EditSkin::form_name);
+}
+
 TEST(SkinList, AnUnknownLayerStopsTheLoad) {
     TestWorld game;
     EXPECT_THROW(game.package<EditSkin>().register_item({.type = "cloak"}), Error);
