@@ -44,13 +44,13 @@ public:
     }
 
     void step_func() override {
-        const bool was_shorn = collected;
         step_timers();
         head_tracking();
         do_growth(60);
         update_lasso();
         random_sound();
-        if (was_shorn && !collected) {
+        // Grazing grows the wool back.
+        if (looks_shorn_ && !collected) {
             show(std::string(woolly));
         }
     }
@@ -67,7 +67,10 @@ protected:
     }
 
 private:
-    void show(std::string texture) { set_texture(1, {pollimar::TextureVariant(std::move(texture))}); }
+    void show(std::string texture) {
+        looks_shorn_ = texture == shorn;
+        set_texture(1, {pollimar::TextureVariant(std::move(texture))});
+    }
     void show_dyed() { show(fmt::format("{}^({}^[colorize:{})", shorn, "ferrowen_sheep_wool.png", dye_hex)); }
 
     void drop_dyed_wool() {
@@ -118,6 +121,7 @@ private:
 
     std::string dye_color = "white";
     std::string dye_hex;
+    bool looks_shorn_ = false;
     const bool creative_mode_ = settings.flag("creative_mode", false);
 };
 

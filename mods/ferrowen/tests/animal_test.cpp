@@ -237,6 +237,13 @@ TEST_F(Meadow, ADyedSheepStaysDyedOverARestartAndShearingGivesWoolOfItsColour) {
     back.wield("dye:blue");
     back.click(again);
     EXPECT_EQ(back.count("dye:blue"), 1) << "a shorn sheep takes no dye";
+
+    game.fill({{-24, -1, -24}, {24, -1, 24}}, "default:dirt_with_grass");
+    again.as<Animal>()->initiate_utility(eat_turf());
+    game.step(0.5);
+    EXPECT_EQ(again->properties->textures,
+              std::vector<std::string>{"ferrowen_sheep.png^ferrowen_sheep_wool.png"})
+        << "grazing grows white wool";
 }
 
 TEST_F(Meadow, TheDayFlagFollowsTheTimeOfDay) {
