@@ -195,7 +195,8 @@ void Beds::place_bed(const std::string& foot, const std::string& head, ItemStack
     actions.on_place.emit(foot_at, placed, placer, old_node, stack, pointed);
 }
 
-// Only the other half of the same bed goes: a lone half must not take a stranger's node with it.
+// Only the other half of the same bed goes: a lone half must not take a stranger's node with it. Whoever
+// lies in the bed gets up, or they would be held where no bed is any more.
 void Beds::destroy_partner(Pos pos, bool is_foot, std::string_view partner) {
     if (is_destroying_) {
         return;
@@ -212,6 +213,21 @@ void Beds::destroy_partner(Pos pos, bool is_foot, std::string_view partner) {
     actions.check_for_falling(partner_at);
     remove_spawns_at(pos);
     remove_spawns_at(partner_at);
+    stand_up_sleepers_of(is_foot ? pos : partner_at);
+}
+
+void Beds::stand_up_sleepers_of(Pos bed) {
+    std::vector<std::string> sleepers;
+    for (const auto& [name, at] : bed_position) {
+        if (at == bed) {
+            sleepers.push_back(name);
+        }
+    }
+    for (const std::string& name : sleepers) {
+        if (Player* sleeper = players.find(name)) {
+            get_up(*sleeper);
+        }
+    }
 }
 
 // The sleepers' respawn points go along with the bed.

@@ -107,6 +107,7 @@ private:
                    const PointedThing& pointed);
     bool is_free_for(Pos pos, Actor& placer);
     void destroy_partner(Pos pos, bool is_foot, std::string_view partner);
+    void stand_up_sleepers_of(Pos bed);
     Rotation rotate(Pos pos, Node node, Actor& user, int new_param2);
 
     // Respawn points.

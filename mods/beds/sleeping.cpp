@@ -19,10 +19,11 @@ constexpr double same_bed = 0.1;  // nodes
 /// Just above the top of the simple bed, the highest one.
 constexpr double mattress_height = 0.07;  // nodes above the centre of the foot half
 
+// The night darkens the whole screen, and the form has no panel of its own.
 Form base_form(const Translator& translate) {
     Form form({8, 11});
-    form.no_prefix().background_color("#080808BB", true);
-    form.exit_button({2, 10, 4, 0.75}, "leave", translate("Leave Bed"));
+    form.no_prefix().background_color("#080808BB", true).background_color("#00000000");
+    form.exit_button({2, 10.2, 4, 0.75}, "leave", translate("Leave Bed"));
     return form;
 }
 
@@ -198,12 +199,13 @@ void Beds::update_formspecs(bool finished) {
     const std::size_t connected = players.all().size();
     const std::size_t lying = player.size();
     Form form = formspec;
+    // The labels stand roughly in the middle, as far as their English goes.
     if (finished) {
-        form.label({2.7, 11}, translate("Good morning."));
+        form.label({3.25, 8.4}, translate("Good morning."));
     } else {
-        form.label({2.2, 11}, translate("@1 of @2 players are in bed", lying, connected));
+        form.label({2.65, 8.4}, translate("@1 of @2 players are in bed", lying, connected));
         if (is_most_in_bed(lying) && is_night_skip_enabled()) {
-            form.exit_button({2, 8, 4, 0.75}, "force", translate("Force night skip"));
+            form.exit_button({2, 9.1, 4, 0.75}, "force", translate("Force night skip"));
         }
     }
     for (const auto& [name, sleeper] : player) {

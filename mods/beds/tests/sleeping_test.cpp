@@ -156,6 +156,14 @@ TEST_F(Sleeping, ASleeperWhoDiesStaysInTheBedAndRespawnsThere) {
     EXPECT_EQ(ann->physics_override->gravity, 1);
 }
 
+TEST_F(Sleeping, ASleeperWhoseBedGoesGetsUp) {
+    lie_down(ann);
+    game->world.remove_node(bed + Pos{0, 0, 1});
+    EXPECT_FALSE(lies(ann));
+    EXPECT_EQ(*ann->physics_override, PhysicsOverride{});
+    EXPECT_EQ(ann->position(), (Vec3{1, 0, 0}));
+}
+
 TEST_F(Sleeping, SleepingInAProtectedBedKeepsTheOldRespawnPoint) {
     beds.spawn["ann"] = {4, 0, 4};
     game.protect({{-1, -1, -1}, {1, 1, 2}}, "bob");
