@@ -65,12 +65,17 @@ void Cart::on_activate(const Value& state, double) {
     if (const auto dir = state["old_dir"].position(); dir && is_rail_direction(*dir)) {
         old_dir_ = dir->rounded();
     }
-    // The engine keeps its velocity, so a cart that went to sleep on a slope wakes there, tilted.
-    face(old_dir_);
+    // The engine keeps its yaw and velocity, so a cart that went to sleep on a slope wakes there: tipped
+    // along it, as it was.
+    tip(old_dir_);
 }
 
 void Cart::face(RailDirection dir) {
     set_yaw(yaw_of(dir));
+    tip(dir);
+}
+
+void Cart::tip(RailDirection dir) {
     animation.set({.frames = {frame_of(dir), frame_of(dir)}, .speed = 1, .blend = 0});
 }
 

@@ -38,6 +38,7 @@ private:
     void follow_rails(double dtime);
     /// Turns the cart and tips it as the rail goes.
     void face(RailDirection dir);
+    void tip(RailDirection dir);
     void pick_up_items(Vec3 pos);
     void refresh_sound(double dtime);
     void stop_sound();

@@ -255,6 +255,11 @@ TEST_F(CartTest, AMovingCartIsHeardOnceASecondAndRemembersItsRails) {
     EXPECT_EQ(restored.as<Cart>()->old_dir(), (RailDirection{0, 0, 1}));
     EXPECT_EQ(restored.as<Cart>()->railtype(), carts.rail_type());
     EXPECT_FALSE(game.spawn(Cart::name, {0, 0, 41}, "return nonsense").as<Cart>()->railtype());
+    Value climbing = saved;
+    climbing.set("old_dir", Vec3{1, 1, 0});
+    const auto woken = game.spawn(Cart::name, {0, 0, 43}, climbing);
+    EXPECT_EQ(woken->animation->frames, (FrameRange{2, 2}));
+    EXPECT_EQ(woken->yaw(), 0);
     Value skewed = saved;
     skewed.set("old_dir", Vec3{3, 0, 1});
     EXPECT_EQ(game.spawn(Cart::name, {0, 0, 42}, skewed).as<Cart>()->old_dir(), (RailDirection{1, 0, 0}));
