@@ -56,30 +56,30 @@ bool ranks_before(const Found& a, const Found& b) {
     return a.value != b.value ? a.value < b.value : a.entry->name < b.entry->name;
 }
 
-/// The height below which the page buttons stand, read from the form's opening.
+/// What stands between the brackets of the first element of that type; nothing if there is none.
+std::optional<std::string> argument_of(std::string_view form_text, std::string_view type) {
+    const std::size_t start = form_text.find(fmt::format("{}[", type));
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t first = start + type.size() + 1;
+    return std::string(form_text.substr(first, form_text.find(']', first) - first));
+}
+
+/// The height, read from the opening of a form, that the row of page buttons stands one above: the form's
+/// own height where its size is in whole numbers, else that of a panel of a newer form language, else that
+/// of the default form measured in slots.
 double base_height(const Form& head) {
-    const std::string& text = head.text();
-    const std::size_t size_at = text.find("size[");
-    if (size_at != std::string::npos) {
-        const std::size_t end = text.find(']', size_at);
-        const std::vector<std::string> sides = split(text.substr(size_at + 5, end - size_at - 5), ',');
-        const auto whole = [](const std::string& side) {
-            const std::optional<int> number = parse_int(side);
-            return number ? std::optional<double>(*number) : std::nullopt;
-        };
-        if (sides.size() >= 2 && whole(sides[0]) && whole(sides[1])) {
-            return *whole(sides[1]);
+    constexpr double panel_base = 9.1;
+    constexpr double slots_base = 10.5;
+    if (const auto size = argument_of(head.text(), "size")) {
+        const std::vector<std::string> sides = split(*size, ',');
+        if (sides.size() == 2 && parse_int(sides[0]) && parse_int(sides[1])) {
+            return *parse_int(sides[1]);
         }
     }
-    const std::size_t version_at = text.find("version[");
-    if (version_at != std::string::npos) {
-        const std::optional<int> version =
-            parse_int(text.substr(version_at + 8, text.find(']', version_at) - version_at - 8));
-        if (version && *version > 1) {
-            return 9.1;
-        }
-    }
-    return 10.5;
+    const auto version = argument_of(head.text(), "version");
+    return version && parse_int(*version).value_or(1) > 1 ? panel_base : slots_base;
 }
 
 }  // namespace
