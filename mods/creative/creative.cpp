@@ -289,7 +289,7 @@ void Creative::update_creative_inventory(const std::string& player_name, const I
         stacks.emplace_back(item.entry->name, item.entry->stack_max);
     }
     Inventory& inventory = detached.find(fmt::format("creative_{}", player_name))->inventory;
-    inventory.set_size("main", 0);
+    inventory.set_size("main", int(stacks.size()));
     inventory.set_list("main", std::move(stacks));
     record.size = int(found.size());
 }

@@ -89,7 +89,7 @@ TEST_F(CreativeTest, LosingThePrivilegeOnACreativePageLandsOnTheCraftingPage) {
 
 TEST_F(CreativeTest, ASearchListsCloserMatchesFirstAndLeavesHiddenItemsOut) {
     ann.submit({{"creative:all", "All"}});
-    const auto& all = catalogue();
+    const std::vector<ItemStack> all = catalogue();
     ASSERT_FALSE(all.empty());
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](auto& a, auto& b) { return a.name() < b.name(); }));
     EXPECT_EQ(
