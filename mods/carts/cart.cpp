@@ -98,126 +98,139 @@ std::optional<Controls> Cart::driver_controls() const {
     return driver ? std::optional(driver->controls()) : std::nullopt;
 }
 
+// A cart is worked on only when it has been punched, enters a node or turns; otherwise the engine's physics
+// carry it along the rail by itself.
 void Cart::follow_rails(double dtime) {
-    Vec3 vel = velocity();
-    if (punched_) {
-        vel += punch_velocity_;
-        set_velocity(vel);
-        old_dir_.y = 0;
-    } else if (vel == Vec3{}) {
+    if (!take_punch()) {
         return;
     }
-
-    Vec3 pos = position();
-    RailDirection dir = Carts::velocity_to_dir(vel);
-    bool changed = dir != old_dir_;
-    // Each node is processed once, as the cart enters it.
-    if (old_pos_ && !punched_ && !changed && pos.rounded() == *old_pos_) {
+    Course course{position(), velocity(), Carts::velocity_to_dir(velocity())};
+    course.changed = course.dir != old_dir_;
+    if (old_pos_ && !punched_ && !course.changed && course.pos.rounded() == *old_pos_) {
         return;
     }
-    bool send_velocity = false;
-    bool send_position = false;
-    bool stops = false;
     const std::optional<Controls> controls = driver_controls();
+    const bool turned_round = correct_path(course, dtime, controls);
 
-    if (old_pos_ && !changed) {
-        const double distance = dtime * (vel.length() + 0.5 * dtime * acceleration().length());
-        if (const auto fix =
-                carts_.pathfinder(pos, *old_pos_, old_dir_, distance, controls, old_switch_, railtype_)) {
-            pos = fix->position;
-            dir = fix->direction;
-            send_position = true;
-        }
-    } else if (old_pos_ && old_dir_.y != 1 && !punched_) {
-        // Its own deceleration has turned it round; only up a slope does it roll back.
-        stops = true;
-    }
-
-    const RailChoice choice = carts_.get_rail_direction(pos, dir, controls, old_switch_, railtype_);
-    dir = choice.direction;
-    changed = dir != old_dir_;
-
+    const RailChoice choice =
+        carts_.get_rail_direction(course.pos, course.dir, controls, old_switch_, railtype_);
+    course.dir = choice.direction;
+    course.changed = course.dir != old_dir_;
     double pull = 0;
-    if (stops || is_zero(dir)) {
-        dir = old_dir_;
-        vel = {};
-        if (!carts_.is_rail(pos.rounded(), railtype_) && old_pos_) {
-            pos = *old_pos_;
-        } else if (!stops) {
-            // The rail ends here.
-            pos = pos.rounded();
-            changed = false;
-            dir.y = 0;
-        } else {
-            pos.y = std::floor(pos.y + 0.5);
-        }
-        send_position = true;
-        send_velocity = true;
+    if (turned_round || is_zero(course.dir)) {
+        stop(course, turned_round);
     } else {
-        if (changed) {
-            vel = Vec3(dir) * std::abs(vel.x + vel.z);
-            send_velocity = true;
-            if (dir.y != old_dir_.y) {
-                pos = pos.rounded();
-                send_position = true;
-            }
-        }
-        // Keeps it on the middle of the rail.
-        if (dir.z != 0 && !is_whole(pos.x)) {
-            pos.x = std::floor(pos.x + 0.5);
-            send_position = true;
-        }
-        if (dir.x != 0 && !is_whole(pos.z)) {
-            pos.z = std::floor(pos.z + 0.5);
-            send_position = true;
-        }
-        pull = dir.y * -slope_acceleration;
-        const auto rail = carts_.railparams.find(carts_.world.node(pos.rounded()).name());
-        if (rail != carts_.railparams.end() && rail->second.acceleration != 0) {
-            pull += rail->second.acceleration;
-        } else if (controls && controls->down) {
-            pull -= braking;
-        } else {
-            pull -= coasting;
-        }
+        pull = run_on(course, controls);
     }
+    pull = limit_speed(course, pull);
 
-    const double speed = vel.length();
-    if (speed > carts_.speed_max) {
-        vel = vel * (carts_.speed_max / speed);
-        send_velocity = true;
-    }
-    if (speed >= carts_.speed_max && pull > 0) {
-        pull = 0;
-    }
-
-    set_acceleration(Vec3(dir) * pull);
-    old_pos_ = pos.rounded();
-    old_dir_ = dir;
+    set_acceleration(Vec3(course.dir) * pull);
+    old_pos_ = course.pos.rounded();
+    old_dir_ = course.dir;
     old_switch_ = choice.key;
-
     if (punched_) {
-        pick_up_items(pos);
+        pick_up_items(course.pos);
         punched_ = false;
-        send_velocity = true;
+        course.send_velocity = true;
     }
-    if (!send_velocity && !send_position) {
-        run_rail_handler(dtime);
-        return;
-    }
-
-    face(dir);
-    if (send_velocity) {
-        set_velocity(vel);
-    }
-    if (send_position) {
-        if (changed) {
-            set_position(pos);
-        } else {
-            move_to(pos);
-        }
+    if (course.send_velocity || course.send_position) {
+        show(course);
     }
     run_rail_handler(dtime);
+}
+
+bool Cart::take_punch() {
+    if (!punched_) {
+        return velocity() != Vec3{};
+    }
+    set_velocity(velocity() + punch_velocity_);
+    old_dir_.y = 0;
+    return true;
+}
+
+bool Cart::correct_path(Course& course, double dtime, const std::optional<Controls>& controls) const {
+    if (!old_pos_) {
+        return false;
+    }
+    if (course.changed) {
+        // Up a slope it rolls back.
+        return old_dir_.y != 1 && !punched_;
+    }
+    const double distance = dtime * (course.vel.length() + 0.5 * dtime * acceleration().length());
+    if (const auto fix =
+            carts_.pathfinder(course.pos, *old_pos_, old_dir_, distance, controls, old_switch_, railtype_)) {
+        course.pos = fix->position;
+        course.dir = fix->direction;
+        course.send_position = true;
+    }
+    return false;
+}
+
+void Cart::stop(Course& course, bool turned_round) const {
+    course.dir = old_dir_;
+    course.vel = {};
+    if (!carts_.is_rail(course.pos.rounded(), railtype_) && old_pos_) {
+        course.pos = *old_pos_;
+    } else if (!turned_round) {
+        // The rail ends here.
+        course.pos = course.pos.rounded();
+        course.changed = false;
+        course.dir.y = 0;
+    } else {
+        course.pos.y = std::floor(course.pos.y + 0.5);
+    }
+    course.send_position = true;
+    course.send_velocity = true;
+}
+
+double Cart::run_on(Course& course, const std::optional<Controls>& controls) const {
+    if (course.changed) {
+        // The new way at the old speed.
+        course.vel = Vec3(course.dir) * std::abs(course.vel.x + course.vel.z);
+        course.send_velocity = true;
+        if (course.dir.y != old_dir_.y) {
+            course.pos = course.pos.rounded();
+            course.send_position = true;
+        }
+    }
+    // Keeps it on the middle of the rail.
+    if (course.dir.z != 0 && !is_whole(course.pos.x)) {
+        course.pos.x = std::floor(course.pos.x + 0.5);
+        course.send_position = true;
+    }
+    if (course.dir.x != 0 && !is_whole(course.pos.z)) {
+        course.pos.z = std::floor(course.pos.z + 0.5);
+        course.send_position = true;
+    }
+    const double slope = course.dir.y * -slope_acceleration;
+    const auto rail = carts_.railparams.find(carts_.world.node(course.pos.rounded()).name());
+    if (rail != carts_.railparams.end() && rail->second.acceleration != 0) {
+        return slope + rail->second.acceleration;
+    }
+    return slope - (controls && controls->down ? braking : coasting);
+}
+
+double Cart::limit_speed(Course& course, double pull) const {
+    const double speed = course.vel.length();
+    if (speed > carts_.speed_max) {
+        course.vel = course.vel * (carts_.speed_max / speed);
+        course.send_velocity = true;
+    }
+    return speed >= carts_.speed_max && pull > 0 ? 0 : pull;
+}
+
+void Cart::show(const Course& course) {
+    face(course.dir);
+    if (course.send_velocity) {
+        set_velocity(course.vel);
+    }
+    if (course.send_position) {
+        if (course.changed) {
+            set_position(course.pos);
+        } else {
+            move_to(course.pos);
+        }
+    }
 }
 
 void Cart::run_rail_handler(double dtime) {

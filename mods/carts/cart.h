@@ -35,7 +35,26 @@ public:
 private:
     void on_detach_child(Object& child) override;
 
+    /// What a step that works on the cart changes, and what it has to show.
+    struct Course {
+        Vec3 pos, vel;
+        RailDirection dir;
+        bool changed = false;
+        bool send_velocity = false, send_position = false;
+    };
+
     void follow_rails(double dtime);
+    /// Adds what a punch gave. Tells whether the cart moves at all.
+    bool take_punch();
+    /// Puts right a cart that passed nodes unseen. Tells whether its own deceleration has turned it round,
+    /// which stops it.
+    bool correct_path(Course& course, double dtime, const std::optional<Controls>& controls) const;
+    /// On its last rail node, or where it stands.
+    void stop(Course& course, bool turned_round) const;
+    /// Sets it on its new way, and gives the acceleration along it.
+    double run_on(Course& course, const std::optional<Controls>& controls) const;
+    double limit_speed(Course& course, double pull) const;
+    void show(const Course& course);
     /// Turns the cart and tips it as the rail goes.
     void face(RailDirection dir);
     void tip(RailDirection dir);
