@@ -124,27 +124,48 @@ TEST_F(Meadow, AnAdultTakesItsLookFromTheListOfItsSex) {
     }
 }
 
-TEST_F(Meadow, ABredPairHasTwoPigletsAndBothParentsWaitFiveMinutes) {
-    const ObjectRef boar = spawn("ferrowen:pig", {0, -0.5, 0});
-    const ObjectRef sow = spawn("ferrowen:pig", {0.5, -0.5, 0});
-    for (const auto& [pig, gender] : {std::pair{boar, "male"}, std::pair{sow, "female"}}) {
-        animal(pig).gender = gender;
-        animal(pig).breeding = true;
-        animal(pig).breeding_cooldown = 60;
-    }
-    ASSERT_TRUE(game.step_until([&] { return game.entities("ferrowen:pig").size() == 4; }, 20));
-    for (const ObjectRef& pig : {boar, sow}) {
-        EXPECT_FALSE(animal(pig).breeding);
-        EXPECT_NEAR(animal(pig).breeding_cooldown, 300, 1);
-    }
-    int piglets = 0;
-    for (const ObjectRef& pig : game.entities("ferrowen:pig")) {
-        if (animal(pig).growth_scale == 0.7) {
-            ++piglets;
-            EXPECT_FALSE(animal(pig).despawn_after);
+TEST_F(Meadow, ABredPairHasItsKindsNumberOfYoungAndBothParentsWaitFiveMinutes) {
+    const std::pair<const char*, int> cases[] = {{"ferrowen:pig", 2}, {"ferrowen:chicken", 1}};
+    for (const auto& [kind, young] : cases) {
+        const ObjectRef father = spawn(kind, {0, -0.5, 0});
+        const ObjectRef mother = spawn(kind, {0.3, -0.5, 0});
+        for (const auto& [parent, gender] : {std::pair{father, "male"}, std::pair{mother, "female"}}) {
+            animal(parent).gender = gender;
+            animal(parent).breeding = true;
+            animal(parent).breeding_cooldown = 60;
+        }
+        const auto young_ones = [&, kind = kind] {
+            std::vector<ObjectRef> found;
+            for (const ObjectRef& other : game.entities(kind)) {
+                if (animal(other).growth_scale == 0.7) {
+                    found.push_back(other);
+                }
+            }
+            return found;
+        };
+        EXPECT_TRUE(game.step_until([&] { return !young_ones().empty(); }, 20)) << kind;
+        game.step(0.5);
+        EXPECT_EQ(young_ones().size(), static_cast<std::size_t>(young)) << kind;
+        for (const ObjectRef& parent : {father, mother}) {
+            EXPECT_FALSE(animal(parent).breeding) << kind;
+            EXPECT_NEAR(animal(parent).breeding_cooldown, 300, 1) << kind;
+        }
+        for (const ObjectRef& child : young_ones()) {
+            EXPECT_FALSE(animal(child).despawn_after) << kind;
         }
     }
-    EXPECT_EQ(piglets, 2);
+}
+
+TEST_F(Meadow, AnAnimalFollowsItsFoodAndStopsWhenItIsPutAway) {
+    const ObjectRef cow = spawn("ferrowen:cow", {0, -0.5, 0});
+    ann.move_to({0, -0.5, 8});
+    ann.wield("farming:wheat");
+    game.step(6);
+    EXPECT_TRUE(animal(cow).is_running(follow_player));
+    EXPECT_LT(distance(cow->position(), ann->position()), 3);
+    ann.wield("default:dirt");
+    game.step(1.5);
+    EXPECT_FALSE(animal(cow).is_running(follow_player));
 }
 
 TEST_F(Meadow, APunchedAnimalRunsFromThePuncherAndForgetsHimOnceFarEnough) {
