@@ -1,5 +1,7 @@
 #include "mods/spawn/spawn.h"
 
+#include <gmock/gmock.h>
+
 #include "engine/terrain/terrain.h"
 #include "mods/beds/beds.h"
 #include "tools/testing/test_world.h"
@@ -48,20 +50,16 @@ struct Spawning : testing::Test {
     explicit Spawning(std::vector<std::string> settings = {})
         : game({.settings = std::move(settings), .terrain = "v7", .seed = 9}) {}
 
-    /// Where the search lands, as the terrain tells it.
-    std::optional<Vec3> expected() const {
-        const Terrain& terrain = game->terrain;
-        const SearchGround ground{
-            .is_suitable =
-                [&](int x, int z) {
-                    const Biome* biome = terrain.biome_at({x, 8, z});
-                    return biome && (biome->name == "grassland" || biome->name == "deciduous_forest" ||
-                                     biome->name == "coniferous_forest" || biome->name == "taiga" ||
-                                     biome->name == "savanna");
-                },
-            .spawn_level = [&](int x, int z) { return terrain.spawn_level(x, z); },
-        };
-        return search(ground, Terrain::mapgen_limit - 6 * 16);
+    /// On the coarse grid, in a mild biome, on open ground.
+    void expect_a_start(Vec3 pos) const {
+        const Pos column = pos.rounded();
+        EXPECT_EQ(column.x % 64, 0);
+        EXPECT_EQ(column.z % 64, 0);
+        const Biome* biome = game->terrain.biome_at(column.with_y(8));
+        ASSERT_TRUE(biome);
+        EXPECT_THAT((std::array{"taiga", "coniferous_forest", "deciduous_forest", "grassland", "savanna"}),
+                    testing::Contains(biome->name));
+        EXPECT_EQ(game->terrain.spawn_level(column.x, column.z), column.y);
     }
 
     void die_far_away(SimulatedPlayer& player) {
@@ -80,15 +78,13 @@ struct Spawning : testing::Test {
 TEST_F(Spawning, NewAndRespawningPlayersStartOnTheGroundOfAMildBiome) {
     // The origin of this world has no open ground, so the spiral moves on.
     ASSERT_EQ(game->terrain.spawn_level(0, 0), std::nullopt);
-    const std::optional<Vec3> start = expected();
-    ASSERT_TRUE(start);
-    EXPECT_EQ(round_to_int(start->x) % 64, 0);
-    EXPECT_EQ(round_to_int(start->z) % 64, 0);
     auto& ann = game.join("ann");
-    EXPECT_EQ(ann->position(), *start);
+    const Vec3 start = ann->position();
+    expect_a_start(start);
+    EXPECT_NE(start, Vec3{});
 
     die_far_away(ann);
-    EXPECT_EQ(ann->position(), *start);
+    EXPECT_EQ(ann->position(), start);
 
     give_a_bed(ann);
     die_far_away(ann);
@@ -101,9 +97,10 @@ struct SpawningWithoutBedRespawn : Spawning {
 
 TEST_F(SpawningWithoutBedRespawn, ABedIsNoReasonToStandBack) {
     auto& ann = game.join("ann");
+    const Vec3 start = ann->position();
     give_a_bed(ann);
     die_far_away(ann);
-    EXPECT_EQ(ann->position(), *expected());
+    EXPECT_EQ(ann->position(), start);
 }
 
 struct SpawningAtAStaticPoint : Spawning {
