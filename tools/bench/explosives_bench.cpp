@@ -35,7 +35,7 @@ void time_steps(benchmark::State& state, Harness& game, double seconds,
 }
 
 /// 200 TNT in the ground, lit at one end; each blast reaches the next TNT. The argument is the layout:
-/// 0 a line one node apart, 1 a slab of 20 by 10.
+/// 0 a line one node apart, 1 a slab of 20 by 10, 2 a block of 5 by 8 by 5.
 void chain_of_200_tnt(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -43,7 +43,9 @@ void chain_of_200_tnt(benchmark::State& state) {
         const bool is_line = state.range(0) == 0;
         std::vector<Pos> kegs;
         for (int each = 0; each < 200; ++each) {
-            kegs.push_back(is_line ? Pos{each, 0, 0} : Pos{each % 20, 0, each / 20});
+            kegs.push_back(is_line               ? Pos{each, 0, 0}
+                           : state.range(0) == 1 ? Pos{each % 20, 0, each / 20}
+                                                 : Pos{each % 5, -(each / 25), each / 5 % 5});
         }
         game.fill({{-15, -15, -15}, {is_line ? 215 : 35, 0, 25}}, "default:stone");
         for (const Pos keg : kegs) {
@@ -68,7 +70,7 @@ void chain_of_200_tnt(benchmark::State& state) {
         state.counters["tnt_left"] = left;
     }
 }
-BENCHMARK(chain_of_200_tnt)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(chain_of_200_tnt)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// 100 apple trees, five nodes apart on grass, each set alight at its foot, burning for five minutes.
 void burning_forest_of_100_trees(benchmark::State& state) {
