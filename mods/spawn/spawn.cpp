@@ -1,7 +1,6 @@
 #include "mods/spawn/spawn.h"
 
 #include "engine/terrain/terrain.h"
-#include "mods/common/respawn.h"
 
 namespace tessalune::spawn {
 namespace {
@@ -60,13 +59,14 @@ Spawn::Spawn(const Services& services)
     if (is_switched_off(settings)) {
         return;
     }
+    // The beds load later.
+    schedule.on_loaded.add([this] { bed_points_ = packages.find<RespawnPoints>(); });
     players.on_new.add([this](Player& player) { place(player); });
     players.on_respawn.add([this](Player& player) { return !has_bed_to_go_to(player) && place(player); });
 }
 
 bool Spawn::has_bed_to_go_to(const Player& player) const {
-    const auto* beds = packages.find<RespawnPoints>();
-    return is_bed_respawn_enabled_ && beds && beds->has_respawn_point(player.player_name());
+    return is_bed_respawn_enabled_ && bed_points_ && bed_points_->has_respawn_point(player.player_name());
 }
 
 bool Spawn::place(Player& player) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/server/package.h"
+#include "mods/common/respawn.h"
 
 namespace tessalune::spawn {
 
@@ -46,6 +47,8 @@ private:
     bool has_bed_to_go_to(const Player& player) const;
 
     const bool is_bed_respawn_enabled_;
+    /// Those of the beds, if they are installed.
+    const RespawnPoints* bed_points_ = nullptr;
     /// Empty until the first player needs it, and nothing inside if the search failed.
     std::optional<std::optional<Vec3>> found_;
 };
