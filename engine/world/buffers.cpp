@@ -6,13 +6,25 @@ namespace tessalune {
 
 namespace {
 
-bool has_nodes_in(const VoxelBuffer& buffer, const Area& part) {
-    for (const Pos pos : part) {
-        if (buffer[buffer.index(pos)].id != ignore_id) {
-            return true;
+/// Calls `row(first node, its voxel in the buffer, length)` for each run of the part along x.
+template <class Row>
+void for_each_row(const VoxelBuffer& buffer, const Area& part, Row&& row) {
+    const int length = part.size().x;
+    for (int z = part.min.z; z <= part.max.z; ++z) {
+        for (int y = part.min.y; y <= part.max.y; ++y) {
+            const Pos first{part.min.x, y, z};
+            row(first, &buffer[buffer.index(first)], length);
         }
     }
-    return false;
+}
+
+bool has_nodes_in(const VoxelBuffer& buffer, const Area& part) {
+    bool found = false;
+    for_each_row(buffer, part, [&](Pos, const Voxel* voxels, int length) {
+        found =
+            found || std::any_of(voxels, voxels + length, [](Voxel voxel) { return voxel.id != ignore_id; });
+    });
+    return found;
 }
 
 void check_ids(const VoxelBuffer& buffer, const Content& content) {
@@ -25,11 +37,13 @@ void check_ids(const VoxelBuffer& buffer, const Content& content) {
 }
 
 void keep_for_later(const VoxelBuffer& buffer, const Area& part, Block& draft) {
-    for (const Pos pos : part) {
-        if (const Voxel voxel = buffer[buffer.index(pos)]; voxel.id != ignore_id) {
-            draft.set(index_in_block(pos), voxel);
+    for_each_row(buffer, part, [&](Pos first, const Voxel* voxels, int length) {
+        for (int x = 0; x < length; ++x) {
+            if (voxels[x].id != ignore_id) {
+                draft.set(index_in_block(first.offset(x, 0, 0)), voxels[x]);
+            }
         }
-    }
+    });
 }
 
 }  // namespace
@@ -74,13 +88,18 @@ void World::write_buffer(const VoxelBuffer& buffer) {
     }
     for (const Pos block : loaded) {
         const Block& present = *map_.find(block);
-        for (const Pos pos : nodes_of(block).intersection(buffer.area())) {
-            const Voxel wanted = buffer[buffer.index(pos)];
-            const Voxel old_voxel = present.get(index_in_block(pos));
-            if (wanted.id != old_voxel.id || wanted.param2 != old_voxel.param2) {
-                parts_->writer.write(pos, wanted.id, wanted.param2);
-            }
-        }
+        for_each_row(buffer, nodes_of(block).intersection(buffer.area()),
+                     [&](Pos first, const Voxel* voxels, int length) {
+                         // Along a row of the buffer, the block's voxels lie side by side too.
+                         const int start = index_in_block(first);
+                         for (int x = 0; x < length; ++x) {
+                             const Voxel wanted = voxels[x];
+                             const Voxel old_voxel = present.get(start + x);
+                             if (wanted.id != old_voxel.id || wanted.param2 != old_voxel.param2) {
+                                 parts_->writer.write(first.offset(x, 0, 0), wanted.id, wanted.param2);
+                             }
+                         }
+                     });
     }
     parts_->writer.mend_light();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/world/liquid_rules.h"
+
 namespace tessalune {
 
 void VoxelWriter::write(Pos pos, ContentId id, int param2) {
@@ -23,7 +25,14 @@ void VoxelWriter::write(Pos pos, ContentId id, int param2) {
     if (lighting_.differ(old_voxel.id, id)) {
         lighting_.note_change(pos);
     }
-    liquids_.note_change(pos);
+    // Inside a block that has never held a liquid, a node has no wet neighbour, and liquids need not hear of
+    // it.
+    const Pos local = pos - nodes_of(block).min;
+    const bool on_face =
+        std::min({local.x, local.y, local.z}) == 0 || std::max({local.x, local.y, local.z}) == block_size - 1;
+    if (on_face || holds_liquid(record.ids, store_.map().content())) {
+        liquids_.note_change(pos);
+    }
 }
 
 }  // namespace tessalune

@@ -31,6 +31,23 @@ TEST_F(LiquidsTest, WaterSpreadsToItsRangeAndDrainsAway) {
     EXPECT_GE(drained, 144);
 }
 
+TEST_F(LiquidsTest, AHoleThatABufferOpensBesideWaterFillsWithIt) {
+    open_with_floor();
+    fill({{2, 0, 2}, {20, 8, 8}}, "t:stone");
+    // One source inside a block, and one just across the border of the next.
+    for (const Pos source : {Pos{5, 5, 5}, Pos{16, 5, 5}}) {
+        world->set_node(source, "t:water");
+    }
+    VoxelBuffer buffer = world->read_buffer({{0, 0, 0}, {31, 15, 15}});
+    for (const Pos hole : {Pos{6, 5, 5}, Pos{15, 5, 5}}) {
+        buffer.set(hole, air_id);
+    }
+    world->write_buffer(buffer);
+    pass_seconds(2);
+    EXPECT_EQ(name_at({6, 5, 5}), "t:water_flowing");
+    EXPECT_EQ(name_at({15, 5, 5}), "t:water_flowing");
+}
+
 TEST_F(LiquidsTest, LavaIsSlowAndShortAndGlows) {
     open_with_floor();
     world->set_node({0, 0, 0}, "t:lava");
