@@ -103,6 +103,11 @@ constexpr int probe_spacing = 4;
 constexpr int water_distance = 8;
 constexpr int layer_half_width = 4;
 
+/// The chunk and the shell around it, but for the shell below, which nothing here reaches.
+Area reach_of(const Area& chunk) {
+    return {chunk.min.offset(-chunk_shell, 0, -chunk_shell), chunk.max + Pos{1, 1, 1} * chunk_shell};
+}
+
 /// From `low` to `high`, or `low` when there is no room.
 int draw_start(Random& random, int low, int high) {
     return high < low ? low : random.integer(low, high);
@@ -121,7 +126,7 @@ Strata::Strata(const Services& services)
 
 void Strata::generate(const Chunk& chunk) {
     const std::int64_t start = clock.work_microseconds();
-    world.read_buffer(chunk.area.grown(chunk_shell), buffer_);
+    world.read_buffer(reach_of(chunk.area), buffer_);
     for (const Claylike& layer : claylikes) {
         lay_claylike(layer, chunk.area, chunk.seed);
     }

@@ -1,0 +1,57 @@
+// What the strata of the extra stones cost each new chunk, on land as the generator leaves it.
+#include <chrono>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/files.h"
+#include "engine/server/server.h"
+#include "engine/terrain/terrain.h"
+#include "mods/game.h"
+#include "mods/gloamery/gloamery.h"
+#include "mods/gloamery/strata.h"
+
+namespace tessalune {
+namespace {
+
+/// Keeps each new chunk as it is before the strata are laid, so that they can be laid again and again.
+struct Snapshots : Package {
+    explicit Snapshots(const Services& services) : Package(services) {
+        terrain.on_generated.add([this](const Chunk& chunk) {
+            before.emplace_back(chunk, world.read_buffer(chunk.area.grown(chunk_shell)));
+        });
+    }
+    std::vector<std::pair<Chunk, VoxelBuffer>> before;
+};
+
+std::vector<PackageEntry> snapshotting_game() {
+    std::vector<PackageEntry> packages = game_packages();
+    const auto strata = std::ranges::find(packages, "gloamery", &PackageEntry::name);
+    packages.insert(strata, package_entry<Snapshots>("snapshots"));
+    return packages;
+}
+
+/// The argument is the chunk's storey: 0 spans the sea level, 1 lies below it, and so on.
+void strata_of_a_chunk(benchmark::State& state) {
+    const TemporaryFolder folder;
+    Server server({.folder = folder.path(),
+                   .packages = snapshotting_game(),
+                   .seed = 1,
+                   .terrain = "v7",
+                   .threads = 0,
+                   .log = [](LogLevel, std::string_view) {}});
+    const Pos corner{-32, -32 - chunk_size * static_cast<int>(state.range(0)), -32};
+    server.world.generate_area({corner, corner});
+    const auto& [chunk, land] = server.packages.get<Snapshots>().before.front();
+    gloamery::Strata strata(server.packages.get<gloamery::Gloamery>());
+    for (auto _ : state) {
+        server.world.write_buffer(land);
+        const auto start = std::chrono::steady_clock::now();
+        strata.generate(chunk);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(strata_of_a_chunk)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tessalune
