@@ -35,6 +35,7 @@ Cottages::Cottages(const Services& services)
     register_mining(*this);
     register_roofs(*this);
     register_straw(*this);
+    register_well(*this);
 }
 
 std::string Cottages::fill(std::string_view text, std::string_view value) {

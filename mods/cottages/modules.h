@@ -22,5 +22,6 @@ void register_roofs(Cottages& cottages);
 void register_straw(Cottages& cottages);
 void register_threshing_floor(Cottages& cottages);
 void register_handmill(Cottages& cottages);
+void register_well(Cottages& cottages);
 
 }  // namespace tessalune::cottages
