@@ -73,8 +73,9 @@ struct PursueOptions {
 
 /// After a target, until the timeout, arrival, or an unsafe goal.
 void action_pursue(Animal& self, ObjectRef target, PursueOptions options = {});
-/// The same in the air, speeding up while it sinks. By default it flies around obstacles.
-void action_pursue_glide(Animal& self, ObjectRef target, PursueOptions options = {});
+/// The same in the air, speeding up while it sinks.
+void action_pursue_glide(Animal& self, ObjectRef target,
+                         PursueOptions options = {.method = fly_obstacle_avoidance});
 /// Swoops, strikes, climbs away and swoops again.
 void action_flight_attack(Animal& self, ObjectRef target, double timeout = 12);
 /// Toward the goal, along with its flock.

@@ -182,9 +182,6 @@ void action_pursue(Animal& self, ObjectRef target, PursueOptions options) {
 }
 
 void action_pursue_glide(Animal& self, ObjectRef target, PursueOptions options) {
-    if (options.method.name == pollimar::obstacle_avoidance.name) {
-        options.method = fly_obstacle_avoidance;
-    }
     pursue(self, std::move(target), std::move(options), true);
 }
 

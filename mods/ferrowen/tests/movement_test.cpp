@@ -30,6 +30,7 @@ public:
                  .max_fall = 0,
                  .hitbox = {0.3, 0.4},
                  .animations = {{"fly", {.frames = {1, 20}, .speed = 30}},
+                                {"fly_punch", {.frames = {30, 60}, .speed = 30}},
                                 {"punch_aoe", {.frames = {161, 180}, .speed = 30}}}},
                 {.head_data = HeadData{.offset = {0, 0.5, 0}, .pitch_correction = 10}});
             package.register_animal<Animal>("aviary:hound", {}, {.assist_owner = true});
@@ -117,6 +118,33 @@ TEST_F(Flight, AnAreaPunchLastsItsAnimationAndStrikesOnceInItsSecondHalf) {
     EXPECT_NEAR(elapsed, 19.0 / 30, step_seconds);
     ASSERT_EQ(struck_at.size(), 1u);
     EXPECT_GT(struck_at[0], 19.0 / 60);
+}
+
+TEST_F(Flight, AFlyingAttackStrikesThenClimbsAwayForAThirdOfItsTime) {
+    Animal& owl = spawn("aviary:bird", {0, 10, 1});
+    action_flight_attack(owl, ann->ref(), 12);
+    std::vector<double> strikes;
+    double elapsed = 0, striking_seconds = 0;
+    for (bool done = false; !done && elapsed < 6;) {
+        const int hp = ann->hp();
+        done = (*owl.get_action())();
+        elapsed += owl.dtime;
+        striking_seconds += owl.anim == "fly_punch" ? owl.dtime : 0;
+        if (ann->hp() < hp) {
+            strikes.push_back(elapsed);
+        }
+        game.step();
+    }
+    ASSERT_FALSE(strikes.empty());
+    EXPECT_LT(strikes[0], 0.5);
+    if (strikes.size() > 1) {
+        EXPECT_GE(strikes[1] - strikes[0], 4 - step_seconds) << "the cooldown is a third of the timeout";
+    }
+    EXPECT_NEAR(striking_seconds, 1, 0.15) << "the length of the strike's animation";
+
+    ann.move_to({0, 10, 40});
+    action_flight_attack(owl, ann->ref(), 12);
+    EXPECT_TRUE((*owl.get_action())()) << "a target more than 32 away ends it";
 }
 
 TEST_F(Flight, ClingingUnderOpenSkyForgetsTheHome) {
