@@ -84,7 +84,7 @@ public:
 
     /// With parameters, even empty ones, the rail also goes into `railparams`.
     void register_rail(const std::string& name, RailDef def, std::optional<RailParams> params = {});
-    Groups get_rail_groups(const Groups& extra = {});
+    Groups get_rail_groups(const Groups& extra = {}) const;
     /// The value of the group `connect_to_raillike` that rails of the same network share.
     int rail_type() const { return rail_type_; }
 

@@ -154,7 +154,7 @@ std::optional<PathFix> Carts::pathfinder(Vec3 pos, Vec3 old_pos, RailDirection o
     return PathFix{walk, dir};
 }
 
-Groups Carts::get_rail_groups(const Groups& extra) {
+Groups Carts::get_rail_groups(const Groups& extra) const {
     return Groups{
         {"dig_immediate", 2}, {"attached_node", 1}, {"rail", 1}, {"connect_to_raillike", rail_type_}}
         .with(extra);
