@@ -90,6 +90,32 @@ TEST_F(Explosives, ASignalToTheReceiverSetsTntOffAtOnce) {
     EXPECT_TRUE(game.logged("detonated at (0,0,0) with radius 3"));
 }
 
+/// An explosive of another package that has no answer of its own to fire.
+struct Powderhouse : Package {
+    explicit Powderhouse(const Services& services) : Package(services) {
+        content.register_node("powderhouse:keg", {.groups = {{"tnt", 1}}}, {});
+        content.register_node("powderhouse:keg_burning", {}, {.on_timer = [this](Pos, double) {
+                                  fired = clock.game_time();
+                                  return false;
+                              }});
+    }
+    double fired = 0;
+};
+
+TEST(Burning, AnyTntWithoutItsOwnAnswerSwapsForItsBurningFormForASecond) {
+    TestWorld game{{}, game_with(package_entry<Powderhouse>("powderhouse"))};
+    auto& ann = game.join("ann", Vec3{0, 0, 3});
+    game.set_node(keg, "powderhouse:keg");
+    game.meta(keg).set_string("owner", "ann");
+    const double lit = game->clock.game_time();
+    game.package<Tnt>().burn(keg);
+    EXPECT_EQ(game.node(keg).name(), "powderhouse:keg_burning");
+    EXPECT_EQ(game.meta(keg).get_string("owner"), "ann");
+    EXPECT_THAT(ann.sounds, Contains("tnt_ignite"));
+    game.step(1.5);
+    EXPECT_NEAR(game.package<Powderhouse>().fired - lit, 1, 0.1);
+}
+
 TEST(ExplosivesSettings, DecideWhetherTntExistsAndHowFarItReaches) {
     const struct {
         HarnessOptions options;
