@@ -67,48 +67,43 @@ void register_cow(Ferrowen& package) {
         males.emplace_back(fmt::format("ferrowen_cow_{}.png", coat));
         females.emplace_back(fmt::format("ferrowen_cow_{}.png^ferrowen_cow_udder.png", coat));
     }
-    pollimar::MobDef& def = package.register_animal<Cow>("ferrowen:cow",
-                                                         {
-                                                             .max_health = 20,
-                                                             .armor_groups = {{"fleshy", 100}},
-                                                             .damage = 0,
-                                                             .speed = 4,
-                                                             .tracking_range = 16,
-                                                             .despawn_after = 1000,
-                                                             .stepheight = 1.1,
-                                                             .max_fall = 3,
-                                                             .hitbox = {0.5, 1},
-                                                             .mesh = "ferrowen_cow.b3d",
-                                                             .visual_size = {10, 10, 10},
-                                                             .animations = {{"stand", clip(1, 59, 10)},
-                                                                            {"walk", clip(71, 89, 20)},
-                                                                            {"run", clip(71, 89, 30)}},
-                                                             .drops = {{"ferrowen:beef_raw", 1, 3, 1},
-                                                                       {"ferrowen:leather", 1, 3, 2}},
-                                                             .utility_stack =
-                                                                 {
-                                                                     wander_entry(wander, delay),
-                                                                     graze_entry(delay),
-                                                                     swim_to_land_entry(0.3, delay),
-                                                                     package.global_utils.basic_follow,
-                                                                     breed_entry(0.5, delay),
-                                                                     package.global_utils.basic_flee,
-                                                                 },
-                                                         },
-                                                         {
-                                                             .male_textures = males,
-                                                             .female_textures = females,
-                                                             .child_textures = males,
-                                                             .head_data = HeadData{.offset = {0, 0.8, 0},
-                                                                                   .pitch_correction = -65,
-                                                                                   .pivot_h = 0.75,
-                                                                                   .pivot_v = 1},
-                                                             .flee_puncher = true,
-                                                             .catch_with_net = true,
-                                                             .catch_with_lasso = true,
-                                                             .consumable_nodes = turf(),
-                                                         });
-    fill_food_on_load(package, def, is_cattle_feed);
+    pollimar::MobDef def = {
+        .max_health = 20,
+        .armor_groups = {{"fleshy", 100}},
+        .damage = 0,
+        .speed = 4,
+        .tracking_range = 16,
+        .despawn_after = 1000,
+        .stepheight = 1.1,
+        .max_fall = 3,
+        .hitbox = {0.5, 1},
+        .mesh = "ferrowen_cow.b3d",
+        .visual_size = {10, 10, 10},
+        .animations = {{"stand", clip(1, 59, 10)}, {"walk", clip(71, 89, 20)}, {"run", clip(71, 89, 30)}},
+        .drops = {{"ferrowen:beef_raw", 1, 3, 1}, {"ferrowen:leather", 1, 3, 2}},
+        .utility_stack =
+            {
+                wander_entry(wander, delay),
+                graze_entry(delay),
+                swim_to_land_entry(0.3, delay),
+                package.global_utils.basic_follow,
+                breed_entry(0.5, delay),
+                package.global_utils.basic_flee,
+            },
+    };
+    AnimalDef animal = {
+        .male_textures = males,
+        .female_textures = females,
+        .child_textures = males,
+        .head_data = HeadData{.offset = {0, 0.8, 0}, .pitch_correction = -65, .pivot_h = 0.75, .pivot_v = 1},
+        .flee_puncher = true,
+        .catch_with_net = true,
+        .catch_with_lasso = true,
+        .consumable_nodes = turf(),
+    };
+    pollimar::MobDef& stored =
+        package.register_animal<Cow>("ferrowen:cow", std::move(def), std::move(animal));
+    fill_food_on_load(package, stored, is_cattle_feed);
     package.framework.spawning.register_spawn_egg("ferrowen:cow", "cac3a1", "464438");
 }
 

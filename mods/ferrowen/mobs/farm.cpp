@@ -105,6 +105,10 @@ void fill_food_on_load(Ferrowen& package, pollimar::MobDef& def,
     });
 }
 
+bool is_bird_seed(const ItemDef& item) {
+    return item.name.find(":seed_") != std::string::npos || item.name.find("_seed") != std::string::npos;
+}
+
 std::map<std::string, std::string, std::less<>> turf() {
     return {{"default:dirt_with_grass", "default:dirt"},
             {"default:dry_dirt_with_dry_grass", "default:dry_dirt"}};

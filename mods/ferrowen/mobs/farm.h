@@ -47,6 +47,9 @@ pollimar::UtilityEntry breed_entry(double score, std::optional<double> step_dela
 /// Fills the kind's food once every package has registered its items.
 void fill_food_on_load(Ferrowen& package, pollimar::MobDef& def, std::function<bool(const ItemDef&)> is_food);
 
+/// The food of chickens and turkeys.
+bool is_bird_seed(const ItemDef& item);
+
 /// Grass and dry grass, which grazing turns to dirt.
 std::map<std::string, std::string, std::less<>> turf();
 

@@ -132,51 +132,46 @@ void register_sheep(Ferrowen& package) {
     if (package.content.find_item("wool:white")) {
         drops.push_back({"wool:white", 1, 3, 2});
     }
-    pollimar::MobDef& def =
-        package
-            .register_animal<Sheep>("ferrowen:sheep",
-                                    {
-                                        .max_health = 15,
-                                        .armor_groups = {{"fleshy", 125}},
-                                        .damage = 0,
-                                        .speed = 3,
-                                        .tracking_range = 16,
-                                        .despawn_after = 1500,
-                                        .stepheight = 1.1,
-                                        .hitbox = {0.4, 0.8},
-                                        .mesh = "ferrowen_sheep.b3d",
-                                        .visual_size = {10, 10, 10},
-                                        .textures = {std::string(woolly)},
-                                        .animations = {{"stand", clip(1, 60, 10)},
-                                                       {"walk", clip(70, 110, 40)},
-                                                       {"run", clip(70, 110, 50)}},
-                                        .makes_footstep_sound = true,
-                                        .sounds = {{"random", sound("ferrowen_sheep_idle", 1)},
-                                                   {"hurt", sound("ferrowen_sheep_hurt", 1)},
-                                                   {"death", sound("ferrowen_sheep_death", 1)}},
-                                        .drops = std::move(drops),
-                                        .utility_stack =
-                                            {
-                                                wander_entry(wander_group, delay),
-                                                graze_entry(delay),
-                                                swim_to_land_entry(0.3, delay),
-                                                package.global_utils.basic_follow,
-                                                breed_entry(0.5, delay),
-                                                package.global_utils.basic_flee,
-                                            },
-                                    },
-                                    {
-                                        .child_textures = {std::string(shorn)},
-                                        .head_data = HeadData{.offset = {0, 0.41, 0},
-                                                              .pitch_correction = -45,
-                                                              .pivot_h = 0.75,
-                                                              .pivot_v = 0.85},
-                                        .flee_puncher = true,
-                                        .catch_with_net = true,
-                                        .catch_with_lasso = true,
-                                        .consumable_nodes = turf(),
-                                    });
-    fill_food_on_load(package, def, is_sheep_feed);
+    pollimar::MobDef def = {
+        .max_health = 15,
+        .armor_groups = {{"fleshy", 125}},
+        .damage = 0,
+        .speed = 3,
+        .tracking_range = 16,
+        .despawn_after = 1500,
+        .stepheight = 1.1,
+        .hitbox = {0.4, 0.8},
+        .mesh = "ferrowen_sheep.b3d",
+        .visual_size = {10, 10, 10},
+        .textures = {std::string(woolly)},
+        .animations = {{"stand", clip(1, 60, 10)}, {"walk", clip(70, 110, 40)}, {"run", clip(70, 110, 50)}},
+        .makes_footstep_sound = true,
+        .sounds = {{"random", sound("ferrowen_sheep_idle", 1)},
+                   {"hurt", sound("ferrowen_sheep_hurt", 1)},
+                   {"death", sound("ferrowen_sheep_death", 1)}},
+        .drops = std::move(drops),
+        .utility_stack =
+            {
+                wander_entry(wander_group, delay),
+                graze_entry(delay),
+                swim_to_land_entry(0.3, delay),
+                package.global_utils.basic_follow,
+                breed_entry(0.5, delay),
+                package.global_utils.basic_flee,
+            },
+    };
+    AnimalDef animal = {
+        .child_textures = {std::string(shorn)},
+        .head_data =
+            HeadData{.offset = {0, 0.41, 0}, .pitch_correction = -45, .pivot_h = 0.75, .pivot_v = 0.85},
+        .flee_puncher = true,
+        .catch_with_net = true,
+        .catch_with_lasso = true,
+        .consumable_nodes = turf(),
+    };
+    pollimar::MobDef& stored =
+        package.register_animal<Sheep>("ferrowen:sheep", std::move(def), std::move(animal));
+    fill_food_on_load(package, stored, is_sheep_feed);
     package.framework.spawning.register_spawn_egg("ferrowen:sheep", "f4e6cf", "e1ca9b");
 }
 

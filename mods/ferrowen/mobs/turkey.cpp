@@ -3,8 +3,6 @@
 
 namespace tessalune::ferrowen {
 
-bool is_bird_seed(const ItemDef& item);
-
 namespace {
 
 class Turkey : public Poultry {
@@ -18,55 +16,52 @@ public:
 
 void register_turkey(Ferrowen& package) {
     // None of its entries has a step delay.
-    pollimar::MobDef&
-        def = package.register_animal<Turkey>("ferrowen:turkey",
-                                              {
-                                                  .max_health = 10,
-                                                  .armor_groups = {{"fleshy", 150}},
-                                                  .damage = 0,
-                                                  .speed = 4,
-                                                  .tracking_range = 16,
-                                                  .despawn_after = 1500,
-                                                  .stepheight = 1.1,
-                                                  .max_fall = 8,
-                                                  .hitbox = {0.3, 0.6},
-                                                  .mesh = "ferrowen_turkey.b3d",
-                                                  .visual_size = {7, 7, 7},
-                                                  .animations = {{"stand", clip(0, 0, 1)},
-                                                                 {"walk", clip(10, 30, 30)},
-                                                                 {"run", clip(40, 60, 45)},
-                                                                 {"fall", clip(70, 90, 30)}},
-                                                  .makes_footstep_sound = true,
-                                                  .sounds = {{"random", sound("ferrowen_turkey_idle", 1)},
-                                                             {"hurt", sound("ferrowen_turkey_hurt", 1)},
-                                                             {"death", sound("ferrowen_turkey_death", 1)}},
-                                                  .drops = {{"ferrowen:poultry_raw", 2, 4, 1},
-                                                            {"ferrowen:feather", 2, 4, 2}},
-                                                  .utility_stack =
-                                                      {
-                                                          wander_entry(wander_group, std::nullopt),
-                                                          swim_to_land_entry(0.5, std::nullopt),
-                                                          package.global_utils.basic_follow,
-                                                          breed_entry(0.4, std::nullopt),
-                                                          package.global_utils.basic_flee,
-                                                      },
-                                              },
-                                              {
-                                                  .male_textures = {"ferrowen_turkey_tom.png"},
-                                                  .female_textures = {"ferrowen_turkey_hen.png"},
-                                                  .child_textures = {"ferrowen_turkey_chick.png"},
-                                                  .head_data = HeadData{.offset = {0, 0.15, 0},
-                                                                        .pitch_correction = 45,
-                                                                        .pivot_h = 0.45,
-                                                                        .pivot_v = 0.65},
-                                                  .flee_puncher = true,
-                                                  .catch_with_net = true,
-                                                  .catch_with_lasso = true,
-                                                  .move_chance = 2,
-                                                  .idle_time = 1,
-                                                  .wander_action = wander_alone,
-                                              });
-    fill_food_on_load(package, def, is_bird_seed);
+    pollimar::MobDef def = {
+        .max_health = 10,
+        .armor_groups = {{"fleshy", 150}},
+        .damage = 0,
+        .speed = 4,
+        .tracking_range = 16,
+        .despawn_after = 1500,
+        .stepheight = 1.1,
+        .max_fall = 8,
+        .hitbox = {0.3, 0.6},
+        .mesh = "ferrowen_turkey.b3d",
+        .visual_size = {7, 7, 7},
+        .animations = {{"stand", clip(0, 0, 1)},
+                       {"walk", clip(10, 30, 30)},
+                       {"run", clip(40, 60, 45)},
+                       {"fall", clip(70, 90, 30)}},
+        .makes_footstep_sound = true,
+        .sounds = {{"random", sound("ferrowen_turkey_idle", 1)},
+                   {"hurt", sound("ferrowen_turkey_hurt", 1)},
+                   {"death", sound("ferrowen_turkey_death", 1)}},
+        .drops = {{"ferrowen:poultry_raw", 2, 4, 1}, {"ferrowen:feather", 2, 4, 2}},
+        .utility_stack =
+            {
+                wander_entry(wander_group, std::nullopt),
+                swim_to_land_entry(0.5, std::nullopt),
+                package.global_utils.basic_follow,
+                breed_entry(0.4, std::nullopt),
+                package.global_utils.basic_flee,
+            },
+    };
+    AnimalDef animal = {
+        .male_textures = {"ferrowen_turkey_tom.png"},
+        .female_textures = {"ferrowen_turkey_hen.png"},
+        .child_textures = {"ferrowen_turkey_chick.png"},
+        .head_data =
+            HeadData{.offset = {0, 0.15, 0}, .pitch_correction = 45, .pivot_h = 0.45, .pivot_v = 0.65},
+        .flee_puncher = true,
+        .catch_with_net = true,
+        .catch_with_lasso = true,
+        .move_chance = 2,
+        .idle_time = 1,
+        .wander_action = wander_alone,
+    };
+    pollimar::MobDef& stored =
+        package.register_animal<Turkey>("ferrowen:turkey", std::move(def), std::move(animal));
+    fill_food_on_load(package, stored, is_bird_seed);
     package.framework.spawning.register_spawn_egg("ferrowen:turkey", "352b22", "2f2721");
 }
 
