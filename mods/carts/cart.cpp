@@ -126,6 +126,9 @@ void Cart::follow_rails(double dtime) {
 
     set_acceleration(Vec3(course.dir) * pull);
     old_pos_ = course.pos.rounded();
+    if (carts_.is_rail(*old_pos_, railtype_)) {
+        last_rail_ = old_pos_;
+    }
     old_dir_ = course.dir;
     old_switch_ = choice.key;
     if (punched_) {
@@ -170,7 +173,9 @@ void Cart::stop(Course& course, bool turned_round) const {
     course.dir = old_dir_;
     course.vel = {};
     if (!carts_.is_rail(course.pos.rounded(), railtype_) && old_pos_) {
-        course.pos = *old_pos_;
+        // The node it last entered may lie off the rails too: rolling back from the foot of a slope with no
+        // rail behind it, a cart runs on down into the ground.
+        course.pos = last_rail_.value_or(*old_pos_);
     } else if (!turned_round) {
         // The rail ends here.
         course.pos = course.pos.rounded();

@@ -71,6 +71,8 @@ private:
     Vec3 punch_velocity_;
     RailDirection old_dir_ = {1, 0, 0};
     std::optional<Pos> old_pos_;
+    /// The last node entered that held a rail of its type.
+    std::optional<Pos> last_rail_;
     SwitchKey old_switch_ = 0;
     std::optional<int> railtype_;
     std::vector<ObjectRef> attached_items_;

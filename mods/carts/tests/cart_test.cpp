@@ -164,6 +164,22 @@ TEST_F(CartTest, ACartThatSlowsToAStopStaysStopped) {
     EXPECT_EQ(cart->acceleration(), Vec3{});
 }
 
+TEST_F(CartTest, ACartThatRollsBackOffTheFootOfASlopeComesToRestOnItsLastRail) {
+    // A slope that starts from nothing: nothing lies behind its foot at (0, 0, 40).
+    game.fill({{-1, 0, 30}, {1, 5, 60}}, "air");
+    game.fill({{-1, -3, 30}, {1, -1, 60}}, "default:stone");
+    game.set_node({0, 0, 40}, "carts:rail");
+    for (int z = 41; z <= 43; ++z) {
+        game.fill({{-1, 0, z}, {1, z - 41, z}}, "default:stone");
+        game.set_node({0, z - 40, z}, "carts:rail");
+    }
+    put({0, 0, 40});
+    push();
+    game.step(3);
+    EXPECT_EQ(speed(), 0);
+    EXPECT_EQ(cart->position(), (Vec3{0, 0, 40}));
+}
+
 TEST_F(CartTest, AtAJunctionTheDriverChoosesTheBranchAndStopsAtItsEnd) {
     // A branch of one node to the left at z 5. Having switched on the node before, the cart does not come
     // back from its end.
