@@ -269,25 +269,29 @@ void action_move_flock(Animal& self, Vec3 goal, pollimar::MoveOptions options, b
 }
 
 void action_move_boid(Animal& self, Vec3 goal, pollimar::MoveOptions options, bool water) {
-    self.set_action([&self, goal, options = std::move(options), water,
-                     kept = std::optional<Vec3>()]() mutable {
+    self.set_action([&self, goal, options = std::move(options), water, kept = std::optional<Vec3>(),
+                     first = true, timer = pollimar::SteeringTimer()]() mutable {
         if (self.is_removed()) {
             return false;
         }
         options.timeout -= self.dtime;
         const bool is_safe = self.max_fall <= 0 || self.is_pos_safe(goal);
         const Vec3 pos = self.position();
+        // The flock is asked four times a second. Its heading follows its members', which follow it in
+        // turn; a little inertia keeps a small flock from wagging.
         std::optional<Vec3> boid = self.boid_dir;
-        if (!boid) {
+        if (boid) {
+            kept = boid;
+        } else if (timer.is_due(self.dtime) || std::exchange(first, false)) {
             boid = pollimar::get_boid_dir(self);
+            if (boid && kept) {
+                const double share = std::min(steering_seconds * boid_turning, 1.0);
+                boid = (*kept * (1 - share) + *boid * share).normalized();
+            }
+            kept = boid;
+        } else {
+            boid = kept;
         }
-        // The flock's heading follows its members', which follow it in turn; a little inertia keeps a
-        // small flock from wagging.
-        if (boid && kept) {
-            const double share = std::min(self.dtime * boid_turning, 1.0);
-            boid = (*kept * (1 - share) + *boid * share).normalized();
-        }
-        kept = boid;
         Vec3 aim = goal;
         if (boid) {
             boid->y += direction(pos, goal).y / 2;
