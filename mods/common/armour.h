@@ -1,16 +1,36 @@
-// What the game asks of an outside armour package, where one is installed: `packages.find<Armour>()`.
-// The shipped game has none; tests install a stand-in.
+// The outside armour package, as far as the game uses it: `packages.find<Armour>()`. The shipped game has
+// none; tests install a stand-in.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "engine/content/groups.h"
+
 namespace tessalune {
 
 class Player;
 
+/// A piece of armour, as the armour package takes it.
+struct ArmourDef {
+    std::string description;
+    std::string inventory_image;
+    Groups groups;
+    /// What it protects against, in percent.
+    Groups armor_groups;
+    /// What it deals when worn as a weapon would be.
+    Groups damage_groups;
+    std::function<void(Player&)> on_equip, on_unequip;
+};
+
 class Armour {
 public:
+    virtual void register_armor(const std::string& name, ArmourDef def) = 0;
+    /// The texture that it dresses a player in by default, without ".png".
+    virtual std::string default_skin() const = 0;
+    /// Whether it shows capes.
+    virtual bool capes_enabled() const = 0;
+
     /// Whether it keeps textures for the player.
     virtual bool dresses(const std::string& player_name) const = 0;
     /// Sets the skin under the armour.

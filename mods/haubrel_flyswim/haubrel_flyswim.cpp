@@ -67,13 +67,13 @@ Pos facing(double yaw) {
 }  // namespace
 
 HaubrelFlyswim::HaubrelFlyswim(const Services& services)
-    : Package(services), player_api(packages.get<player_api::PlayerApi>()), armor_(packages.find<Armor>()) {
-    is_haubrel = armor_ != nullptr;
-    add_capes = armor_ && armor_->capes_enabled();
+    : Package(services), player_api(packages.get<player_api::PlayerApi>()), armour_(packages.find<Armour>()) {
+    is_haubrel = armour_ != nullptr;
+    add_capes = armour_ && armour_->capes_enabled();
     is_skinsdb = packages.find<SkinDatabase>() != nullptr;
     register_models();
-    if (armor_) {
-        register_cape(*armor_);
+    if (armour_) {
+        register_cape(*armour_);
     }
     // After player_api has given the player the plain body.
     players.on_join.add([this](Player& player) { dress(player); });
@@ -89,7 +89,7 @@ ModelChoice HaubrelFlyswim::get_player_model() const {
         return {"skinsdb_haubrel_character_5.b3d", {"blank.png", "blank.png", "blank.png", "blank.png"}};
     }
     if (is_haubrel) {
-        const std::string skin = (armor_ ? armor_->default_skin() : "character") + ".png";
+        const std::string skin = (armour_ ? armour_->default_skin() : "character") + ".png";
         return {add_capes ? "haubrel_character_sfc.b3d" : "haubrel_character_sf.b3d",
                 {skin, transparent, transparent}};
     }
@@ -145,8 +145,8 @@ void HaubrelFlyswim::register_models() {
     }
 }
 
-void HaubrelFlyswim::register_cape(Armor& armor) {
-    armor.register_armor(
+void HaubrelFlyswim::register_cape(Armour& armour) {
+    armour.register_armor(
         "haubrel_flyswim:demo_cape",
         {
             .description = "Someones Cape",

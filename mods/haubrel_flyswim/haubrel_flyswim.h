@@ -4,34 +4,10 @@
 #pragma once
 
 #include "engine/server/package.h"
+#include "mods/common/armour.h"
 #include "mods/player_api/player_api.h"
 
 namespace tessalune::haubrel_flyswim {
-
-/// A piece of armour, as the outside armour package takes it.
-struct ArmorDef {
-    std::string description;
-    std::string inventory_image;
-    Groups groups;
-    /// What it protects against, in percent.
-    Groups armor_groups;
-    /// What it deals when worn as a weapon would be.
-    Groups damage_groups;
-    std::function<void(Player&)> on_equip, on_unequip;
-};
-
-/// The outside armour package, as far as this one uses it. It is not shipped with the game.
-class Armor {
-public:
-    virtual void register_armor(const std::string& name, ArmorDef def) = 0;
-    /// The texture that it dresses a player in by default, without ".png".
-    virtual std::string default_skin() const = 0;
-    /// Whether it shows capes.
-    virtual bool capes_enabled() const = 0;
-
-protected:
-    ~Armor() = default;
-};
 
 /// The outside skin database. That it is installed is all that matters here: it dresses the model itself.
 class SkinDatabase {
@@ -74,13 +50,13 @@ public:
 
 private:
     void register_models();
-    void register_cape(Armor& armor);
+    void register_cape(Armour& armour);
     void dress(Player& player);
     void animate(Player& player);
     bool is_space(Node node, Space space) const;
     bool has_slab_overhead(const Player& player) const;
 
-    Armor* armor_ = nullptr;
+    Armour* armour_ = nullptr;
 };
 
 }  // namespace tessalune::haubrel_flyswim

@@ -150,6 +150,9 @@ struct Armoury : Package, Armour {
     explicit Armoury(const Services& services) : Package(services) {
         get_player_skin = [](const std::string&) { return std::string("armoury_default.png"); };
     }
+    void register_armor(const std::string&, ArmourDef) override {}
+    std::string default_skin() const override { return "armoury_default"; }
+    bool capes_enabled() const override { return false; }
     bool dresses(const std::string&) const override { return true; }
     void set_skin(const std::string& name, const std::string& texture) override { skins[name] = texture; }
     void update_player_visuals(Player&) override { ++updates; }

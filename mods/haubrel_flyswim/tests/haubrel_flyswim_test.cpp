@@ -6,14 +6,17 @@ namespace tessalune::haubrel_flyswim {
 namespace {
 
 /// Stands in for the outside armour package.
-struct Wardrobe : Package, Armor {
+struct Wardrobe : Package, Armour {
     explicit Wardrobe(const Services& services) : Package(services) {}
 
-    void register_armor(const std::string& name, ArmorDef def) override { pieces[name] = std::move(def); }
+    void register_armor(const std::string& name, ArmourDef def) override { pieces[name] = std::move(def); }
     std::string default_skin() const override { return "wardrobe_skin"; }
     bool capes_enabled() const override { return true; }
+    bool dresses(const std::string&) const override { return false; }
+    void set_skin(const std::string&, const std::string&) override {}
+    void update_player_visuals(Player&) override {}
 
-    std::map<std::string, ArmorDef> pieces;
+    std::map<std::string, ArmourDef> pieces;
 };
 
 /// The skin editor would dress the player in a skin of their own, in place of the model's.
@@ -146,7 +149,7 @@ TEST(Cape, WearingTheCapeGrantsFlightAndTakingItOffTakesFlightAway) {
     EXPECT_EQ(ann->properties->mesh, "haubrel_character_sfc.b3d");
     EXPECT_EQ(ann->properties->textures[0], "wardrobe_skin.png");
 
-    const ArmorDef& cape = game.package<Wardrobe>().pieces.at("haubrel_flyswim:demo_cape");
+    const ArmourDef& cape = game.package<Wardrobe>().pieces.at("haubrel_flyswim:demo_cape");
     EXPECT_EQ(cape.description, "Someones Cape");
     EXPECT_EQ(cape.groups["armor_capes"], 1);
     ann.grant("fly");
