@@ -318,9 +318,18 @@ void Animal::mount(Player& player, std::optional<MountParams> params) {
     const BonePose pose = {params->pos, params->rot};
     const EyeOffset eyes = {{0, 25, 0}, {0, 15, 15}};
     if (players_bodies) {
-        players_bodies->seat(
-            player,
-            {.vehicle = ref(), .bone = "Torso", .pose = pose, .eye_offset = eyes, .animation = "stand"});
+        // However the rider comes down, the animal is free of them.
+        const auto free_mount = [mount = ref()](Player&) {
+            if (auto* animal = mount.as<Animal>()) {
+                animal->rider = {};
+            }
+        };
+        players_bodies->seat(player, {.vehicle = ref(),
+                                      .bone = "Torso",
+                                      .pose = pose,
+                                      .eye_offset = eyes,
+                                      .animation = "stand",
+                                      .on_release = free_mount});
     } else {
         player.attach_to(*this, "Torso", pose);
         player.eye_offset.set(eyes);

@@ -2,6 +2,7 @@
 
 #include "mods/ferrowen/behaviors.h"
 #include "mods/ferrowen/ferrowen.h"
+#include "mods/player_api/player_api.h"
 #include "tools/testing/test_world.h"
 
 namespace tessalune::ferrowen {
@@ -197,6 +198,10 @@ TEST_F(Flight, MountingSeatsThePlayerAndASecondCallLetsThemDown) {
     EXPECT_FALSE(horse.rider);
     EXPECT_EQ(*ann->eye_offset, EyeOffset{});
     EXPECT_EQ(ann->properties->visual_size, (Vec3{1, 1, 1}));
+
+    horse.mount(ann.player(), MountParams{{0, 8, 0}, {0, 0, 0}});
+    game.package<player_api::PlayerApi>().release(ann.player());
+    EXPECT_FALSE(horse.rider) << "a rider let down some other way is gone too";
 }
 
 TEST_F(Flight, PunchingAnotherFrameworksCreatureSetsTheTargetOfTheOwnersAssistingPets) {
