@@ -61,8 +61,8 @@ bool is_protected(const World& world, Pos root, Pos tip, const Actor& placer) {
 void kelp_on_place(Default& base, ItemStack& stack, Actor& placer, const PointedThing& pointed) {
     World& world = base.world;
     const Pos root = pointed.under;
-    if (!pointed.is_node() || base.actions.forward_rightclick(stack, placer, pointed) ||
-        !world.node(root).is("default:sand")) {
+    const bool handed_on = !placer.is_nobody() && base.actions.forward_rightclick(stack, placer, pointed);
+    if (!pointed.is_node() || handed_on || !world.node(root).is("default:sand")) {
         return;
     }
     const int height = base.random.integer(shortest_kelp, tallest_kelp);
