@@ -184,6 +184,20 @@ TEST_F(Meadow, APunchedAnimalRunsFromThePuncherAndForgetsHimOnceFarEnough) {
     EXPECT_FALSE(animal(sheep).is_running(flee_from_target));
 }
 
+TEST_F(Meadow, AnAnimalEatsDroppedFoodOneItemAtATime) {
+    const ObjectRef pig = spawn("ferrowen:pig", {0, -0.5, 0});
+    const ObjectRef food = game->objects.add_item({3, -0.4, 0}, ItemStack("farming:wheat 2"));
+    game.step(1);
+    for (const int left : {1, 0}) {
+        animal(pig).eat_cooldown = 0;
+        animal(pig).try_initiate_utility(walk_to_food(food), 1);
+        EXPECT_TRUE(game.step_until([&] { return animal(pig).eat_cooldown == 60; }, 10)) << left;
+        EXPECT_EQ(game.dropped("farming:wheat"), left);
+        game.step(1.5);
+    }
+    EXPECT_FALSE(food) << "the last one takes the item away";
+}
+
 TEST_F(Meadow, ADeadAnimalFallsOverAndIsGoneOneAndAHalfSecondsLater) {
     const ObjectRef cow = spawn("ferrowen:cow");
     game.step(1);
