@@ -134,6 +134,11 @@ bool Chests::chest_lid_obstructed(Pos pos) const {
 }
 
 void Chests::open(Node node, Actor& clicker, const std::string& sound_open, const OpenChest& record) {
+    // Only a player in the game can close the form again, so only one may raise the lid: an open chest
+    // cannot be dug.
+    if (!clicker.as_player()) {
+        return;
+    }
     const Pos pos = record.pos;
     effects.play_sound({sound_open}, lid_sound_at(pos));
     if (!chest_lid_obstructed(pos)) {

@@ -50,6 +50,78 @@ TEST_F(ChestTest, ClosingRestoresNoChestThatHasGoneAndShutsNoneThatWasReopened) 
     EXPECT_TRUE(game.node(chest).is_air());
 }
 
+TEST_F(ChestTest, NobodyButAPlayerRaisesTheLid) {
+    game.set_node(chest, "default:chest");
+    ItemStack nothing;
+    game.node(chest).def().on_rightclick(chest, game.node(chest), Actor::nobody(), nothing, {});
+    game.step(0.3);
+    EXPECT_EQ(game.node(chest).name(), "default:chest");
+
+    open(ann);
+    close(ann);
+    EXPECT_EQ(game.node(chest).name(), "default:chest");
+}
+
+TEST_F(ChestTest, TheLidRisesOnlyWhereNothingSolidIsAbove) {
+    const std::pair<const char*, bool> cases[] = {
+        {"air", true},
+        {"default:ladder_wood", true},
+        {"default:sign_wall_wood", true},
+        {"default:torch", false},
+        {"default:stone", false},
+    };
+    for (const auto& [above, rises] : cases) {
+        SCOPED_TRACE(above);
+        game.set_node(chest, "default:chest");
+        game.set_node(chest.above(), above, 1);
+        ann.sounds.clear();
+        open(ann);
+        EXPECT_EQ(game.node(chest).name(), rises ? "default:chest_open" : "default:chest");
+        EXPECT_THAT(ann.sounds, testing::Contains("default_chest_open"));
+        EXPECT_NE(ann.form(), "");
+        close(ann);
+        EXPECT_EQ(game.node(chest).name(), "default:chest");
+    }
+}
+
+TEST_F(ChestTest, OnlyAClosedPlainChestSpillsInABlast) {
+    for (const char* name :
+         {"default:chest", "default:chest_open", "default:chest_locked", "default:chest_locked_open"}) {
+        SCOPED_TRACE(name);
+        game.set_node(chest, name);
+        game.meta(chest).inventory.set_stack("main", 5, "default:dirt 7");
+        const std::vector<ItemStack> drops = (*game.node(chest).def().find<OnBlast>())(chest, 1);
+        if (std::string_view(name) == "default:chest") {
+            EXPECT_THAT(drops, testing::ElementsAre("default:dirt 7", "default:chest"));
+            EXPECT_TRUE(game.node(chest).is_air());
+        } else {
+            EXPECT_THAT(drops, testing::IsEmpty());
+            EXPECT_EQ(game.node(chest).name(), name);
+            EXPECT_EQ(game.meta(chest).inventory.stack("main", 5), "default:dirt 7");
+        }
+    }
+}
+
+TEST_F(ChestTest, AKeyCutForALockedChestShowsItsContentsWithoutRaisingTheLid) {
+    ann.place("default:chest_locked", chest);
+    game.meta(chest).set_string("key_lock_secret", "0123456789abcdef");
+    const auto& use_key = *game.node(chest).def().find<OnKeyUse>();
+
+    ItemStack wrong("keys:key");
+    wrong.meta.set_string("secret", "fedcba9876543210");
+    ItemStack older("keys:key");
+    older.meta.set_string("", R"({"secret":"0123456789abcdef"})");
+    for (const auto& [key, opens] :
+         {std::pair{wrong, false}, {ItemStack("keys:key"), false}, {older, true}}) {
+        bob.wield(key);
+        use_key(chest, bob.player());
+        game.step(0.3);
+        EXPECT_EQ(bob.form() != "", opens);
+    }
+    EXPECT_EQ(game.node(chest).name(), "default:chest_locked");
+    EXPECT_THAT(bob.sounds, testing::Not(testing::Contains("default_chest_open")));
+}
+
 TEST_F(ChestTest, ALockedChestServesOnlyItsOwnerAndKeepsItsContents) {
     ann.place("default:chest_locked", chest);
     ann.wield("default:dirt 9");
