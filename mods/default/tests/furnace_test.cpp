@@ -59,6 +59,23 @@ TEST_F(FurnaceTest, CatchesUpAndHoldsItsFireWhileTheOutputIsFull) {
     EXPECT_EQ(drops.back(), "default:furnace");
 }
 
+TEST_F(FurnaceTest, AnEmptiedBucketGoesToTheOutputOrElseAboveTheFurnace) {
+    for (const bool is_output_full : {false, true}) {
+        SCOPED_TRACE(is_output_full);
+        game.set_node(furnace, "default:furnace");
+        if (is_output_full) {
+            game.meta(furnace).inventory.set_list("dst", std::vector<ItemStack>(4, "default:dirt 99"));
+        }
+        put("default:cobble", "src");
+        put("bucket:bucket_lava", "fuel");
+        game.step(1.2);
+        EXPECT_TRUE(in("fuel").empty());
+        EXPECT_EQ(info(), "Furnace active\n(Item: 33%; Fuel: 99%)");
+        EXPECT_EQ(game.dropped("bucket:bucket_empty"), is_output_full ? 1 : 0);
+        EXPECT_EQ(in("dst"), is_output_full ? "default:dirt 99" : "bucket:bucket_empty");
+    }
+}
+
 TEST_F(FurnaceTest, ProtectionKeepsOthersOut) {
     put("default:cobble", "src");
     game.protect(Area::around(furnace, 1), "bob");

@@ -134,7 +134,8 @@ struct Tree {
     /// Where the sapling stands in it, and how far above that it may reach.
     Pos sapling;
     int reach;
-    int decay_radius;
+    /// None for leaves that never decay.
+    std::optional<int> decay_radius;
 };
 
 /// No leaf may be beyond the reach of a trunk, whichever layers are left out.
@@ -175,6 +176,7 @@ TEST(Mapgen, TreesFitTheirSaplingsAndKeepTheirLeaves) {
         {"bush", {1, 1, 1}, 1, 1},
         {"acacia_bush", {1, 1, 1}, 1, 1},
         {"pine_bush", {1, 1, 1}, 1, 1},
+        {"blueberry_bush", {1, 0, 1}, 1, std::nullopt},
         {"large_cactus", {2, 1, 2}, 5, 0},
     };
     for (const Tree& tree : trees) {
@@ -184,10 +186,14 @@ TEST(Mapgen, TreesFitTheirSaplingsAndKeepTheirLeaves) {
         EXPECT_LE(shape.size.y - 1, tree.sapling.y + tree.reach);
         EXPECT_TRUE(shape.at(tree.sapling).force);
         EXPECT_EQ(std::ranges::count(shape.cells, true, &Schematic::Cell::force), 1);
-        expect_lasting_leaves(shape, tree.decay_radius, game->content);
+        if (tree.decay_radius) {
+            expect_lasting_leaves(shape, *tree.decay_radius, game->content);
+        }
     }
-    expect_lasting_leaves(Schematic::load("pine_tree.vxm"), 3, game->content);
-    expect_lasting_leaves(Schematic::load("emergent_jungle_tree.vxm"), 2, game->content);
+    for (const auto& [wild_tree, radius] :
+         {std::pair{"apple_tree.vxm", 3}, {"pine_tree.vxm", 3}, {"emergent_jungle_tree.vxm", 2}}) {
+        expect_lasting_leaves(Schematic::load(wild_tree), radius, game->content);
+    }
 }
 
 TEST(Mapgen, NoTreeOutgrowsTheShellOfItsChunk) {

@@ -23,16 +23,21 @@ TEST(Torch, MountsOnEveryFaceAndDropsWithItsSupport) {
     EXPECT_EQ(game.dropped("default:torch"), 6);
 }
 
-TEST(Torch, WaterWashesItAwayWithAHiss) {
-    TestWorld game;
-    auto& ann = game.join("ann", Vec3{2, 3, 2});
-    game.fill({{-9, -1, -9}, {9, -1, 9}}, "default:stone");
-    game.set_node({}, "default:torch", 1);
-    game.set_node({1, 0, 0}, "default:water_source");
-    game.step(3);
-    EXPECT_EQ(game.node({}).name(), "default:water_flowing");
-    EXPECT_EQ(game.dropped("default:torch"), 1);
-    EXPECT_THAT(ann.sounds, testing::Contains("default_cool_lava"));
+TEST(Torch, WaterWashesItAwayWithAHissAndLavaSilently) {
+    for (const auto& [liquid, flowing, hisses] :
+         {std::tuple{"default:water_source", "default:water_flowing", true},
+          {"default:lava_source", "default:lava_flowing", false}}) {
+        SCOPED_TRACE(liquid);
+        TestWorld game;
+        auto& ann = game.join("ann", Vec3{2, 3, 2});
+        game.fill({{-9, -1, -9}, {9, -1, 9}}, "default:stone");
+        game.set_node({}, "default:torch", 1);
+        game.set_node({1, 0, 0}, liquid);
+        game.step(6);
+        EXPECT_EQ(game.node({}).name(), flowing);
+        EXPECT_EQ(game.dropped("default:torch"), 1);
+        EXPECT_EQ(std::ranges::count(ann.sounds, "default_cool_lava") > 0, hisses);
+    }
 }
 
 }  // namespace
