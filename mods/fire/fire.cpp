@@ -105,8 +105,8 @@ bool Fire::try_to_light(Actor& user, const PointedThing& pointed) {
     const OnIgnite* on_ignite = target.find<OnIgnite>();
     const bool sets_flame =
         !on_ignite && target.group("flammable") >= 1 && world.node(pointed.above).is_air();
-    if (world.is_protected(pointed.under, user.player_name()) ||
-        (sets_flame && world.is_protected(pointed.above, user.player_name()))) {
+    if (actions.violates_protection(pointed.under, user) ||
+        (sets_flame && actions.violates_protection(pointed.above, user))) {
         user.send_chat("This area is protected");
         return false;
     }

@@ -16,6 +16,9 @@ public:
 
     /// Fits what the player hears to the flames around them now. Does nothing if "flame_sound" is off.
     void update_player_sound(const Player& player);
+    /// Does nothing: each player's sound follows the flames around them by itself. Kept for callers that
+    /// still tell of a flame that came or went.
+    void update_sounds_around(Pos) const {}
 
 private:
     void register_flames();

@@ -41,11 +41,14 @@ TEST_F(Flames, FlintAndSteelAlwaysWearsButLightsOnlyWhatBurns) {
 }
 
 TEST_F(Flames, NoFlameIsSetInAProtectedCell) {
+    std::vector<Pos> violations;
+    game->world.on_protection_violation.add([&](Pos pos, const std::string&) { violations.push_back(pos); });
     game.protect({hearth.above(), hearth.above()}, "bob");
     strike("default:wood");
     EXPECT_TRUE(game.node(hearth.above()).is_air());
     EXPECT_EQ(ann->wielded_item().wear(), 0);
     EXPECT_THAT(ann.chat_lines, Contains("This area is protected"));
+    EXPECT_THAT(violations, testing::ElementsAre(hearth.above()));
 }
 
 TEST_F(Flames, WaterPutsAFlameOutWithAHiss) {
