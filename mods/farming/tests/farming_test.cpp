@@ -160,5 +160,32 @@ TEST_F(Farm, OneGrassInFiveGivesASeed) {
     EXPECT_NEAR(seeds, 200, 50);
 }
 
+/// Stands for farming in a world of an earlier version, whose crops grew without timers.
+struct EarlierFarming : Package {
+    explicit EarlierFarming(const Services& services) : Package(services) {
+        for (const char* name : {"farming:seed_wheat", "farming:wheat_3", "farming:wheat_8"}) {
+            content.register_node(name, {}, {});
+        }
+    }
+};
+
+TEST(FarmOfAnEarlierWorld, GivesTimersToTheUnripeCropsOnly) {
+    const TemporaryFolder folder;
+    constexpr Pos seed = {0, 0, 0}, young = {1, 0, 0}, ripe = {2, 0, 0};
+    {
+        TestWorld game({.folder = folder.path()}, {package_entry<EarlierFarming>("farming")});
+        game.set_node(seed, "farming:seed_wheat", 1);
+        game.set_node(young, "farming:wheat_3");
+        game.set_node(ripe, "farming:wheat_8");
+        game->shut_down();
+    }
+    TestWorld game({.folder = folder.path()});
+    game.join("ann", Vec3{0, 0, 3});
+    game.step(1);
+    EXPECT_TRUE(game->world.is_timer_started(seed));
+    EXPECT_TRUE(game->world.is_timer_started(young));
+    EXPECT_FALSE(game->world.is_timer_started(ripe));
+}
+
 }  // namespace
 }  // namespace tessalune::farming
