@@ -27,6 +27,22 @@ TEST_F(BuildingTest, ASignKeepsItsTextAgainstOverlongAndForbiddenOnes) {
     EXPECT_THAT(ann.form(), testing::HasSubstr("Home"));
 }
 
+TEST_F(BuildingTest, ASignFallsWithWhatHoldsItButALadderStays) {
+    const Pos ladder = {2, 0, 0};
+    for (const auto& [pos, item] :
+         {std::pair{origin, "default:sign_wall_steel"}, {ladder, "default:ladder_steel"}}) {
+        game.set_node(pos.below(), "default:stone");
+        ann.place(item, pos);
+    }
+    ann.wield("default:pick_steel");
+    ASSERT_TRUE(ann.dig(origin.below()));
+    ASSERT_TRUE(ann.dig(ladder.below()));
+    game.step(1);
+    EXPECT_EQ(name_at(origin), "air");
+    EXPECT_EQ(game.dropped("default:sign_wall_steel"), 1);
+    EXPECT_EQ(name_at(ladder), "default:ladder_steel");
+}
+
 TEST_F(BuildingTest, FencesJoinTimberButRailsOnlyFences) {
     const Content& content = game->content;
     const auto joins = [&](const char* node, const char* neighbor) {

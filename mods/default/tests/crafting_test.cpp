@@ -39,9 +39,23 @@ TEST_F(CraftingTest, AnItemsOwnBurnTimeCountsOverItsGroups) {
         {"default:pine_bush_sapling", 2},
         {"default:sword_wood", 5},
         {"default:sword_stone", 0},
+        {"default:coalblock", 370},
     };
     for (const auto& [item, seconds] : cases) {
         EXPECT_EQ(game->recipes.burn(item).time, seconds) << item;
+    }
+}
+
+TEST_F(CraftingTest, CookingRefinesOresAndSetsCobbleBackIntoStone) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"default:mossycobble", "default:stone"},
+        {"default:desert_cobble", "default:desert_stone"},
+        {"default:silver_sand", "default:glass"},
+        {"default:iron_lump", "default:steel_ingot"},
+        {"default:stone", ""},
+    };
+    for (const auto& [input, output] : cases) {
+        EXPECT_EQ(game->recipes.cook(input).output, output) << input;
     }
 }
 

@@ -43,5 +43,29 @@ TEST_F(LeafDecayTest, AnotherTrunkOrAPlayersHandKeepsLeavesAlive) {
     EXPECT_EQ(name_at(placed), "default:bush_leaves");
 }
 
+TEST(LeafDecay, TheOlderGeneratorsAppleTreesAreNarrowerAndItsJungleTreesWider) {
+    struct Tree {
+        const char *trunk, *leaves;
+        Pos foot;
+    };
+    const Tree apple = {"default:tree", "default:leaves", {0, 200, 0}};
+    const Tree jungle = {"default:jungletree", "default:jungleleaves", {0, 200, 10}};
+    for (const auto& [terrain, apple_reach, jungle_reach] : {std::tuple{"none", 3, 2}, {"v6", 2, 3}}) {
+        TestWorld game({.terrain = terrain});
+        SimulatedPlayer& ann = game.join("ann", Vec3(apple.foot.offset(0, 0, 5)));
+        for (const auto& [tree, reach] : {std::pair{apple, apple_reach}, {jungle, jungle_reach}}) {
+            game.set_node(tree.foot, tree.trunk);
+            game.set_node(tree.foot.offset(reach, 0, 0), tree.leaves);
+            game.set_node(tree.foot.offset(-reach - 1, 0, 0), tree.leaves);
+            ASSERT_TRUE(ann.dig(tree.foot));
+        }
+        game.step(longest_decay_seconds);
+        for (const auto& [tree, reach] : {std::pair{apple, apple_reach}, {jungle, jungle_reach}}) {
+            EXPECT_EQ(game.node(tree.foot.offset(reach, 0, 0)).name(), "air") << terrain << " " << tree.trunk;
+            EXPECT_EQ(game.node(tree.foot.offset(-reach - 1, 0, 0)).name(), tree.leaves) << terrain;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tessalune::default_
