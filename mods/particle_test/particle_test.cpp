@@ -4,6 +4,9 @@ namespace tessalune::particle_test {
 namespace {
 
 constexpr int glow_light = 14;
+/// In tenths of a node, before each texture's own scale: sparks must be seen, the tulips' haze is wide.
+constexpr double spark_size = 4;
+constexpr double haze_size = 1;
 constexpr Tween fading = {1, 0};
 constexpr Tween steady = {1, 1};
 
@@ -12,7 +15,7 @@ ParticleTexture spark(std::string image, Tween alpha, Tween scale,
     return {std::move(image), alpha, scale, blend};
 }
 
-Particles one_second(int amount, Range<Vec3> pos, Range<Vec3> velocity, Range<Vec3> acceleration,
+Particles one_second(int amount, double size, Range<Vec3> pos, Range<Vec3> velocity, Range<Vec3> acceleration,
                      std::vector<ParticleTexture> textures) {
     return {
         .amount = amount,
@@ -21,6 +24,7 @@ Particles one_second(int amount, Range<Vec3> pos, Range<Vec3> velocity, Range<Ve
         .velocity = velocity,
         .acceleration = acceleration,
         .lifetime = 1.0,
+        .size = size,
         .collides = true,
         .removed_on_collision = true,
         .glow = glow_light,
@@ -42,12 +46,12 @@ std::vector<Effect> effects_table() {
                              ParticleBlend::screen));
     }
     return {
-        {"fire:permanent_flame", one_second(100, {{-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}},
+        {"fire:permanent_flame", one_second(100, spark_size, {{-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}},
                                             {{-0.5, 0.5, -0.5}, {0.5, 0.5, 0.5}}, Vec3{0, 0.1, 0}, flame)},
-        {"flowers:tulip_black", one_second(3, {{-0.05, -0.2, -0.05}, {0.05, 0, 0.05}},
+        {"flowers:tulip_black", one_second(3, haze_size, {{-0.05, -0.2, -0.05}, {0.05, 0, 0.05}},
                                            {{-0.1, 0, -0.1}, {0.1, 0, 0.1}}, Vec3{0, 0.2, 0}, haze)},
-        {"default:torch", one_second(2, {{-0.1, 0.45, -0.1}, {0.1, 0.5, 0.1}}, {{0, 0, 0}, {0, 0.15, 0}},
-                                     {{0, 0.1, 0}, {0, 0.3, 0}},
+        {"default:torch", one_second(2, spark_size, {{-0.1, 0.45, -0.1}, {0.1, 0.5, 0.1}},
+                                     {{0, 0, 0}, {0, 0.15, 0}}, {{0, 0.1, 0}, {0, 0.3, 0}},
                                      {spark("torch_spark.png", fading, {0.3, 0.3}),
                                       spark("torch_spark.png^[multiply:#ddd", fading, {0.5, 0.5})})},
     };

@@ -110,8 +110,8 @@ void Shadows::step() {
     }
     watch_players();
     update_vector();
+    // The steps of this second bake what the scan found, beginning with this one.
     second_budget_left_ = time_budget_ * 1000;
-    update_blocks(std::min(second_budget_left_, step_slice_microseconds) / 1e6);
 }
 
 void Shadows::watch_players() {
