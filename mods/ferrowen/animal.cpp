@@ -386,13 +386,13 @@ void Animal::move_head(double target_yaw, double pitch) {
     if (!animal.head_data) {
         return;
     }
+    const bool is_neutral = target_yaw == yaw() && pitch == 0;
+    if (is_neutral && head_at_rest_) {
+        return;
+    }
     const HeadData& head = *animal.head_data;
     const double correction = radians(head.pitch_correction);
     const auto found = bone_overrides->find(head.bone);
-    const BonePose rest = {head.offset, {degrees(correction), 0, 0}};
-    if (target_yaw == yaw() && pitch == 0 && found != bone_overrides->end() && found->second == rest) {
-        return;
-    }
     const Vec3 current =
         found == bone_overrides->end() ? Vec3{correction, 0, 0} : found->second.rotation * (pi / 180);
 
@@ -416,6 +416,7 @@ void Animal::move_head(double target_yaw, double pitch) {
     if (found == bone_overrides->end() || !(found->second == pose)) {
         bone_overrides.edit()[head.bone] = pose;
     }
+    head_at_rest_ = is_neutral && pose == BonePose{head.offset, {degrees(correction), 0, 0}};
 }
 
 void Animal::rotate_to_pitch() {

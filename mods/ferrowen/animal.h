@@ -178,6 +178,9 @@ public:
 
 private:
     void show_texture_from(const pollimar::Textures& list);
+
+    /// Whether the head is known to look straight ahead, so that it need not be turned there.
+    bool head_at_rest_ = false;
 };
 
 /// The player animation of sitting on an animal and getting down again.
