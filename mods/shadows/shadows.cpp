@@ -192,7 +192,8 @@ std::int64_t Shadows::mark_of(Pos block) const {
 }
 
 bool Shadows::is_stale(Pos block) const {
-    return mark_of(block) < generation_.value_or(0) || mark_of(block) == 0;
+    const std::int64_t mark = mark_of(block);
+    return mark == 0 || mark < generation_.value_or(0);
 }
 
 void Shadows::mark_block_dirty(Pos block) {
