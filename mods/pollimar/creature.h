@@ -197,6 +197,12 @@ public:
     /// `get_nearby_object({entity_name()})`.
     ObjectRef get_nearby_object(Names names, std::optional<double> range = {});
     std::vector<ObjectRef> get_nearby_objects(Names names, std::optional<double> range = {});
+    ObjectRef get_nearby_entity(Names names, std::optional<double> range = {}) {
+        return get_nearby_object(names, range);
+    }
+    std::vector<ObjectRef> get_nearby_entities(Names names, std::optional<double> range = {}) {
+        return get_nearby_objects(names, range);
+    }
 
     Framework framework() const final { return Framework::pollimar; }
     std::string owner_name() const override { return {}; }

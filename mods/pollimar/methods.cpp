@@ -91,7 +91,7 @@ Mover follow_a_star(Creature& self) {
                 return false;
             }
             dir = path[1].center() - pos;
-            if (distance(snap(pos), self.nodes.get_ground_level(path[0], 1)) < mover_box(self)) {
+            if (distance(pos.rounded(), self.nodes.get_ground_level(path[0], 1)) < mover_box(self)) {
                 path.erase(path.begin());
             }
         }

@@ -52,6 +52,9 @@ struct MoveOptions {
 
 /// Done on arrival, at the timeout, or when the goal is unsafe.
 void action_move(Creature& self, Vec3 goal, MoveOptions options = {});
+inline void action_walk(Creature& self, Vec3 goal, MoveOptions options = {}) {
+    action_move(self, goal, std::move(options));
+}
 void action_idle(Creature& self, double seconds, std::string animation = "stand");
 /// Rolls the creature onto one side.
 void action_fallover(Creature& self);

@@ -75,11 +75,19 @@ public:
             if (is_goal(taken)) {
                 return rebuild_path(taken);
             }
-            if (!expand(taken) || std::ssize(search_->open) > request_.max_open) {
+            if (!expand(taken)) {
+                break;
+            }
+            // The buffered search is suspended before it gives up on a crowded open set.
+            const bool is_crowded = std::ssize(search_->open) > request_.max_open;
+            if (is_crowded && kind_ != Kind::buffered) {
                 break;
             }
             if (is_budget_spent()) {
                 self_.path_data = search_;
+                break;
+            }
+            if (is_crowded) {
                 break;
             }
         }

@@ -95,6 +95,9 @@ public:
     /// For creatures of that name that come from a marker or from a rule that acts on nodes.
     void register_on_spawn(const std::string& name, OnSpawn callback);
 
+    /// Sets a marker for `cluster` creatures (one if 0), unless the node there cannot be built over.
+    bool place_marker(Pos pos, const std::string& name, int cluster);
+
     std::map<std::string, MobSpawnRule, std::less<>> registered_mob_spawns;
 
 private:
@@ -113,7 +116,6 @@ private:
 
     void register_marker();
     void hatch_marker(Pos pos);
-    bool place_marker(Pos pos, const std::string& name, int cluster);
     std::vector<const NamedRule*> get_spawnable_mobs(Pos pos, bool on_generation) const;
     void step(double dtime);
     void spawn_around(Vec3 player);

@@ -1,0 +1,154 @@
+#include <gmock/gmock.h>
+
+#include "mods/pollimar/pathfinder.h"
+#include "mods/pollimar/pollimar.h"
+#include "tools/testing/test_world.h"
+
+namespace tessalune::pollimar {
+namespace {
+
+/// Creatures without utilities, so that only the framework moves them.
+class Paddock : public Package {
+public:
+    explicit Paddock(const Services& services) : Package(services) {
+        schedule.on_loaded.add([this] {
+            auto& framework = packages.get<Pollimar>();
+            framework.register_mob("paddock:dummy", {});
+            framework.register_mob("paddock:mite", {.hitbox = {0.2, 0.4}});
+            framework.spawning.register_on_spawn("paddock:dummy", [this](Creature& creature, Pos pos) {
+                spawned.push_back({creature.id(), pos});
+            });
+        });
+    }
+
+    std::vector<std::pair<ObjectId, Pos>> spawned;
+};
+
+/// A stone field at y = -1, a player to keep it active, and path searches that take one node a call.
+struct Field : testing::Test {
+    Field() { game.fill({{-24, -4, -24}, {24, -1, 24}}, "default:stone"); }
+
+    Creature& spawn(Vec3 pos, std::string_view name = "paddock:dummy") {
+        return *game.spawn(name, pos).as<Creature>();
+    }
+    static double breath(const Creature& creature) {
+        return creature.save()["perm_data"]["_breath"].number_or(creature.def.max_breath);
+    }
+
+    TestWorld game{{.settings = {"time_speed=0", "pollimar_a_star_alloted_time=0",
+                                 "pollimar_theta_star_alloted_time=0", "pollimar_spawn_step=100000"}},
+                   game_with(package_entry<Paddock>("paddock"))};
+    SimulatedPlayer& ann = game.join("ann", Vec3{0, -0.5, -20});
+    Pollimar& framework = game.package<Pollimar>();
+};
+
+TEST_F(Field, AFallIntoWaterIsForgottenOnceTheCreatureIsInIt) {
+    game.fill({{3, -3, -2}, {7, -1, 2}}, "default:water_source");
+    Creature& swimmer = spawn({5, 10, 0});
+    Creature& faller = spawn({-6, 10, 0});
+    game.step(3);
+    EXPECT_EQ(faller.hp, 20 - 11) << "a fall of 10.5 nodes onto stone";
+    ASSERT_TRUE(swimmer.in_liquid);
+
+    swimmer.move_to({-2, -0.5, 0});
+    game.step(1);
+    EXPECT_TRUE(swimmer.touching_ground);
+    EXPECT_EQ(swimmer.hp, 20) << "ashore, the fall into the pond does not count";
+}
+
+TEST_F(Field, AirIsSampledJustBelowTheTopOfTheBox) {
+    Creature& under_roof = spawn({0, -0.5, 0});
+    game.set_node({0, 1, 0}, "default:stone");  // its box reaches up to y = 0.5, the roof's base
+    Creature& under_water = spawn({6, -0.5, 0});
+    game.fill({{5, 0, -1}, {7, 2, 1}}, "default:stone");
+    game.set_node({6, 0, 0}, "default:water_source");
+
+    game.step(35);
+    EXPECT_EQ(under_roof.hp, 20);
+    EXPECT_GT(breath(under_roof), 30);
+    EXPECT_EQ(breath(under_water), 0);
+    EXPECT_LT(under_water.hp, 20) << "breath ran out after 30 seconds";
+}
+
+TEST_F(Field, ThinNodesAreNoObstacleToCreaturesButKeepTheirDefinitions) {
+    struct Case {
+        std::string_view node;
+        bool walkable_to_creatures;
+    };
+    for (const auto& [node, walkable_to_creatures] :
+         {Case{"default:snow", false}, Case{"stairs:slab_stone", true}, Case{"default:stone", true}}) {
+        game.set_node({0, 0, 0}, node);
+        EXPECT_EQ(framework.nodes.get_node_def(Pos{0, 0, 0}).walkable, walkable_to_creatures) << node;
+        EXPECT_TRUE(game->content.node(node).walkable) << node << ": the definition stays as registered";
+    }
+}
+
+/// Calls a search until it gives a path or `calls` run out.
+Path search(Path (*find)(Creature&, const PathRequest&), Creature& self, const PathRequest& request,
+            int calls = 2000) {
+    for (int call = 0; call < calls; ++call) {
+        if (Path path = find(self, request); !path.empty()) {
+            return path;
+        }
+    }
+    return {};
+}
+
+TEST_F(Field, ABufferedSearchGoesOnPastNodesWithNothingNewAroundThemAcrossManyCalls) {
+    game.fill({{-2, 0, 3}, {4, 3, 3}}, "default:stone");  // a wall between start and goal
+    Creature& walker = spawn({0, -0.5, 0});
+    const PathRequest request{.start = {0, 0, 0}, .goal = {1, 0, 8}, .max_open = 400};
+    const Path path = search(find_lvm_path, walker, request);
+
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), (Pos{0, 0, 0}));
+    EXPECT_EQ(path.back(), (Pos{1, 0, 8}));
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const Pos step = path[i] - path[i - 1];
+        EXPECT_LE(std::max({std::abs(step.x), std::abs(step.z)}), 1) << "at " << i;
+        EXPECT_FALSE(framework.nodes.is_walkable(path[i])) << "through the wall at " << i;
+    }
+    EXPECT_FALSE(walker.path_data) << "a finished search is forgotten";
+
+    EXPECT_TRUE(find_lvm_path(walker, {.start = {0, 0, 0}, .goal = {0, 0, 17}}).empty())
+        << "beyond the tracking range";
+    EXPECT_FALSE(walker.path_data);
+}
+
+TEST_F(Field, ALiveSearchKeepsItsStartOnlyWhileItIsSuspended) {
+    for (const auto find : {find_path, find_theta_path}) {
+        Creature& walker = spawn({0, -0.5, 0});
+        EXPECT_TRUE(find(walker, {.start = {5, 0, 5}, .goal = {5, 3, 5}}).empty()) << "one column";
+        EXPECT_FALSE(walker.path_data);
+
+        EXPECT_TRUE(find(walker, {.start = {0, 0, 0}, .goal = {6, 0, 0}}).empty()) << "a node a call";
+        ASSERT_TRUE(walker.path_data);
+        const Path path = search(find, walker, {.start = {2, 0, 2}, .goal = {6, 0, 0}});
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.front(), (Pos{0, 0, 0})) << "from where the search began";
+        EXPECT_EQ(path.back(), (Pos{6, 0, 0}));
+        EXPECT_FALSE(walker.path_data);
+    }
+}
+
+TEST_F(Field, AMarkerIsSetOnlyWhereTheNodeCanBeBuiltOver) {
+    Spawning& spawning = framework.spawning;
+    EXPECT_FALSE(spawning.place_marker({0, -1, 0}, "paddock:dummy", 0));
+    EXPECT_EQ(game.node({0, -1, 0}).name(), "default:stone") << "the ground is kept";
+
+    game.set_node({2, 0, 0}, "default:snow");
+    EXPECT_TRUE(spawning.place_marker({2, 0, 0}, "paddock:dummy", 3));
+    EXPECT_TRUE(spawning.place_marker({-2, 0, 0}, "paddock:dummy", 0));
+    EXPECT_EQ(game.node({2, 0, 0}).name(), spawn_node);
+    EXPECT_EQ(game.meta({2, 0, 0}).get_int("cluster"), 3);
+
+    game.step(11);
+    EXPECT_EQ(game.entities("paddock:dummy").size(), 4U);
+    EXPECT_EQ(game.node({2, 0, 0}).name(), "air");
+    EXPECT_TRUE(game.logged("[Pollimar] Spawned 3 paddock:dummy at (2,0,0)"));
+    EXPECT_TRUE(game.logged("[Pollimar] Spawned a paddock:dummy at (-2,0,0)"));
+    EXPECT_EQ(game.package<Paddock>().spawned.size(), 2U) << "only the last of a cluster is announced";
+}
+
+}  // namespace
+}  // namespace tessalune::pollimar
