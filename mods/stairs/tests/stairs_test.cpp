@@ -57,14 +57,30 @@ TEST(Stairs, ASlabFollowsTheSlabThatItIsPlacedAgainst) {
     }
 }
 
-TEST(Stairs, ARefusedSlabIsNotUsedUp) {
-    TestWorld game;
-    auto& ann = game.join("ann", Vec3{0, 0, 3});
-    game.set_node(origin, "stairs:slab_stone");
-    game.protect(Area::around(origin, 1), "bob");
-    ann.place("stairs:slab_stone 2", origin.above());
-    EXPECT_TRUE(game.node(origin.above()).is_air());
-    EXPECT_EQ(ann.count("stairs:slab_stone"), 2);
+TEST(Stairs, ASlabOnASlabCostsOneOnlyWhenItIsPlacedOutsideCreative) {
+    struct Case {
+        const char* what;
+        std::function<void(TestWorld&, SimulatedPlayer&)> setup;
+        const char* above;
+        int left;
+    };
+    const Case cases[] = {
+        {"protected", [](TestWorld& game, auto&) { game.protect(Area::around(origin, 1), "bob"); }, "air", 2},
+        {"occupied", [](TestWorld& game, auto&) { game.set_node(origin.above(), "default:glass"); },
+         "default:glass", 2},
+        {"creative", [](auto&, SimulatedPlayer& ann) { ann.grant("creative"); }, "stairs:slab_stone", 2},
+        {"placed", [](auto&, auto&) {}, "stairs:slab_stone", 1},
+    };
+    for (const Case& test : cases) {
+        TestWorld game;
+        auto& ann = game.join("ann", Vec3{0, 0, 3});
+        game.set_node(origin, "stairs:slab_stone");
+        test.setup(game, ann);
+        ann.wield("stairs:slab_stone 2");
+        ann.click(origin, origin.above());
+        EXPECT_EQ(game.node(origin.above()).name(), test.above) << test.what;
+        EXPECT_EQ(ann.count("stairs:slab_stone"), test.left) << test.what;
+    }
 }
 
 TEST(Stairs, AreCraftedFromAndBackIntoTheirMaterial) {
