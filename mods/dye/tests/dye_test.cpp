@@ -3,6 +3,18 @@
 namespace tessalune {
 namespace {
 
+TEST(Dye, IsGroundFromFlowersCoalAndBlueberries) {
+    TestWorld game;
+    for (const auto& [source, dye] :
+         std::map<std::string, std::string>{{"flowers:rose", "dye:red 4"},
+                                            {"flowers:tulip_black", "dye:black 4"},
+                                            {"default:coal_lump", "dye:black 4"},
+                                            {"default:blueberries", "dye:violet 2"},
+                                            {"dye:red", ""}}) {
+        EXPECT_EQ(game.craft({{source}}), dye) << source;
+    }
+}
+
 TEST(Dye, MixesInAnyPlaceAndOrder) {
     TestWorld game;
     EXPECT_EQ(game.craft({{"dye:red", "dye:blue"}}), "dye:violet 2");
