@@ -1,4 +1,5 @@
 #include "mods/common/callbacks.h"
+#include "mods/dungeon_loot/dungeon_loot.h"
 #include "tools/testing/test_world.h"
 
 namespace tessalune {
@@ -45,10 +46,19 @@ TEST_F(VesselsShelf, ABlastYieldsItsStacksAndThenItself) {
     EXPECT_TRUE(game.node(shelf).is_air());
 }
 
-TEST(Vessels, GlassIsRecycled) {
+TEST(Vessels, GlassIsRecycledAndItsFragmentsLieInDungeonsOfEveryKind) {
     TestWorld game;
     const ItemStack fragments = game.craft({{"vessels:glass_bottle", "vessels:glass_bottle"}});
     EXPECT_EQ(game->recipes.cook(fragments).output, "default:glass");
+
+    using namespace dungeon_loot;
+    for (const auto& [y, kind] : {std::pair{-20000, RoomKind::ice}, std::pair{0, RoomKind::desert}}) {
+        const std::vector<Loot> loot = game.package<DungeonLoot>()._internal_get_loot(y, kind);
+        const auto entry = std::ranges::find(loot, fragments.name(), &Loot::name);
+        ASSERT_NE(entry, loot.end()) << y;
+        EXPECT_EQ(entry->chance, 0.35);
+        EXPECT_TRUE(entry->count && entry->count->min == 1 && entry->count->max == 4);
+    }
 }
 
 }  // namespace
