@@ -105,7 +105,7 @@ void NodeShaper::add_box(const Box& box, int facing) {
 void NodeShaper::add_node_boxes() {
     const NodeDef& def = *look_->def;
     const Connections connections =
-        connections_of(looks_.content(), def, [&](Pos step) { return site_->at(step).id; });
+        connections_of(looks_.content(), def, [&](Pos step) { return site_->at(step); });
     boxes_.clear();
     append_boxes(boxes_, def.node_box, def, param2(), connections);
     const int facing = def.node_box.type == NodeBox::Type::connected ? 0 : facing_of(def, param2());

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/content/name_map.h"
+#include "engine/content/rotation.h"
 #include "engine/content/shapes.h"
 #include "engine/core/error.h"
 #include "engine/core/text.h"
@@ -368,12 +369,17 @@ bool Content::matches(std::string_view item_name, std::string_view pattern) cons
     return item_name == pattern || resolve(item_name) == resolve(pattern);
 }
 
-bool Content::connects(ContentId node, ContentId neighbor, Pos step) const {
+bool Content::connects(ContentId node, ContentId neighbor, Pos step, int neighbor_param2) const {
     const NodeSet partners =
         tables_->frozen ? tables_->connects_to[node] : node_set(this->node(node).connects_to);
-    const std::vector<Pos>& sides = this->node(neighbor).connect_sides;
-    return partners.contains(neighbor) &&
-           (sides.empty() || std::find(sides.begin(), sides.end(), -step) != sides.end());
+    if (!partners.contains(neighbor)) {
+        return false;
+    }
+    const NodeDef& other = this->node(neighbor);
+    const int facing = facing_of(other, neighbor_param2);
+    return other.connect_sides.empty() || std::ranges::any_of(other.connect_sides, [&](Pos side) {
+               return rotate_by_facedir(side, facing).rounded() == -step;
+           });
 }
 
 }  // namespace tessalune

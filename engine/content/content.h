@@ -127,8 +127,9 @@ public:
     NodeSet node_set(const NodeFilter& filter) const;
     /// Whether the item has that name, or every group of "group:a,b".
     bool matches(std::string_view item_name, std::string_view pattern) const;
-    /// Whether a connected box joins up with the node that lies `step` away.
-    bool connects(ContentId node, ContentId neighbor, Pos step) const;
+    /// Whether a connected box joins up with the node that lies `step` away. The sides at which that node
+    /// may be joined turn with it by its `neighbor_param2`.
+    bool connects(ContentId node, ContentId neighbor, Pos step, int neighbor_param2 = 0) const;
 
     int stack_max(const ItemStack& stack) const { return item(stack.name()).stack_max; }
     /// The stack's own description, else its item's, else its name.

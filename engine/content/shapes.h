@@ -12,12 +12,13 @@ namespace tessalune {
 /// Bit n is set when the node joins up with its neighbour at `face_directions[n]`.
 using Connections = std::uint8_t;
 
-/// `neighbor_id(step)` gives the ContentId of the node that lies `step` away.
-template <class NeighborId>
-Connections connections_of(const Content& content, const NodeDef& def, NeighborId&& neighbor_id) {
+/// `neighbor(step)` gives the Voxel of the node that lies `step` away.
+template <class Neighbor>
+Connections connections_of(const Content& content, const NodeDef& def, Neighbor&& neighbor) {
     Connections connections = 0;
     for (std::size_t face = 0; face < face_directions.size() && !def.connects_to.empty(); ++face) {
-        if (content.connects(def.id, neighbor_id(face_directions[face]), face_directions[face])) {
+        const Voxel voxel = neighbor(face_directions[face]);
+        if (content.connects(def.id, voxel.id, face_directions[face], voxel.param2)) {
             connections |= 1 << face;
         }
     }

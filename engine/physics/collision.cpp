@@ -54,10 +54,9 @@ bool cuts_into(const Box& box, const Box& other) {
 }
 
 void append_shape(std::vector<Box>& boxes, const Map& map, Pos pos, Node node, const NodeBox& shape) {
-    const auto neighbor_id = [&](Pos step) { return map.voxel(pos + step).id; };
+    const auto neighbor = [&](Pos step) { return map.voxel(pos + step); };
     const std::size_t first = boxes.size();
-    append_boxes(boxes, shape, node.def(), node.param2,
-                 connections_of(map.content(), node.def(), neighbor_id));
+    append_boxes(boxes, shape, node.def(), node.param2, connections_of(map.content(), node.def(), neighbor));
     for (std::size_t index = first; index < boxes.size(); ++index) {
         boxes[index] = boxes[index].moved(pos);
     }

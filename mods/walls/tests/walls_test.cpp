@@ -12,8 +12,9 @@ TEST(Walls, ReachOutToStoneAndWallsAndAreTallerBySetting) {
     const NodeDef& wall = game->content.node("walls:cobble");
 
     std::vector<Box> boxes;
-    append_boxes(boxes, collision_shape(wall), wall, 0,
-                 connections_of(game->content, wall, [&](Pos step) { return game.node(step).id(); }));
+    append_boxes(boxes, collision_shape(wall), wall, 0, connections_of(game->content, wall, [&](Pos step) {
+                     return Voxel{.id = game.node(step).id()};
+                 }));
     EXPECT_EQ(boxes, (std::vector<Box>{{-0.25, -0.5, -0.25, 0.25, 0.875, 0.25},
                                        {0.25, -0.5, -0.25, 0.5, 0.875, 0.25},
                                        {-0.25, -0.5, -0.5, 0.25, 0.875, -0.25}}));
