@@ -1,3 +1,4 @@
+#include "engine/content/shapes.h"
 #include "tools/testing/test_world.h"
 
 namespace tessalune {
@@ -26,6 +27,30 @@ TEST(Glazelet, APaneFitsItselfToWhatIsBuiltAndDugBesideIt) {
     game.set_node(pane, "glazelet:pane");
     ann.dig(pane);
     EXPECT_EQ(ann.count("glazelet:pane_flat"), 2);
+}
+
+TEST(Glazelet, OthersJoinAFlatPaneOnlyAtItsEndsHoweverItIsTurned) {
+    struct Case {
+        Pos step;
+        int facing;
+        bool joins;
+    };
+    const Case cases[] = {
+        {{1, 0, 0}, 0, true}, {{-1, 0, 0}, 1, false}, {{0, 0, 1}, 3, true}, {{0, 0, -1}, 2, false}};
+    TestWorld game;
+    const Pos crossing{0, 0, 0};
+    game.set_node(crossing, "glazelet:pane");
+    for (const Case& test : cases) {
+        game.set_node(crossing + test.step, "glazelet:pane_flat", test.facing);
+    }
+    const Connections joined = connections_of(game->content, game.node(crossing).def(), [&](Pos step) {
+        const Node node = game.node(crossing + step);
+        return Voxel{.id = node.id(), .param2 = static_cast<std::uint8_t>(node.param2)};
+    });
+    for (const Case& test : cases) {
+        const auto face = std::ranges::find(face_directions, test.step) - face_directions.begin();
+        EXPECT_EQ((joined >> face & 1) != 0, test.joins) << fmt::format("{}", test.step);
+    }
 }
 
 TEST(Glazelet, BarsMakeADoorOnlyWhereThereAreDoors) {
