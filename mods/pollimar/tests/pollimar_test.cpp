@@ -7,7 +7,23 @@
 namespace tessalune::pollimar {
 namespace {
 
-/// Creatures without utilities, so that only the framework moves them.
+using testing::ElementsAre;
+
+/// A creature whose utilities want what the test says, and note when they start.
+class Chooser : public Creature {
+public:
+    using Creature::Creature;
+
+    double graze = 0, roam = 0, chase = 0;
+    ObjectRef quarry;
+    std::vector<std::string> started;
+};
+
+constexpr Utility<> grazing{"paddock:graze"};
+constexpr Utility<> roaming{"paddock:roam"};
+constexpr Utility<ObjectRef> chasing{"paddock:chase"};
+
+/// Creatures that only the framework moves, and one that chooses.
 class Paddock : public Package {
 public:
     explicit Paddock(const Services& services) : Package(services) {
@@ -15,6 +31,30 @@ public:
             auto& framework = packages.get<Pollimar>();
             framework.register_mob("paddock:dummy", {});
             framework.register_mob("paddock:mite", {.hitbox = {0.2, 0.4}});
+            framework.register_mob("paddock:armadillo",
+                                   {.armor_groups = {{"fleshy", 50}}, .immune_to = {"default:stick"}});
+            framework.register_mob("paddock:mayfly", {.despawn_after = 1000});
+
+            const auto busy = [](std::string note) {
+                return [note](Chooser& self, auto... quarry) -> Behavior {
+                    std::string started = note;
+                    ((started += fmt::format(" {}", quarry.id())), ...);
+                    self.started.push_back(started);
+                    return [] { return false; };
+                };
+            };
+            framework.register_utility<Chooser>(grazing, busy("graze"));
+            framework.register_utility<Chooser>(roaming, busy("roam"));
+            framework.register_utility<Chooser>(chasing, busy("chase"));
+            framework.register_mob<Chooser>(
+                "paddock:chooser", {.utility_stack = {
+                                        scored<Chooser>(grazing, [](Chooser& self) { return self.graze; }),
+                                        scored<Chooser>(roaming, [](Chooser& self) { return self.roam; }),
+                                        scored<Chooser>(chasing,
+                                                        [](Chooser& self) {
+                                                            return Score<ObjectRef>{self.chase, self.quarry};
+                                                        }),
+                                    }});
             framework.spawning.register_on_spawn("paddock:dummy", [this](Creature& creature, Pos pos) {
                 spawned.push_back({creature.id(), pos});
             });
@@ -81,6 +121,124 @@ TEST_F(Field, ThinNodesAreNoObstacleToCreaturesButKeepTheirDefinitions) {
         EXPECT_EQ(framework.nodes.get_node_def(Pos{0, 0, 0}).walkable, walkable_to_creatures) << node;
         EXPECT_TRUE(game->content.node(node).walkable) << node << ": the definition stays as registered";
     }
+}
+
+TEST_F(Field, AWholeSecondTimerFiresOnTheStepThatPassesAMultipleOfItsPeriod) {
+    struct Case {
+        double active_time;
+        int period;
+        bool fires;
+    };
+    Creature& creature = spawn({0, -0.5, 0});
+    for (const auto& [active_time, period, fires] :
+         {Case{9.95, 1, true}, Case{9.95, 10, true}, Case{9.95, 5, true}, Case{4.95, 5, true},
+          Case{4.95, 10, false}, Case{10.0, 1, false}, Case{10.5, 1, false}}) {
+        creature.active_time = active_time;
+        creature.dtime = 0.09;
+        EXPECT_EQ(creature.timer(period), fires) << active_time << " s, every " << period;
+    }
+}
+
+TEST_F(Field, ACreatureIsMarkedOnceItOutlivesItsTimeAndGoneAtTwiceThatOrItsNextLoad) {
+    ObjectRef mayfly = game.spawn("paddock:mayfly", {0, -0.5, 0});
+    Creature& creature = *mayfly.as<Creature>();
+    creature.active_time = 999.95;
+    game.step(0.2);
+    ASSERT_TRUE(mayfly);
+    EXPECT_TRUE(creature.marked_for_despawn);
+    EXPECT_EQ(creature.recall("_despawn"), Value(true));
+
+    const ObjectRef reloaded = game.spawn("paddock:mayfly", {3, -0.5, 0}, creature.save());
+    game.step(0.1);
+    EXPECT_FALSE(reloaded) << "a marked creature is not loaded again";
+
+    creature.active_time = 1999.95;
+    game.step(0.2);
+    EXPECT_FALSE(mayfly);
+}
+
+TEST_F(Field, TheLaterOfEqualScoresWinsAndARunningUtilityGivesWayOnlyByTheRules) {
+    Chooser& chooser = *game.spawn("paddock:chooser", {0, -0.5, 0}).as<Chooser>();
+    const ObjectRef other = game.spawn("paddock:dummy", {3, -0.5, 0});
+    chooser.graze = chooser.roam = 0.5;
+    game.step(2);
+    EXPECT_EQ(chooser.get_utility(), "paddock:roam");
+
+    chooser.graze = 0.4;
+    chooser.roam = 0.3;
+    game.step(2);
+    EXPECT_EQ(chooser.get_utility(), "paddock:roam") << "none reached the 0.5 that it won with";
+
+    chooser.roam = 0;
+    chooser.chase = 0.2;
+    chooser.quarry = ann->ref();
+    chooser.active_time = 10.95;
+    game.step();  // one scoring pass
+    EXPECT_EQ(chooser.get_utility(), "paddock:chase")
+        << "once it stopped, only those after it in the list could win in that pass";
+    game.step(2);
+    EXPECT_EQ(chooser.get_utility(), "paddock:graze") << "in the next pass 0.4 is at least 0.2";
+
+    chooser.graze = 0;
+    game.step(2);
+    chooser.quarry = other;
+    game.step(2);
+    chooser.quarry = {};
+    game.step(2);
+    const std::string chase_ann = fmt::format("chase {}", ann->id());
+    EXPECT_THAT(chooser.started, ElementsAre("roam", chase_ann, "graze", chase_ann, "chase 0"))
+        << "another quarry is no new start, but a missing one is";
+}
+
+TEST_F(Field, APunchDealsItsShareOfDamageThroughTheArmourAndWearsTheWeaponOutsideCreativeMode) {
+    Creature& plain = spawn({0, -0.5, 0});
+    Creature& armoured = spawn({3, -0.5, 0}, "paddock:armadillo");
+    const ToolCapabilities blade{.full_punch_interval = 1.0, .damage_groups = {{"fleshy", 4}}};
+    const auto punch = [&](Creature& target) {
+        target.basic_punch_func({ann.player(), 0.5, blade, {0, 0, 1}, 0});
+    };
+
+    ann.wield(ItemStack("default:sword_steel", 1));
+    punch(plain);
+    punch(armoured);
+    EXPECT_EQ(plain.hp, 18);
+    EXPECT_EQ(armoured.hp, 19);
+    EXPECT_EQ(ann->wielded_item().wear(), 240);
+
+    ann.grant("creative");
+    punch(plain);
+    EXPECT_EQ(plain.hp, 16);
+    EXPECT_EQ(ann->wielded_item().wear(), 240);
+
+    ann.wield(ItemStack("default:stick", 1));
+    punch(armoured);
+    EXPECT_EQ(armoured.hp, 19) << "immune to sticks";
+}
+
+TEST_F(Field, DropsStopAtAnEntryWithoutAName) {
+    Creature& creature = spawn({0, -0.5, 0});
+    creature.drops = {{.name = "default:dirt", .min = 1, .max = 3}, {}, {.name = "default:sand"}};
+    for (int death = 0; death < 10; ++death) {
+        creature.drop_items();
+    }
+    EXPECT_EQ(game.dropped("default:sand"), 0);
+    EXPECT_GE(game.dropped("default:dirt"), 10);
+    EXPECT_LE(game.dropped("default:dirt"), 30);
+}
+
+TEST(SpawnRules, TimeWindowsMayWrapPastMidnightAndEqualBoundsAllowAllDay) {
+    struct Case {
+        double time_of_day, min_time, max_time;
+        bool allowed;
+    };
+    for (const auto& [time_of_day, min_time, max_time, allowed] :
+         {Case{0.5, 6000, 18000, true}, Case{0.8, 6000, 18000, false}, Case{0.9, 19000, 5000, true},
+          Case{0.1, 19000, 5000, true}, Case{0.5, 19000, 5000, false}, Case{0.3, 7000, 7000, true}}) {
+        EXPECT_EQ(is_in_time_window(time_of_day, min_time, max_time), allowed)
+            << time_of_day << " in " << min_time << ".." << max_time;
+    }
+    EXPECT_EQ(display_name("ferrowen:tropical_fish"), "Tropical Fish");
+    EXPECT_EQ(display_name("paddock:red2fox"), "Red2fox");
 }
 
 /// Calls a search until it gives a path or `calls` run out.
