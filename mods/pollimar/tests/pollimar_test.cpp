@@ -34,6 +34,12 @@ public:
             framework.register_mob("paddock:armadillo",
                                    {.armor_groups = {{"fleshy", 50}}, .immune_to = {"default:stick"}});
             framework.register_mob("paddock:mayfly", {.despawn_after = 1000});
+            framework.spawning.register_abm_spawn("paddock:dummy", {.chance = 1,
+                                                                    .interval = 1,
+                                                                    .min_height = -10,
+                                                                    .min_group = 1,
+                                                                    .max_group = 1,
+                                                                    .nodes = "default:sandstone"});
 
             const auto busy = [](std::string note) {
                 return [note](Chooser& self, auto... quarry) -> Behavior {
@@ -224,6 +230,25 @@ TEST_F(Field, DropsStopAtAnEntryWithoutAName) {
     EXPECT_EQ(game.dropped("default:sand"), 0);
     EXPECT_GE(game.dropped("default:dirt"), 10);
     EXPECT_LE(game.dropped("default:dirt"), 30);
+}
+
+TEST_F(Field, ARuleOnNodesSpawnsAwayFromPlayersWhileNoMoreThanItsCapAreAround) {
+    game.set_node({0, -1, 0}, "default:sandstone");
+    game.step(3);
+    EXPECT_TRUE(game.entities("paddock:dummy").empty()) << "ann is only 20 nodes away";
+
+    ann.move_to({0, -0.5, -40});
+    for (int kin = 0; kin < 4; ++kin) {
+        spawn({kin * 2.0 - 3, -0.5, 6});
+    }
+    game.step(6);
+    EXPECT_EQ(game.entities("paddock:dummy").size(), 6U) << "with five around it still spawns, with six not";
+    EXPECT_TRUE(game.logged("[Pollimar] [ABM Spawning] Spawned 1 paddock:dummy at (0,0,0)"));
+    const auto& spawned = game.package<Paddock>().spawned;
+    ASSERT_EQ(spawned.size(), 2U);
+    for (const auto& [id, pos] : spawned) {
+        EXPECT_EQ(pos, (Pos{0, 0, 0}));
+    }
 }
 
 TEST(SpawnRules, TimeWindowsMayWrapPastMidnightAndEqualBoundsAllowAllDay) {
