@@ -27,13 +27,14 @@ bool has_nodes_in(const VoxelBuffer& buffer, const Area& part) {
     return found;
 }
 
-void check_ids(const VoxelBuffer& buffer, const Content& content) {
-    const auto volume = static_cast<int>(buffer.area().volume());
-    for (int index = 0; index < volume; ++index) {
-        if (buffer[index].id >= content.id_count()) {
-            throw Error("a voxel buffer holds the id {}, which is no node's", buffer[index].id);
+void check_ids(const VoxelBuffer& buffer, const Area& part, const Content& content) {
+    for_each_row(buffer, part, [&](Pos, const Voxel* voxels, int length) {
+        for (int x = 0; x < length; ++x) {
+            if (voxels[x].id >= content.id_count()) {
+                throw Error("a voxel buffer holds the id {}, which is no node's", voxels[x].id);
+            }
         }
-    }
+    });
 }
 
 void keep_for_later(const VoxelBuffer& buffer, const Area& part, Block& draft) {
@@ -72,11 +73,19 @@ void World::read_buffer(const Area& area, VoxelBuffer& into) const {
 }
 
 void World::write_buffer(const VoxelBuffer& buffer) {
-    check_ids(buffer, map_.content());
+    write_buffer(buffer, buffer.area());
+}
+
+void World::write_buffer(const VoxelBuffer& buffer, const Area& area) {
+    const Area written = area.intersection(buffer.area());
+    if (written.empty()) {
+        return;
+    }
+    check_ids(buffer, written, map_.content());
     // Loading may mend light, so it is all done before the first write.
     std::vector<Pos> loaded;
-    for (const Pos block : blocks_of(buffer.area()).intersection(world_blocks)) {
-        const Area part = nodes_of(block).intersection(buffer.area());
+    for (const Pos block : blocks_of(written).intersection(world_blocks)) {
+        const Area part = nodes_of(block).intersection(written);
         if (!has_nodes_in(buffer, part)) {
             continue;
         }
@@ -86,20 +95,29 @@ void World::write_buffer(const VoxelBuffer& buffer) {
             keep_for_later(buffer, part, parts_->store.chunks().edit(block).draft.written[block]);
         }
     }
+    std::vector<VoxelWriter::Change> changes;
     for (const Pos block : loaded) {
         const Block& present = *map_.find(block);
-        for_each_row(buffer, nodes_of(block).intersection(buffer.area()),
+        changes.clear();
+        for_each_row(buffer, nodes_of(block).intersection(written),
                      [&](Pos first, const Voxel* voxels, int length) {
-                         // Along a row of the buffer, the block's voxels lie side by side too.
+                         // Along a row of the buffer, the block's voxels lie side by side too. Most rows
+                         // come back as they were read, light and all.
                          const int start = index_in_block(first);
+                         if (present.voxels() &&
+                             std::equal(voxels, voxels + length, present.voxels()->begin() + start)) {
+                             return;
+                         }
                          for (int x = 0; x < length; ++x) {
                              const Voxel wanted = voxels[x];
                              const Voxel old_voxel = present.get(start + x);
-                             if (wanted.id != old_voxel.id || wanted.param2 != old_voxel.param2) {
-                                 parts_->writer.write(first.offset(x, 0, 0), wanted.id, wanted.param2);
+                             if (wanted.id != ignore_id &&
+                                 (wanted.id != old_voxel.id || wanted.param2 != old_voxel.param2)) {
+                                 changes.push_back({start + x, wanted});
                              }
                          }
                      });
+        parts_->writer.write(block, changes);
     }
     parts_->writer.mend_light();
 }

@@ -12,12 +12,23 @@ public:
     VoxelWriter(BlockStore& store, Lighting& lighting, LiquidQueue& liquids, PeriodicActions& actions)
         : store_(store), lighting_(lighting), liquids_(liquids), actions_(actions) {}
 
+    /// A voxel's place in its block, and the id and param2 that it is to have.
+    struct Change {
+        int index;
+        Voxel voxel;
+    };
+
     /// The block must be in memory. Writing "ignore" does nothing.
     void write(Pos pos, ContentId id, int param2);
+    /// The same for many voxels of one block, which is found only once.
+    void write(Pos block, const std::vector<Change>& changes);
     /// Call after a run of writes; mending many at once is much cheaper.
     void mend_light() { lighting_.mend(); }
 
 private:
+    /// Tells light, liquids and periodic actions of a change in the block.
+    void spread_word(Pos pos, ContentId old_id, ContentId id, Pos block, BlockRecord& record);
+
     BlockStore& store_;
     Lighting& lighting_;
     LiquidQueue& liquids_;

@@ -111,6 +111,8 @@ public:
     /// Writes ids and param2, then mends the light and wakes the liquids where that changed anything.
     /// What falls where there is no land yet is kept, and laid over that land when it is made.
     void write_buffer(const VoxelBuffer& buffer);
+    /// The same for the part of the buffer in `area` only.
+    void write_buffer(const VoxelBuffer& buffer, const Area& area);
     /// Writes the light of the nodes in `area` exactly as the buffer has it.
     void write_light(const VoxelBuffer& buffer, const Area& area);
 

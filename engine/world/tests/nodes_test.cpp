@@ -67,6 +67,19 @@ TEST_F(NodesTest, ABufferReadAgainHoldsOnlyWhatIsThereNow) {
     EXPECT_EQ(buffer.get(far.offset(15, 15, 15)).id, ignore_id);
 }
 
+TEST_F(NodesTest, OnlyThePartOfABufferThatIsAskedForIsWritten) {
+    open();
+    fill({{0, 0, 0}, {31, 3, 3}}, "t:stone");
+    VoxelBuffer buffer = world->read_buffer({{0, 0, 0}, {31, 3, 3}});
+    for (const Pos pos : {Pos{2, 1, 1}, Pos{20, 1, 1}, Pos{3, 2, 1}}) {
+        buffer.set(pos, content->id("t:glass"));
+    }
+    world->write_buffer(buffer, {{2, 1, 1}, {25, 1, 1}});
+    EXPECT_EQ(name_at({2, 1, 1}), "t:glass");
+    EXPECT_EQ(name_at({20, 1, 1}), "t:glass");
+    EXPECT_EQ(name_at({3, 2, 1}), "t:stone");
+}
+
 TEST_F(NodesTest, SearchesKeepTheirOrderAcrossBlocks) {
     open();
     const Pos a{-1, 0, 1}, b{1, 0, -1}, c{-1, 2, -1}, covered{1, -1, -1};
