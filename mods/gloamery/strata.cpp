@@ -103,9 +103,18 @@ constexpr int probe_spacing = 4;
 constexpr int water_distance = 8;
 constexpr int layer_half_width = 4;
 
-/// The chunk and the shell around it, but for the shell below, which nothing here reaches.
+/// Whether the chunk spans the levels of a shore layer and those just above and below them.
+bool spans(const Area& chunk, const Claylike& layer) {
+    return chunk.max.y >= layer.y_max + 1 && chunk.min.y <= layer.y_min - 1;
+}
+
+/// The chunk and what the layers and strata reach of the shell around it. Lenses grow towards +x, +y and +z
+/// only; the shores look out over water on every side but below.
 Area reach_of(const Area& chunk) {
-    return {chunk.min.offset(-chunk_shell, 0, -chunk_shell), chunk.max + Pos{1, 1, 1} * chunk_shell};
+    const bool has_shores =
+        std::ranges::any_of(claylikes, [&](const Claylike& layer) { return spans(chunk, layer); });
+    const int behind = has_shores ? chunk_shell : 0;
+    return {chunk.min.offset(-behind, 0, -behind), chunk.max + Pos{1, 1, 1} * chunk_shell};
 }
 
 /// From `low` to `high`, or `low` when there is no room.
@@ -127,13 +136,16 @@ Strata::Strata(const Services& services)
 void Strata::generate(const Chunk& chunk) {
     const std::int64_t start = clock.work_microseconds();
     world.read_buffer(reach_of(chunk.area), buffer_);
+    changed_ = {buffer_.area().max, buffer_.area().min};
     for (const Claylike& layer : claylikes) {
         lay_claylike(layer, chunk.area, chunk.seed);
     }
     for (const Stratum& stratum : strata) {
         lay_stratum(stratum, chunk.area, chunk.seed);
     }
-    world.write_buffer(buffer_);
+    if (!changed_.empty()) {
+        world.write_buffer(buffer_, changed_);
+    }
     log.info("[gloamery] Generated Strati after {:.2f}s.", (clock.work_microseconds() - start) / 1e6);
 }
 
@@ -143,7 +155,7 @@ bool Strata::is_shore_ground(ContentId id, bool on_soil) const {
 
 void Strata::lay_claylike(const Claylike& layer, const Area& chunk, std::uint64_t seed) {
     const Pos minp = chunk.min, maxp = chunk.max;
-    if (maxp.y < layer.y_max + 1 || minp.y > layer.y_min - 1) {
+    if (!spans(chunk, layer)) {
         return;
     }
     Random random(seed + layer.seed_offset);
@@ -175,7 +187,7 @@ void Strata::lay_claylike(const Claylike& layer, const Area& chunk, std::uint64_
                     for (int dx = -layer_half_width; dx <= layer_half_width; ++dx) {
                         const Pos pos = ground.offset(dx, 0, dz);
                         if (buffer_.area().contains(pos) && is_shore_ground(at(pos), layer.on_soil)) {
-                            buffer_[buffer_.index(pos)].id = id;
+                            set(pos, id);
                         }
                     }
                 }
@@ -230,9 +242,8 @@ void Strata::lay_stratum(const Stratum& stratum, const Area& chunk, std::uint64_
                         if (!buffer_.area().contains(pos)) {
                             continue;
                         }
-                        Voxel& voxel = buffer_[buffer_.index(pos)];
-                        if (voxel.id == stone_) {
-                            voxel.id = id;
+                        if (at(pos) == stone_) {
+                            set(pos, id);
                             ++count;
                         }
                     }

@@ -22,10 +22,20 @@ private:
     void lay_stratum(const Stratum& stratum, const Area& chunk, std::uint64_t seed);
     bool is_shore_ground(ContentId id, bool on_soil) const;
     ContentId at(Pos pos) const { return buffer_.get(pos).id; }
+    /// In the buffer, which must hold the position.
+    void set(Pos pos, ContentId id) {
+        buffer_[buffer_.index(pos)].id = id;
+        Pos& low = changed_.min;
+        Pos& high = changed_.max;
+        low = {std::min(low.x, pos.x), std::min(low.y, pos.y), std::min(low.z, pos.z)};
+        high = {std::max(high.x, pos.x), std::max(high.y, pos.y), std::max(high.z, pos.z)};
+    }
 
     const ContentId air_, stone_, water_, sand_, dirt_, grass_;
     /// Kept from chunk to chunk, so that its memory is not made anew each time.
     VoxelBuffer buffer_{Area{}};
+    /// What the layers and strata of the chunk have changed, and nothing else, is written back.
+    Area changed_;
 };
 
 }  // namespace tessalune::gloamery

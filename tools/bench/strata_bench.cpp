@@ -30,7 +30,8 @@ std::vector<PackageEntry> snapshotting_game() {
     return packages;
 }
 
-/// The argument is the chunk's storey: 0 spans the sea level, 1 lies below it, and so on.
+/// The argument is the chunk's storey: 0 spans the sea level, 1 lies below it, and so on. Its neighbours are
+/// made first, as they mostly are in play, so that the strata read and write the land around it too.
 void strata_of_a_chunk(benchmark::State& state) {
     const TemporaryFolder folder;
     Server server({.folder = folder.path(),
@@ -40,8 +41,14 @@ void strata_of_a_chunk(benchmark::State& state) {
                    .threads = 0,
                    .log = [](LogLevel, std::string_view) {}});
     const Pos corner{-32, -32 - chunk_size * static_cast<int>(state.range(0)), -32};
+    for (const Pos neighbor : Area::around({}, 1)) {
+        if (neighbor != Pos{}) {
+            const Pos other = corner + neighbor * chunk_size;
+            server.world.generate_area({other, other});
+        }
+    }
     server.world.generate_area({corner, corner});
-    const auto& [chunk, land] = server.packages.get<Snapshots>().before.front();
+    const auto& [chunk, land] = server.packages.get<Snapshots>().before.back();
     gloamery::Strata strata(server.packages.get<gloamery::Gloamery>());
     for (auto _ : state) {
         server.world.write_buffer(land);
