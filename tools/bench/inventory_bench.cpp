@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "mods/game.h"
+#include "mods/quendry_craftguide/quendry_craftguide.h"
 #include "tools/harness/harness.h"
 
 namespace tessalune {
@@ -46,7 +47,15 @@ void search(benchmark::State& state, bool creative) {
     for (auto _ : state) {
         player.submit({{field, filters[++turn % 2]}, {button, ""}});
     }
+    // A search that went astray would be quick and prove nothing: every crate holds both letters.
+    const std::size_t found =
+        creative ? harness->detached.find("creative_ann")->inventory.list("main").size()
+                 : harness.package<quendry_craftguide::QuendryCraftguide>().state("ann")->items->size();
+    if (found < extra_items) {
+        state.SkipWithError("the search did not find the crates");
+    }
     state.counters["items"] = static_cast<double>(harness->content.items().size());
+    state.counters["found"] = static_cast<double>(found);
 }
 
 void search_the_recipe_guide(benchmark::State& state) {
