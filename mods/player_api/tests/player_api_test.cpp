@@ -38,6 +38,29 @@ TEST_F(PlayerApiTest, KeysAndHealthChooseTheAnimation) {
     EXPECT_EQ(ann->local_animation->walk, (FrameRange{168, 187}));
 }
 
+TEST_F(PlayerApiTest, OnlyWhatChangesIsSentAgain) {
+    game.step();
+    const auto animation = ann->animation.revision();
+    const auto body = ann->properties.revision();
+    const auto local = ann->local_animation.revision();
+    game.step();
+    game.step();
+    EXPECT_EQ(ann->animation.revision(), animation) << "standing still sends nothing";
+
+    // Walking shares the standing box and eyes, and the player's own screen keeps animating itself.
+    ann.hold({.up = true});
+    game.step();
+    game.step();
+    EXPECT_EQ(ann->animation.revision(), animation + 1);
+    EXPECT_EQ(ann->properties.revision(), body);
+    EXPECT_EQ(ann->local_animation.revision(), local);
+
+    api.set_animation(ann.player(), "sit");
+    EXPECT_EQ(ann->properties->eye_height, 0.8);
+    EXPECT_EQ(ann->properties.revision(), body + 1);
+    EXPECT_EQ(ann->local_animation.revision(), local + 1);
+}
+
 TEST_F(PlayerApiTest, AnUnknownModelIsASpriteAndTexturesAreThePlayersOwn) {
     api.set_texture(ann.player(), 0, "player.png");
     EXPECT_EQ(ann->properties->textures[0], "player.png");
