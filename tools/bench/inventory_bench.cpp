@@ -1,5 +1,6 @@
 // What a search costs in the recipe guide and in the creative catalogue, when a large game registers
-// thousands of items: from the player's submission to their new inventory form.
+// thousands of items: from the player's submission to their new inventory form. The quick preset leaves the
+// packages unoptimised, several times slower than a player finds them: measure with the release preset.
 #include <benchmark/benchmark.h>
 
 #include "mods/game.h"
