@@ -171,6 +171,8 @@ public:
     std::string order = "wander";
     /// The player who leads it, or the fence it is tied to.
     Value lassod_to;
+    /// The rope that shows it.
+    ObjectRef lasso_ent;
     /// Its nest or roost.
     std::optional<Vec3> home_position;
     /// A heading that its flock handed on, for the next boid move.

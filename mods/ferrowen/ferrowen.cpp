@@ -4,6 +4,7 @@
 
 #include "engine/terrain/terrain.h"
 #include "mods/ferrowen/behaviors.h"
+#include "mods/ferrowen/gear.h"
 #include "mods/ferrowen/mobs/mobs.h"
 #include "mods/ferrowen/spawning.h"
 #include "mods/player_api/player_api.h"
@@ -73,6 +74,8 @@ Ferrowen::Ferrowen(const Services& services)
 
     register_behaviors(*this);
     register_crop_group(*this);
+    register_lasso(*this);
+    register_capture(*this);
     register_farm_animals(*this);
     if (settings.flag("spawn_mobs", true)) {
         register_spawn_rules(*this);

@@ -100,6 +100,8 @@ public:
 
     /// The lasso's hooks, which its part fills in: at activation, and at every step.
     std::function<void(Animal&)> initialize_lasso, update_lasso_effects;
+    /// Player name to the animal that the player leads. Led animals write their entries at every step.
+    std::map<std::string, ObjectRef, std::less<>> using_lasso;
 
 private:
     void read_storage();
