@@ -77,6 +77,8 @@ Ferrowen::Ferrowen(const Services& services)
     register_lasso(*this);
     register_capture(*this);
     register_farm_animals(*this);
+    register_cat(*this);
+    register_wolf(*this);
     if (settings.flag("spawn_mobs", true)) {
         register_spawn_rules(*this);
     }
