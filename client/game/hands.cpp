@@ -69,8 +69,11 @@ void Hands::dig(const Situation& now, double seconds) {
     }
     if (dig_->spent >= dig_->params->seconds) {
         feedback_.sound(def.sounds.dug.value_or(SoundSpec{}), pos);
-        const NodeDef* remains = content_.find_node(def.node_dig_prediction);
-        land_.foresee(send_(message::Dig{pos}), pos, remains ? *remains : content_.node(air_id));
+        const MessageNumber number = send_(message::Dig{pos});
+        if (!def.node_dig_prediction.empty()) {
+            const NodeDef* remains = content_.find_node(def.node_dig_prediction);
+            land_.foresee(number, pos, remains ? *remains : content_.node(air_id));
+        }
         feedback_.crumbs(pos, voxel, true);
         left_pause_ = pause_between_digs;
         dig_.reset();

@@ -204,7 +204,8 @@ struct NodeTraits {
     int damage_per_second = 0;
     /// If absent, the node itself.
     std::optional<Drop> drop;
-    /// The node that the client shows in its place, once it is dug, until the server answers.
+    /// The node that the client shows in its place, once it is dug, until the server answers. Empty: the
+    /// client shows no change, for a node that the server may well refuse to let go.
     std::string node_dig_prediction = "air";
     NodeSounds sounds;
 

@@ -16,6 +16,7 @@ protected:
         content.register_node("t:rock", {}, {});
         content.register_node("t:moss", {.groups = {{"dig_immediate", 2}}},
                               {.node_dig_prediction = "t:rock"});
+        content.register_node("t:vault", {.groups = {{"dig_immediate", 2}}}, {.node_dig_prediction = ""});
         content.freeze();
         from_server.block.set(index_in_block(lump), {content.id("t:clay")});
         land.receive(from_server);
@@ -71,6 +72,11 @@ TEST_F(UsingHands, ADigShowsWhatTheNodeLeavesBehind) {
     land.foresee(0, lump, content.node("t:moss"));
     hold_left(0.6);
     EXPECT_TRUE(land.map().node(lump).is("t:rock"));
+
+    land.foresee(0, lump, content.node("t:vault"));
+    hold_left(0.6);
+    EXPECT_EQ(count_sent<message::Dig>(), 2);
+    EXPECT_TRUE(land.map().node(lump).is("t:vault")) << "left as it is until the server says otherwise";
 }
 
 TEST_F(UsingHands, WhatCannotBeDugIsPunchedOnce) {
