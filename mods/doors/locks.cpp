@@ -9,6 +9,8 @@ void Doors::add_lock(NodeDef& def, const std::string& description, const std::st
         adopt_legacy_owner(pos);
         return base_.can_interact_with_node(digger, pos);
     };
+    // The digger may well be refused, so the client shows it standing until told otherwise.
+    def.node_dig_prediction = "";
     def.slots.set(withstand_blasts());
     def.slots.set(OnKeyUse([this](Pos pos, Actor& user) { Door(*this, pos).toggle(user); }));
     def.slots.set(OnSkeletonKeyUse([this, offer = base_.offer_lock(description, refusal)](

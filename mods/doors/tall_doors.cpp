@@ -69,6 +69,9 @@ void Doors::register_(const std::string& name, DoorDef door) {
 }
 
 void Doors::register_door(const std::string& name, DoorDef door) {
+    if (name.find(':') == std::string::npos) {
+        throw Error("the door \"{}\" needs the name of its package before a colon", name);
+    }
     door.is_protected |= door.only_placer_can_open;
     if (door.node.tiles.empty()) {
         door.node.tiles = {

@@ -97,6 +97,7 @@ TEST_F(Doors, WithAnOwnerYieldToNoOneElse) {
     for (const char* item : {"doors:door_steel", "doors:trapdoor_steel"}) {
         ann.place(item, spot);
         EXPECT_TRUE(plain_text(game.meta(spot).get_string("infotext")).ends_with("oor\nOwned by ann"));
+        EXPECT_EQ(game.node(spot).def().node_dig_prediction, "") << "a refused dig must not flicker";
         const doors::Door door = doors.get(spot).value();
         EXPECT_FALSE(door.open(bob.player()) || door.open() || bob.dig(spot)) << item;
         EXPECT_TRUE(blast().empty());
