@@ -197,9 +197,7 @@ Tnt::Blast Tnt::blast_nodes(Vec3 center, const ExplosionDef& def, const std::str
     for (const auto& [pos, on_blast] : blasts) {
         const double distance_squared = std::pow(std::max(1.0, distance(pos, origin)), 2);
         for (ItemStack& belonging : (*on_blast)(pos, radius_squared / distance_squared)) {
-            if (!belonging.empty()) {
-                blast.drops.belongings.push_back(std::move(belonging));
-            }
+            add_belonging(blast.drops, std::move(belonging));
         }
     }
     if (flame_def.on_construct) {
@@ -211,11 +209,19 @@ Tnt::Blast Tnt::blast_nodes(Vec3 center, const ExplosionDef& def, const std::str
     return blast;
 }
 
-void Tnt::add_rubble(Drops& drops, ItemStack stack) {
-    if (stack.empty()) {
-        return;
+bool Tnt::is_lost(const ItemStack& stack) {
+    const auto loss = losses_.find(stack.name());
+    return stack.empty() || (loss != losses_.end() && random.one_in(loss->second));
+}
+
+void Tnt::add_belonging(Drops& drops, ItemStack stack) {
+    if (!is_lost(stack)) {
+        drops.belongings.push_back(std::move(stack));
     }
-    if (const auto loss = losses_.find(stack.name()); loss != losses_.end() && random.one_in(loss->second)) {
+}
+
+void Tnt::add_rubble(Drops& drops, ItemStack stack) {
+    if (is_lost(stack)) {
         return;
     }
     const auto [stored, is_new] = drops.rubble.try_emplace(stack.name(), stack);
@@ -249,9 +255,7 @@ void Tnt::blast_objects(Vec3 center, double radius, Drops& drops) {
             response = aware->on_blast(damage);
         }
         for (ItemStack& belonging : response.drops) {
-            if (!belonging.empty()) {
-                drops.belongings.push_back(std::move(belonging));
-            }
+            add_belonging(drops, std::move(belonging));
         }
         if (!ref) {
             continue;

@@ -72,7 +72,7 @@ private:
         /// What destroyed nodes drop, by item name. The counts may run past a stack.
         std::map<std::string, ItemStack> rubble;
         /// What answers to the blast gave: stacks that keep their wear and metadata, and are thrown out
-        /// whole.
+        /// whole. The loss table takes its share of them as of the rubble, a whole stack at a time.
         std::vector<ItemStack> belongings;
     };
     struct Blast {
@@ -90,7 +90,11 @@ private:
     void learn_kinds();
     Blast blast_nodes(Vec3 center, const ExplosionDef& def, const std::string& owner);
     int gather_explosives(Pos center, bool counts_center);
+    /// Whether the stack crumbles away as it is added to the drops: the loss table decides, one addition at a
+    /// time.
+    bool is_lost(const ItemStack& stack);
     void add_rubble(Drops& drops, ItemStack stack);
+    void add_belonging(Drops& drops, ItemStack stack);
     void blast_objects(Vec3 center, double radius, Drops& drops);
     void eject(Vec3 center, int radius, const Drops& drops);
     void throw_stack(Vec3 center, int radius, const ItemStack& stack);

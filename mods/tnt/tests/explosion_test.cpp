@@ -74,8 +74,8 @@ TEST_F(Explosions, GiveBackWhatAChestHeldWithItsWearAndMetadata) {
         book,
         first_key,
         second_key,
-        ItemStack("default:dirt 99"),
-        ItemStack("default:dirt 99"),
+        ItemStack("default:sand 99"),
+        ItemStack("default:sand 99"),
     };
     const Pos chest = origin.offset(1, 0, 0);
     game.set_node(chest, "default:chest");
@@ -88,6 +88,24 @@ TEST_F(Explosions, GiveBackWhatAChestHeldWithItsWearAndMetadata) {
     expected.emplace_back("default:chest");
     EXPECT_THAT(thrown(), UnorderedElementsAreArray(expected));
     EXPECT_TRUE(game.node(chest).is_air());
+}
+
+TEST_F(Explosions, CrumbleSomeOfWhatAChestHeldAsTheyDoRubble) {
+    const Pos chest = origin.offset(1, 0, 0);
+    game.set_node(chest, "default:chest");
+    game.meta(chest).inventory.set_list("main", std::vector<ItemStack>(32, "default:cobble 5"));
+    tnt.boom(origin, {.radius = 3, .explode_center = true});
+
+    int kept = 0;
+    for (const ItemStack& stack : thrown()) {
+        if (stack.name() == "default:cobble") {
+            EXPECT_EQ(stack.count(), 5) << "each stack stays as it was, or goes whole";
+            ++kept;
+        }
+    }
+    // One stack in three crumbles.
+    EXPECT_GT(kept, 12);
+    EXPECT_LT(kept, 30);
 }
 
 TEST_F(Explosions, SetFireToWhatBurnsAndForgetWhatTheyReplaced) {
