@@ -17,6 +17,10 @@ void set_down(Cottages& cottages, ItemStack& stack, Actor& placer, const Pointed
     if (!there || !there->is_air() || cottages.world.is_protected(pos, placer.player_name())) {
         return;
     }
+    // The node's own right click gets the pitchfork itself, not the stand-in that places the node.
+    if (cottages.actions.forward_rightclick(stack, placer, pointed)) {
+        return;
+    }
     ItemStack placed{placed_name, 1};
     cottages.actions.rotate_and_place(placed, placer, pointed);
     if (!cottages.world.node(pos).is(placed_name)) {

@@ -9,6 +9,18 @@ struct Straw : CottagesTest {
     Straw() { game.set_node(grass, "default:dirt_with_grass"); }
 };
 
+/// A rack that takes whatever it is right-clicked with.
+struct Rack : Package {
+    explicit Rack(const Services& services) : Package(services) {
+        content.register_node(
+            "rack:rack", {},
+            {.on_rightclick = [this](Pos pos, Node, Actor&, ItemStack& stack, const PointedThing&) {
+                world.meta(pos).set_string("holds", stack.to_string());
+                stack.clear();
+            }});
+    }
+};
+
 TEST_F(Straw, PitchforkLeavesHayOnGrassyDirtThatRotsAway) {
     bob.wield("cottages:pitchfork");
     ASSERT_TRUE(bob.dig(grass));
@@ -77,6 +89,18 @@ TEST_F(Straw, PitchforkStaysInTheHandWhereItCannotBeSetDown) {
     bob.click(ledge, ledge.offset(0, 0, -1));
     EXPECT_TRUE(game.node(ledge.offset(0, 0, -1)).is_air()) << "nothing walkable below";
     EXPECT_EQ(bob->wielded_item(), "cottages:pitchfork 1 5");
+}
+
+TEST(PitchforkOnANodeOfItsOwn, HandsTheRightClickTheToolItself) {
+    TestWorld game{{}, game_with(package_entry<Rack>("rack"))};
+    SimulatedPlayer& bob = game.join("bob", Vec3{0, 0, 2});
+    const Pos rack{0, 0, 0};
+    game.set_node(rack, "rack:rack");
+    bob.wield("cottages:pitchfork 1 7");
+    bob.click(rack);
+    EXPECT_EQ(game.meta(rack).get_string("holds"), "cottages:pitchfork 1 7");
+    EXPECT_TRUE(bob->wielded_item().empty());
+    EXPECT_TRUE(game.node(rack.above()).is_air());
 }
 
 TEST_F(Straw, OtherPackagesStrawIsHayToThePitchfork) {
