@@ -78,7 +78,8 @@ std::pair<double, double> Caelward::get_heat_humidity(std::string_view biome) co
 }
 
 bool Caelward::has_event() const {
-    return running_event() != "none";
+    // A stored name that this run does not define, as one kept from an earlier version, tints nothing.
+    return event_data.contains(running_event());
 }
 
 const ColorSet& Caelward::colors_of(const std::string& biome) const {
@@ -143,7 +144,7 @@ void Caelward::set_biome_sky(Player& player, const std::string& biome) {
 void Caelward::apply_sky_params(Player& player, double heat, double humidity, Rgb sun_tint) {
     const std::string& name = player.player_name();
     const auto event = event_data.find(running_event());
-    const bool tinted = event != event_data.end();
+    const bool tinted = has_event();
     const Rgb cloud = tinted ? event->second.color_cloud : cloud_white;
 
     Sun& sun = player.sun.edit();
@@ -170,33 +171,47 @@ void Caelward::apply_sky_params(Player& player, double heat, double humidity, Rg
     }
 }
 
+std::pair<double, double> Caelward::get_param_diffs(std::pair<double, double> from,
+                                                    std::pair<double, double> to) {
+    return {(to.first - from.first) / biome_transition_frames,
+            (to.second - from.second) / biome_transition_frames};
+}
+
+Rgb Caelward::get_color_diffs(Rgb from, Rgb to) {
+    return scale_colorspec(add_colorspec(to, scale_colorspec(from, -1)), 1.0 / biome_transition_frames);
+}
+
 void Caelward::init_transition(Player& player, const std::string& from, const std::string& to) {
     const std::string& name = player.player_name();
     cancel_transition(name);
     write(name, "sky_state", "transition");
-    const auto [heat, humidity] = get_heat_humidity(from);
-    const auto [to_heat, to_humidity] = get_heat_humidity(to);
+    const auto start = get_heat_humidity(from);
+    const auto end = get_heat_humidity(to);
+    const auto [heat_step, humidity_step] = get_param_diffs(start, end);
     const Rgb tint = colors_of(from).sun_tint;
     const Rgb to_tint = colors_of(to).sun_tint;
-    const double frames = biome_transition_frames;
-    auto transition = std::make_unique<Transition>(Transition{
+    transitions_[name] = std::make_unique<Transition>(Transition{
         .to = to,
-        .heat = heat,
-        .humidity = humidity,
+        .heat = start.first,
+        .humidity = start.second,
         .sun_tint = tint,
-        .heat_step = (to_heat - heat) / frames,
-        .humidity_step = (to_humidity - humidity) / frames,
-        .sun_tint_step = scale_colorspec(add_colorspec(to_tint, scale_colorspec(tint, -1)), 1 / frames),
-        .to_heat = to_heat,
-        .to_humidity = to_humidity,
+        .heat_step = heat_step,
+        .humidity_step = humidity_step,
+        .sun_tint_step = get_color_diffs(tint, to_tint),
+        .to_heat = end.first,
+        .to_humidity = end.second,
         .to_sun_tint = to_tint,
         .job = {},
     });
-    transition->job = schedule.after(frame_seconds, [this, name] { run_transition_frame(name, 1); });
-    transitions_[name] = std::move(transition);
+    loop_transition(name, 1);
 }
 
-void Caelward::run_transition_frame(const std::string& name, int frame) {
+void Caelward::loop_transition(const std::string& name, int frame) {
+    transitions_.at(name)->job =
+        schedule.after(frame_seconds, [this, name, frame] { apply_transition_step(name, frame); });
+}
+
+void Caelward::apply_transition_step(const std::string& name, int frame) {
     const auto found = transitions_.find(name);
     Player* player = players.find(name);
     if (found == transitions_.end() || !player) {
@@ -213,8 +228,7 @@ void Caelward::run_transition_frame(const std::string& name, int frame) {
     apply_sky_params(*player, transition.heat + frame * transition.heat_step,
                      transition.humidity + frame * transition.humidity_step,
                      add_colorspec(transition.sun_tint, scale_colorspec(transition.sun_tint_step, frame)));
-    transition.job =
-        schedule.after(frame_seconds, [this, name, frame] { run_transition_frame(name, frame + 1); });
+    loop_transition(name, frame + 1);
 }
 
 void Caelward::cancel_transition(const std::string& player) {
@@ -240,16 +254,17 @@ void Caelward::set_base_vars(Player& player) {
             write(name, value, fallback);
         }
     };
-    fill("sky_state", "biome");
-    fill("skybox", "none");
-    fill("backup_state", "biome");
-    fill("backup_skybox", "none");
+    fill("sky_state", default_state);
+    fill("skybox", default_skybox);
+    fill("backup_state", default_state);
+    fill("backup_skybox", default_skybox);
 }
 
 void Caelward::set_customization_vars(Player& player) {
     const std::string& name = player.player_name();
-    for (const auto& [value, fallback] : {std::pair{"star_coloring", "true"}, std::pair{"scaling", "true"},
-                                          std::pair{"shadow_intensity", default_shadow_intensity}}) {
+    for (const auto& [value, fallback] :
+         {std::pair{"star_coloring", default_star_coloring}, std::pair{"scaling", default_scaling},
+          std::pair{"shadow_intensity", default_shadow_intensity}}) {
         if (read(name, value).empty()) {
             write(name, value, fallback);
         }

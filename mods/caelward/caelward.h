@@ -92,6 +92,10 @@ class Caelward : public Package {
 public:
     static constexpr double sky_biome_start = 1024;
     static constexpr const char* default_shadow_intensity = "0.33";
+    static constexpr const char* default_state = "biome";
+    static constexpr const char* default_skybox = "none";
+    static constexpr const char* default_star_coloring = "true";
+    static constexpr const char* default_scaling = "true";
     static constexpr int biome_transition_frames = 16;
     static constexpr const char* fallback_biome = "grassland";
     static constexpr double dawn_colorizer_intensity = 0.75;
@@ -112,6 +116,9 @@ public:
     /// The heat and humidity points with which the biome was registered; 50 and 50 for an unknown one.
     std::pair<double, double> get_heat_humidity(std::string_view biome) const;
     void build_color_tables();
+    void build_biome_colors(const std::string& biome);
+    /// Toward the running event's tints; the biome's own colours must be built first.
+    void build_event_colors(const std::string& biome, const SkyEvent& event);
     void update_sky(Player& player);
     void set_biome_sky(Player& player, const std::string& biome);
     void set_sky_colors(Player& player, const std::string& biome);
@@ -125,6 +132,9 @@ public:
     void deactivate(Player& player);
     void biome_mode(Player& player);
     void handle_sky_override(Player& player);
+    /// The replies of the subcommands "skybox" and "shadow".
+    std::string choose_skybox(Player& player, const std::string& name);
+    std::string choose_shadow(Player& player, const std::string& value);
     void start_event(const std::string& name);
     void end_event();
     std::string running_event() const { return storage.get_string("event"); }
@@ -149,7 +159,13 @@ private:
     void update_biome_sky(Player& player);
     /// Clouds, sun, moon and stars for a heat, a humidity and a sun tint.
     void apply_sky_params(Player& player, double heat, double humidity, Rgb sun_tint);
-    void run_transition_frame(const std::string& player, int frame);
+    /// The change of heat and humidity, and of each channel of a colour, in one frame of a transition.
+    static std::pair<double, double> get_param_diffs(std::pair<double, double> from,
+                                                     std::pair<double, double> to);
+    static Rgb get_color_diffs(Rgb from, Rgb to);
+    /// Schedules frame `frame` of the player's transition, 1/16 s from now.
+    void loop_transition(const std::string& player, int frame);
+    void apply_transition_step(const std::string& player, int frame);
     void cancel_transition(const std::string& player);
     const ColorSet& colors_of(const std::string& biome) const;
     bool has_event() const;

@@ -115,36 +115,44 @@ std::map<std::string, BiomeColors, std::less<>> biome_color_table() {
 }
 
 void Caelward::build_color_tables() {
-    for (auto& [key, biome] : biomes) {
-        ColorSet& set = biome.colors;
-        // The dawn sky takes after the day's horizon, and the dawn horizon after the day's sky.
-        set.dawn = colorize(set.day_horizon, set.sun_tint, dawn_colorizer_intensity);
-        set.dawn_horizon = colorize(set.day, set.sun_tint, dawn_colorizer_intensity);
-        set.night = colorize(set.day, set.moon_tint, night_colorizer_intensity);
-        set.night_horizon = colorize(set.day_horizon, set.moon_tint, night_colorizer_intensity);
+    for (const auto& [key, biome] : biomes) {
+        build_biome_colors(key);
     }
     const auto event = event_data.find(running_event());
     if (event == event_data.end()) {
         return;
     }
-    const SkyEvent& tint = event->second;
+    for (const auto& [key, biome] : biomes) {
+        build_event_colors(key, event->second);
+    }
+}
+
+void Caelward::build_biome_colors(const std::string& biome) {
+    ColorSet& set = biomes.at(biome).colors;
+    // The dawn sky takes after the day's horizon, and the dawn horizon after the day's sky.
+    set.dawn = colorize(set.day_horizon, set.sun_tint, dawn_colorizer_intensity);
+    set.dawn_horizon = colorize(set.day, set.sun_tint, dawn_colorizer_intensity);
+    set.night = colorize(set.day, set.moon_tint, night_colorizer_intensity);
+    set.night_horizon = colorize(set.day_horizon, set.moon_tint, night_colorizer_intensity);
+}
+
+void Caelward::build_event_colors(const std::string& biome, const SkyEvent& event) {
+    BiomeColors& entry = biomes.at(biome);
+    const ColorSet& set = entry.colors;
     const auto toward = [](Rgb colour, Rgb target) {
         return colorize(colour, target, event_colorizer_intensity);
     };
-    for (auto& [key, biome] : biomes) {
-        const ColorSet& set = biome.colors;
-        biome.event_colors = {
-            .day = toward(set.day, tint.color),
-            .day_horizon = toward(set.day_horizon, tint.color),
-            .sun_tint = toward(set.sun_tint, tint.color_sun),
-            .moon_tint = toward(set.moon_tint, tint.color_moon),
-            .indoors = toward(set.indoors, tint.color),
-            .dawn = toward(set.dawn, tint.color_sun),
-            .dawn_horizon = toward(set.dawn_horizon, tint.color_sun),
-            .night = toward(set.night, tint.color_night),
-            .night_horizon = toward(set.night_horizon, tint.color_night),
-        };
-    }
+    entry.event_colors = {
+        .day = toward(set.day, event.color),
+        .day_horizon = toward(set.day_horizon, event.color),
+        .sun_tint = toward(set.sun_tint, event.color_sun),
+        .moon_tint = toward(set.moon_tint, event.color_moon),
+        .indoors = toward(set.indoors, event.color),
+        .dawn = toward(set.dawn, event.color_sun),
+        .dawn_horizon = toward(set.dawn_horizon, event.color_sun),
+        .night = toward(set.night, event.color_night),
+        .night_horizon = toward(set.night_horizon, event.color_night),
+    };
 }
 
 }  // namespace tessalune::caelward

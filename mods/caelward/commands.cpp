@@ -13,7 +13,7 @@ constexpr const char* chatcommand_biome = "The sky is now set to be biome-adapti
 constexpr const char* chatcommand_set_skybox = "The sky is now set to be a skybox, ";
 constexpr const char* chatcommand_invalid_skybox = "That was not a valid skybox.";
 constexpr const char* chatcommand_shadow = "The shadow intensity is now: ";
-constexpr const char* chatcommand_invalid_shadow = "The shadow intensity is a number from 0 to 1.";
+constexpr const char* chatcommand_invalid_shadow = "The shadow intensity must be a number.";
 constexpr const char* chatcommand_no_player = "Only a player in the world has a sky to change.";
 
 struct ToggleStrings {
@@ -74,11 +74,13 @@ void Caelward::register_commands() {
 
 std::string Caelward::run_sky_command(Actor& caller, const std::string& params) {
     const std::vector<std::string> words = words_of(params);
-    if (words.empty()) {
+    const std::string option = words.empty() ? "" : words[0];
+    const std::string argument = words.size() > 1 ? words[1] : "";
+    constexpr std::string_view options[] = {"off",           "biome", "skybox", "shadow", "toggle_star_color",
+                                            "toggle_scaling"};
+    if (std::find(std::begin(options), std::end(options), option) == std::end(options)) {
         return {};
     }
-    const std::string& option = words[0];
-    const std::string argument = words.size() > 1 ? words[1] : "";
     Player* player = players.find(caller.player_name());
     if (!player) {
         return chatcommand_no_player;
@@ -92,28 +94,30 @@ std::string Caelward::run_sky_command(Actor& caller, const std::string& params) 
         return chatcommand_biome;
     }
     if (option == "skybox") {
-        if (!verify_skybox(argument)) {
-            return chatcommand_invalid_skybox;
-        }
-        set_skybox(*player, argument);
-        return chatcommand_set_skybox + skyboxes.at(argument).description;
+        return choose_skybox(*player, argument);
     }
     if (option == "shadow") {
-        const std::optional<double> intensity = parse_number(argument);
-        if (!intensity || *intensity < 0 || *intensity > 1) {
-            return chatcommand_invalid_shadow;
-        }
-        write(player->player_name(), "shadow_intensity", argument);
-        set_shadows(*player);
-        return fmt::format("{}{}.", chatcommand_shadow, argument);
+        return choose_shadow(*player, argument);
     }
-    if (option == "toggle_star_color") {
-        return toggle(*player, "star_coloring");
+    return toggle(*player, option == "toggle_star_color" ? "star_coloring" : "scaling");
+}
+
+std::string Caelward::choose_skybox(Player& player, const std::string& name) {
+    if (!verify_skybox(name)) {
+        return chatcommand_invalid_skybox;
     }
-    if (option == "toggle_scaling") {
-        return toggle(*player, "scaling");
+    set_skybox(player, name);
+    return chatcommand_set_skybox + skyboxes.at(name).description;
+}
+
+std::string Caelward::choose_shadow(Player& player, const std::string& value) {
+    // Only a number is stored: anything else would be read back at every join.
+    if (!parse_number(value)) {
+        return chatcommand_invalid_shadow;
     }
-    return {};
+    write(player.player_name(), "shadow_intensity", value);
+    set_shadows(player);
+    return fmt::format("{}{}.", chatcommand_shadow, value);
 }
 
 std::string Caelward::toggle(Player& player, const std::string& value) {
@@ -139,7 +143,7 @@ void Caelward::start_event(const std::string& name) {
 
 void Caelward::end_event() {
     const auto event = event_data.find(running_event());
-    if (!has_event()) {
+    if (running_event() == "none") {
         return;
     }
     if (event != event_data.end()) {

@@ -62,7 +62,7 @@ public:
     /// The transparency of every content id, filled once all packages have loaded.
     double transparency(ContentId id) const { return transparency_[id]; }
 
-    const MapParams& params() const { return params_; }
+    const MapParams& map_params() const { return params_; }
     std::optional<std::int64_t> generation() const { return generation_; }
     SunVector sun() const { return sun_; }
     /// The blocks that wait for each player, nearest first.

@@ -136,7 +136,7 @@ void Wisp::step(double dtime) {
 
 bool Wisp::step_wisp(WispRecord& wisp, double dtime) {
     wisp.lifetime += dtime;
-    glow(wisp.pos, wisp.color);
+    wisp_visual(wisp.pos, wisp.color);
     const double since_tick = wisp.self_dtime;
     wisp.self_dtime = since_tick + dtime;
     if (since_tick > tick_seconds) {
@@ -190,7 +190,7 @@ void Wisp::step_jar(const JarRecord& jar) {
         std::erase_if(jars, [&](const JarRecord& other) { return other.pos == jar.pos; });
         return;
     }
-    glow(jar.pos, jar.color);
+    wisp_visual(jar.pos, jar.color);
     const Area around = Area::around(jar.pos, effect_radius);
     if (jar.color == "green") {
         if (random.one_in(256)) {
@@ -202,14 +202,14 @@ void Wisp::step_jar(const JarRecord& jar) {
         if (random.one_in(64)) {
             for (const Pos pos : world.find_nodes_under_air(around, "group:fire")) {
                 world.remove_node(pos);
-                puff(pos, jar.color);
+                wisped_effect(pos, jar.color);
             }
         }
     } else if (jar.color == "red") {
         if (random.one_in(64)) {
             for (const Pos pos : world.find_nodes_under_air(around, growing)) {
                 world.remove_node(pos);
-                puff(pos, jar.color);
+                wisped_effect(pos, jar.color);
             }
         }
     }
@@ -233,7 +233,7 @@ void Wisp::grow_crops(Pos pos, const std::string& name) {
     }
 }
 
-void Wisp::glow(Vec3 pos, const std::string& color) {
+void Wisp::wisp_visual(Vec3 pos, const std::string& color) {
     const auto jitter = [this] { return random.integer(-1, 1) * 0.1; };
     const Vec3 at = pos.offset(jitter(), jitter(), jitter());
     effects.add_particles({
@@ -247,7 +247,7 @@ void Wisp::glow(Vec3 pos, const std::string& color) {
     });
 }
 
-void Wisp::puff(Pos pos, const std::string& color) {
+void Wisp::wisped_effect(Pos pos, const std::string& color) {
     effects.add_particles({
         .amount = 2,
         .time = 0.1,

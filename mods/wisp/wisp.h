@@ -74,8 +74,8 @@ private:
     bool step_wisp(WispRecord& wisp, double dtime);
     void step_jar(const JarRecord& jar);
     void movement_tick(WispRecord& wisp, bool& caught);
-    void glow(Vec3 pos, const std::string& color);
-    void puff(Pos pos, const std::string& color);
+    void wisp_visual(Vec3 pos, const std::string& color);
+    void wisped_effect(Pos pos, const std::string& color);
     void growth_puff(Pos pos);
 };
 

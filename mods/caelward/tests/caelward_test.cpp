@@ -144,8 +144,8 @@ TEST_F(Sky, TheSkyCommandAnswersOnlyWhatItKnows) {
         {"/caelward toggle_scaling", "Sun and Moon scaling enabled.", "biome"},
         {"/caelward toggle_star_color", "Star colorization disabled.", "biome"},
         {"/caelward shadow 0.5 extra", "The shadow intensity is now: 0.5.", "biome"},
-        {"/caelward shadow lots", "The shadow intensity is a number from 0 to 1.", "biome"},
-        {"/caelward shadow nan", "The shadow intensity is a number from 0 to 1.", "biome"},
+        {"/caelward shadow lots", "The shadow intensity must be a number.", "biome"},
+        {"/caelward shadow nan", "The shadow intensity must be a number.", "biome"},
         {"/caelward off", "The sky is now set to be Tessalune default.", "inactive"},
         {"/caelward biome", "The sky is now set to be biome-adaptive.", "biome"},
     };
@@ -185,6 +185,20 @@ TEST_F(Sky, EventsAreAnnouncedToAllAndTintTheNextSky) {
     EXPECT_EQ(ann->clouds->color.r, 255);
     EXPECT_EQ(ann->clouds->color.g, 0);
     EXPECT_EQ(sky().running_event(), "test");
+}
+
+TEST(SkyEvents, AStoredEventThatThisRunLacksTintsNothingAndCanBeEnded) {
+    TestWorld game;
+    Caelward& sky = game.package<Caelward>();
+    sky.storage.set_string("event", "eclipse");
+    auto& ann = game.join("ann", place_of(game->terrain, "desert"));
+    game.step();
+    EXPECT_EQ(ann->sky->day_sky, Color::rgb(0xffff79)) << "the desert's own day, not an empty tint";
+    EXPECT_EQ(ann->moon->texture, "moon.png");
+
+    ann.grant("server");
+    ann.say("/caelward_event deactivate");
+    EXPECT_EQ(sky.running_event(), "none");
 }
 
 TEST(SkyStates, WithoutTheOutsidePackageNoSkyboxIsLoaded) {
