@@ -108,6 +108,10 @@ bool spans(const Area& chunk, const Claylike& layer) {
     return chunk.max.y >= layer.y_max + 1 && chunk.min.y <= layer.y_min - 1;
 }
 
+bool overlaps(const Area& chunk, const Stratum& stratum) {
+    return chunk.max.y >= stratum.y_min && chunk.min.y <= stratum.y_max;
+}
+
 /// The chunk and what the layers and strata reach of the shell around it. Lenses grow towards +x, +y and +z
 /// only; the shores look out over water on every side but below.
 Area reach_of(const Area& chunk) {
@@ -135,16 +139,23 @@ Strata::Strata(const Services& services)
 
 void Strata::generate(const Chunk& chunk) {
     const std::int64_t start = clock.work_microseconds();
-    world.read_buffer(reach_of(chunk.area), buffer_);
-    changed_ = {buffer_.area().max, buffer_.area().min};
-    for (const Claylike& layer : claylikes) {
-        lay_claylike(layer, chunk.area, chunk.seed);
-    }
-    for (const Stratum& stratum : strata) {
-        lay_stratum(stratum, chunk.area, chunk.seed);
-    }
-    if (!changed_.empty()) {
-        world.write_buffer(buffer_, changed_);
+    // Most chunks lie in the sky, where there is nothing to read.
+    const bool has_shores =
+        std::ranges::any_of(claylikes, [&](const Claylike& layer) { return spans(chunk.area, layer); });
+    const bool has_strata =
+        std::ranges::any_of(strata, [&](const Stratum& stratum) { return overlaps(chunk.area, stratum); });
+    if (has_shores || has_strata) {
+        world.read_buffer(reach_of(chunk.area), buffer_);
+        changed_ = {buffer_.area().max, buffer_.area().min};
+        for (const Claylike& layer : claylikes) {
+            lay_claylike(layer, chunk.area, chunk.seed);
+        }
+        for (const Stratum& stratum : strata) {
+            lay_stratum(stratum, chunk.area, chunk.seed);
+        }
+        if (!changed_.empty()) {
+            world.write_buffer(buffer_, changed_);
+        }
     }
     log.info("[gloamery] Generated Strati after {:.2f}s.", (clock.work_microseconds() - start) / 1e6);
 }
@@ -198,7 +209,7 @@ void Strata::lay_claylike(const Claylike& layer, const Area& chunk, std::uint64_
 
 void Strata::lay_stratum(const Stratum& stratum, const Area& chunk, std::uint64_t seed) {
     const Pos minp = chunk.min, maxp = chunk.max;
-    if (maxp.y < stratum.y_min || minp.y > stratum.y_max) {
+    if (!overlaps(chunk, stratum)) {
         return;
     }
     const int lo = std::max(minp.y, stratum.y_min);

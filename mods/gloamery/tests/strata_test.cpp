@@ -47,6 +47,15 @@ TEST_F(StrataTest, LensesReplaceOnlyStone) {
     }
 }
 
+TEST_F(StrataTest, TheSkyAboveTheStrataGetsNone) {
+    constexpr Area high{{-32, 48, -32}, {47, 127, 47}};
+    game.fill(high, "default:stone");
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        strata.generate({.area = high, .seed = seed});
+    }
+    EXPECT_EQ(count(high, "default:stone"), static_cast<int>(high.volume()));
+}
+
 TEST_F(StrataTest, TheSameSeedLaysTheSameStrata) {
     game.fill({chunk.min, chunk.max.with_y(20)}, "default:stone");
     lay(11);
