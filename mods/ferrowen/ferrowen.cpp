@@ -78,6 +78,7 @@ Ferrowen::Ferrowen(const Services& services)
     register_capture(*this);
     register_farm_animals(*this);
     register_cat(*this);
+    register_horse(*this);
     register_wolf(*this);
     if (settings.flag("spawn_mobs", true)) {
         register_spawn_rules(*this);
