@@ -191,7 +191,10 @@ void add_lasso(Ferrowen& package, Animal& animal, const Value& anchor) {
 void initialize_lasso(Ferrowen& package, Animal& animal) {
     Value anchor = animal.recall("_lassod_to");
     if (anchor.is_nothing()) {
+        // The older key moves to the current one, or a released animal would be leashed again whenever it
+        // wakes.
         anchor = animal.recall("lasso_origin");
+        animal.forget("lasso_origin");
     }
     if (anchor.is_nothing()) {
         return;

@@ -141,9 +141,12 @@ public:
 private:
     /// The remembered value, else one drawn now and remembered.
     double stat(std::string_view key, int lowest, int highest) {
-        const double value = recall(key).number().value_or(random.integer(lowest, highest));
-        memorize(key, value);
-        return value;
+        std::optional<double> value = recall(key).number();
+        if (!value) {
+            value = random.integer(lowest, highest);
+            memorize(key, *value);
+        }
+        return *value;
     }
 
     void put_on_coat() {

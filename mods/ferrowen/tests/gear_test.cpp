@@ -133,8 +133,9 @@ TEST_F(Paddock, AfterARestartTiesAreMadeAgainWhereTheFenceStandsAndLeadsAreLetGo
     EXPECT_EQ(knots().front()->position(), fence.center());
     EXPECT_EQ(ropes().size(), 1u);
     ASSERT_EQ(game.entities("ferrowen:pig").size(), 1u);
-    EXPECT_TRUE(animal(game.entities("ferrowen:pig").front()).recall("_lassod_to").is_nothing())
-        << "its holder has no lasso in hand";
+    const Animal& pig = animal(game.entities("ferrowen:pig").front());
+    EXPECT_TRUE(pig.recall("_lassod_to").is_nothing()) << "its holder has no lasso in hand";
+    EXPECT_TRUE(pig.recall("lasso_origin").is_nothing()) << "or it would be leashed at every wake";
 }
 
 // Capture.
