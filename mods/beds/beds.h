@@ -111,7 +111,8 @@ private:
     Rotation rotate(Pos pos, Node node, Actor& user, int new_param2);
 
     // Respawn points.
-    void read_older_spawns(const std::string& text);
+    /// False if the text holds no table.
+    bool read_older_spawns(const std::string& text);
     void read_spawn_lines(const std::string& text);
 
     player_api::PlayerApi& player_api_;

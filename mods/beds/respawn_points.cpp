@@ -54,24 +54,31 @@ void Beds::save_spawns() const {
 
 void Beds::read_spawns() {
     const std::filesystem::path older = info.folder / older_spawns_file;
+    bool is_taken_over = false;
     if (const std::optional<std::string> text = read_file(older, max_file_size)) {
-        read_older_spawns(*text);
-        save_spawns();
+        // An older file that holds no table must not wipe out the points of the newer one.
+        is_taken_over = read_older_spawns(*text);
+        if (is_taken_over) {
+            save_spawns();
+        }
         std::error_code failure;
         std::filesystem::rename(older, info.folder / fmt::format("{}.backup", older_spawns_file), failure);
         if (failure) {
             log.error("[beds] {} could not be moved aside: {}", older_spawns_file, failure.message());
         }
-    } else if (const std::optional<std::string> lines = read_file(info.folder / spawns_file, max_file_size)) {
-        read_spawn_lines(*lines);
+    }
+    if (!is_taken_over) {
+        if (const std::optional<std::string> lines = read_file(info.folder / spawns_file, max_file_size)) {
+            read_spawn_lines(*lines);
+        }
     }
 }
 
-void Beds::read_older_spawns(const std::string& text) {
+bool Beds::read_older_spawns(const std::string& text) {
     const std::optional<Value> table = deserialize(text);
     if (!table || !table->is_map()) {
         log.warning("[beds] {} holds no table of respawn points", older_spawns_file);
-        return;
+        return false;
     }
     for (const auto& [name, at] : table->entries()) {
         const std::optional<Vec3> point = at.position();
@@ -79,6 +86,7 @@ void Beds::read_older_spawns(const std::string& text) {
             spawn[name] = *point;
         }
     }
+    return true;
 }
 
 // A faulty line is left out, and the others are kept; the file is written anew at the next change.

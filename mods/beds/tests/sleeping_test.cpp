@@ -196,6 +196,16 @@ TEST_F(Sleeping, TheOlderSpawnFileIsTakenOverOnce) {
     EXPECT_TRUE(std::filesystem::exists(folder / "beds_player_spawns.backup"));
 }
 
+TEST_F(Sleeping, AnOlderSpawnFileWithoutATableLeavesTheNewerPoints) {
+    const auto folder = game->info.folder;
+    replace_file(folder / "beds_spawns", "1.0 2.0 3.0 ann\n");
+    replace_file(folder / "beds_player_spawns", "not a table");
+    game.restart();
+    EXPECT_EQ(game.package<Beds>().spawn.at("ann"), (Vec3{1, 2, 3}));
+    EXPECT_EQ(read_file(folder / "beds_spawns"), "1.0 2.0 3.0 ann\n");
+    EXPECT_TRUE(std::filesystem::exists(folder / "beds_player_spawns.backup"));
+}
+
 struct SleepingAlone : Sleeping {
     SleepingAlone() : Sleeping({}) {}
 };
