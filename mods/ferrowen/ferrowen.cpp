@@ -5,7 +5,9 @@
 #include "engine/terrain/terrain.h"
 #include "mods/ferrowen/behaviors.h"
 #include "mods/ferrowen/gear.h"
+#include "mods/ferrowen/items.h"
 #include "mods/ferrowen/mobs/mobs.h"
+#include "mods/ferrowen/mobs/wild.h"
 #include "mods/ferrowen/spawning.h"
 #include "mods/player_api/player_api.h"
 
@@ -74,12 +76,15 @@ Ferrowen::Ferrowen(const Services& services)
 
     register_behaviors(*this);
     register_crop_group(*this);
+    register_items(*this);
     register_lasso(*this);
     register_capture(*this);
     register_farm_animals(*this);
     register_cat(*this);
     register_horse(*this);
     register_wolf(*this);
+    register_wild_animals(*this);
+    register_recipes(*this);
     if (settings.flag("spawn_mobs", true)) {
         register_spawn_rules(*this);
     }

@@ -1,0 +1,182 @@
+#include <gmock/gmock.h>
+
+#include "mods/ferrowen/behaviors.h"
+#include "mods/ferrowen/ferrowen.h"
+#include "mods/ferrowen/mobs/wild.h"
+#include "tools/testing/test_world.h"
+
+namespace tessalune::ferrowen {
+namespace {
+
+/// A field by a pond: dirt at y = -1, water east of x = 6.
+struct Field : testing::Test {
+    Field() {
+        game->clock.set_time_of_day(0.5);
+        game.fill({{-24, -1, -24}, {24, -1, 24}}, "default:dirt_with_grass");
+    }
+
+    static Animal& animal(const ObjectRef& ref) { return *ref.as<Animal>(); }
+    /// What the entry of its stack bids now; 0 for nothing.
+    static double score(const ObjectRef& ref, std::size_t entry) {
+        return animal(ref).def.utility_stack.at(entry).get_score(animal(ref)).score;
+    }
+    /// Lets it see who is about, and keeps it where it was.
+    void settle(const ObjectRef& ref, Vec3 pos) {
+        game.step(0.2);
+        ref->set_position(pos);
+        ref->set_velocity({});
+        animal(ref).store_nearby_objects();
+    }
+
+    TestWorld game{{.settings = {"time_speed=0"}}};
+    SimulatedPlayer& ann = game.join("ann", Vec3{0, -0.5, 3});
+    Ferrowen& package = game.package<Ferrowen>();
+};
+
+constexpr std::size_t frog_flee = 5, frog_leap = 6, fox_flee = 3, fish_flop = 1;
+
+TEST_F(Field, AFrogFearsAPlayerLessWithEachPointOfTrustAndAPunchTakesItAllBack) {
+    const Vec3 spot{0, -0.5, 0};
+    const ObjectRef frog = game.spawn("ferrowen:frog", spot);
+    struct Case {
+        double trust, expected;
+    };
+    for (const Case& row : {Case{0, 0.7}, Case{5, 0.2}}) {
+        animal(frog).trust["ann"] = row.trust;
+        settle(frog, spot);
+        EXPECT_NEAR(score(frog, frog_flee), row.expected, 1e-9) << "trust " << row.trust;
+    }
+    ann.move_to({0, -0.5, 5});
+    settle(frog, spot);
+    EXPECT_EQ(score(frog, frog_flee), 0) << "at five nodes a trusted player is let be";
+
+    ann.move_to({0, -0.5, 3});
+    ann.wield("");
+    ann.punch(frog);
+    EXPECT_EQ(animal(frog).trust["ann"], 0);
+    EXPECT_EQ(animal(frog).recall("trust")["ann"], Value(0.0));
+    settle(frog, spot);
+    EXPECT_NEAR(score(frog, frog_flee), 0.7, 1e-9);
+    EXPECT_EQ(score(frog, frog_leap), 0) << "no water near";
+
+    game.set_node({0, -1, 1}, "default:water_source");
+    settle(frog, spot);
+    EXPECT_NEAR(score(frog, frog_leap), score(frog, frog_flee), 1e-9) << "the later entry wins: it leaps in";
+}
+
+TEST_F(Field, AFoxRunsFromAnUprightPlayerRatherThanHuntButNotFromOneWhoSneaks) {
+    const Vec3 spot{0, -0.5, 0};
+    const ObjectRef fox = game.spawn("ferrowen:fox", spot);
+    game.spawn("ferrowen:chicken", {2, -0.5, 0});
+    ann.move_to({0, -0.5, 4});
+    settle(fox, spot);
+    EXPECT_NEAR(score(fox, fox_flee), 20.0 / 48, 1e-9);
+    EXPECT_GT(score(fox, fox_flee), score(fox, 2)) << "fleeing beats hunting at four nodes";
+    EXPECT_EQ(score(fox, 2), 0.4);
+
+    ann.hold({.sneak = true});
+    settle(fox, spot);
+    EXPECT_EQ(score(fox, fox_flee), 0);
+    EXPECT_FALSE(animal(fox).puncher) << "it forgets whoever it ran from";
+}
+
+TEST_F(Field, AFishOnDryLandFlopsAndDiesWithinSecondsButNeverDrownsUnderWater) {
+    const ObjectRef stranded = game.spawn("ferrowen:tropical_fish", {0, -0.5, 0});
+    EXPECT_TRUE(game.step_until([&] { return !stranded || animal(stranded).hp <= 0; }, 8));
+
+    game.fill({{10, -1, -3}, {16, 4, 3}}, "default:water_source");
+    const ObjectRef swimmer = game.spawn("ferrowen:tropical_fish", {13, 1, 0});
+    game.step(40);
+    ASSERT_TRUE(swimmer);
+    EXPECT_EQ(animal(swimmer).hp, 5);
+}
+
+TEST_F(Field, AnOldFishNameWakesAsATropicalFishWithItsState) {
+    game.spawn("ferrowen:clownfish", {0, -0.5, 0});
+    game.step(0.2);
+    EXPECT_TRUE(game.entities("ferrowen:clownfish").empty());
+    EXPECT_EQ(game.entities("ferrowen:tropical_fish").size(), 1);
+}
+
+TEST_F(Field, ABirdUnloadedOnItsWayHomeWakesThereOnceAndNotAgainWhenLetOutElsewhere) {
+    const Pos nest{0, 0, 0};
+    game.set_node(nest, "ferrowen:nest_song_bird");
+    const ObjectRef bird = game.spawn("ferrowen:bird", {4, 2, 0});
+    game.step(0.2);
+    ASSERT_TRUE(animal(bird).home_position);
+    EXPECT_EQ(*animal(bird).home_position, nest.center());
+
+    animal(bird).initiate_utility(fly_to_roost());
+    animal(bird).deactivate_func();
+    EXPECT_EQ(animal(bird).recall("_tp2home"), Value(true));
+
+    const Value saved = animal(bird).save();
+    animal(bird).remove();
+    const ObjectRef woken = game.spawn("ferrowen:bird", {6, 3, 6}, saved);
+    game.step(0.05);
+    EXPECT_LT(distance(woken->position(), nest.center()), 0.5);
+    EXPECT_TRUE(animal(woken).recall("_tp2home").is_nothing()) << "the flag is used up";
+
+    const Value again = animal(woken).save();
+    animal(woken).remove();
+    const ObjectRef released = game.spawn("ferrowen:bird", {12, 3, 12}, again);
+    game.step(0.05);
+    EXPECT_GT(distance(released->position(), nest.center()), 10);
+}
+
+struct Cave : Field {
+    Cave() {
+        game.fill({{-6, 4, -6}, {6, 4, 6}}, "default:stone");
+        bat = game.spawn("ferrowen:bat", {0, 1, 0});
+        game.step(0.05);
+    }
+
+    ObjectRef bat;
+};
+
+TEST_F(Cave, ABatRoostsUnderTheNearestCeilingAndSeeksAnotherWhenItIsFilled) {
+    ASSERT_TRUE(animal(bat).home_position);
+    const Vec3 home = *animal(bat).home_position;
+    EXPECT_EQ(home.y, 3);
+    EXPECT_EQ(animal(bat).recall("home_position").position(), home);
+
+    const auto reload = [&] {
+        const Value saved = animal(bat).save();
+        animal(bat).remove();
+        bat = game.spawn("ferrowen:bat", {0, 1, 0}, saved);
+        game.step(0.05);
+    };
+    reload();
+    EXPECT_EQ(animal(bat).home_position, home) << "an airy roost is kept";
+    game.set_node(home.rounded(), "default:stone");
+    reload();
+    ASSERT_TRUE(animal(bat).home_position);
+    EXPECT_NE(animal(bat).home_position, home);
+    EXPECT_EQ(game.node(animal(bat).home_position->rounded()).name(), "air");
+}
+
+TEST_F(Cave, GuanoFallsOnlyWhereTheGroundCanBeBuiltOverAndIsNotProtected) {
+    const Pos ground{0, 0, 0};
+    struct Case {
+        std::string_view in_place;
+        bool is_protected;
+        std::string_view expected;
+    };
+    for (const Case& row : {Case{"default:torch", false, "default:torch"}, Case{"air", true, "air"},
+                            Case{"air", false, "ferrowen:guano"}}) {
+        game.set_node(ground, row.in_place);
+        if (row.is_protected) {
+            game.protect(Area{ground, ground}, "someone");
+        }
+        bat->set_position({0, 2.5, 0});
+        drop_guano(animal(bat));
+        EXPECT_EQ(game.node(ground).name(), row.expected) << row.in_place;
+        if (row.is_protected) {
+            game.restart();
+            return;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessalune::ferrowen
