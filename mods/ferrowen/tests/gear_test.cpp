@@ -141,14 +141,14 @@ TEST_F(Paddock, AfterARestartTiesAreMadeAgainWhereTheFenceStandsAndLeadsAreLetGo
 // Capture.
 
 TEST_F(Paddock, ANetCarriesAnAnimalWithItsMemoryAndRefusesASecond) {
-    const ObjectRef wolf = game.spawn("ferrowen:cow", {0, -0.5, 0});
-    animal(wolf).gender = "female";
-    animal(wolf).owner = "bob";
-    animal(wolf).memorize("owner", "bob");
-    animal(wolf).trust["ann"] = 3;
-    animal(wolf).hp = 7;
+    const ObjectRef cow = game.spawn("ferrowen:cow", {0, -0.5, 0});
+    animal(cow).gender = "female";
+    animal(cow).owner = "bob";
+    animal(cow).memorize("owner", "bob");
+    animal(cow).trust["ann"] = 3;
+    animal(cow).hp = 7;
     ann.wield("ferrowen:net");
-    click(ann, wolf);
+    click(ann, cow);
     EXPECT_TRUE(game.entities("ferrowen:cow").empty());
     ItemStack net = ann->wielded_item();
     EXPECT_EQ(net.meta.get_string("mob"), "ferrowen:cow");
