@@ -5,6 +5,7 @@
 #include "engine/terrain/terrain.h"
 #include "mods/ferrowen/behaviors.h"
 #include "mods/ferrowen/gear.h"
+#include "mods/ferrowen/guide.h"
 #include "mods/ferrowen/items.h"
 #include "mods/ferrowen/mobs/mobs.h"
 #include "mods/ferrowen/mobs/wild.h"
@@ -88,6 +89,7 @@ Ferrowen::Ferrowen(const Services& services)
     if (settings.flag("spawn_mobs", true)) {
         register_spawn_rules(*this);
     }
+    register_guide(*this);
 
     objects.on_entity_punched.add(
         [this](Entity& punched, const Punch& punch) { assist_owners(punched, punch); });
