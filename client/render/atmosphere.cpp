@@ -80,7 +80,8 @@ Atmosphere::Atmosphere(const Frame& frame, double view_range, float outdoors, fl
     const auto by_hour = [&](Color at_night, Color at_dawn, Color by_day) {
         return glm::mix(rgb(at_night) * night_brightness, glm::mix(rgb(by_day), rgb(at_dawn), twilight), day);
     };
-    zenith = by_hour(sky.night_sky, sky.dawn_sky, sky.day_sky) * glm::vec3(0.82f, 0.9f, 1);
+    // Drawn as given: the plain sky's own colours hold the deeper blue overhead.
+    zenith = by_hour(sky.night_sky, sky.dawn_sky, sky.day_sky);
     horizon = by_hour(sky.night_horizon, sky.dawn_horizon, sky.day_horizon);
 
     // The glow passes from the sun to the moon at the moment when it is nothing.

@@ -20,10 +20,10 @@ struct Sky {
     std::vector<std::string> textures;
     bool clouds = true;
 
-    Color day_sky = Color::rgb(0x5fa8ec), day_horizon = Color::rgb(0xb2d6ee);
-    Color dawn_sky = Color::rgb(0x8fa4e0), dawn_horizon = Color::rgb(0xf0bfa0);
+    Color day_sky = Color::rgb(0x4e97ec), day_horizon = Color::rgb(0xb2d6ee);
+    Color dawn_sky = Color::rgb(0x7594e0), dawn_horizon = Color::rgb(0xf0bfa0);
     /// As at full brightness: the night itself darkens these.
-    Color night_sky = Color::rgb(0x2458d8), night_horizon = Color::rgb(0x5484e0);
+    Color night_sky = Color::rgb(0x1e4fd8), night_horizon = Color::rgb(0x5484e0);
     /// Seen from where no sunlight reaches.
     Color indoors = Color::rgb(0x5c5c62);
     /// Whether the two tints colour the fog towards a low sun or moon, in place of the usual glow.
