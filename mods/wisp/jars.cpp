@@ -19,6 +19,8 @@ NodeDef jar(std::string description, std::string icon) {
             .drawtype = DrawType::mesh,
             .mesh = "wisp_jar.obj",
             .tiles = {"wisp_jar.png"},
+            // Blended glass lets the wisp inside be seen through it.
+            .alpha = Alpha::blend,
             .holds_light = true,
             .sunlight_propagates = true,
             .selection_box = fixed_box(jar_box),
