@@ -63,6 +63,22 @@ TEST_F(Well, GivesABucketBackAsItIsAndFillsOnlyTheLatestInItsOwnTime) {
     EXPECT_EQ(loaded(), river);
 }
 
+TEST_F(Well, KeepsItsBucketUntilThePuncherHasRoomForIt) {
+    load(bob);
+    game.step(10.1);
+    bob->inventory.set_list("main", std::vector<ItemStack>(32, "default:dirt 99"));
+    bob.punch(spot);
+    EXPECT_EQ(bob.chat_lines.back(),
+              "Sorry. You have no room for the bucket. Please free some space in your inventory first!");
+    EXPECT_EQ(loaded(), river);
+    EXPECT_EQ(hanging(), std::vector<std::string>{river});
+
+    bob->inventory.set_stack("main", 3, {});
+    bob.punch(spot);
+    EXPECT_EQ(bob.count(river), 1);
+    EXPECT_EQ(loaded(), "");
+}
+
 TEST_F(Well, EmptiesAFullBucketIfThereIsRoomForTheEmptyOne) {
     bob.wield("bucket:bucket_water");
     bob.punch(spot);
