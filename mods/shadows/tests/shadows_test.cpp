@@ -172,6 +172,28 @@ TEST_F(Baking, ByDayTheBlocksAheadAreBakedOnceAndMarked) {
     EXPECT_EQ(mark({0, 2, 0}), 24);
 }
 
+TEST(BakingAhead, ABlockInViewWhoseNeighboursAreMissingWaitsForThem) {
+    TestWorld game{{.settings = {"time_speed=0", "active_block_range=1", "shadows.max_distance=3"}}};
+    game->clock.set_time_of_day(0.5);
+    auto& ann = game.join("ann", Vec3{8, 8, 8});
+    ann.look({1, 0, 0});
+    // Ahead, beyond the blocks kept loaded around the player, with nothing yet beyond it.
+    const Pos ahead = {2, 0, 0};
+    game->world.load_area(nodes_of(ahead));
+    ASSERT_FALSE(game->world.map().find(ahead.offset(1, 0, 0)));
+    const auto mark = [&](Pos at) {
+        const NodeMeta* meta = game->world.find_meta(at * Shadows::blocksize);
+        return meta ? meta->get_int(Shadows::mark_key) : 0;
+    };
+    game.step(1.1);
+    EXPECT_EQ(mark({0, 0, 0}), 24) << "the player's own block is baked";
+    EXPECT_EQ(mark(ahead), 0);
+
+    game->world.load_area(nodes_of(Area::around(ahead, 1)));
+    game.step(1);
+    EXPECT_EQ(mark(ahead), 24);
+}
+
 TEST_F(Baking, NothingHappensAtNight) {
     game->clock.set_time_of_day(3.99 / 24);
     ann.look({1, 0, 0});
