@@ -17,9 +17,26 @@ namespace {
 constexpr int format_version = 1;
 constexpr const char* file_name = "world.sqlite";
 
+/// A damaged file is refused before anything is written to it, since writing might build on the damage.
+/// A damaged record inside a sound file is found by its checksum instead, when it is read.
+void check_structure(const Sqlite& connection, const std::filesystem::path& file) {
+    Sqlite::Statement check(connection, "PRAGMA quick_check(1)");
+    if (check.next() && check.bytes(0) != "ok") {
+        throw Error("{} is damaged: {}", file.string(), check.bytes(0));
+    }
+}
+
 Sqlite open_for_writing(const std::filesystem::path& file) {
     Sqlite connection(file);
-    const int version = connection.ask_number("PRAGMA user_version");
+    int version = 0;
+    try {
+        version = connection.ask_number("PRAGMA user_version");
+        if (version == format_version) {
+            check_structure(connection, file);
+        }
+    } catch (const Error& fault) {
+        throw Error("the world cannot be opened, and nothing in it has been changed: {}", fault.what());
+    }
     if (version > format_version) {
         throw Error("{} was saved by a newer version of the game (format {})", file.string(), version);
     }

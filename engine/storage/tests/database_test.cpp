@@ -138,5 +138,60 @@ TEST_F(DatabaseTest, AKilledProcessLeavesWholeSavesAndNoLock) {
     }
 }
 
+TEST_F(DatabaseTest, ADamagedFileIsRefusedAndADamagedRecordSetAsideWithTheRestKept) {
+    // Random bytes, which do not compress, so that each record lies in the file as it is.
+    const auto noise = [](int seed) {
+        std::string bytes(3000, '\0');
+        std::uint32_t state = 2654435761u * (seed + 1);
+        for (char& byte : bytes) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<char>(state >> 24);
+        }
+        return bytes;
+    };
+    const auto fill = [&] {
+        std::filesystem::remove_all(folder.path());
+        reopen();
+        for (int key = 0; key < 200; ++key) {
+            database->put(Table::blocks, std::to_string(key), noise(key));
+        }
+        database->flush();
+        database.reset();
+        errors.clear();
+    };
+    const auto flip = [&](std::size_t at, std::size_t count) {
+        std::string bytes = read_file(file()).value();
+        for (std::size_t place = at; place < at + count; ++place) {
+            bytes[place] = static_cast<char>(~bytes[place]);
+        }
+        replace_file(file(), bytes);
+    };
+
+    fill();
+    flip(read_file(file())->find(noise(77).substr(1000, 64)), 64);
+    reopen();
+    for (int key = 0; key < 200; ++key) {
+        EXPECT_EQ(database->get(Table::blocks, std::to_string(key)),
+                  key == 77 ? std::nullopt : std::optional(noise(key)));
+    }
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("\"77\" in the table \"blocks\" is damaged")));
+    database->flush();
+    EXPECT_EQ(Sqlite(file()).ask_number("SELECT count(*) FROM damaged WHERE length(packed) > 2000"), 1);
+
+    // The pages that hold the tree of keys, and the end of the file.
+    const std::pair<const char*, std::function<void()>> damages[] = {
+        {"page header", [&] { flip(4096 + 8, 4); }},
+        {"truncated", [&] { std::filesystem::resize_file(file(), std::filesystem::file_size(file()) / 2); }},
+    };
+    for (const auto& [damage, make] : damages) {
+        SCOPED_TRACE(damage);
+        fill();
+        make();
+        const auto before = read_file(file());
+        EXPECT_THAT([&] { reopen(); }, ThrowsMessage<Error>(HasSubstr("nothing in it has been changed")));
+        EXPECT_EQ(read_file(file()), before);
+    }
+}
+
 }  // namespace
 }  // namespace tessalune
