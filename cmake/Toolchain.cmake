@@ -25,6 +25,11 @@ if(TESSALUNE_SANITIZERS)
   add_link_options(-fsanitize=${TESSALUNE_SANITIZERS})
 endif()
 
+if(TESSALUNE_FUZZ)
+  # Coverage for the fuzzer's guidance everywhere; only the targets themselves link its main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 find_program(MOLD mold)
 if(MOLD)
   add_link_options(-fuse-ld=mold)
