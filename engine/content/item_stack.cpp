@@ -5,9 +5,12 @@
 namespace tessalune {
 namespace {
 
+/// As `trim` knows it.
+constexpr std::string_view white_space = " \t\n\r\f\v";
+
 std::string_view take_word(std::string_view& text) {
     text = trim(text);
-    const std::string_view word = text.substr(0, text.find(' '));
+    const std::string_view word = text.substr(0, text.find_first_of(white_space));
     text.remove_prefix(word.size());
     return word;
 }

@@ -120,6 +120,9 @@ TEST(ItemStack, GoesToTextAndBack) {
     for (const char* text : {"", "a:b 0", "a:b -1", "a:b many", "a:b 1 65536", "a:b 1 0 {", "a:b 1 0 5"}) {
         EXPECT_EQ(ItemStack(text), ItemStack()) << text;
     }
+    // Any white space parts the words, as it is trimmed: a name never ends in a tab or a line break.
+    EXPECT_EQ(ItemStack("a:b\t2\n3"), ItemStack("a:b", 2, 3));
+    EXPECT_EQ(ItemStack(std::string_view(" a\n\x01\0\0\0\0\0\0\f 1", 13)), ItemStack());
 }
 
 TEST(Inventory, TopsUpFirstAndTakesFromTheEnd) {
