@@ -1,5 +1,6 @@
 #include <array>
 #include <memory>
+#include <vector>
 
 #define ZLIB_CONST
 #include <zlib.h>
@@ -34,18 +35,36 @@ std::string zstd_compress(std::string_view bytes) {
     return packed.substr(0, size);
 }
 
+// The header's size is only a claim, so the output grows with what the data really holds: a few bytes
+// that claim a gigabyte must not take one.
 std::string zstd_decompress(std::string_view bytes, std::size_t max_size) {
     const auto claimed = ZSTD_getFrameContentSize(bytes.data(), bytes.size());
     if (claimed == ZSTD_CONTENTSIZE_ERROR || claimed == ZSTD_CONTENTSIZE_UNKNOWN) {
         throw BadData("compressed data has a damaged header");
     }
     require_within(claimed, max_size);
-    std::string plain(claimed, '\0');
-    const auto size = ZSTD_decompress(plain.data(), plain.size(), bytes.data(), bytes.size());
-    if (ZSTD_isError(size)) {
-        throw BadData("compressed data is damaged: {}", ZSTD_getErrorName(size));
+    const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    ZSTD_inBuffer input = {bytes.data(), bytes.size(), 0};
+    std::string plain;
+    std::vector<char> piece(ZSTD_DStreamOutSize());
+    for (std::size_t left = 1; left != 0;) {
+        ZSTD_outBuffer output = {piece.data(), piece.size(), 0};
+        const std::size_t read_before = input.pos;
+        left = ZSTD_decompressStream(context.get(), &output, &input);
+        if (ZSTD_isError(left)) {
+            throw BadData("compressed data is damaged: {}", ZSTD_getErrorName(left));
+        }
+        if (left != 0 && output.pos == 0 && input.pos == read_before) {
+            throw BadData("compressed data is cut short");
+        }
+        plain.append(piece.data(), output.pos);
+        if (plain.size() > claimed) {
+            throw BadData("compressed data holds more than it claims");
+        }
     }
-    plain.resize(size);
+    if (plain.size() != claimed || input.pos != input.size) {
+        throw BadData("compressed data is damaged: it does not hold what it claims");
+    }
     return plain;
 }
 

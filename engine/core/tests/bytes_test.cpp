@@ -1,5 +1,7 @@
 #include "engine/core/bytes.h"
 
+#include <sys/resource.h>
+
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -48,6 +50,20 @@ TEST(Compression, NoticesDamageAndExcess) {
         packed.back() ^= 1;
         EXPECT_THROW(unpack(packed, plain.size()), BadData);
     }
+}
+
+long peak_kilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(Compression, BelievesNoClaimedSizeBeforeTheDataBearsItOut) {
+    // A zstd frame of 16 bytes that claims a gigabyte, and holds one empty block.
+    const std::string_view claim("\x28\xb5\x2f\xfd\xe0\x00\x00\x00\x40\x00\x00\x00\x00\x01\x00\x00", 16);
+    const long before = peak_kilobytes();
+    EXPECT_THROW(zstd_decompress(claim, std::size_t{1} << 30), BadData);
+    EXPECT_LT(peak_kilobytes() - before, 64 << 10);
 }
 
 TEST(Files, TellAbsentFromUnreadable) {
