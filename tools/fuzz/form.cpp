@@ -36,5 +36,12 @@ FUZZ_TARGET(input) {
     for (const ListAddress& list : form.lists()) {
         form.next_in_ring(list);
     }
+    std::int64_t slots = 0;
+    for (const FormElement& element : form.elements) {
+        if (const auto* list = std::get_if<element::List>(&element.kind)) {
+            slots += std::int64_t{list->columns} * list->rows;
+        }
+    }
+    fuzz::require(slots <= max_form_slots, "a form's lists have few enough slots together");
     fuzz::require(form.elements.size() <= 2 * max_form_elements + 2, "a form has few enough elements");
 }
