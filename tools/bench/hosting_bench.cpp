@@ -204,7 +204,8 @@ void server_with_bots(benchmark::State& state) {
         state.counters["p99_ms"] = steps[steps.size() * 99 / 100];
     }
 }
-BENCHMARK(server_with_bots)->Args({32, 120})->Iterations(1)->Unit(benchmark::kSecond);
+// The small one is short enough to run under the sanitizers.
+BENCHMARK(server_with_bots)->Args({32, 120})->Args({4, 20})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tessalune
