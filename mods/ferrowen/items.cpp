@@ -354,7 +354,8 @@ void register_items(Ferrowen& package) {
                                                .stack_max = 1});
     content.register_item(nametag_item, {.description = "Nametag",
                                          .inventory_image = "ferrowen_nametag.png",
-                                         .on_secondary_use = open_renamer});
+                                         .on_secondary_use = open_renamer,
+                                         .on_use = open_renamer});
     package.players.on_receive_fields.add(receive_rename);
     package.players.on_leave.add([](Player& player) { pending_renames().erase(player.player_name()); });
     content.register_tool(
