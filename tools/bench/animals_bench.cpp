@@ -1,7 +1,10 @@
 // What a crowd of animals costs the game's thread: farm animals of every kind grazing, flocking and wandering
-// on generated land around one player.
+// on generated land around one player, and then every kind together: pets, foxes and rats on the ground,
+// birds, bats and owls in the air, fish in the water.
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <span>
 
 #include <benchmark/benchmark.h>
 
@@ -11,23 +14,40 @@
 namespace tessalune {
 namespace {
 
-constexpr std::string_view kinds[] = {"ferrowen:chicken", "ferrowen:cow", "ferrowen:pig", "ferrowen:sheep",
-                                      "ferrowen:turkey"};
+constexpr std::string_view farm_kinds[] = {"ferrowen:chicken", "ferrowen:cow", "ferrowen:pig",
+                                           "ferrowen:sheep", "ferrowen:turkey"};
+/// Every kind of the game.
+constexpr std::string_view all_kinds[] = {
+    "ferrowen:bat", "ferrowen:bird",  "ferrowen:cat",    "ferrowen:chicken", "ferrowen:cow",
+    "ferrowen:fox", "ferrowen:frog",  "ferrowen:horse",  "ferrowen:owl",     "ferrowen:pig",
+    "ferrowen:rat", "ferrowen:sheep", "ferrowen:turkey", "ferrowen:wolf",    "ferrowen:tropical_fish",
+};
+constexpr std::string_view fliers[] = {"ferrowen:bat", "ferrowen:bird", "ferrowen:owl"};
 /// Well within the active blocks around the player.
 constexpr int pasture_radius = 56;
 /// Far enough apart that no animal is near two players.
 constexpr int herd_spacing = 400;
 constexpr double warm_up_seconds = 10;
+/// Where each herd's pond lies, diagonally from its player, how far it reaches each way, and its depth.
+constexpr int pond_offset = 24, pond_radius = 10, pond_depth = 3;
+/// Columns tried for one kind before it gives up its turn.
+constexpr int max_misses = 60;
 constexpr double measured_seconds = 30;
 
-/// The top of the land in a column, if it is dry and not under leaves.
-std::optional<Vec3> ground_at(Harness& game, int x, int z) {
+/// The top of the land in a column, if it is dry and not under leaves; for a swimmer, the water's middle.
+std::optional<Vec3> ground_at(Harness& game, int x, int z, bool swims = false) {
     for (int y = 60; y > -10; --y) {
         const Node node = game.node({x, y, z});
         if (node.id() == air_id) {
             continue;
         }
         const std::string& name = node.name();
+        if (swims) {
+            if (name.find("water") == std::string::npos) {
+                return std::nullopt;
+            }
+            return Vec3{double(x), y - 1.0, double(z)};
+        }
         if (name.find("dirt") == std::string::npos && name.find("sand") == std::string::npos) {
             return std::nullopt;
         }
@@ -36,10 +56,15 @@ std::optional<Vec3> ground_at(Harness& game, int x, int z) {
     return std::nullopt;
 }
 
-/// Arguments: how many animals, and around how many players (each herd as crowded as the others).
+/// Arguments: how many animals, around how many players (each herd as crowded as the others), and whether
+/// of every kind or only farm animals.
 void animals_on_generated_land(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const int herds = static_cast<int>(state.range(1));
+    const bool every_kind = state.range(2) != 0;
+    const std::span<const std::string_view> kinds = every_kind
+                                                        ? std::span<const std::string_view>(all_kinds)
+                                                        : std::span<const std::string_view>(farm_kinds);
     for (auto _ : state) {
         Harness game(game_packages(),
                      {.settings = {"spawn_mobs=false", "pollimar_mapgen_spawning=false", "log_level=warning"},
@@ -51,14 +76,45 @@ void animals_on_generated_land(benchmark::State& state) {
         for (int herd = 0; herd < herds; ++herd) {
             game.join(fmt::format("herder{}", herd), Vec3{double(herd * herd_spacing), 40, 0});
         }
-        for (int attempt = 0; placed < count && attempt < count * 20; ++attempt) {
+        if (every_kind) {
+            // The land there has no water of its own: each herd gets a pond for its fish.
+            for (int herd = 0; herd < herds; ++herd) {
+                const int x = herd * herd_spacing + pond_offset;
+                for (int y = 60; y > -10; --y) {
+                    if (game.node({x, y, pond_offset}).id() != air_id) {
+                        game.fill({{x - pond_radius, y - pond_depth, pond_offset - pond_radius},
+                                   {x + pond_radius, y, pond_offset + pond_radius}},
+                                  "default:water_source");
+                        break;
+                    }
+                }
+            }
+        }
+        std::map<std::string_view, int> placed_by_kind;
+        std::size_t turn = 0;
+        int misses = 0;
+        for (int attempt = 0; placed < count && attempt < count * 40; ++attempt) {
             const int x = placed % herds * herd_spacing + random.integer(-pasture_radius, pasture_radius);
             const int z = random.integer(-pasture_radius, pasture_radius);
-            if (const std::optional<Vec3> ground = ground_at(game, x, z)) {
+            // A kind keeps its turn until a column suits it, or until the land seems to have none.
+            const std::string_view kind = kinds[turn % kinds.size()];
+            if (++misses > max_misses) {
+                ++turn;
+                misses = 0;
+                continue;
+            }
+            const bool swims = kind == "ferrowen:tropical_fish";
+            if (std::optional<Vec3> ground = ground_at(game, x, z, swims)) {
+                if (std::ranges::find(fliers, kind) != std::end(fliers)) {
+                    ground->y += 3;
+                }
                 // Of all ages, as in a world where they came one by one, so their timers are not in step.
                 const Value age = Value::map({{"active_time", random.real(0, 900)}});
-                game.spawn(kinds[placed % std::size(kinds)], *ground, Value::map({{"perm_data", age}}));
+                game.spawn(kind, *ground, Value::map({{"perm_data", age}}));
                 ++placed;
+                ++placed_by_kind[kind];
+                ++turn;
+                misses = 0;
             }
         }
         game.step(warm_up_seconds);
@@ -77,6 +133,13 @@ void animals_on_generated_land(benchmark::State& state) {
             sum += taken;
         }
         state.counters["animals"] = static_cast<double>(game.entities().size());
+        state.counters["placed"] = placed;
+        // Hunters take some of the prey while the crowd settles; these are the animals that were measured.
+        state.counters["living"] =
+            static_cast<double>(std::ranges::count_if(game.entities(), [](const ObjectRef& ref) {
+                return ref->entity_name().starts_with("ferrowen:");
+            }));
+        state.counters["kinds"] = static_cast<double>(placed_by_kind.size());
         state.counters["mean_ms"] = sum / steps;
         state.counters["p99_ms"] = milliseconds[static_cast<std::size_t>(steps * 0.99)];
         state.counters["median_ms"] = milliseconds[steps / 2];
@@ -85,11 +148,14 @@ void animals_on_generated_land(benchmark::State& state) {
 }
 // With no animals: what the land alone costs, to take off the others.
 BENCHMARK(animals_on_generated_land)
-    ->Args({0, 1})
-    ->Args({0, 2})
-    ->Args({1000, 1})
-    ->Args({2000, 1})
-    ->Args({2000, 2})
+    ->Args({0, 1, 0})
+    ->Args({0, 2, 0})
+    ->Args({1000, 1, 0})
+    ->Args({2000, 1, 0})
+    ->Args({2000, 2, 0})
+    ->Args({1000, 1, 1})
+    ->Args({2000, 1, 1})
+    ->Args({2000, 2, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
