@@ -234,6 +234,15 @@ int run(int kills, std::uint64_t seed, std::optional<std::filesystem::path> fold
     if (!std::filesystem::exists(world / "world.sqlite")) {
         make_world(world);
     }
+    if (kills == 0) {
+        const Inspection found = inspect(world);
+        std::cout << fmt::format("saved at step {}: {}\n", found.saved_steps,
+                                 found.faults.empty() ? "every tool exists once" : "FAILED");
+        for (const std::string& fault : found.faults) {
+            std::cout << "    " << fault << '\n';
+        }
+        return found.faults.empty() ? 0 : 1;
+    }
     std::mt19937_64 random(seed);
     int failed = 0;
     std::int64_t most_lost = 0;
@@ -278,7 +287,8 @@ int main(int argc, char** argv) {
     std::string folder, played;
     CLI::App program(
         "Kills a world's server at random moments and checks that the world survives each time.");
-    program.add_option("--kills", kills, "How many times to kill it")->capture_default_str();
+    program.add_option("--kills", kills, "How many times to kill it; 0 only checks the world")
+        ->capture_default_str();
     program.add_option("--seed", seed, "Fixes the moments and the moves; random by default");
     program.add_option("--world", folder, "The world's folder; without it, a temporary one");
     program.add_option("--play", played, "Plays the world in this folder until killed")->group("");
