@@ -11,6 +11,8 @@
 #include "engine/world/block_keeper.h"
 #include "engine/world/chunk_light.h"
 #include "engine/world/world.h"
+#include "mods/game.h"
+#include "tools/harness/harness.h"
 
 namespace tessalune {
 namespace {
@@ -105,6 +107,20 @@ void start_empty_world_with_a_player(benchmark::State& state) {
     }
 }
 BENCHMARK(start_empty_world_with_a_player)->Unit(benchmark::kMillisecond);
+
+/// As each test starts its own: a new folder, every package loaded, and the first step. The shutdown is not
+/// counted.
+void start_world_with_every_package(benchmark::State& state) {
+    for (auto _ : state) {
+        std::optional<Harness> game(std::in_place, game_packages(), HarnessOptions{},
+                                    [](LogLevel, std::string_view) {});
+        game->step();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(start_world_with_every_package)->Unit(benchmark::kMillisecond);
 
 /// The argument is how far out, in nodes, inactive land is loaded.
 void world_step_with_an_idle_player(benchmark::State& state) {
