@@ -16,6 +16,11 @@ Reply no_such_player(std::string_view name) {
     return fmt::format("There is no player named \"{}\".", name);
 }
 
+/// For the log: a command typed on the server's console has nobody's name.
+std::string_view who(const Actor& caller) {
+    return caller.player_name().empty() ? "the console" : std::string_view(caller.player_name());
+}
+
 /// The first word, and the rest.
 std::pair<std::string, std::string> first_word(std::string_view text) {
     const std::string_view word = text.substr(0, text.find(' '));
@@ -74,8 +79,7 @@ Reply change_privileges(const Services& game, Actor& caller, const std::string& 
     for (const std::string& privilege : listed) {
         game.privileges.set(name, privilege, held);
     }
-    game.log.action("{} {} {} for {}", caller.player_name(), held ? "grants" : "revokes", join(listed, ", "),
-                    name);
+    game.log.action("{} {} {} for {}", who(caller), held ? "grants" : "revokes", join(listed, ", "), name);
     return privs(game, caller, name);
 }
 
@@ -102,7 +106,7 @@ Reply give(const Services& game, Actor& caller, const std::string& params) {
         return fmt::format("There is no item named \"{}\".", stack.name());
     }
     const int given = stack.count() - player->inventory.add_item("main", stack).count();
-    game.log.action("{} gives {} {} to {}", caller.player_name(), given, stack.name(), player->player_name());
+    game.log.action("{} gives {} {} to {}", who(caller), given, stack.name(), player->player_name());
     return given == 0 ? fmt::format("{} has no room for that.", player->player_name())
                       : fmt::format("Gave {} {} to {}.", given, stack.name(), player->player_name());
 }
@@ -151,7 +155,7 @@ Reply time(const Services& game, Actor& caller, const std::string& params) {
 }
 
 Reply clear_objects(const Services& game, Actor& caller, const std::string&) {
-    game.log.action("{} clears all active objects", caller.player_name());
+    game.log.action("{} clears all active objects", who(caller));
     game.objects.clear();
     return "Removed every entity near a player.";
 }
@@ -162,7 +166,7 @@ Reply kick(const Services& game, Actor& caller, const std::string& params) {
     if (!player) {
         return name.empty() ? usage(game, "kick") : no_such_player(name);
     }
-    game.log.action("{} kicks {}", caller.player_name(), name);
+    game.log.action("{} kicks {}", who(caller), name);
     player->link().kicked(reason.empty() ? "You were sent off the server." : reason);
     return fmt::format("Kicked {}.", name);
 }
@@ -186,7 +190,7 @@ void register_builtin_commands(const Services& services, std::function<void()> r
     add("kick", {"<player> [<reason>]", "Send a player off the server", {"kick"}}, kick);
     add("shutdown", {"", "Save the world and stop the server", {"server"}},
         [request_stop = std::move(request_stop)](const Services& game, Actor& caller, const std::string&) {
-            game.log.action("{} shuts the server down", caller.player_name());
+            game.log.action("{} shuts the server down", who(caller));
             request_stop();
             return Reply("The server is shutting down.");
         });

@@ -106,11 +106,12 @@ TEST_F(Admission, AFloodEndsTheFloodersSessionOnly) {
     EXPECT_LT(bystander.all<message::Chat>().size(), 100U);
 }
 
-TEST_F(Admission, AKickedPlayerIsToldWhy) {
+TEST_F(Admission, AKickedPlayerIsToldWhyAndTheLogSaysWhoKicked) {
     Guest& eve = join("Eve");
     host->run_command("kick Eve for griefing");
     until([&] { return eve.is_closed(); });
     EXPECT_THAT(eve.connection.close_reason(), HasSubstr("for griefing"));
+    EXPECT_THAT(log, HasSubstr("the console kicks Eve"));
 }
 
 }  // namespace
