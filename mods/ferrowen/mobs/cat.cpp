@@ -45,7 +45,7 @@ public:
         }
         const std::string name = clicker.player_name();
         const double trusted = trust_of(name);
-        if (feed(clicker, true, true)) {
+        if (feed(clicker, true, true) == true) {
             if (trust_cooldown <= 0 && trusted < most_fed_trust) {
                 trust[name] = trusted + 1;
                 trust_cooldown = trust_cooldown_seconds;

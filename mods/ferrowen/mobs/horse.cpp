@@ -71,7 +71,7 @@ public:
     }
 
     void on_rightclick(Actor& clicker) override {
-        if (feed(clicker, false, true) || set_nametag(clicker)) {
+        if (feed(clicker, false, true) == true || set_nametag(clicker)) {
             return;
         }
         Player* player = clicker.as_player();

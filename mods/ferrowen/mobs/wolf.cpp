@@ -36,7 +36,7 @@ public:
             return;
         }
         const bool passive = !is_enemy(clicker.player_name());
-        if (feed(clicker, passive, passive) || set_nametag(clicker)) {
+        if (feed(clicker, passive, passive) == true || set_nametag(clicker)) {
             return;
         }
         if (Player* player = clicker.as_player();

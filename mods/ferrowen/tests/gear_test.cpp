@@ -177,6 +177,28 @@ TEST_F(Paddock, ANetCarriesAnAnimalWithItsMemoryAndRefusesASecond) {
     EXPECT_EQ(out.recall("_despawn"), Value(false));
 }
 
+TEST_F(Paddock, ANettedChickenIsCarriedThroughARestartAndComesOutTheSame) {
+    const ObjectRef chicken = game.spawn("ferrowen:chicken", {0, -0.5, 0});
+    animal(chicken).hp = 3;
+    animal(chicken).memorize("nametag", "Henrietta");
+    const std::string gender = animal(chicken).gender;
+    ann.wield("ferrowen:net");
+    click(ann, chicken);
+    ASSERT_TRUE(game.entities("ferrowen:chicken").empty());
+    const std::string description = ann->wielded_item().meta.get_string("description");
+
+    game.restart();
+    SimulatedPlayer& back = game.join("ann", Vec3{0, -0.5, 3});
+    EXPECT_EQ(back->wielded_item().meta.get_string("mob"), "ferrowen:chicken");
+    EXPECT_EQ(back->wielded_item().meta.get_string("description"), description);
+    back.click(Pos{0, -1, 5});
+    ASSERT_EQ(game.entities("ferrowen:chicken").size(), 1u);
+    const Animal& out = animal(game.entities("ferrowen:chicken").front());
+    EXPECT_EQ(out.hp, 3);
+    EXPECT_EQ(out.gender, gender);
+    EXPECT_EQ(out.nametag, "Henrietta");
+}
+
 TEST_F(Paddock, ACrateHoldsItsAnimalThroughDiggingAndLetsItOutWhereThereIsRoom) {
     const ObjectRef sheep = game.spawn("ferrowen:sheep", {0, -0.5, 0});
     ann.wield("ferrowen:crate");

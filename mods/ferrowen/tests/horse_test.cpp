@@ -185,5 +185,28 @@ TEST_F(Ranch, ATamedSaddledHorseIsStillTheOwnersAfterARestart) {
     EXPECT_EQ(back->parent(), again);
 }
 
+// A fence is as tall as the world's fences are made: one node, which a horse steps over as it steps onto a
+// block, unless tall fences are asked for.
+TEST(Fences, ARiddenHorseStepsOverALowFenceButNotOverATallOne) {
+    for (const bool tall : {false, true}) {
+        TestWorld game{{.settings = {"time_speed=0", fmt::format("enable_fence_tall={}", tall)}}};
+        game->clock.set_time_of_day(0.5);
+        game.fill({{-10, -1, -10}, {60, -1, 10}}, "default:dirt_with_grass");
+        game.fill({{4, 0, -10}, {4, 0, 10}}, "default:fence_wood");
+        SimulatedPlayer& ann = game.join("ann", Vec3{0, -0.5, 1.5});
+        const ObjectRef horse = game.spawn("ferrowen:horse", {0, -0.5, 0});
+        horse.as<Animal>()->owner = "ann";
+        ann.wield("ferrowen:saddle");
+        ann.click(horse);
+        ann.wield("");
+        ann.click(horse);
+        ASSERT_EQ(ann->parent(), horse);
+        ann.look({1, 0, 0});
+        ann.hold({.up = true});
+        game.step(4);
+        EXPECT_EQ(horse->position().x > 5, !tall) << "tall " << tall << ", at " << horse->position().x;
+    }
+}
+
 }  // namespace
 }  // namespace tessalune::ferrowen

@@ -125,6 +125,15 @@ TEST_F(Yard, ACatsTrustComesSlowlyFromFoodAndDecidesWhetherItObeys) {
     click(ann, cat);
     EXPECT_EQ(animal(cat).trust["ann"], 1) << "once a minute";
     EXPECT_EQ(animal(cat).recall("trust")["ann"], Value(1));
+    // A fifth feeding that finds it ready to breed is no meal, and earns no trust.
+    animal(cat).breeding = true;
+    animal(cat).breeding_cooldown = 50;
+    animal(cat).feed_no = 4;
+    animal(cat).trust_cooldown = 0;
+    click(ann, cat);
+    EXPECT_EQ(ann.count("ferrowen:poultry_raw"), 8);
+    EXPECT_EQ(animal(cat).trust["ann"], 1);
+    game.step(3.1);
 
     ann.wield("");
     ann.sounds.clear();
