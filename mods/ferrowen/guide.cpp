@@ -306,9 +306,11 @@ bool Guide::receive_fields(Player& player, const std::string& form_name, const F
         return false;
     }
     const std::string page = form_name.substr(form_prefix.size());
-    for (const std::string_view name : Ferrowen::animals) {
+    // Only a chapter that the book holds opens, whatever the client sends.
+    const std::vector<std::string> chapters = chapters_of(player.wielded_item().meta);
+    for (const std::string& name : chapters) {
         if (fields.has(fmt::format("btn_{}", short_name(name))) && live_.contains(name)) {
-            show(player, std::string(name));
+            show(player, name);
             return true;
         }
     }

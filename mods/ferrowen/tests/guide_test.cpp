@@ -96,6 +96,11 @@ TEST_F(Library, TheCowPageShowsItsHealthWhatCatchesItWhatItDropsAndEats) {
 
     ann.submit({{"btn_rat", "Rat"}});
     EXPECT_THAT(ann.form(), HasSubstr("ferrowen_libri_false_icon.png")) << "no lasso holds a rat";
+
+    hold_book(1);
+    ann.secondary_use();
+    ann.submit({{"btn_cow", "Cow"}});
+    EXPECT_THAT(ann.form(), Not(HasSubstr("ferrowen_cow.b3d"))) << "a chapter not in the book stays shut";
 }
 
 TEST_F(Library, AnOpenAnimalPageTurnsThroughTheCoatsEveryTwoSeconds) {
