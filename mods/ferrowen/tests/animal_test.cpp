@@ -2,6 +2,7 @@
 
 #include "mods/ferrowen/behaviors.h"
 #include "mods/ferrowen/ferrowen.h"
+#include "mods/pollimar/boids.h"
 #include "tools/testing/test_world.h"
 
 namespace tessalune::ferrowen {
@@ -166,6 +167,33 @@ TEST_F(Meadow, AnAnimalFollowsItsFoodAndStopsWhenItIsPutAway) {
     ann.wield("default:dirt");
     game.step(1.5);
     EXPECT_FALSE(animal(cow).is_running(follow_player));
+}
+
+TEST_F(Meadow, AStandingFlockIsNotLedByWhereItsMembersLook) {
+    // They all turned to look at someone off to the west; the one in the corner should still close up
+    // toward the others (north-east), or set off its own way, rather than walk west.
+    std::vector<ObjectRef> flock;
+    for (const Vec3 pos : {Vec3{0, -0.5, 0}, Vec3{2, -0.5, 0}, Vec3{0, -0.5, 2}, Vec3{2, -0.5, 2}}) {
+        flock.push_back(spawn("ferrowen:sheep", pos));
+        flock.back()->set_yaw(pi / 2);
+    }
+    Animal& corner = animal(flock.front());
+    const std::optional<Vec3> closing = pollimar::get_boid_dir(corner);
+    ASSERT_TRUE(closing);
+    EXPECT_GT(closing->x, 0.5);
+    EXPECT_GT(closing->z, 0.5);
+    corner.halt();
+    const std::optional<Vec3> led = pollimar::get_boid_dir(corner, Vec3{0, 0, -1});
+    ASSERT_TRUE(led);
+    EXPECT_GT(led->x, 0.5);
+    EXPECT_LT(led->z, 0) << "its own way counts while the others stand";
+
+    // Once one sets off, its way leads, not its face.
+    flock[1]->set_velocity({0, 0, 1});
+    corner.halt();
+    const std::optional<Vec3> following = pollimar::get_boid_dir(corner, Vec3{0, 0, -1});
+    ASSERT_TRUE(following);
+    EXPECT_GT(following->z, 0.5);
 }
 
 TEST_F(Meadow, APunchedAnimalRunsFromThePuncherAndForgetsHimOnceFarEnough) {
