@@ -32,7 +32,7 @@ public:
     }
 
     void on_rightclick(Actor& clicker) override {
-        if (feed(clicker, false, false)) {
+        if (feed(clicker, false, false) == true) {
             add_trust(clicker);
             return;
         }

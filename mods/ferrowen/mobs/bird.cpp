@@ -37,7 +37,7 @@ public:
     }
 
     void on_rightclick(Actor& clicker) override {
-        if (feed(clicker, false, false)) {
+        if (feed(clicker, false, false) == true) {
             return;
         }
         set_nametag(clicker);

@@ -20,7 +20,7 @@ public:
         if (!clicker.is_player()) {
             return;
         }
-        if (feed(clicker, true, true)) {
+        if (feed(clicker, true, true) == true) {
             return;
         }
         set_nametag(clicker);

@@ -38,7 +38,7 @@ public:
     }
 
     void on_rightclick(Actor& clicker) override {
-        if (feed(clicker, false, true)) {
+        if (feed(clicker, false, true) == true) {
             add_trust(clicker);
             return;
         }

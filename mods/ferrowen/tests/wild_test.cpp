@@ -50,7 +50,17 @@ TEST_F(Field, AFrogFearsAPlayerLessWithEachPointOfTrustAndAPunchTakesItAllBack) 
     settle(frog, spot);
     EXPECT_EQ(score(frog, frog_flee), 0) << "at five nodes a trusted player is let be";
 
+    // Each meal is a point of trust, up to five.
+    animal(frog).trust.clear();
     ann.move_to({0, -0.5, 3});
+    ann.wield("butterflies:butterfly_red 6");
+    for (int meal = 0; meal < 6; ++meal) {
+        animal(frog).trust_cooldown = 0;
+        ann.click(frog);
+    }
+    EXPECT_EQ(animal(frog).trust["ann"], 5);
+    EXPECT_EQ(ann.count("butterflies:butterfly_red"), 0);
+
     ann.wield("");
     ann.punch(frog);
     EXPECT_EQ(animal(frog).trust["ann"], 0);
