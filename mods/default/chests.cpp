@@ -46,6 +46,13 @@ Chests::Chests(Default& base) : Services(base), base_(base) {
         return closes;
     });
     players.on_leave.add([this](Player& player) { chest_lid_close(player.player_name()); });
+    // A delayed call dies with the server, and an open lid would stay up for good: at the end they fall at
+    // once.
+    schedule.on_shutdown.add([this] {
+        for (const auto& [viewer, chest] : std::exchange(open_chests, {})) {
+            lower_lid(chest);
+        }
+    });
 }
 
 void Chests::register_chest(const std::string& name, const ChestKind& kind) {
@@ -164,13 +171,15 @@ void Chests::chest_lid_close(const std::string& player_name) {
     }
     const OpenChest& chest = entry.mapped();
     effects.play_sound({chest.sound}, lid_sound_at(chest.pos));
-    schedule.after(lid_seconds, [this, chest] {
-        // By now it may have been dug, blasted, or opened again.
-        const Node node = world.node(chest.pos);
-        if (node.is(chest.swap + "_open") && !is_looked_into(chest.pos)) {
-            world.swap_node(chest.pos, chest.swap, node.param2);
-        }
-    });
+    schedule.after(lid_seconds, [this, chest] { lower_lid(chest); });
+}
+
+void Chests::lower_lid(const OpenChest& chest) {
+    // By now it may have been dug, blasted, or opened again.
+    const Node node = world.node(chest.pos);
+    if (node.is(chest.swap + "_open") && !is_looked_into(chest.pos)) {
+        world.swap_node(chest.pos, chest.swap, node.param2);
+    }
 }
 
 void Chests::convert_old_chests(const std::string& name) {

@@ -49,6 +49,7 @@ private:
     void make_locked(NodeDef& def);
     void open(Node node, Actor& clicker, const std::string& sound_open, const OpenChest& record);
     bool is_looked_into(Pos pos) const;
+    void lower_lid(const OpenChest& chest);
     void convert_old_chests(const std::string& name);
 
     Default& base_;

@@ -21,7 +21,7 @@ struct ChestTest : testing::Test {
     SimulatedPlayer& bob = game.join("bob", Vec3{2, 0, 0});
 };
 
-TEST_F(ChestTest, StaysOpenUntilTheLastViewerHasGone) {
+TEST_F(ChestTest, StaysOpenUntilTheLastViewerHasGoneOrTheServerStops) {
     game.set_node(chest, "default:chest", 3);
     open(ann);
     open(bob);
@@ -32,6 +32,10 @@ TEST_F(ChestTest, StaysOpenUntilTheLastViewerHasGone) {
     game.leave(bob);
     game.step(0.3);
     EXPECT_EQ(game.node(chest), Node(game->content.node("default:chest"), 3));
+
+    open(ann);
+    game.restart();
+    EXPECT_EQ(game.node(chest), Node(game->content.node("default:chest"), 3)) << "closed as the server stops";
 }
 
 TEST_F(ChestTest, ClosingRestoresNoChestThatHasGoneAndShutsNoneThatWasReopened) {
