@@ -114,5 +114,25 @@ TEST_F(Admission, AKickedPlayerIsToldWhyAndTheLogSaysWhoKicked) {
     EXPECT_THAT(log, HasSubstr("the console kicks Eve"));
 }
 
+TEST(HostSettings, ThoseThatCannotBeReadAreNamedInTheLog) {
+    const TemporaryFolder folder;
+    std::string log;
+    Host host(ServerOptions{
+        .folder = folder.path(),
+        .packages = {tiny_package()},
+        .settings = {"max_users=many", "log_level=loud", "max_view_range=100"},
+        .terrain = "none",
+        .singleplayer = false,
+        .clock = Clock::Mode::simulated,
+        .threads = 0,
+        .log = [&](LogLevel, std::string_view line) { log += fmt::format("{}\n", line); },
+    });
+    host.shut_down("The test is over.");
+
+    EXPECT_THAT(log, HasSubstr("max_users = \"many\" is not a number"));
+    EXPECT_THAT(log, HasSubstr("log_level = \"loud\""));
+    EXPECT_THAT(log, testing::Not(HasSubstr("max_view_range")));
+}
+
 }  // namespace
 }  // namespace tessalune
