@@ -433,7 +433,12 @@ private:
                                                        Pos{-1, 0, 0}, Pos{0, 0, 1}, Pos{0, 0, -1}});
         player.click(pos, face);
         remember(pos);
-        return fmt::format("right-clicks {} towards {} with \"{}\"", pos, face, held);
+        std::string done = fmt::format("right-clicks {} towards {} with \"{}\"", pos, face, held);
+        // A form that the click opened is answered at once, now and then.
+        if (player->open_form()->has_value() && random_.one_in(2)) {
+            done += ", then " + submit(player);
+        }
+        return done;
     }
 
     std::string dig(SimulatedPlayer& player) {
@@ -669,8 +674,16 @@ private:
         const Pos base = home_.value_or(Pos{});
         const Vec3 to = Vec3(base) + Vec3(random_.pick(std::array{-far_away, far_away}), 0,
                                           random_.pick(std::array{-far_away, far_away}));
+        if (random_.one_in(3)) {
+            // Everyone, for long enough that the blocks at home are put away; they come back as they walk.
+            for (const std::string& name : present_names()) {
+                game_.player(name).move_to(to + Vec3(random_.real(-5, 5), 0, random_.real(-5, 5)));
+            }
+            const double seconds = random_.real(31, 40);
+            game_.step(seconds);
+            return fmt::format("leads everyone far away, to {}, for {:.0f} s", to.rounded(), seconds);
+        }
         player.move_to(to);
-        // Long enough for the blocks at home to be put away, when everyone has gone.
         game_.step(random_.real(1, 6));
         return fmt::format("goes far away, to {}", to.rounded());
     }
