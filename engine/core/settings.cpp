@@ -1,9 +1,33 @@
 #include "engine/core/settings.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "engine/core/error.h"
 #include "engine/core/text.h"
 
 namespace tessalune {
+namespace {
+
+std::atomic<Settings::AskedKeys*> asked_keys = nullptr;
+std::mutex asked_keys_mutex;
+
+}  // namespace
+
+void Settings::record_asked(AskedKeys* asked) {
+    const std::scoped_lock lock(asked_keys_mutex);
+    asked_keys = asked;
+}
+
+void Settings::note_asked(std::string_view key) const {
+    if (asked_keys.load(std::memory_order_relaxed) == nullptr) {
+        return;
+    }
+    const std::scoped_lock lock(asked_keys_mutex);
+    if (AskedKeys* asked = asked_keys.load()) {
+        (*asked)[this].emplace(key);
+    }
+}
 
 void Settings::read(std::string_view text) {
     int line_number = 0;
@@ -34,7 +58,13 @@ void Settings::set(std::string_view key, std::string_view value) {
     values_.insert_or_assign(std::string(key), std::string(value));
 }
 
+bool Settings::has(std::string_view key) const {
+    note_asked(key);
+    return values_.contains(key);
+}
+
 std::optional<std::string> Settings::text(std::string_view key) const {
+    note_asked(key);
     const auto found = values_.find(key);
     return found == values_.end() ? std::nullopt : std::optional(found->second);
 }

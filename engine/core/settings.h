@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,7 @@ public:
     void assign(std::string_view assignment);
     void set(std::string_view key, std::string_view value);
 
-    bool has(std::string_view key) const { return values_.contains(key); }
+    bool has(std::string_view key) const;
     const auto& all() const { return values_; }
 
     // These give nothing when the key is absent or its value is not of that kind.
@@ -32,7 +33,15 @@ public:
     double number(std::string_view key, double fallback) const { return number(key).value_or(fallback); }
     int integer(std::string_view key, int fallback) const { return round_to_int(number(key, fallback)); }
 
+    using Keys = std::set<std::string, std::less<>>;
+    using AskedKeys = std::map<const Settings*, Keys>;
+    /// While given a map, every key that any Settings is asked for, set or not, is added to that Settings'
+    /// entry; null stops that. For the tests that check that each key the game reads is written down.
+    static void record_asked(AskedKeys* asked);
+
 private:
+    void note_asked(std::string_view key) const;
+
     std::map<std::string, std::string, std::less<>> values_;
 };
 
