@@ -767,13 +767,15 @@ int main(int argc, char** argv) {
     CLI11_PARSE(program, argc, argv);
     diary.seed = parse_seed(seed);
 
+    // The sanitizers report a crash with its stack, and then call back; without them a crash is only named.
     if (__sanitizer_set_death_callback) {
         __sanitizer_set_death_callback(print_on_death);
+    } else {
+        std::signal(SIGSEGV, [](int) {
+            print_on_death();
+            std::_Exit(3);
+        });
     }
-    std::signal(SIGSEGV, [](int) {
-        print_on_death();
-        std::_Exit(3);
-    });
 
     try {
         RandomPlay play(diary.seed, players, terrain);
