@@ -10,8 +10,10 @@ namespace {
 constexpr double animation_speed = 30;
 /// Below this, in nodes a second, a player counts as standing still.
 constexpr double still = 0.0001;
-constexpr EyeOffset sitting_eyes = {{0, -7, 2}, {0, 0, 0}};
-constexpr EyeOffset lying_eyes = {{0, -14, 2}, {0, 0, 0}};
+/// The sit and lay poses already lower the eyes to their own height, so the camera only leans forward a
+/// little; lowering it further would put it into the seat, or under the bed where no click reaches the bed.
+constexpr EyeOffset sitting_eyes = {{0, 0, 2}, {0, 0, 0}};
+constexpr EyeOffset lying_eyes = {{0, 0, 2}, {0, 0, 0}};
 /// How far a bench's seat lies from the middle of its node.
 constexpr double seat_offset = 0.3;
 /// A mattress is this far above the bed's node.

@@ -12,6 +12,11 @@ struct Sitting : CottagesTest {
         return player->physics_override->speed == 0 && player->physics_override->jump == 0 &&
                player->physics_override->gravity == 0;
     }
+    /// The height of the player's own camera: the pose's eye height, moved by the first-person offset.
+    double eye_level(SimulatedPlayer& player) {
+        return player->position().y + player->properties->eye_height +
+               player->eye_offset->first_person.y / mesh_units_per_node;
+    }
     void expect_at(SimulatedPlayer& player, Vec3 expected) {
         const Vec3 at = player->position();
         EXPECT_NEAR(at.x, expected.x, 1e-9);
@@ -31,7 +36,8 @@ TEST_F(Sitting, OnABenchAndUpAgain) {
     EXPECT_EQ(pose(bob), "sit");
     EXPECT_TRUE(pinned(bob));
     expect_at(bob, {0.3, 0, 0});
-    EXPECT_EQ(bob->eye_offset->first_person, (Vec3{0, -7, 2}));
+    // Well above the seat, whose top is just below the middle of the node.
+    EXPECT_GT(eye_level(bob), spot.y + 0.5);
     EXPECT_EQ(cottages.seat_of("bob"), spot);
 
     bob.click(spot);
@@ -64,7 +70,8 @@ TEST_F(Sitting, OnAWholeBedLeadsToLyingDown) {
         bob.click(clicked);
         EXPECT_EQ(pose(bob), "lay");
         EXPECT_TRUE(pinned(bob));
-        EXPECT_EQ(bob->eye_offset->first_person, (Vec3{0, -14, 2}));
+        // Above the mattress, so that the sleeper sees the bed and can click it to get up.
+        EXPECT_GT(eye_level(bob), spot.y + 0.3);
         EXPECT_EQ(bob.chat_lines.back(), "You lie down and take a nap. A right-click will wake you up.");
         bob.click(clicked);
         EXPECT_EQ(pose(bob), "stand");
