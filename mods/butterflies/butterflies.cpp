@@ -1,6 +1,7 @@
 #include "mods/butterflies/butterflies.h"
 
 #include "engine/terrain/terrain.h"
+#include "mods/common/placing.h"
 
 namespace tessalune::butterflies {
 namespace {
@@ -39,7 +40,7 @@ void Butterflies::register_butterfly(const Colour& colour) {
             .inventory_image = icon,
             .wield_image = icon,
             .groups = {{"catchable", 1}},
-            .on_place = place_creature(),
+            .on_place = place_into_air(world, 1),
         },
         {
             .drawtype = DrawType::plantlike,
@@ -60,7 +61,7 @@ void Butterflies::register_butterfly(const Colour& colour) {
                               .inventory_image = hidden_icon,
                               .wield_image = hidden_icon,
                               .groups = {{"not_in_creative_inventory", 1}},
-                              .on_place = place_creature(),
+                              .on_place = place_into_air(world, 1),
                           },
                           {
                               .drawtype = DrawType::airlike,
@@ -73,22 +74,6 @@ void Butterflies::register_butterfly(const Colour& colour) {
                               .drop = "",
                               .on_timer = on_timer,
                           });
-}
-
-ItemHandler Butterflies::place_creature() {
-    return [this](ItemStack& stack, Actor& placer, const PointedThing& pointed) {
-        if (!pointed.is_node()) {
-            return;
-        }
-        const std::string& name = placer.player_name();
-        if (world.is_protected(pointed.above, name) || world.is_protected(pointed.under, name) ||
-            !world.node(pointed.above).is_air()) {
-            return;
-        }
-        world.set_node(pointed.above, stack.name());
-        world.start_timer(pointed.above, 1);
-        stack.take(1);
-    };
 }
 
 bool Butterflies::check_light(Pos pos, const std::string& visible, const std::string& hidden) {

@@ -24,8 +24,6 @@ public:
 private:
     void register_butterfly(const Colour& colour);
     void register_decoration();
-    /// The place handler of the creatures: into the cell in front of the pointed face, if it is air.
-    ItemHandler place_creature();
     bool check_light(Pos pos, const std::string& visible, const std::string& hidden);
 };
 

@@ -1,6 +1,7 @@
 #include "mods/fireflies/fireflies.h"
 
 #include "engine/terrain/terrain.h"
+#include "mods/common/placing.h"
 #include "mods/default/sounds.h"
 
 namespace tessalune::fireflies {
@@ -36,7 +37,7 @@ void Fireflies::register_fireflies() {
                               .inventory_image = "fireflies_firefly.png",
                               .wield_image = "fireflies_firefly.png",
                               .groups = {{"catchable", 1}},
-                              .on_place = place_creature(),
+                              .on_place = place_into_air(world, 1),
                           },
                           {
                               .drawtype = DrawType::plantlike,
@@ -57,7 +58,7 @@ void Fireflies::register_fireflies() {
                               .inventory_image = "fireflies_firefly.png^default_invisible_node_overlay.png",
                               .wield_image = "fireflies_firefly.png^default_invisible_node_overlay.png",
                               .groups = {{"not_in_creative_inventory", 1}},
-                              .on_place = place_creature(),
+                              .on_place = place_into_air(world, 1),
                           },
                           {
                               .drawtype = DrawType::airlike,
@@ -71,22 +72,6 @@ void Fireflies::register_fireflies() {
                               .drop = "",
                               .on_timer = on_timer,
                           });
-}
-
-ItemHandler Fireflies::place_creature() {
-    return [this](ItemStack& stack, Actor& placer, const PointedThing& pointed) {
-        if (!pointed.is_node()) {
-            return;
-        }
-        const std::string& name = placer.player_name();
-        if (world.is_protected(pointed.above, name) || world.is_protected(pointed.under, name) ||
-            !world.node(pointed.above).is_air()) {
-            return;
-        }
-        world.set_node(pointed.above, stack.name());
-        world.start_timer(pointed.above, 1);
-        stack.take(1);
-    };
 }
 
 bool Fireflies::check_light(Pos pos) {

@@ -20,7 +20,6 @@ private:
     void register_bug_net();
     void register_bottle();
     void register_decorations();
-    ItemHandler place_creature();
     bool check_light(Pos pos);
     void catch_with_net(ItemStack& net, Actor& user, const PointedThing& pointed);
     void release(Pos bottle, Actor& clicker);

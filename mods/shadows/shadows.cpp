@@ -68,8 +68,7 @@ void Shadows::initialize() {
         return settings.number(fmt::format("shadows.{}", key), fallback);
     };
     const auto flag = [&](std::string_view key, bool fallback) {
-        const std::optional<std::string> text = settings.text(fmt::format("shadows.{}", key));
-        return text ? *text == "true" : fallback;
+        return settings.flag(fmt::format("shadows.{}", key), fallback);
     };
     params_.decay_minimum_light = number("decay_minimum_light", 3);
     params_.decay_light_threshold = number("decay_light_threshold", 9);
