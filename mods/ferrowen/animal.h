@@ -65,6 +65,8 @@ struct AnimalDef {
     std::function<void(Animal& self, double seconds, std::string animation)> roost_action;
     /// Whether a position is at the home; by default within half a node across and three quarters up.
     std::function<bool(Vec3 pos, Vec3 home)> is_roost;
+    /// The kind's own test of the same, which the roost utility takes in place of the default.
+    std::function<bool(Vec3 pos, Vec3 home)> is_home;
     /// Node name to what it becomes once eaten.
     std::map<std::string, std::string, std::less<>> consumable_nodes;
 };

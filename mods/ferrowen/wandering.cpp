@@ -237,8 +237,9 @@ Behavior start_fly_to_roost(Animal& self) {
         if (self.is_removed() || !is_idle(self)) {
             return false;
         }
-        const auto& is_roost = self.animal.is_roost;
-        if (is_roost ? is_roost(self.position(), *home) : is_at_roost(self.position(), *home)) {
+        const AnimalDef& kind = self.animal;
+        const auto& is_home = kind.is_roost ? kind.is_roost : kind.is_home;
+        if (is_home ? is_home(self.position(), *home) : is_at_roost(self.position(), *home)) {
             if (self.animal.roost_action) {
                 self.animal.roost_action(self, 1, "stand");
             } else {

@@ -16,7 +16,7 @@ public:
         initialize_api();
         home_position = recall("home_position").position();
         if (!home_position || nodes.is_walkable(*home_position)) {
-            find_roost();
+            get_home_pos();
         }
     }
 
@@ -40,7 +40,7 @@ public:
     }
 
     /// The air under the nearest stone or leaves, if any lies near.
-    void find_roost() {
+    void get_home_pos() {
         const Vec3 pos = position();
         std::optional<Pos> best;
         double best_distance = 0;
@@ -137,7 +137,7 @@ void register_bat(Ferrowen& package) {
                            const std::string& /*animation*/) { action_cling(self, seconds); },
     };
     const pollimar::NodeQueries& nodes = package.framework.nodes;
-    animal.is_roost = [&nodes](Vec3 pos, Vec3 home) {
+    animal.is_home = [&nodes](Vec3 pos, Vec3 home) {
         const double dist = distance(pos, home);
         return dist < 4 && (nodes.is_walkable(pos.offset(0, 1, 0)) || dist < 1);
     };

@@ -12,7 +12,7 @@ public:
     void activate_func(const Value& state, double seconds_away) override {
         Flier::activate_func(state, seconds_away);
         if (!home_position || nodes.is_walkable(*home_position)) {
-            find_roost();
+            get_home_pos();
         }
     }
 
@@ -33,11 +33,11 @@ public:
 
     void on_eat_drop() override {
         protect_from_despawn();
-        find_roost();
+        get_home_pos();
     }
 
     /// Over the nearest leaves with air above them.
-    void find_roost() {
+    void get_home_pos() {
         const Vec3 pos = position();
         std::optional<Pos> best;
         double best_distance = 0;
@@ -127,7 +127,7 @@ void register_owl(Ferrowen& package) {
         .wander_action = wander_alone,
     };
     const World& world = package.world;
-    animal.is_roost = [&world](Vec3 pos, Vec3 home) {
+    animal.is_home = [&world](Vec3 pos, Vec3 home) {
         return std::abs(pos.x - home.x) < 0.5 && std::abs(pos.z - home.z) < 0.5 &&
                (std::abs(pos.y - home.y) < 0.75 || world.node(home).group("leaves") > 0);
     };
