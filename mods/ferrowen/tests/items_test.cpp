@@ -86,6 +86,28 @@ TEST_F(Barn, AGuanoBucketEmptiesOnlyWhereTheNodeInFrontCanBeBuiltOver) {
     EXPECT_EQ(held().name(), "bucket:bucket_empty");
 }
 
+TEST(GuanoBucket, WithFertilizationOnItGrowsThePlantsAroundAndPlacesNoGuano) {
+    TestWorld game{{.settings = {"time_speed=0", "guano_fertilization=true"}}};
+    game.fill({{-8, -1, -8}, {8, -1, 8}}, "default:dirt");
+    SimulatedPlayer& ann = game.join("ann", Vec3{0, -0.5, 3});
+    game.set_node({1, 0, 0}, "farming:wheat_3");
+    game.set_node({-2, 0, 1}, "farming:wheat_8");
+    ItemStack bucket("ferrowen:bucket_guano");
+    bucket.meta.set_string("original_item", "bucket:bucket_empty");
+    ann.wield(bucket);
+    ann.click(Pos{0, -1, 0});
+    EXPECT_EQ(game.node({1, 0, 0}).name(), "farming:wheat_4");
+    EXPECT_EQ(game.node({-2, 0, 1}).name(), "farming:wheat_8") << "the last stage stays";
+    EXPECT_EQ(game.node({0, 0, 0}).name(), "air");
+    EXPECT_EQ(ann->wielded_item().name(), "bucket:bucket_empty");
+
+    game.set_node({1, 0, 0}, "air");
+    game.set_node({-2, 0, 1}, "air");
+    ann.wield(bucket);
+    ann.click(Pos{0, -1, 0});
+    EXPECT_EQ(ann->wielded_item().name(), "ferrowen:bucket_guano") << "with no plant near it stays full";
+}
+
 TEST_F(Barn, ACopiedGuideBookKeepsItsChaptersAndVenisonCooksIntoItsOwnName) {
     EXPECT_EQ(game.craft({{"ferrowen:libri_ferrowen", "default:book"}}).to_string(),
               "ferrowen:libri_ferrowen 2");

@@ -134,6 +134,59 @@ TEST_F(Field, ABirdUnloadedOnItsWayHomeWakesThereOnceAndNotAgainWhenLetOutElsewh
     EXPECT_GT(distance(released->position(), nest.center()), 10);
 }
 
+TEST_F(Field, ARatRaidsOnlyAChestThatNobodyOwnsAndTakesOneFoodItem) {
+    struct Case {
+        std::string owner;
+        int left;
+    };
+    for (const Case& row : {Case{"someone", 5}, Case{"", 4}}) {
+        game.set_node({1, 0, 0}, "air");
+        game.set_node({1, 0, 0}, "default:chest");
+        NodeMeta& chest = game.meta({1, 0, 0});
+        chest.set_string("owner", row.owner);
+        chest.inventory.set_stack("main", 2, ItemStack("default:stick 9"));
+        chest.inventory.set_stack("main", 4, ItemStack("farming:bread 5"));
+        const ObjectRef rat = game.spawn("ferrowen:rat", {0, -0.5, 0});
+        game.step(0.1);
+        animal(rat).initiate_utility(steal_from_chest());
+        game.step(3);
+        EXPECT_EQ(game.meta({1, 0, 0}).inventory.list("main")[4].count(), row.left) << row.owner;
+        EXPECT_EQ(game.meta({1, 0, 0}).inventory.list("main")[2].count(), 9) << "a stick is no food";
+        animal(rat).remove();
+    }
+}
+
+TEST_F(Field, ABirdWhoseNestIsGoneTakesAnotherInTheSameColumn) {
+    game.set_node({0, 0, 0}, "ferrowen:nest_song_bird");
+    game.set_node({0, 5, 0}, "default:dirt");
+    game.set_node({0, 6, 0}, "ferrowen:nest_song_bird");
+    game.set_node({3, 0, 0}, "ferrowen:nest_song_bird");
+    const ObjectRef bird = game.spawn("ferrowen:bird", {1, -0.5, 0});
+    game.step(0.1);
+    ASSERT_TRUE(animal(bird).home_position);
+    ASSERT_EQ(animal(bird).home_position->rounded(), (Pos{0, 0, 0}));
+    game.set_node({0, 0, 0}, "air");
+    // A song check comes at least every twelve seconds.
+    game.step(30);
+    ASSERT_TRUE(animal(bird).home_position);
+    EXPECT_EQ(animal(bird).home_position->rounded(), (Pos{0, 6, 0}));
+}
+
+TEST_F(Field, AnOwlThatHasEatenIgnoresRatMeatForSixtyScorings) {
+    constexpr std::size_t owl_food = 2;
+    const ObjectRef owl = game.spawn("ferrowen:owl", {0, 1, 0});
+    game->objects.add_item({0.5, -0.5, 0}, "ferrowen:rat_raw 3");
+    settle(owl, {0, 1, 0});
+    ASSERT_EQ(score(owl, owl_food), 0.7);
+    animal(owl).initiate_utility(fly_to_food(animal(owl).get_dropped_food()->first));
+    ASSERT_TRUE(game.step_until([&] { return animal(owl).eat_cooldown > 0; }, 10));
+    EXPECT_EQ(game.dropped("ferrowen:rat_raw"), 2);
+    for (int pass = 0; pass < 60; ++pass) {
+        ASSERT_EQ(score(owl, owl_food), 0) << pass;
+    }
+    EXPECT_EQ(score(owl, owl_food), 0.7);
+}
+
 struct Cave : Field {
     Cave() {
         game.fill({{-6, 4, -6}, {6, 4, 6}}, "default:stone");
