@@ -84,6 +84,17 @@ TEST_F(Barn, AGuanoBucketEmptiesOnlyWhereTheNodeInFrontCanBeBuiltOver) {
     ann.click(Pos{0, -1, 0});
     EXPECT_EQ(game.node({0, 0, 0}).name(), "ferrowen:guano");
     EXPECT_EQ(held().name(), "bucket:bucket_empty");
+
+    // A chest opens at the click; a player who sneaks empties the bucket on top of it.
+    game.set_node({2, 0, 0}, "default:chest");
+    ann.wield(bucket);
+    ann.click(Pos{2, 0, 0});
+    EXPECT_EQ(held().name(), "ferrowen:bucket_guano");
+    EXPECT_EQ(game.node({2, 1, 0}).name(), "air");
+    ann.hold({.sneak = true});
+    ann.click(Pos{2, 0, 0});
+    EXPECT_EQ(game.node({2, 1, 0}).name(), "ferrowen:guano");
+    EXPECT_EQ(held().name(), "bucket:bucket_empty");
 }
 
 TEST(GuanoBucket, WithFertilizationOnItGrowsThePlantsAroundAndPlacesNoGuano) {
