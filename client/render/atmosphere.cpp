@@ -23,9 +23,27 @@ const glm::vec3 low_sun_glow = {1, 0.56f, 0.26f}, high_sun_glow = {1, 0.98f, 0.9
                 moon_glow = {0.22f, 0.28f, 0.45f};
 /// The share of the night colours' brightness that shows, and of the indoors colour's.
 constexpr float night_brightness = 0.17f, indoors_brightness = 0.25f;
+/// By day the air near the horizon pales towards this, as far as `day_haze` goes.
+const glm::vec3 haze = {0.96f, 0.95f, 0.92f};
+constexpr float day_haze = 0.25f;
+/// At dusk the sky overhead takes this share of the night's colour, and darkens by this much, so that the
+/// sunset's colours gather at the horizon under a deepening blue.
+constexpr float dusk_night_share = 0.8f, dusk_dimming = 0.8f;
 
 glm::vec3 rgb(Color color) {
     return to_glm(color);
+}
+
+/// Brings a colour that the exposure made brighter than the screen can show back within it, keeping its
+/// hue: a bright sky stays blue rather than turning cyan or white.
+glm::vec3 within_display(glm::vec3 color) {
+    constexpr float knee = 0.9f;
+    const float brightest = std::max({color.r, color.g, color.b});
+    if (brightest <= knee) {
+        return color;
+    }
+    const float shown = knee + (1 - knee) * (1 - std::exp(-(brightest - knee) / (1 - knee)));
+    return color * (shown / brightest);
 }
 
 /// Radians from the eastern horizon. The days are a little longer than the nights.
@@ -77,12 +95,15 @@ Atmosphere::Atmosphere(const Frame& frame, double view_range, float outdoors, fl
     twilight = glm::smoothstep(-0.26f, -0.03f, sun.y) * (1 - glm::smoothstep(0.05f, 0.38f, sun.y));
     skylight = glm::mix(moonlight, glm::mix(glm::vec3(1), low_sunlight, twilight), day);
 
-    const auto by_hour = [&](Color at_night, Color at_dawn, Color by_day) {
-        return glm::mix(rgb(at_night) * night_brightness, glm::mix(rgb(by_day), rgb(at_dawn), twilight), day);
+    const auto by_hour = [&](Color at_night, glm::vec3 at_dawn, glm::vec3 by_day) {
+        return glm::mix(rgb(at_night) * night_brightness, glm::mix(by_day, at_dawn, twilight), day);
     };
-    // Drawn as given: the plain sky's own colours hold the deeper blue overhead.
-    zenith = by_hour(sky.night_sky, sky.dawn_sky, sky.day_sky);
-    horizon = by_hour(sky.night_horizon, sky.dawn_horizon, sky.day_horizon);
+    // The plain sky's own colours hold the deeper blue overhead.
+    const glm::vec3 dusk_zenith =
+        glm::mix(rgb(sky.dawn_sky), rgb(sky.night_sky), dusk_night_share) * dusk_dimming;
+    zenith = by_hour(sky.night_sky, dusk_zenith, rgb(sky.day_sky));
+    horizon =
+        by_hour(sky.night_horizon, rgb(sky.dawn_horizon), glm::mix(rgb(sky.day_horizon), haze, day_haze));
 
     // The glow passes from the sun to the moon at the moment when it is nothing.
     constexpr float handover = -0.26f;
@@ -97,16 +118,19 @@ Atmosphere::Atmosphere(const Frame& frame, double view_range, float outdoors, fl
                 0.7f * glm::smoothstep(0.f, 0.15f, handover - sun.y) * frame.sky.moon.visible};
     }
     const float risen = sun.y > handover ? glm::smoothstep(0.03f, 0.18f, sun.y) : glow.a;
-    shadow_intensity = float(std::clamp(frame.sky.lighting.shadow_intensity, 0.0, 0.85)) * risen;
+    // The open sky's light fills a shadow in, so it is cast more strongly than the bare intensity says.
+    constexpr double shadow_gain = 1.5;
+    shadow_intensity =
+        float(std::clamp(frame.sky.lighting.shadow_intensity * shadow_gain, 0.0, 0.85)) * risen;
 
     if (sky.type != Sky::Type::regular) {
         zenith = horizon = rgb(sky.base_color);
         glow.a = 0;
         heavens = outdoors = 1;
     }
-    zenith = glm::mix(rgb(sky.indoors) * indoors_brightness, zenith, outdoors) * exposure;
-    horizon = glm::mix(rgb(sky.indoors) * indoors_brightness, horizon, outdoors) * exposure;
-    glow *= glm::vec4(glm::vec3(exposure), outdoors);
+    zenith = within_display(glm::mix(rgb(sky.indoors) * indoors_brightness, zenith, outdoors) * exposure);
+    horizon = within_display(glm::mix(rgb(sky.indoors) * indoors_brightness, horizon, outdoors) * exposure);
+    glow = {within_display(glm::vec3(glow) * exposure), glow.a * outdoors};
 }
 
 void Atmosphere::submerge(Color liquid, Voxel at_eye) {

@@ -36,7 +36,9 @@ void CloudPainter::draw(const View& view, const Atmosphere& atmosphere, const Cl
         rebuild();
     }
     const glm::vec3 sunset = glm::mix(glm::vec3(1), {1.12f, 1.02f, 1.05f}, atmosphere.twilight);
-    const glm::vec3 light = atmosphere.skylight * sunset * glm::mix(0.55f, 1.f, atmosphere.day) +
+    // Low sun lights the clouds in its own colour.
+    const glm::vec3 afterglow = glm::vec3(atmosphere.glow) * atmosphere.glow.a * atmosphere.twilight * 0.35f;
+    const glm::vec3 light = atmosphere.skylight * sunset * glm::mix(0.8f, 1.f, atmosphere.day) + afterglow +
                             glm::vec3(to_glm(clouds.ambient));
     // The nearest cells come first and write their depth, so that a cloud shows no faces through itself.
     mesh_.draw(gpu_, *gpu_.texture(""),

@@ -9,8 +9,9 @@ constexpr int ray_nodes = 48;
 /// The rays form a square of so many to each side of the middle one, this far apart at a distance of 1.
 constexpr int rays_to_a_side = 2;
 constexpr float ray_spacing = 0.4f;
-/// Stops: the luminance of sunlit land, and the one at which the exposure leaves colours as they are.
-constexpr double sunlit_luminance = -2.5, neutral_luminance = -3;
+/// Stops: the luminance of sunlit land, and the one at which the exposure leaves colours as they are. Sunlit
+/// land is dimmed a little, which leaves room for a view into shade before the sky's colours clip.
+constexpr double sunlit_luminance = -2.5, neutral_luminance = -2.75;
 constexpr double display_gamma = 2.2;
 constexpr double min_exposure = 0.5, max_exposure = 2;
 /// Shares of the remaining way that are gone each second.

@@ -9,7 +9,7 @@ constexpr int dome_segments = 40, dome_rings = 16;
 /// Even the corners of a skybox stay within sight.
 constexpr float sky_distance = far_distance / 2;
 /// Half their widths, at a distance of 1.
-constexpr double sun_size = 0.13, moon_size = 0.09, star_size = 0.0017;
+constexpr double sun_size = 0.085, moon_size = 0.036, star_size = 0.004;
 constexpr int max_stars = 20'000;
 constexpr std::uint64_t star_seed = 7;
 
@@ -75,7 +75,8 @@ void SkyPainter::draw_stars(const View& view, const Atmosphere& atmosphere, cons
         if (direction.y > 0 && view.sees(direction, 0)) {
             const auto size = float(sky_distance * star_size * stars.scale * (0.7 + 0.9 * magnitude));
             const auto twinkle = float(1 + 0.2 * std::sin(gpu_.seconds() * (1 + yaw / 3) + star));
-            glm::vec4 color = to_glm(stars.color);
+            // The core of a star burns whiter than its tint.
+            glm::vec4 color = glm::mix(to_glm(stars.color), glm::vec4(1, 1, 1, to_glm(stars.color).a), 0.45f);
             color.a *=
                 visibility * float(1 + 1.4 * magnitude) * twinkle * glm::smoothstep(0.f, 0.25f, direction.y);
             scratch_.add_around(direction * sky_distance, view.right * size, view.up * size,
