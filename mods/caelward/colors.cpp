@@ -31,14 +31,14 @@ constexpr Entry table[] = {
     {"taiga", "Taiga", {160, 199, 246}, {88, 48, 125}, {200, 37, 127}, {0, 219, 219}},
     {"taiga_ocean", "Taiga", {141, 224, 222}, {87, 61, 250}, {200, 37, 127}, {0, 219, 219}},
     {"taiga_under", "Underground", cave_day, cave_horizon, {200, 37, 127}, {0, 219, 219}},
-    // Clear blue over green fields, a honey-coloured sun.
-    {"grassland", "Grassland", {112, 172, 238}, {196, 222, 238}, {255, 196, 110}, {142, 164, 232}},
-    {"grassland_dunes", "Grassland", {124, 184, 242}, {218, 226, 220}, {255, 196, 110}, {142, 164, 232}},
-    {"grassland_ocean", "Grassland", {104, 170, 236}, {172, 214, 236}, {255, 196, 110}, {142, 164, 232}},
-    {"grassland_under", "Underground", cave_day, cave_horizon, {255, 196, 110}, {142, 164, 232}},
-    // Soft blue with a green haze along the tree tops, warm amber evenings.
-    {"deciduous_forest", "Deciduous Forest", {122, 182, 226}, {198, 224, 184}, {255, 176, 84}, {132, 150, 220}},
-    {"deciduous_forest_shore", "Deciduous Forest", {128, 188, 230}, {196, 220, 204}, {255, 176, 84}, {132, 150, 220}},
+    // Clear blue over green fields, a honey-coloured sun going down in amber.
+    {"grassland", "Grassland", {112, 172, 238}, {196, 222, 238}, {255, 164, 76}, {142, 164, 232}},
+    {"grassland_dunes", "Grassland", {124, 184, 242}, {218, 226, 220}, {255, 164, 76}, {142, 164, 232}},
+    {"grassland_ocean", "Grassland", {104, 170, 236}, {172, 214, 236}, {255, 164, 76}, {142, 164, 232}},
+    {"grassland_under", "Underground", cave_day, cave_horizon, {255, 164, 76}, {142, 164, 232}},
+    // Soft blue with a faint green haze along the tree tops, warm amber evenings.
+    {"deciduous_forest", "Deciduous Forest", {122, 182, 226}, {206, 224, 214}, {255, 176, 84}, {132, 150, 220}},
+    {"deciduous_forest_shore", "Deciduous Forest", {128, 188, 230}, {204, 222, 220}, {255, 176, 84}, {132, 150, 220}},
     {"deciduous_forest_ocean", "Deciduous Forest", {114, 178, 230}, {174, 214, 222}, {255, 176, 84}, {132, 150, 220}},
     {"deciduous_forest_under", "Underground", cave_day, cave_horizon, {255, 176, 84}, {132, 150, 220}},
     // Cool and misty among the pines, with a rose dawn and steel-blue nights.
@@ -46,11 +46,11 @@ constexpr Entry table[] = {
     {"coniferous_forest_dunes", "Coniferous Forest", {116, 166, 210}, {200, 204, 192}, {244, 150, 128}, {110, 140, 210}},
     {"coniferous_forest_ocean", "Coniferous Forest", {102, 158, 210}, {158, 194, 210}, {244, 150, 128}, {110, 140, 210}},
     {"coniferous_forest_under", "Underground", cave_day, cave_horizon, {244, 150, 128}, {110, 140, 210}},
-    // Humid teal under a steaming horizon; a golden sun and jade nights.
-    {"rainforest", "Rainforest", {128, 196, 184}, {214, 228, 176}, {255, 182, 40}, {60, 196, 150}},
-    {"rainforest_swamp", "Rainforest Swamp", {120, 170, 150}, {186, 200, 150}, {226, 190, 70}, {90, 180, 130}},
-    {"rainforest_ocean", "Rainforest", {112, 196, 206}, {188, 228, 210}, {255, 182, 40}, {60, 196, 150}},
-    {"rainforest_under", "Underground", cave_day, cave_horizon, {255, 182, 40}, {60, 196, 150}},
+    // A soft, humid blue over a milky horizon, a deep orange sun and blue-green nights.
+    {"rainforest", "Rainforest", {108, 166, 218}, {212, 224, 206}, {255, 150, 64}, {72, 124, 196}},
+    {"rainforest_swamp", "Rainforest Swamp", {112, 160, 192}, {198, 208, 186}, {240, 158, 80}, {80, 132, 180}},
+    {"rainforest_ocean", "Rainforest", {104, 168, 222}, {200, 224, 218}, {255, 150, 64}, {72, 124, 196}},
+    {"rainforest_under", "Underground", cave_day, cave_horizon, {255, 150, 64}, {72, 124, 196}},
     // Dust on the horizon and an orange sun over the dry grass; plum nights.
     {"savanna", "Savanna", {146, 186, 224}, {236, 204, 146}, {255, 124, 30}, {190, 130, 214}},
     {"savanna_shore", "Savanna", {152, 194, 228}, {230, 208, 160}, {255, 124, 30}, {190, 130, 214}},
@@ -70,10 +70,10 @@ constexpr Entry table[] = {
     {"tundra_beach", "Tundra", {162, 198, 228}, {206, 206, 200}, {250, 200, 160}, {146, 186, 240}},
     {"tundra_ocean", "Tundra", {148, 192, 228}, {190, 204, 214}, {250, 200, 160}, {146, 186, 240}},
     {"tundra_under", "Underground", cave_day, cave_horizon, {250, 200, 160}, {146, 186, 240}},
-    // Crisp blue over the snow, pink dawns and periwinkle nights.
-    {"snowy_grassland", "Snowy Grassland", {172, 204, 242}, {226, 230, 242}, {255, 178, 176}, {156, 172, 250}},
-    {"snowy_grassland_ocean", "Snowy Grassland", {162, 204, 240}, {210, 226, 240}, {255, 178, 176}, {156, 172, 250}},
-    {"snowy_grassland_under", "Underground", cave_day, cave_horizon, {255, 178, 176}, {156, 172, 250}},
+    // Crisp blue over the snow, rose-gold dusks and periwinkle nights.
+    {"snowy_grassland", "Snowy Grassland", {124, 174, 236}, {212, 226, 244}, {255, 170, 140}, {156, 172, 250}},
+    {"snowy_grassland_ocean", "Snowy Grassland", {116, 172, 234}, {204, 222, 240}, {255, 170, 140}, {156, 172, 250}},
+    {"snowy_grassland_under", "Underground", cave_day, cave_horizon, {255, 170, 140}, {156, 172, 250}},
 };
 // clang-format on
 
