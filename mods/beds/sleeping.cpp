@@ -153,9 +153,15 @@ void Beds::on_released(Player& sleeper) {
     if (!player.erase(name)) {
         return;
     }
+    const Pos bed = bed_position[name];
     bed_position.erase(name);
     const Vec3 lying = sleeper.position();
-    sleeper.set_position(pos[name]);
+    // Back where they stood, unless somebody has built there meanwhile.
+    if (player_api_.has_room(sleeper, pos[name])) {
+        sleeper.set_position(pos[name]);
+    } else {
+        sleeper.set_position(player_api_.room_to_stand(sleeper, bed).value_or(pos[name]));
+    }
     sleeper.set_look(random.integer(1, 180) / 100.0, sleeper.look_pitch());
     sleeper.hud.edit().flags.wielditem = true;
     if (sleeper.is_dead()) {

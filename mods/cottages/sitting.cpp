@@ -96,7 +96,10 @@ void Cottages::stand_up(Player& player, Pos furniture) {
     player_api_.release(player);
     player.eye_offset.set({});
     player_api_.set_animation(player, "stand", animation_speed);
-    player.set_position(Vec3(furniture).offset(0, -0.5, 0));
+    // The floor of the furniture's own cell lies inside its boxes, where the player could hardly move, so
+    // they get up beside it, or onto it; the floor only if both are taken.
+    player.set_position(
+        player_api_.room_to_stand(player, furniture).value_or(Vec3(furniture).offset(0, -0.5, 0)));
 }
 
 void Cottages::lie_down(Player& player) {

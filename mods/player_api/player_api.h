@@ -75,6 +75,13 @@ public:
     /// Stands the player up where they are. Does nothing if they are not seated.
     void release(Player& player);
     bool is_attached(std::string_view player_name) const;
+    /// Where a player who gets up from the node at `pos` can stand and walk away: a free cell beside it with
+    /// ground under it, the nearest to the player first, then one without ground, then the node's top.
+    /// Nothing if every one of them is taken.
+    std::optional<Vec3> room_to_stand(const Player& player, Pos pos) const;
+    /// Whether the player's body fits with its feet at `feet`: in loaded nodes, clear of every obstacle and
+    /// of what hurts, like fire and lava.
+    bool has_room(const Player& player, Vec3 feet) const;
 
     /// By name. An attached player's animation is left alone, and they get no knockback. Seating sets it.
     std::map<std::string, bool, std::less<>> player_attached;

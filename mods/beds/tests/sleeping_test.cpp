@@ -1,4 +1,5 @@
 #include "engine/core/files.h"
+#include "engine/physics/collision.h"
 #include "mods/beds/beds.h"
 
 #include "tools/testing/test_world.h"
@@ -46,6 +47,18 @@ TEST_F(Sleeping, ALyingPlayerIsHeldInTheBedAndGetsUpWhereTheyStood) {
     EXPECT_EQ(*ann->physics_override, PhysicsOverride{});
     EXPECT_TRUE(ann->hud->flags.wielditem);
     EXPECT_TRUE(beds.can_dig(bed));
+}
+
+TEST_F(Sleeping, ASleeperWhoseStandingPlaceIsBuiltOverGetsUpBesideTheBed) {
+    lie_down(ann);
+    ASSERT_TRUE(lies(ann));
+    game.set_node({1, 0, 0}, "default:stone");
+    game.set_node({1, 1, 0}, "default:stone");
+    lie_down(ann);
+    ASSERT_FALSE(lies(ann));
+    EXPECT_FALSE(overlaps_nodes(game->world.map(), ann->properties->collision_box.moved(ann->position())));
+    EXPECT_EQ(ann->position().y, -0.5);
+    EXPECT_NE(ann->position().rounded(), (Pos{1, 0, 0}));
 }
 
 TEST_F(Sleeping, OnlyTheNightIsForSleeping) {

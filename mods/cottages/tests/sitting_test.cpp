@@ -1,3 +1,4 @@
+#include "engine/physics/collision.h"
 #include "mods/cottages/tests/cottages_test.h"
 #include "mods/player_api/player_api.h"
 
@@ -43,12 +44,50 @@ TEST_F(Sitting, OnABenchAndUpAgain) {
     bob.click(spot);
     EXPECT_EQ(pose(bob), "stand");
     EXPECT_FALSE(pinned(bob));
-    expect_at(bob, {0, -0.5, 0});
+    // Beside the bench, on the side of its seat.
+    expect_at(bob, {1, -0.5, 0});
     EXPECT_EQ(cottages.seat_of("bob"), std::nullopt);
 
     game.set_node(spot, "cottages:bench", 7);
     bob.click(spot);
     expect_at(bob, {0, 0, 0});
+}
+
+TEST_F(Sitting, GetsUpWhereThePlayerCanMove) {
+    const auto is_free = [&] {
+        return !overlaps_nodes(game->world.map(), bob->properties->collision_box.moved(bob->position()));
+    };
+    const auto lie_down = [&](Pos clicked) {
+        bob.click(clicked);
+        bob.click(clicked);
+        ASSERT_EQ(pose(bob), "lay");
+    };
+    make_bed();
+    lie_down(spot);
+    bob.click(spot);
+    EXPECT_TRUE(is_free());
+    EXPECT_EQ(bob->position().y, -0.5) << "on the floor beside the bed";
+
+    // Walls round the bed, but for a pit on one side and a floor on the other: the floor wins.
+    game.fill({{-1, 0, -1}, {1, 1, 2}}, "default:stone");
+    game.fill({{0, 1, 0}, {0, 1, 1}}, "air");
+    make_bed();
+    game.fill({{1, 0, 0}, {1, 1, 1}}, "air");
+    game.fill({{-1, -1, 0}, {-1, 1, 0}}, "air");
+    bob.move_to({1, -0.5, 0});
+    lie_down(spot);
+    bob.click(spot);
+    EXPECT_TRUE(is_free());
+    expect_at(bob, {1, -0.5, 0});
+
+    // Walled in while lying: onto the mattress, not into it.
+    lie_down(spot.offset(0, 0, 1));
+    game.fill({{1, 0, 0}, {1, 1, 1}}, "default:stone");
+    game.fill({{-1, -1, 0}, {-1, 1, 0}}, "default:stone");
+    bob.click(spot.offset(0, 0, 1));
+    EXPECT_EQ(pose(bob), "stand");
+    EXPECT_TRUE(is_free());
+    expect_at(bob, Vec3(spot.offset(0, 0, 1)).offset(0, 0.3, 0));
 }
 
 TEST_F(Sitting, NeedsAPlayerWhoStandsStill) {
