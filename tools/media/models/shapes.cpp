@@ -59,8 +59,9 @@ Polygon lathe_facet(glm::dvec2 from, glm::dvec2 to, int side, int sides) {
     if (std::abs(to.x - from.x) > 2 * std::abs(to.y - from.y)) {
         project_tile(facet, Face::top);
     }
-    const auto repeated = std::ranges::unique(facet.corners, {}, &Corner::position);
-    facet.corners.erase(repeated.begin(), repeated.end());
+    const auto same_place = [](const Corner& a, const Corner& b) { return a.position == b.position; };
+    facet.corners.erase(std::unique(facet.corners.begin(), facet.corners.end(), same_place),
+                        facet.corners.end());
     return facet;
 }
 

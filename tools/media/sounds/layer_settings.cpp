@@ -123,10 +123,17 @@ void read(const Statement& line, std::string_view text, Bounds bounds, std::vect
 
 std::vector<std::string_view> pieces_of(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
-    for (const auto piece : std::views::split(text, separator)) {
-        pieces.emplace_back(piece.begin(), piece.end());
+    if (text.empty()) {
+        return pieces;
     }
-    return pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) {
+            return pieces;
+        }
+        start = end + 1;
+    }
 }
 
 double bounded_number(const Statement& line, std::string_view text, double least, double most) {

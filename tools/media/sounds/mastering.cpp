@@ -96,7 +96,7 @@ Samples master_loop(const Samples& mix, const SoundRecipe& recipe) {
     Samples loop(rounds.begin() + std::ssize(mix), rounds.end() - std::ssize(mix));
     // Starting where the wave crosses zero keeps the first round free of a click too.
     const auto crossing = std::ranges::adjacent_find(loop, [](float a, float b) { return a * b <= 0; });
-    std::ranges::rotate(loop, crossing);
+    std::rotate(loop.begin(), crossing, loop.end());
     return loop;
 }
 
