@@ -269,9 +269,12 @@ private:
         return vertices;
     }
 
-    /// What shines is never darker than its own light, and has little shade.
+    /// What shines is brighter than the light it throws, so that a firefly's glow shows from afar, and has
+    /// little shade.
     static void illuminate(TerrainVertex& vertex, CornerLight light, float shade, const NodeLook& look) {
-        const int glow = std::clamp(look.def->light_source * 255 / max_source_light, 0, 255);
+        constexpr int brighter_levels = 4;
+        const int source = look.def->light_source;
+        const int glow = source > 0 ? std::min((source + brighter_levels) * 255 / max_source_light, 255) : 0;
         const int shaded = int(shade * light.openness);
         vertex.day = std::max<int>(light.day, glow);
         vertex.night = std::max<int>(light.night, glow);

@@ -42,6 +42,7 @@ protected:
         add("leaves", {.drawtype = allfaces, .waving = Waving::leaves});
         add("rail", {.drawtype = raillike});
         add("plant", {.drawtype = plantlike, .paramtype2 = Param2::mesh_options});
+        add("firefly", {.drawtype = plantlike, .light_source = 6});
         add("slab", {.drawtype = nodebox,
                      .paramtype2 = Param2::facedir,
                      .node_box = fixed_box({-0.5, -0.5, -0.5, 0.5, 0, 0.5})});
@@ -150,6 +151,28 @@ TEST_F(Meshing, CornersAverageTheLightAndDoNotTakeItThroughWalls) {
     EXPECT_EQ(nook.day, 255);
     EXPECT_GT(open.tint.a, beside_wall.tint.a);
     EXPECT_GT(beside_wall.tint.a, nook.tint.a);
+}
+
+TEST_F(Meshing, WhatShinesIsBrighterThanTheLightItThrows) {
+    for (const Pos block : Area::around({}, 1)) {
+        map.insert(block, Block({air_id, 0}));
+    }
+    set({4, 4, 4}, "firefly");
+    set({8, 4, 4}, "plant");
+    // The light that a source of 6 gives the air beside it, as a vertex counts it.
+    constexpr int thrown = 5 * 17;
+    const BlockMesh built = mesh();
+    ASSERT_FALSE(built.quads.empty());
+    for (const QuadVertices& quad : built.quads) {
+        for (const TerrainVertex& vertex : quad) {
+            if (position_of(vertex).x < 6) {
+                EXPECT_GT(vertex.night, thrown + 2 * 17);
+                EXPECT_EQ(vertex.day, vertex.night) << "it shines as brightly by day";
+            } else {
+                EXPECT_EQ(vertex.night, 0) << "what gives no light stays dark";
+            }
+        }
+    }
 }
 
 TEST_F(Meshing, TilesTurnWithAllFacings) {
