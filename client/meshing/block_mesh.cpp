@@ -1,6 +1,7 @@
 #include "client/meshing/block_mesh.h"
 
 #include <bit>
+#include <memory>
 #include <utility>
 
 #include "client/meshing/node_shape.h"
@@ -43,10 +44,85 @@ struct Slice {
     Face faces[block_size][block_size];
 };
 
+/// Room for quads that is not cleared first, because every field of a quad is written.
+class QuadList {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    QuadVertices& operator[](std::size_t index) { return quads_[index]; }
+    QuadVertices& back() { return quads_[size_ - 1]; }
+
+    void clear() { size_ = 0; }
+    void reserve(std::size_t count) {
+        if (count > capacity_) {
+            grow(count);
+        }
+    }
+    QuadVertices& add() {
+        if (size_ == capacity_) {
+            grow(std::max<std::size_t>(256, 2 * capacity_));
+        }
+        return quads_[size_++];
+    }
+
+private:
+    void grow(std::size_t capacity) {
+        auto larger = std::make_unique_for_overwrite<QuadVertices[]>(capacity);
+        std::copy_n(quads_.get(), size_, larger.get());
+        quads_ = std::move(larger);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<QuadVertices[]> quads_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
+/// Quads in the order in which they are made, before they are sorted by part. Each worker keeps its own, so
+/// that meshing writes to memory that is already at hand and copies each quad only once.
+struct Workbench {
+    QuadList quads;
+    std::vector<int> part_of_quad;
+    std::vector<int> order;
+    std::vector<int> next;
+};
+
+Workbench& workbench() {
+    thread_local Workbench bench;
+    bench.quads.clear();
+    bench.part_of_quad.clear();
+    return bench;
+}
+
+/// Calls `action.template operator()<face>()` for each side in turn, so that each side has code of its own.
+template <typename Action>
+void for_each_face(Action&& action) {
+    [&]<int... faces>(std::integer_sequence<int, faces...>) {
+        (action.template operator()<faces>(), ...);
+    }
+    (std::make_integer_sequence<int, face_count>{});
+}
+
 class Mesher {
 public:
     Mesher(const BlockSnapshot& snapshot, const NodeLooks& looks)
-        : looks_(looks), block_(snapshot.pos), nodes_(snapshot), light_(nodes_, looks), shaper_(looks) {}
+        : looks_(looks),
+          block_(snapshot.pos),
+          nodes_(snapshot),
+          covers_(covers_of(nodes_, looks)),
+          light_(nodes_, covers_),
+          shaper_(looks),
+          bench_(workbench()),
+          quads_(bench_.quads),
+          part_of_quad_(bench_.part_of_quad) {
+        for (int row = 0; row < Neighborhood::side * Neighborhood::side; ++row) {
+            const NodeCover* covers = &covers_[row * Neighborhood::side];
+            std::uint32_t opaque = 0;
+            for (int x = 0; x < Neighborhood::side; ++x) {
+                opaque |= std::uint32_t(covers[x].opaque) << x;
+            }
+            opaque_rows_[row] = opaque;
+        }
+    }
 
     BlockMesh build() {
         OpenRows open;
@@ -56,13 +132,13 @@ public:
             }
         }
         quads_.reserve(quads_.size() + cube_faces_);
-        part_of_quad_.reserve(quads_.capacity());
-        for (int face = 0; face < face_count; ++face) {
+        part_of_quad_.reserve(quads_.size() + cube_faces_);
+        for_each_face([this]<int face>() {
             // The front slices first, so that what lies behind them fails the depth test.
             for (int depth = block_size - 1; depth >= 0; --depth) {
-                add_cube_faces(face, depth);
+                add_cube_faces<face>(depth);
             }
-        }
+        });
         BlockMesh mesh = sorted_into_parts();
         mesh.passages = find_passages(open);
         return mesh;
@@ -71,34 +147,59 @@ public:
 private:
     /// Shapes what is no plain cube, notes the cube faces that show, and tells which nodes are not opaque.
     std::uint16_t scan_row(int y, int z) {
-        unsigned open = 0;
+        // Bit x + 1 stands for the node at x. Only an opaque neighbour hides a face of an opaque node, since
+        // a node of its own body is opaque too.
+        const auto row = [&](int dy, int dz) {
+            return opaque_rows_[(y + 1 + dy) + Neighborhood::side * (z + 1 + dz)];
+        };
+        const std::uint32_t middle = row(0, 0);
+        const std::uint32_t hiding[face_count] = {row(1, 0) >> 1, row(-1, 0) >> 1, middle >> 2,
+                                                  middle,         row(0, 1) >> 1,  row(0, -1) >> 1};
         for (Pos pos = {0, y, z}; pos.x < block_size; ++pos.x) {
-            const Site site(nodes_, pos);
-            const Voxel voxel = site.voxel();
-            const NodeCover cover = looks_.cover(voxel.id);
-            open |= unsigned(!cover.opaque) << pos.x;
+            const NodeCover cover = covers_[Neighborhood::index(pos)];
             if (!cover.drawn) {
                 continue;
             }
-            const FaceSet showing = showing_faces(site, cover);
+            const Site site(nodes_, pos);
+            const Voxel voxel = site.voxel();
+            FaceSet showing = 0;
+            if (cover.opaque) {
+#pragma GCC unroll 6
+                for (int face = 0; face < face_count; ++face) {
+                    showing |= (~hiding[face] >> pos.x & 1) << face;
+                }
+            } else {
+                showing = showing_faces(Neighborhood::index(pos), cover);
+            }
             const bool buried = showing == 0 && (cover.cube || (cover.liquid && !cover.has_param2));
             if (buried) {
                 continue;
             }
             if (cover.cube && (!cover.has_param2 || facing_of(*looks_[voxel.id].def, voxel.param2) == 0)) {
-                note_cube_faces(pos, showing);
+                note_cube_faces(pos, cover.two_sided ? without_shared_faces(site, showing) : showing);
             } else {
                 add_shape(pos);
             }
         }
-        return static_cast<std::uint16_t>(open);
+        return static_cast<std::uint16_t>(~middle >> 1);
     }
 
-    FaceSet showing_faces(Site site, NodeCover cover) const {
+    FaceSet showing_faces(int index, NodeCover cover) const {
         FaceSet showing = 0;
 #pragma GCC unroll 6
         for (int face = 0; face < face_count; ++face) {
-            showing |= !is_hidden(cover, looks_.cover(site.at(face_directions[face]).id)) << face;
+            showing |= !is_hidden(cover, covers_[index + Neighborhood::step(face_directions[face])]) << face;
+        }
+        return showing;
+    }
+
+    /// One two-sided face serves both of the like nodes that it lies between.
+    FaceSet without_shared_faces(Site site, FaceSet showing) const {
+        const NodeLook& look = looks_[site.voxel().id];
+        for (int face = 1; face < face_count; face += 2) {
+            if (look.tile(face).two_sided && site.at(face_directions[face]).id == site.voxel().id) {
+                showing &= ~(1 << face);
+            }
         }
         return showing;
     }
@@ -117,15 +218,17 @@ private:
     }
 
     void note_cube_faces(Pos pos, FaceSet showing) {
-        for (unsigned rest = showing; rest != 0; rest &= rest - 1) {
-            const int face = std::countr_zero(rest);
-            ++cube_faces_;
-            showing_[face][along(face_directions[face], pos)][along(face_down[face], pos)] |=
-                1 << along(face_right[face], pos);
-        }
+        cube_faces_ += std::popcount(showing);
+        for_each_face([&]<int face>() {
+            if (showing >> face & 1) {
+                showing_[face][along(face_directions[face], pos)][along(face_down[face], pos)] |=
+                    1 << along(face_right[face], pos);
+            }
+        });
     }
 
-    void add_cube_faces(int face, int depth) {
+    template <int face>
+    void add_cube_faces(int depth) {
         const int front = Neighborhood::step(face_directions[face]);
         for (int row = 0; row < block_size; ++row) {
             for (unsigned rest = showing_[face][depth][row]; rest != 0; rest &= rest - 1) {
@@ -135,29 +238,26 @@ private:
                 const Voxel voxel = nodes_.voxels[index];
                 const NodeLook& look = looks_[voxel.id];
                 const TileLook& tile = look.tile(face);
-                // One two-sided face serves both of the leaves that it lies between.
-                if (tile.two_sided && face % 2 == 1 && nodes_.voxels[index + front].id == voxel.id) {
-                    continue;
-                }
                 const FaceLight light = light_.across(index + front, face);
                 const bool even = light[0] == light[1] && light[0] == light[2] && light[0] == light[3];
                 if (even && look.def->waving == Waving::none && tile.extent == glm::vec2(1)) {
                     slice_.rows[row] |= 1 << column;
                     slice_.faces[row][column] = {voxel.id, voxel.param2, light[0]};
                 } else {
-                    add_cube_face(pos, face, light, 1, 1);
+                    add_cube_face<face>(pos, voxel, look, tile, light, 1, 1);
                 }
             }
         }
         for (int row = 0; row < block_size; ++row) {
             while (slice_.rows[row] != 0) {
-                merge_from(face, depth, std::countr_zero(slice_.rows[row]), row);
+                merge_from<face>(depth, std::countr_zero(slice_.rows[row]), row);
             }
         }
     }
 
     /// Takes the widest run of like faces out of the slice, and as many like runs below it as there are.
-    void merge_from(int face, int depth, int column, int row) {
+    template <int face>
+    void merge_from(int depth, int column, int row) {
         const Slice::Face first = slice_.faces[row][column];
         const auto run_in = [&](int in_row) {
             int end = column;
@@ -173,16 +273,18 @@ private:
             slice_.rows[row + height] &= ~(((1 << width) - 1) << column);
             ++height;
         } while (row + height <= last_row && run_in(row + height) >= width);
-        add_cube_face(node_in_slice(face, depth, column, row), face,
-                      {first.light, first.light, first.light, first.light}, width, height);
+        const Pos pos = node_in_slice(face, depth, column, row);
+        const Voxel voxel = nodes_.voxels[Neighborhood::index(pos)];
+        const NodeLook& look = looks_[voxel.id];
+        add_cube_face<face>(pos, voxel, look, look.tile(face),
+                            {first.light, first.light, first.light, first.light}, width, height);
     }
 
     /// `pos` is the node at its upper left corner.
-    void add_cube_face(Pos pos, int face, const FaceLight& light, int width, int height) {
+    template <int face>
+    void add_cube_face(Pos pos, Voxel voxel, const NodeLook& look, const TileLook& tile,
+                       const FaceLight& light, int width, int height) {
         constexpr int half = TerrainVertex::steps_per_node / 2;
-        const Voxel voxel = nodes_.voxels[Neighborhood::index(pos)];
-        const NodeLook& look = looks_[voxel.id];
-        const TileLook& tile = look.tile(face);
         // A merged face meets its neighbours' corners in mid-edge, where rounding would open pinholes.
         const int overlap = width * height > 1 && tile.pass == Pass::opaque;
         const Pos center = (pos * 2 + face_directions[face]) * half;
@@ -255,10 +357,10 @@ private:
         return light;
     }
 
-    /// Adds a quad with all that its corners have in common.
+    /// A quad with all that its corners have in common. The caller sets the rest.
     QuadVertices& start_quad(const NodeLook& look, const TileLook& tile, Voxel voxel) {
         const Color tint = look.tint(voxel.param2);
-        QuadVertices& vertices = quads_.emplace_back();
+        QuadVertices& vertices = quads_.add();
         for (TerrainVertex& vertex : vertices) {
             vertex.layer = tile.layer;
             vertex.block = {std::int16_t(block_.x), std::int16_t(block_.y), std::int16_t(block_.z)};
@@ -272,10 +374,15 @@ private:
     /// What shines is brighter than the light it throws, so that a firefly's glow shows from afar, and has
     /// little shade.
     static void illuminate(TerrainVertex& vertex, CornerLight light, float shade, const NodeLook& look) {
-        constexpr int brighter_levels = 4;
-        const int source = look.def->light_source;
-        const int glow = source > 0 ? std::min((source + brighter_levels) * 255 / max_source_light, 255) : 0;
         const int shaded = int(shade * light.openness);
+        if (look.def->light_source == 0) {
+            vertex.day = light.day;
+            vertex.night = light.night;
+            vertex.tint.a = static_cast<std::uint8_t>(shaded);
+            return;
+        }
+        constexpr int brighter_levels = 4;
+        const int glow = std::min((look.def->light_source + brighter_levels) * 255 / max_source_light, 255);
         vertex.day = std::max<int>(light.day, glow);
         vertex.night = std::max<int>(light.night, glow);
         vertex.tint.a = shaded + (255 - shaded) * glow / 384;
@@ -288,7 +395,7 @@ private:
         part_of_quad_.push_back(part);
         if (tile.two_sided && tile.pass == Pass::blended) {
             const QuadVertices front = quads_.back();
-            quads_.push_back({front[0], front[3], front[2], front[1]});
+            quads_.add() = {front[0], front[3], front[2], front[1]};
             part_of_quad_.push_back(part);
         }
     }
@@ -298,7 +405,8 @@ private:
         if (quads_.empty()) {
             return mesh;
         }
-        std::vector<int> next(*std::max_element(part_of_quad_.begin(), part_of_quad_.end()) + 1);
+        std::vector<int>& next = bench_.next;
+        next.assign(*std::max_element(part_of_quad_.begin(), part_of_quad_.end()) + 1, 0);
         for (const int part : part_of_quad_) {
             ++next[part];
         }
@@ -312,32 +420,33 @@ private:
             }
             first += count;
         }
-        // In place, because fresh memory for a second copy costs more than all the meshing.
-        std::vector<int> places = std::move(part_of_quad_);
-        for (int& place : places) {
-            place = next[place]++;
+        std::vector<int>& order = bench_.order;
+        order.resize(quads_.size());
+        for (int quad = 0; quad < int(quads_.size()); ++quad) {
+            order[next[part_of_quad_[quad]]++] = quad;
         }
-        for (int quad = 0; quad < std::ssize(places); ++quad) {
-            while (places[quad] != quad) {
-                std::swap(quads_[quad], quads_[places[quad]]);
-                std::swap(places[quad], places[places[quad]]);
-            }
+        mesh.quads.reserve(quads_.size());
+        for (const int quad : order) {
+            mesh.quads.push_back(quads_[quad]);
         }
-        mesh.quads = std::move(quads_);
         return mesh;
     }
 
     const NodeLooks& looks_;
     Pos block_;
     Neighborhood nodes_;
+    NodeCovers covers_;
     SmoothLight light_;
     NodeShaper shaper_;
     /// By face, depth and row, a bit for each column.
     std::uint16_t showing_[face_count][block_size][block_size] = {};
+    /// Of the neighbourhood, by `y + side * z`: bit x is set where the node at x - 1 is opaque.
+    std::array<std::uint32_t, Neighborhood::side * Neighborhood::side> opaque_rows_;
     int cube_faces_ = 0;
     Slice slice_;
-    std::vector<QuadVertices> quads_;
-    std::vector<int> part_of_quad_;
+    Workbench& bench_;
+    QuadList& quads_;
+    std::vector<int>& part_of_quad_;
 };
 
 }  // namespace

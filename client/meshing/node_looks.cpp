@@ -102,6 +102,8 @@ NodeCover cover_of(const NodeLook& look, const Content& content, MeshingOptions 
         .liquid = is_drawn_as_liquid(def),
     };
     cover.holds_light = def.holds_light && !cover.opaque;
+    cover.two_sided = cover.cube && std::any_of(look.tiles.begin(), look.tiles.end(),
+                                                [](auto& tile) { return tile.two_sided; });
     cover.occlusion = def.light_source > 0 ? 0 : cover.opaque ? 2 : def.drawtype == allfaces ? 1 : 0;
     if (cover.liquid) {
         const NodeDef* source = content.find_node(def.liquid.source);
@@ -115,7 +117,7 @@ NodeCover cover_of(const NodeLook& look, const Content& content, MeshingOptions 
 
 }  // namespace
 
-Color NodeLook::tint(int param2) const {
+Color NodeLook::tint_from_palette(int param2) const {
     const int choices = def->paramtype2 == Param2::color               ? 256
                         : def->paramtype2 == Param2::color_wallmounted ? 32
                         : def->paramtype2 == Param2::color_facedir     ? 8

@@ -11,7 +11,9 @@ namespace tessalune::client {
 struct NodeLook {
     /// The last one serves for the rest.
     const TileLook& tile(std::size_t index) const { return tiles[std::min(index, tiles.size() - 1)]; }
-    Color tint(int param2) const;
+    Color tint(int param2) const {
+        return palette.empty() ? def->color.value_or(Color{}) : tint_from_palette(param2);
+    }
 
     const NodeDef* def = nullptr;
     /// Empty for a node that is not drawn. A flowing liquid's are its special tiles.
@@ -21,6 +23,9 @@ struct NodeLook {
     std::vector<Quad> mesh;
     std::vector<Color> palette;
     int rail_kind = 0;
+
+private:
+    Color tint_from_palette(int param2) const;
 };
 
 /// What the innermost loops ask, packed small.
@@ -33,6 +38,8 @@ struct NodeCover {
     bool has_param2 : 1 = false;
     bool liquid : 1 = false;
     bool holds_light : 1 = false;
+    /// A cube with a tile that is seen from both sides.
+    bool two_sided : 1 = false;
     /// How much it darkens the corners beside it, from 0 to 2.
     std::uint8_t occlusion = 0;
     /// No face is drawn between two nodes of one body, such as a pane of glass or a lake. 0 is none.

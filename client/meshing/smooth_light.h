@@ -20,15 +20,45 @@ struct CornerLight {
 /// In the order of `whole_tile`.
 using FaceLight = std::array<CornerLight, 4>;
 
+/// Of each node of a neighbourhood.
+using NodeCovers = std::array<NodeCover, Neighborhood::volume>;
+NodeCovers covers_of(const Neighborhood& nodes, const NodeLooks& looks);
+
 class SmoothLight {
 public:
-    SmoothLight(const Neighborhood& nodes, const NodeLooks& looks);
+    SmoothLight(const Neighborhood& nodes, const NodeCovers& covers);
 
     /// For a face that looks into the node at `index` of the neighbourhood, or lies inside it.
-    FaceLight across(int index, int face) const;
-    bool holds_light(int index) const;
+    FaceLight across(int index, int face) const {
+        const std::uint32_t* middle = &samples_[index];
+        const int right = Neighborhood::step(face_right[face]);
+        const int down = Neighborhood::step(face_down[face]);
+        const auto corner = [middle](int first, int second) {
+            // Light does not squeeze between two solid nodes that touch at an edge.
+            const bool shut = middle[first] == solid_sample && middle[second] == solid_sample;
+            return light_of(*middle + middle[first] + middle[second] +
+                            (shut ? solid_sample : middle[first + second]));
+        };
+        return {corner(-right, -down), corner(-right, down), corner(right, down), corner(right, -down)};
+    }
+    bool holds_light(int index) const { return (samples_[index] >> count_shift & 1) != 0; }
 
 private:
+    // A sample's bytes, from the lowest: day light, night light, 1 if it holds light, and its occlusion.
+    static constexpr int night_shift = 8, count_shift = 16, occlusion_shift = 24;
+    static constexpr std::uint32_t solid_sample = 2u << occlusion_shift;
+
+    static CornerLight light_of(std::uint32_t sum) {
+        /// By the sum of four nodes' occlusion.
+        constexpr std::uint8_t openness_by_occlusion[] = {255, 228, 200, 182, 165, 150, 136, 128, 120};
+        /// Times 256, by the number of levels that were summed: the factor that takes a mean of 15 to 255.
+        constexpr std::uint32_t level_factor[] = {0, 4352, 2176, 1451, 1088};
+        const std::uint32_t factor = level_factor[sum >> count_shift & 255];
+        return {std::uint8_t((sum & 255) * factor >> 8),
+                std::uint8_t((sum >> night_shift & 255) * factor >> 8),
+                openness_by_occlusion[sum >> occlusion_shift]};
+    }
+
     /// Four small sums in one number, so that one addition serves for all.
     std::array<std::uint32_t, Neighborhood::volume> samples_;
 };
