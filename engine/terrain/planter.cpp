@@ -14,6 +14,12 @@ Planter::Planter(Decoration decoration, std::optional<Stamp> stamp, const Conten
     if (decoration_.noise) {
         noise_.emplace(*decoration_.noise, world_seed);
     }
+    if (stamp_) {
+        const Pos size = stamp_->size();
+        const int back_x = decoration_.placement.center_x ? (size.x - 1) / 2 : 0;
+        const int back_z = decoration_.placement.center_z ? (size.z - 1) / 2 : 0;
+        reach_ = std::max({back_x, size.x - 1 - back_x, back_z, size.z - 1 - back_z});
+    }
     for (const std::string& name : decoration_.nodes) {
         if (const NodeDef* node = content.find_node(name)) {
             nodes_.push_back(node->id);

@@ -21,6 +21,8 @@ public:
     void place(Site& site, const RegionSet& present, Random random) const;
     /// Whether something that a player would bump into may be put on that ground.
     bool may_obstruct(Pos ground, const Region& region) const;
+    /// How far, along x or z, what stands on a ground may reach from its column, whichever way it is turned.
+    int reach() const { return reach_; }
 
 private:
     bool suits(int ground, const Region& region) const;
@@ -38,6 +40,7 @@ private:
     std::optional<Noise> noise_;
     std::uint64_t seed_;
     bool obstructs_;
+    int reach_ = 0;
 };
 
 }  // namespace tessalune

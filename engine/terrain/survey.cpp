@@ -5,8 +5,8 @@
 namespace tessalune {
 namespace {
 
-constexpr NoiseParams heat_noise = noise_params(51, 56, 640, 7411, 4, 0.4);
-constexpr NoiseParams humidity_noise = noise_params(47, 48, 520, 2297, 4, 0.4);
+constexpr NoiseParams heat_noise = noise_params(51, 62, 420, 7411, 4, 0.4);
+constexpr NoiseParams humidity_noise = noise_params(47, 54, 360, 2297, 4, 0.4);
 /// Frays the borders between biomes.
 constexpr NoiseParams mottle_noise = noise_params(0, 1, 5, 6151, 1);
 constexpr double mottle_degrees = 0.9;

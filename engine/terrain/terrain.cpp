@@ -59,6 +59,8 @@ struct Terrain::Parts {
     std::optional<BiomeMap> biome_map;
     std::vector<Deposit> deposits;
     std::vector<Planter> planters;
+    /// The greatest reach of any planter.
+    int widest_reach = 0;
     ContentId temple_wall = ignore_id;
 };
 
@@ -80,7 +82,9 @@ void Terrain::Parts::add_planter(const Decoration& decoration, const std::option
     if (shape) {
         stamp.emplace(*shape, content);
     }
-    planters.emplace_back(decoration, std::move(stamp), content, *biome_map, seed, planters.size());
+    const Planter& added =
+        planters.emplace_back(decoration, std::move(stamp), content, *biome_map, seed, planters.size());
+    widest_reach = std::max(widest_reach, added.reach());
 }
 
 void Terrain::Parts::work_rock(Site& site) const {
@@ -225,14 +229,21 @@ std::optional<int> Terrain::spawn_level(int x, int z) const {
     if (center.y <= water_level || center.y > highest_spawn) {
         return std::nullopt;
     }
-    const Survey survey = parts_->surveyor.survey(Area::around(center, spawn_clearing));
+    // A tree that stands a few nodes away may spread its crown over the place.
+    const Survey survey =
+        parts_->surveyor.survey(Area::around(center, spawn_clearing + parts_->widest_reach));
     for (const Pos pos : survey.footprint()) {
+        const int away = std::max(std::abs(pos.x - x), std::abs(pos.z - z));
         const Column& column = survey.at(pos);
+        if (away <= spawn_clearing && std::abs(column.ground - center.y) > 1) {
+            return std::nullopt;
+        }
         const Region& region = parts_->frozen_biomes().at_surface(column);
         const auto obstructs = [&](const Planter& planter) {
-            return planter.may_obstruct(pos.with_y(column.ground), region);
+            return away <= spawn_clearing + planter.reach() &&
+                   planter.may_obstruct(pos.with_y(column.ground), region);
         };
-        if (std::abs(column.ground - center.y) > 1 || std::ranges::any_of(parts_->planters, obstructs)) {
+        if (std::ranges::any_of(parts_->planters, obstructs)) {
             return std::nullopt;
         }
     }
@@ -240,9 +251,10 @@ std::optional<int> Terrain::spawn_level(int x, int z) const {
         return std::nullopt;
     }
     const Region& region = parts_->frozen_biomes().at_surface(survey.at(center));
-    const bool deep_dust = region.dust != ignore_id && region.dust != region.top.id &&
-                           parts_->content.flags(region.dust).solid_cube;
-    return center.y + (deep_dust ? 2 : 1);
+    // A player stands on the dust, even on a thin layer of it, not in it.
+    const bool on_dust = region.dust != ignore_id && region.dust != region.top.id &&
+                         parts_->content.flags(region.dust).walkable;
+    return center.y + (on_dust ? 2 : 1);
 }
 
 NewChunk Terrain::make_chunk(const Area& area) const {

@@ -75,6 +75,8 @@ public:
 
     /// What falls outside the buffer is dropped.
     void place(VoxelBuffer& buffer, Pos pos, const Placement& placement, Random& random) const;
+    /// Before any turn.
+    Pos size() const { return size_; }
 
 private:
     struct Mark {

@@ -78,6 +78,20 @@ client::Image Cartographer::plan(const Area& area) const {
     return image;
 }
 
+Census take_census(const Terrain& terrain, const Area& area, int spacing) {
+    Census census;
+    for (int z = area.min.z; z <= area.max.z; z += spacing) {
+        for (int x = area.min.x; x <= area.max.x; x += spacing) {
+            const int ground = terrain.ground_level(x, z);
+            const Biome* biome = terrain.biome_at({x, ground, z});
+            ++census.columns;
+            census.dry += ground >= Terrain::water_level ? 1 : 0;
+            ++census.biomes[biome ? biome->name : ""];
+        }
+    }
+    return census;
+}
+
 client::Image Cartographer::section(const Area& area) const {
     const Area face{area.min, {area.max.x, area.max.y, area.min.z}};
     client::Image image(face.size().x, face.size().y);

@@ -169,7 +169,10 @@ TEST(Terrain, SeasRiversAndPoolsAreHeldInOnEverySide) {
 
 TEST(Terrain, AChunkAgreesWithTheAnswersForSinglePoints) {
     Land land("v7");
-    land.terrain.register_biome(meadow());
+    land.add("snow_layer", {.drawtype = DrawType::nodebox});
+    Biome snowy = meadow();
+    snowy.dust = "a:snow_layer";
+    land.terrain.register_biome(snowy);
     land.terrain.register_decoration({.place_on = "a:grass", .fill_ratio = 0.02, .nodes = {"a:brick"}});
     land.start();
     const NewChunk made = land.first_chunk_with("a:river_water_source");
@@ -180,7 +183,7 @@ TEST(Terrain, AChunkAgreesWithTheAnswersForSinglePoints) {
             ++fit;
             ASSERT_GT(*level, Terrain::water_level + 1);
             ASSERT_EQ(land.name(made, pos.with_y(*level)), "air");
-            ASSERT_NE(land.name(made, pos.with_y(*level - 1)), "air");
+            ASSERT_EQ(land.name(made, pos.with_y(*level - 1)), "a:snow_layer");
         }
     }
     EXPECT_GT(fit, 100);

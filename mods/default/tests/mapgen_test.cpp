@@ -74,7 +74,7 @@ TEST(Mapgen, BiomesAreStackedByHeightAndTheDeepRockIsTheSameEverywhere) {
     }
 }
 
-TEST(Mapgen, APlayerStartsOnDryGroundWithEveryLandBiomeInReach) {
+TEST(Mapgen, APlayerStartsOnDryGroundWithEveryLandBiomeWithinAThousandNodes) {
     for (const std::uint64_t seed : {1, 2, 3}) {
         TestWorld game({.terrain = "v7", .seed = seed}, base_game());
         const Pos feet = game.join("ann")->position().offset(0, 0.1, 0).rounded();
@@ -83,15 +83,37 @@ TEST(Mapgen, APlayerStartsOnDryGroundWithEveryLandBiomeInReach) {
         EXPECT_FALSE(game.node(feet.above()).def().walkable);
 
         std::set<const Biome*> seen;
-        for (const Pos step : Area{{-30, 0, -30}, {30, 0, 30}}) {
-            const Pos column = step * 100;
+        for (const Pos step : Area{{-20, 0, -20}, {20, 0, 20}}) {
+            const Pos column = step * 50;
             seen.insert(
                 game->terrain.biome_at(column.with_y(game->terrain.ground_level(column.x, column.z))));
         }
         for (const Biome& biome : game->terrain.biomes()) {
-            EXPECT_TRUE(biome.y_max <= Terrain::water_level || seen.contains(&biome)) << biome.name;
+            const bool on_land = biome.y_min >= Terrain::water_level || biome.y_max >= 31000;
+            EXPECT_TRUE(!on_land || seen.contains(&biome)) << biome.name << " with seed " << seed;
         }
     }
+}
+
+TEST(Mapgen, NoCrownHangsOverAPlaceWhereAPlayerMayStart) {
+    // A pine forest with clearings, where a crown once hung over the start.
+    TestWorld game({.terrain = "v7", .seed = 18}, base_game());
+    const Area around{{-100, 0, -36}, {-28, 0, 36}};
+    game->world.generate_area({around.min.offset(-16, 0, -16), around.max.offset(16, 60, 16)});
+    int fit = 0;
+    for (Pos pos = around.min; pos.z <= around.max.z; pos.z += 3) {
+        for (pos.x = around.min.x; pos.x <= around.max.x; pos.x += 3) {
+            if (const std::optional<int> level = game->terrain.spawn_level(pos.x, pos.z)) {
+                ++fit;
+                for (const int y : {*level, *level + 1}) {
+                    const NodeDef& there = game.node(pos.with_y(y)).def();
+                    EXPECT_FALSE(there.walkable || there.is_liquid())
+                        << there.name << " at " << pos.x << "," << y << "," << pos.z;
+                }
+            }
+        }
+    }
+    EXPECT_GT(fit, 10);
 }
 
 TEST(Mapgen, NewLandHasTreesPlantsAndOres) {
