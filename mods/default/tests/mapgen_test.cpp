@@ -116,6 +116,30 @@ TEST(Mapgen, NoCrownHangsOverAPlaceWhereAPlayerMayStart) {
     EXPECT_GT(fit, 10);
 }
 
+TEST(Mapgen, ASeedGivesTheSameLandWithItsLightAndTheCallbacksWorkWhateverTheNumberOfWorkers) {
+    // Nine chunks around the origin, with every package, so that the chunks' callbacks take part.
+    constexpr Area land{{-112, -32, -112}, {127, 47, 127}};
+    const auto make = [&](int threads) {
+        const TemporaryFolder folder;
+        Server server({.folder = folder.path(),
+                       .packages = game_packages(),
+                       .seed = 5,
+                       .terrain = "v7",
+                       .clock = Clock::Mode::simulated,
+                       .threads = threads,
+                       .log = [](LogLevel, std::string_view) {}});
+        server.world.generate_area(land);
+        const VoxelBuffer made = server.world.read_buffer(land);
+        server.shut_down();
+        return std::vector<Voxel>(&made[0], &made[0] + land.volume());
+    };
+    const std::vector<Voxel> alone = make(0);
+    const std::vector<Voxel> shared = make(4);
+    ASSERT_EQ(alone.size(), shared.size());
+    EXPECT_TRUE(alone == shared);
+    EXPECT_GT(std::ranges::count_if(alone, [](Voxel voxel) { return voxel.day_light() == 15; }), 0);
+}
+
 TEST(Mapgen, NewLandHasTreesPlantsAndOres) {
     for (const char* generator : {"v7", "v6"}) {
         SCOPED_TRACE(generator);
