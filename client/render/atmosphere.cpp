@@ -14,7 +14,7 @@ constexpr float underwater_sight = 32;
 /// Of the fog in a liquid, and what makes up for the light that the liquid's tint takes.
 constexpr float murk_brightness = 0.9f, underwater_gain = 1.4f;
 
-const glm::vec3 moonlight = {0.21f, 0.26f, 0.46f};
+const glm::vec3 moonlight = {0.24f, 0.28f, 0.43f};
 const glm::vec3 low_sunlight = {1.08f, 0.84f, 0.68f};
 const glm::vec3 lamplight = {1.25f, 0.95f, 0.62f};
 /// What is left where no light reaches.

@@ -36,10 +36,13 @@ void CloudPainter::draw(const View& view, const Atmosphere& atmosphere, const Cl
         rebuild();
     }
     const glm::vec3 sunset = glm::mix(glm::vec3(1), {1.12f, 1.02f, 1.05f}, atmosphere.twilight);
-    // Low sun lights the clouds in its own colour.
-    const glm::vec3 afterglow = glm::vec3(atmosphere.glow) * atmosphere.glow.a * atmosphere.twilight * 0.35f;
-    const glm::vec3 light = atmosphere.skylight * sunset * glm::mix(0.8f, 1.f, atmosphere.day) + afterglow +
-                            glm::vec3(to_glm(clouds.ambient));
+    // A low sun leaves the clouds' undersides in shade and lights them in its own colour, turned towards rose
+    // so that the blue behind a thin cloud does not mix it to green.
+    const float shaded = 1 - 0.5f * atmosphere.twilight;
+    const glm::vec3 afterglow = glm::vec3(atmosphere.glow) * glm::vec3(1, 0.7f, 0.75f) * atmosphere.glow.a *
+                                atmosphere.twilight * 0.6f;
+    const glm::vec3 light = atmosphere.skylight * sunset * glm::mix(0.8f, 1.f, atmosphere.day) * shaded +
+                            afterglow + glm::vec3(to_glm(clouds.ambient));
     // The nearest cells come first and write their depth, so that a cloud shows no faces through itself.
     mesh_.draw(gpu_, *gpu_.texture(""),
                {.state = {.blend = Blend::flat},
