@@ -27,6 +27,7 @@ struct Arguments {
     std::optional<std::pair<double, double>> look;
     std::optional<double> time;
     std::string view = "first";
+    double measure = 0;
 };
 
 void describe(CLI::App& app, Arguments& arguments) {
@@ -70,6 +71,12 @@ void describe(CLI::App& app, Arguments& arguments) {
         ->check(CLI::IsMember({"first", "behind", "front"}))
         ->option_text("first|behind|front")
         ->needs(screenshot);
+    app.add_option("--measure", arguments.measure,
+                   "Before the screenshot, draw the complete view for so many seconds and print what a frame "
+                   "costs the main thread")
+        ->check(CLI::Range(0.0, 600.0))
+        ->option_text("SECONDS")
+        ->needs(screenshot);
 }
 
 fs::path data_folder() {
@@ -96,7 +103,7 @@ client::ClientOptions client_options(const Arguments& arguments) {
     }
     if (!arguments.screenshot.empty()) {
         const int switches = arguments.view == "behind" ? 1 : arguments.view == "front" ? 2 : 0;
-        options.photo = {arguments.screenshot, arguments.at, arguments.time, switches};
+        options.photo = {arguments.screenshot, arguments.at, arguments.time, switches, arguments.measure};
     }
     return options;
 }

@@ -164,8 +164,11 @@ TEST_F(RealWindow, DigsCraftsAndPlaces) {
 TEST_F(RealWindow, AScreenshotShowsTheLandUnderTheSky) {
     make_world();
     ASSERT_NO_FATAL_FAILURE(start_display());
-    start_game(fmt::format("--screenshot '{}' --at 2,0.5,-4 --look 0,15 --time 0.5", path("view.png")));
+    start_game(
+        fmt::format("--screenshot '{}' --at 2,0.5,-4 --look 0,15 --time 0.5 --measure 1", path("view.png")));
     ASSERT_EQ(game->exit_code(), 0);
+    EXPECT_THAT(game->output(), testing::ContainsRegex("[1-9][0-9]* frames at view range 32: the game's own "
+                                                       "work took [0-9.]+ ms a frame on average"));
 
     const client::Image view = client::decode_png(read_file(path("view.png")).value_or(""));
     ASSERT_EQ(view.width, screen.width);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "client/game/game.h"
+#include "client/render/gl.h"
 #include "client/ui/menus.h"
 #include "engine/core/error.h"
 #include "engine/core/files.h"
@@ -33,6 +34,7 @@ public:
     void run() {
         while (!game_ || !game_->is_over()) {
             const double seconds = wait_for_frame();
+            const double in_gl_before = seconds_in_gl();
             const Input& input = window_.poll(is_playing_ ? gui_.keyboard() : Window::Keyboard::game);
             if (input.wants_to_quit || (!is_playing_ && input.pressed == SDL_SCANCODE_ESCAPE)) {
                 break;
@@ -49,7 +51,14 @@ public:
                 game_->finish_frame();
                 save_preferences_once_settled(input);
             }
-            window_.present();
+            {
+                const InGl timed;
+                window_.present();
+            }
+            if (is_playing_) {
+                const double in_gl = seconds_in_gl() - in_gl_before;
+                game_->note_frame_cost({Seconds(SteadyClock::now() - frame_start_).count() - in_gl, in_gl});
+            }
         }
     }
 

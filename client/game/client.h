@@ -27,6 +27,9 @@ struct Photo {
     std::optional<double> time_of_day;
     /// How often the view is switched first, as with F5: once to look from behind, twice from in front.
     int view_switches = 0;
+    /// Seconds of frames to measure once the view is complete, before the picture is taken. What the
+    /// frames cost is printed.
+    double measured_seconds = 0;
 };
 
 struct ClientOptions {

@@ -15,6 +15,13 @@
 
 namespace tessalune::client {
 
+/// What one frame took on the main thread, in seconds.
+struct FrameCost {
+    /// All but the time in OpenGL.
+    double own = 0;
+    double in_gl = 0;
+};
+
 class Game {
 public:
     struct Surroundings {
@@ -39,6 +46,8 @@ public:
     void play(double seconds);
     /// After the Gui's `end`, when the picture is whole.
     void finish_frame();
+    /// After the picture has been shown.
+    void note_frame_cost(FrameCost cost);
     bool is_over() const { return screens_.wants_to_leave() || photo_is_taken_; }
 
 private:
@@ -83,6 +92,7 @@ private:
     std::string debug_text() const;
     bool view_is_complete() const;
     void save_screenshot();
+    void report_measured_frames() const;
 
     Surroundings with_;
     Land land_;
@@ -119,6 +129,12 @@ private:
     double since_report_ = 0, since_landing_ = 0, mean_frame_ = 0;
     /// The last time, by the Gui's clock, that something was missing from the view.
     double incomplete_at_ = 0;
+    /// Smoothed, for the debug line.
+    FrameCost mean_cost_;
+    /// When the view of a photo first became complete and settled.
+    std::optional<double> settled_at_;
+    /// Of the frames since then.
+    std::vector<FrameCost> measured_;
     /// From 1, just after being hurt, down to 0.
     double pain_ = 0;
 

@@ -1,4 +1,6 @@
+#include <cstdio>
 #include <ctime>
+#include <numeric>
 
 #include <fmt/chrono.h>
 
@@ -11,6 +13,8 @@ namespace {
 
 constexpr double name_tag_range = 48;  // nodes
 constexpr double name_tag_lift = 0.3;  // nodes
+/// The wielded item rises and the eye adapts to the light in the first moments of a photo.
+constexpr double settling_seconds = 0.6;
 
 std::string_view compass_point(double yaw) {
     constexpr std::string_view points[] = {"north (+z)", "west (-x)", "south (-z)", "east (+x)"};
@@ -129,10 +133,11 @@ std::string Game::debug_text() const {
     const int minutes = int(time_.time * 24 * 60);
     std::string text = fmt::format(
         "{:.0f} frames a second, {} draw calls, {} triangles, {} of {} blocks, {} objects\n"
+        "{:.1f} ms a frame of the game's own, {:.1f} ms in OpenGL\n"
         "({:.1f}, {:.1f}, {:.1f}), facing {}, yaw {:.0f}, pitch {:.0f}, {:02}:{:02}",
         1 / mean_frame_, drawn.draw_calls, drawn.triangles, drawn.blocks_drawn, land_.map().blocks().size(),
-        drawn.objects_drawn, feet.x, feet.y, feet.z, compass_point(eye_.yaw), degrees(eye_.yaw),
-        degrees(eye_.pitch), minutes / 60, minutes % 60);
+        drawn.objects_drawn, mean_cost_.own * 1000, mean_cost_.in_gl * 1000, feet.x, feet.y, feet.z,
+        compass_point(eye_.yaw), degrees(eye_.yaw), degrees(eye_.pitch), minutes / 60, minutes % 60);
     if (aim_.type == PointedThing::Type::node) {
         const Node node = land_.map().node(aim_.under);
         text += fmt::format("\n{} at {}, param2 {}", node.name(), aim_.under, node.param2);
@@ -149,21 +154,55 @@ bool Game::view_is_complete() const {
 }
 
 void Game::finish_frame() {
-    // The wielded item rises and the eye adapts to the light in the first moments.
-    constexpr double settling_seconds = 0.6;
     if (std::exchange(wants_screenshot_, false)) {
         save_screenshot();
     }
     if (!with_.options.photo) {
         return;
     }
-    if (!view_is_complete()) {
-        incomplete_at_ = with_.gui.time();
-    } else if (with_.gui.time() > incomplete_at_ + settling_seconds) {
+    // Once the view has settled, the frames are measured for so long, whatever arrives meanwhile; then the
+    // picture waits for a complete view again.
+    const double now = with_.gui.time();
+    const bool is_complete = view_is_complete();
+    if (!is_complete) {
+        incomplete_at_ = now;
+    } else if (!settled_at_ && now > incomplete_at_ + settling_seconds) {
+        settled_at_ = now;
+    }
+    if (is_complete && settled_at_ && now >= *settled_at_ + with_.options.photo->measured_seconds) {
         replace_file(std::filesystem::absolute(with_.options.photo->file),
                      encode_png(renderer_.screenshot()));
         photo_is_taken_ = true;
+        report_measured_frames();
     }
+}
+
+void Game::note_frame_cost(FrameCost cost) {
+    mean_cost_ = {std::lerp(mean_cost_.own, cost.own, 0.1), std::lerp(mean_cost_.in_gl, cost.in_gl, 0.1)};
+    if (settled_at_ && with_.options.photo->measured_seconds > 0) {
+        measured_.push_back(cost);
+    }
+}
+
+void Game::report_measured_frames() const {
+    if (with_.options.photo->measured_seconds <= 0 || measured_.empty()) {
+        return;
+    }
+    std::vector<double> own;
+    double in_gl = 0;
+    for (const FrameCost& cost : measured_) {
+        own.push_back(cost.own * 1000);
+        in_gl += cost.in_gl * 1000;
+    }
+    std::sort(own.begin(), own.end());
+    const RenderStatistics drawn = renderer_.statistics();
+    fmt::print("{} frames at view range {}: the game's own work took {:.2f} ms a frame on average, {:.2f} ms "
+               "in the middle and {:.2f} ms at most; OpenGL took {:.2f} ms a frame; {} draw calls, {} blocks "
+               "drawn\n",
+               own.size(), render_options_.view_range,
+               std::accumulate(own.begin(), own.end(), 0.0) / own.size(), own[own.size() / 2], own.back(),
+               in_gl / own.size(), drawn.draw_calls, drawn.blocks_drawn);
+    std::fflush(stdout);
 }
 
 void Game::save_screenshot() {

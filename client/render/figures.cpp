@@ -46,6 +46,7 @@ GpuModel::GpuModel(const Model& model)
                                       {4, GL_FLOAT, offsetof(ModelVertex, weights)}}),
       surfaces_(model.surfaces),
       bounds_(bounds_of(posed_vertices(model, rest_pose(model)))) {
+    const InGl timed;
     glBufferData(GL_ARRAY_BUFFER, std::span(model.vertices).size_bytes(), model.vertices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
@@ -72,8 +73,11 @@ void GpuModel::draw(Gpu& gpu, std::span<const glm::mat4> joints, std::span<const
         program.set("light_and_sunlight", light);
         program.set("opacity_bounds", opacity_bounds[int(material.pass)]);
         gpu.texture(material.image)->bind();
-        glDrawElements(GL_TRIANGLES, surface.count, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(surface.first * sizeof(std::uint32_t)));
+        {
+            const InGl timed;
+            glDrawElements(GL_TRIANGLES, surface.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(surface.first * sizeof(std::uint32_t)));
+        }
         gpu.count(surface.count / 3);
     }
 }

@@ -38,6 +38,7 @@ void FlatMesh::draw(Gpu& gpu, const Texture& texture, const FlatStyle& style) {
 
 void FlatMesh::draw(Gpu& gpu) {
     buffer_.bind();
+    const InGl timed;
     if (!std::exchange(uploaded_, true)) {
         glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), vertices_.data(), GL_DYNAMIC_DRAW);
     }

@@ -7,6 +7,8 @@ namespace {
 
 constexpr int max_complaint_bytes = 2048;
 
+thread_local double gl_seconds = 0;
+
 void attach_shader(GLuint program, GLenum stage, const std::string& source) {
     const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
@@ -24,6 +26,14 @@ void attach_shader(GLuint program, GLenum stage, const std::string& source) {
 }
 
 }  // namespace
+
+double seconds_in_gl() {
+    return gl_seconds;
+}
+
+InGl::~InGl() {
+    gl_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
 
 GlObject::GlObject(GlKind kind) : kind_(kind) {
     switch (kind) {
@@ -72,6 +82,7 @@ void Texture::replace(const Image& image) {
     width_ = image.width;
     height_ = image.height;
     bind();
+    const InGl timed;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.pixels.data());
 }

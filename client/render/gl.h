@@ -1,6 +1,7 @@
 // OpenGL's objects, with owners.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,6 +14,22 @@
 #include "client/render/pictures.h"
 
 namespace tessalune::client {
+
+/// The seconds that this thread has spent in OpenGL calls that do the driver's work: drawing, uploads,
+/// clears, reading pixels and swapping buffers. What else a frame takes is the game's own work. Calls that
+/// only set state are not counted, so a driver that defers its work to them is reckoned to the game.
+double seconds_in_gl();
+
+/// Counts the time from its making to its end as spent in OpenGL.
+class InGl {
+public:
+    InGl() : start_(std::chrono::steady_clock::now()) {}
+    InGl(const InGl&) = delete;
+    ~InGl();
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
 
 enum class GlKind { buffer, vertex_array, texture, framebuffer, renderbuffer, program };
 

@@ -69,7 +69,10 @@ void Gpu::set_scene(const View& view, const Atmosphere& atmosphere, const glm::m
     };
     shader_options_.shadows = to_shadow_map != nullptr;
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, scene_);
-    glBufferData(GL_UNIFORM_BUFFER, sizeof uniforms, &uniforms, GL_STREAM_DRAW);
+    {
+        const InGl timed;
+        glBufferData(GL_UNIFORM_BUFFER, sizeof uniforms, &uniforms, GL_STREAM_DRAW);
+    }
     glDisable(GL_SCISSOR_TEST);
     glBlendEquation(GL_FUNC_ADD);
     glDepthFunc(GL_LEQUAL);
@@ -84,7 +87,10 @@ void Gpu::set_light_table(const Atmosphere& atmosphere) {
     }
     glActiveTexture(GL_TEXTURE0 + light_table_unit);
     glBindTexture(GL_TEXTURE_2D, light_table_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, levels, levels, 0, GL_RGBA, GL_FLOAT, table.data());
+    {
+        const InGl timed;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, levels, levels, 0, GL_RGBA, GL_FLOAT, table.data());
+    }
     set_sampling(GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     glActiveTexture(GL_TEXTURE0);
 }

@@ -76,7 +76,10 @@ void HandPainter::draw(const Frame& frame, const Atmosphere& atmosphere, glm::ve
             glm::translate(glm::scale(placement, glm::vec3(fit)), -to_glm(bounds.center()) * figure.scale);
     }
     gpu_.set_scene(View(Camera{.fov = hand_fov}, aspect), {});
-    glClear(GL_DEPTH_BUFFER_BIT);
+    {
+        const InGl timed;
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     figure.draw(gpu_, placement, atmosphere.light(light_->x, light_->y), {.blend = Blend::alpha});
 }
 

@@ -100,7 +100,10 @@ void Portraits::paint(const Texture& texture, glm::vec2 half_size, const std::fu
                    {});
     glFrontFace(GL_CW);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    {
+        const InGl timed;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     draw();
     glFrontFace(GL_CCW);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

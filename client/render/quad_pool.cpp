@@ -38,6 +38,7 @@ QuadRun QuadPool::store(std::span<const QuadVertices> quads) {
     }
     const QuadRun run = find_room(static_cast<int>(quads.size()));
     pages_[run.page].buffer.bind();
+    const InGl timed;
     glBufferSubData(GL_ARRAY_BUFFER, run.first * bytes_per_quad, quads.size_bytes(), quads.data());
     return run;
 }
@@ -58,7 +59,10 @@ QuadRun QuadPool::find_room(int quads) {
     }
     const int capacity = std::max(quads, quads_per_page);
     pages_.push_back({terrain_buffer(), {{0, capacity}}});
-    glBufferData(GL_ARRAY_BUFFER, capacity * bytes_per_quad, nullptr, GL_STATIC_DRAW);
+    {
+        const InGl timed;
+        glBufferData(GL_ARRAY_BUFFER, capacity * bytes_per_quad, nullptr, GL_STATIC_DRAW);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
     bytes_ += capacity * bytes_per_quad;
     return find_room(quads);
@@ -100,8 +104,12 @@ void QuadPool::draw(Gpu& gpu, std::span<const QuadRun> runs) const {
         }
         const std::vector<const void*> offsets(index_counts.size(), nullptr);
         pages_[page].buffer.bind();
-        glMultiDrawElementsBaseVertex(GL_TRIANGLES, index_counts.data(), GL_UNSIGNED_SHORT, offsets.data(),
-                                      static_cast<GLsizei>(offsets.size()), first_vertices.data());
+        {
+            const InGl timed;
+            glMultiDrawElementsBaseVertex(GL_TRIANGLES, index_counts.data(), GL_UNSIGNED_SHORT,
+                                          offsets.data(), static_cast<GLsizei>(offsets.size()),
+                                          first_vertices.data());
+        }
         gpu.count(2 * quads);
     }
 }

@@ -209,7 +209,10 @@ void Renderer::draw(const Frame& frame) {
     parts.gpu.set_scene(parts.view, atmosphere, parts.cast_shadows(atmosphere));
     glViewport(0, 0, parts.width, parts.height);
     glClearColor(atmosphere.horizon.r, atmosphere.horizon.g, atmosphere.horizon.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    {
+        const InGl timed;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     parts.draw_world(frame, atmosphere, seconds);
     parts.draw_foreground(frame, atmosphere);
     glDepthMask(GL_TRUE);
@@ -244,6 +247,7 @@ RenderStatistics Renderer::statistics() const {
 
 Image Renderer::screenshot() const {
     Image upside_down(parts_->width, parts_->height);
+    const InGl timed;
     glReadPixels(0, 0, parts_->width, parts_->height, GL_RGBA, GL_UNSIGNED_BYTE, upside_down.pixels.data());
     Image image(upside_down.width, upside_down.height);
     for (int y = 0; y < image.height; ++y) {

@@ -46,7 +46,10 @@ View ShadowMap::begin(Vec3 eye, glm::vec3 towards_light) {
     glViewport(0, 0, map_pixels, map_pixels);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    {
+        const InGl timed;
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2);
     return {eye, view_projection};

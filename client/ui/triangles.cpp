@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include "client/render/gl.h"
+
 #include "engine/core/error.h"
 
 namespace tessalune::client {
@@ -52,6 +54,7 @@ void draw_command(const ImDrawCmd& command, float screen_height) {
     }
     glScissor(int(left), int(screen_height - bottom), int(right - left), int(bottom - top));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(command.TextureId)));
+    const InGl timed;
     glDrawElementsBaseVertex(GL_TRIANGLES, int(command.ElemCount), GL_UNSIGNED_SHORT,
                              reinterpret_cast<void*>(command.IdxOffset * sizeof(ImDrawIdx)),
                              int(command.VtxOffset));
@@ -100,9 +103,13 @@ void TriangleDrawer::draw(const ImDrawData& data) {
     glBindVertexArray(layout_);
     glBindBuffer(GL_ARRAY_BUFFER, vertices_);
     for (const ImDrawList* list : std::span(data.CmdLists, data.CmdListsCount)) {
-        glBufferData(GL_ARRAY_BUFFER, list->VtxBuffer.size_in_bytes(), list->VtxBuffer.Data, GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, list->IdxBuffer.size_in_bytes(), list->IdxBuffer.Data,
-                     GL_STREAM_DRAW);
+        {
+            const InGl timed;
+            glBufferData(GL_ARRAY_BUFFER, list->VtxBuffer.size_in_bytes(), list->VtxBuffer.Data,
+                         GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, list->IdxBuffer.size_in_bytes(), list->IdxBuffer.Data,
+                         GL_STREAM_DRAW);
+        }
         for (const ImDrawCmd& command : list->CmdBuffer) {
             draw_command(command, data.DisplaySize.y);
         }
