@@ -50,6 +50,7 @@ Shadows::Shadows(const Services& services) : Package(services) {
     schedule.on_loaded.add([this] { load_definitions(); });
     schedule.every(1, [this] { step(); });
     schedule.on_step.add([this](double) {
+        scan_a_share();
         if (in_day_window_ && second_budget_left_ > 0) {
             update_blocks(std::min(second_budget_left_, step_slice_microseconds) / 1e6);
         }
@@ -118,9 +119,21 @@ void Shadows::watch_players() {
         generation_ = half_hours(clock);
         storage.set_string("generation", fmt::format("{}", *generation_));
     }
-    for (auto& [name, queue] : watched_) {
-        if (const Player* player = players.find(name)) {
-            queue_for(*player, queue);
+    unscanned_.clear();
+    for (const auto& [name, queue] : watched_) {
+        unscanned_.push_back(name);
+    }
+    scans_per_step_ = (unscanned_.size() + steps_per_second - 1) / steps_per_second;
+}
+
+// A scan for each of many players would make one long step out of every twentieth.
+void Shadows::scan_a_share() {
+    for (std::size_t left = scans_per_step_; left > 0 && !unscanned_.empty(); --left) {
+        const std::string name = std::move(unscanned_.front());
+        unscanned_.pop_front();
+        const auto queue = watched_.find(name);
+        if (const Player* player = players.find(name); player && queue != watched_.end()) {
+            queue_for(*player, queue->second);
         }
     }
 }

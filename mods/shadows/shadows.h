@@ -4,9 +4,9 @@
 // "shadows:gen" of its lowest corner node, and is baked again once that falls behind: after a dig or a
 // placement in it, a change of the parameters, or (with "shadows.follow_sun") a move of the sun.
 //
-// The scan runs once a second and hands each player a new queue. The baking then takes its turns in every
-// step of that second, a slice at a time, so that no step waits long for it; "shadows.time_budget" is the
-// most that a second may spend.
+// Once a second each player's view is scanned, and the player handed a new queue; with many players the
+// scans are spread over the steps of that second. The baking takes its turns in every step, a slice at a
+// time, so that no step waits long for it; "shadows.time_budget" is the most that a second may spend.
 #pragma once
 
 #include <array>
@@ -73,6 +73,7 @@ private:
     void load_definitions();
     void step();
     void watch_players();
+    void scan_a_share();
     void update_vector();
     void update_blocks(double budget_seconds);
     void dump_counters();
@@ -94,6 +95,9 @@ private:
     std::vector<double> transparency_;
 
     std::map<std::string, std::deque<Pos>, std::less<>> watched_;
+    /// The players whose view this second has yet to scan.
+    std::deque<std::string> unscanned_;
+    std::size_t scans_per_step_ = 0;
     std::map<std::string, int, std::less<>> counters_;
     /// What this second may still spend on baking, in microseconds.
     double second_budget_left_ = 0;
