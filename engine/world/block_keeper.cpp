@@ -1,6 +1,8 @@
 #include "engine/world/block_keeper.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 #include "engine/world/world_parts.h"
 
@@ -27,37 +29,67 @@ void BlockKeeper::step(const std::vector<Pos>& player_blocks) {
     parts_.store.tidy();
 }
 
+// Players move a block at a time, so only the claims that changed are worked through: those of a crowd
+// cover tens of thousands of blocks.
 void BlockKeeper::choose_active_blocks() {
-    const auto is_wanted = [&](Pos block) {
-        return forced_.contains(block) ||
-               std::any_of(player_blocks_.begin(), player_blocks_.end(), [&](Pos center) {
-                   return Area::around(center, options_.active_range).contains(block);
-               });
-    };
-    for (const Pos block : std::exchange(active_, {})) {
-        if (is_wanted(block)) {
-            active_.push_back(block);
-        } else {
-            deactivate(block);
+    std::vector<Claim> claims;
+    for (const Pos center : player_blocks_) {
+        claims.push_back({center, options_.active_range});
+    }
+    for (const Pos block : forced_) {
+        claims.push_back({block, 0});
+    }
+    std::sort(claims.begin(), claims.end());
+    std::vector<Claim> added, dropped;
+    std::set_difference(claims.begin(), claims.end(), claims_.begin(), claims_.end(),
+                        std::back_inserter(added));
+    std::set_difference(claims_.begin(), claims_.end(), claims.begin(), claims.end(),
+                        std::back_inserter(dropped));
+    claims_ = std::move(claims);
+
+    // What passes from one claim to another stays awake.
+    for (const Claim& claim : added) {
+        add_claim(claim);
+    }
+    for (const Claim& claim : dropped) {
+        drop_claim(claim);
+    }
+    sort_awaited();
+}
+
+void BlockKeeper::add_claim(const Claim& claim) {
+    const Area blocks = Area::around(claim.center, claim.range);
+    for (const Pos block : blocks.intersection(world_blocks)) {
+        if (++claimed_[block] == 1 && !is_active(block)) {
+            awaited_.push_back(block);
         }
     }
+    if (options_.waits_for_land && options_.source) {
+        parts_.supply.generate(blocks);
+    }
+}
 
-    std::vector<std::pair<int, Pos>> by_distance;
-    const auto await = [&](const Area& blocks, Pos center) {
-        for (const Pos block : blocks.intersection(world_blocks)) {
-            if (const Pos way = block - center; !is_active(block)) {
-                by_distance.emplace_back(way.x * way.x + way.y * way.y + way.z * way.z, block);
+void BlockKeeper::drop_claim(const Claim& claim) {
+    for (const Pos block : Area::around(claim.center, claim.range).intersection(world_blocks)) {
+        if (const auto found = claimed_.find(block); --found->second == 0) {
+            claimed_.erase(found);
+            if (is_active(block)) {
+                deactivate(block);
             }
         }
-        if (options_.waits_for_land && options_.source) {
-            parts_.supply.generate(blocks);
-        }
-    };
-    for (const Pos center : player_blocks_) {
-        await(Area::around(center, options_.active_range), center);
     }
-    for (const Pos block : std::set(forced_)) {
-        await({block, block}, block);
+}
+
+void BlockKeeper::sort_awaited() {
+    std::erase_if(awaited_, [&](Pos block) { return !claimed_.contains(block); });
+    std::vector<std::pair<int, Pos>> by_distance;
+    for (const Pos block : awaited_) {
+        int nearest = std::numeric_limits<int>::max();
+        for (const Claim& claim : claims_) {
+            const Pos way = block - claim.center;
+            nearest = std::min(nearest, way.x * way.x + way.y * way.y + way.z * way.z);
+        }
+        by_distance.emplace_back(nearest, block);
     }
     std::sort(by_distance.begin(), by_distance.end());
     awaited_.clear();
@@ -84,7 +116,6 @@ void BlockKeeper::wake_arrived_blocks() {
 void BlockKeeper::activate(Pos block) {
     BlockRecord& record = *parts_.store.find(block);
     record.active = true;
-    active_.push_back(block);
     parts_.timers.enroll(block, record);
     parts_.actions.enroll(block, record);
     if (on_activated) {

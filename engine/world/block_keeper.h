@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/world/chunk.h"
@@ -63,7 +64,18 @@ public:
     void save();
 
 private:
+    /// The blocks around a center that are to be active: a player's block, or a forced one.
+    struct Claim {
+        Pos center;
+        int range;
+
+        auto operator<=>(const Claim&) const = default;
+    };
+
     void choose_active_blocks();
+    void add_claim(const Claim& claim);
+    void drop_claim(const Claim& claim);
+    void sort_awaited();
     void wake_arrived_blocks();
     void activate(Pos block);
     void deactivate(Pos block);
@@ -73,7 +85,10 @@ private:
     std::vector<Pos> player_blocks_;
     std::set<Pos> forced_;
     bool forced_changed_ = false;
-    std::vector<Pos> active_;
+    /// What the active blocks were last chosen for, in order.
+    std::vector<Claim> claims_;
+    /// How many claims cover each block. Only a block that is listed here is active or awaited.
+    std::unordered_map<Pos, int> claimed_;
     /// Blocks that will be active as soon as they are in memory, nearest to a player first.
     std::vector<Pos> awaited_;
 };

@@ -36,6 +36,53 @@ TEST_F(BlockKeeperTest, BlocksWakeNearPlayersAndAreUnloadedLongAfter) {
     EXPECT_EQ(name_at({20, 1, 0}), "t:ore");
 }
 
+// Against the plain definition: awake is what lies within the range of a player or is forced, and no more.
+TEST_F(BlockKeeperTest, WanderingPlayersKeepExactlyTheBlocksAroundThemAwake) {
+    options.source = nullptr;
+    std::set<Pos> awake;
+    open();
+    blocks().on_activated = [&](Pos block) {
+        EXPECT_TRUE(awake.insert(block).second) << fmt::format("{}", block);
+    };
+    blocks().on_deactivated = [&](Pos block) {
+        EXPECT_EQ(awake.erase(block), 1) << fmt::format("{}", block);
+    };
+    const struct {
+        std::vector<Pos> players;
+        std::set<Pos> forced;
+    } moves[] = {
+        {{{0, 0, 0}, {0, 0, 0}}, {}},
+        {{{1, 0, 0}, {0, 0, 0}}, {{5, 0, 0}}},
+        {{{0, 0, 0}, {1, 0, 0}}, {{5, 0, 0}, {1, 0, 0}}},
+        {{{2, 1, 0}, {4, 0, 0}, {0, 0, 0}}, {{1, 0, 0}}},
+        {{{4, 0, 0}}, {{1, 0, 0}}},
+        {{{4, 0, 0}, {-3, 0, 0}}, {}},
+        {{}, {{-3, 0, 0}}},
+        {{}, {}},
+    };
+    std::set<Pos> forced;
+    for (const auto& [players, wanted_forced] : moves) {
+        for (const Pos block : forced) {
+            blocks().force_active(block, false);
+        }
+        for (const Pos block : forced = wanted_forced) {
+            blocks().force_active(block, true);
+        }
+        player_blocks = players;
+        step();
+        std::set<Pos> expected = forced;
+        for (const Pos center : players) {
+            for (const Pos block : Area::around(center, options.active_range)) {
+                expected.insert(block);
+            }
+        }
+        EXPECT_EQ(awake, expected) << players.size() << " players";
+        for (const Pos block : expected) {
+            EXPECT_TRUE(blocks().is_active(block)) << fmt::format("{}", block);
+        }
+    }
+}
+
 TEST_F(BlockKeeperTest, ASaveKeepsEverythingAndFollowsAliases) {
     open([&] {
         content->register_node("t:renamed", {}, {});
