@@ -32,13 +32,16 @@ void Block::compact() {
 // One plane for each byte of a voxel, because like bytes side by side compress far better.
 void Block::write(ByteWriter& writer) const {
     const int count = is_uniform() ? 1 : block_volume;
+    // Held apart from the members, since what is written through a char may alias them.
+    const Voxel* const voxels = voxels_ ? voxels_->data() : &fill_;
     std::string planes(sizeof(Voxel) * count, '\0');
+    char* const out = planes.data();
     for (int index = 0; index < count; ++index) {
-        const Voxel voxel = get(index);
-        planes[index] = static_cast<char>(voxel.id >> 8);
-        planes[index + count] = static_cast<char>(voxel.id);
-        planes[index + count * 2] = static_cast<char>(voxel.light);
-        planes[index + count * 3] = static_cast<char>(voxel.param2);
+        const Voxel voxel = voxels[index];
+        out[index] = static_cast<char>(voxel.id >> 8);
+        out[index + count] = static_cast<char>(voxel.id);
+        out[index + count * 2] = static_cast<char>(voxel.light);
+        out[index + count * 3] = static_cast<char>(voxel.param2);
     }
     writer.u8(is_uniform());
     writer.raw(planes);
