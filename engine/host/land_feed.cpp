@@ -135,6 +135,7 @@ void LandFeed::look_around(Outbox& outbox) {
     const int kept_range = range_ / block_size + 1 + forgetting_margin;
     message::ForgetBlocks forgotten;
     wanted_.clear();
+    building_ = true;
     for (const auto& [block, sent] : sent_) {
         if (distance_squared(block) > squared(kept_range)) {
             forgotten.blocks.push_back(block);
@@ -153,12 +154,23 @@ void LandFeed::look_around(Outbox& outbox) {
     for (const Pos block : Area::around(*center_, near_range)) {
         want(block, distance_squared(block));
     }
+    building_ = false;
+    std::make_heap(wanted_.begin(), wanted_.end(), std::greater<>());
 }
 
+// Pushes onto the heap, except in look_around, which makes the heap once all are in.
 void LandFeed::want(Pos block, int rank) {
     if (blocks_in_world.contains(block) && !sent_.contains(block)) {
-        wanted_.emplace(rank, block);
+        wanted_.emplace_back(rank, block);
+        if (!building_) {
+            std::push_heap(wanted_.begin(), wanted_.end(), std::greater<>());
+        }
     }
+}
+
+void LandFeed::pop_wanted() {
+    std::pop_heap(wanted_.begin(), wanted_.end(), std::greater<>());
+    wanted_.pop_back();
 }
 
 void LandFeed::want_neighbors(Pos block, const Sent& sent) {
@@ -190,21 +202,26 @@ void LandFeed::send_changed(std::size_t limit, Outbox& outbox) {
     });
 }
 
-// What a sent block brings into view mostly ranks behind it, and so is reached in the same pass.
+// What a sent block brings into view mostly ranks behind it, and so is reached in the same pass. What was
+// sent already leaves the top at once, so that an empty heap means that all is sent.
 void LandFeed::send_wanted(std::size_t limit, Outbox& outbox) {
     int sent = 0;
-    int missed = 0;
-    for (auto next = wanted_.begin();
-         next != wanted_.end() && outbox.size() < limit && sent < most_sent && missed < most_missed;) {
-        if (sent_.contains(next->second)) {
-            next = wanted_.erase(next);
-        } else if (send(next->second, outbox)) {
+    std::vector<std::pair<int, Pos>> missed;
+    while (!wanted_.empty()) {
+        const auto [rank, block] = wanted_.front();
+        if (sent_.contains(block)) {
+            pop_wanted();
+        } else if (outbox.size() >= limit || sent >= most_sent || std::ssize(missed) >= most_missed) {
+            break;
+        } else if (pop_wanted(); send(block, outbox)) {
             ++sent;
-            next = wanted_.erase(next);
         } else {
-            ++missed;
-            ++next;
+            missed.emplace_back(rank, block);
         }
+    }
+    for (const auto& [rank, block] : missed) {
+        wanted_.emplace_back(rank, block);
+        std::push_heap(wanted_.begin(), wanted_.end(), std::greater<>());
     }
 }
 

@@ -46,6 +46,7 @@ private:
     bool is_near(Pos block) const;
     void look_around(Outbox& outbox);
     void want(Pos block, int rank);
+    void pop_wanted();
     void want_neighbors(Pos block, const Sent& sent);
     void send_changed(std::size_t limit, Outbox& outbox);
     void send_wanted(std::size_t limit, Outbox& outbox);
@@ -58,8 +59,10 @@ private:
     /// The block that the view is worked out for.
     std::optional<Pos> center_;
     std::unordered_map<Pos, Sent> sent_;
-    /// The lowest rank is sent first.
-    std::set<std::pair<int, Pos>> wanted_;
+    /// A heap, lowest rank on top. A block may be in it more than once, and stay in it once it is sent:
+    /// the view is worked out anew at every move, so the heap is built in one go rather than kept sorted.
+    std::vector<std::pair<int, Pos>> wanted_;
+    bool building_ = false;
     std::set<Pos> changed_blocks_, changed_notes_;
     message::ViewStatus status_;
 };
