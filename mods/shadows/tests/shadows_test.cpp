@@ -172,6 +172,21 @@ TEST_F(Baking, ByDayTheBlocksAheadAreBakedOnceAndMarked) {
     EXPECT_EQ(mark({0, 2, 0}), 24);
 }
 
+// More players than steps in a second: the scans are shared out among the steps, and none is left over.
+TEST(BakingAhead, EveryPlayerOfACrowdHasTheirViewScanned) {
+    TestWorld game{{.settings = {"time_speed=0", "shadows.max_distance=1"}}};
+    game->clock.set_time_of_day(0.5);
+    constexpr int crowd = 2 * steps_per_second + 5;
+    for (int number = 0; number < crowd; ++number) {
+        game.join(fmt::format("p{}", number), Vec3{8 + 16.0 * number, 40, 8}).look({0, -1, 0});
+    }
+    game.step(3);
+    for (int number = 0; number < crowd; ++number) {
+        const NodeMeta* meta = game->world.find_meta(Pos{number, 2, 0} * Shadows::blocksize);
+        EXPECT_EQ(meta ? meta->get_int(Shadows::mark_key) : 0, 24) << number;
+    }
+}
+
 TEST(BakingAhead, ABlockInViewWhoseNeighboursAreMissingWaitsForThem) {
     TestWorld game{{.settings = {"time_speed=0", "active_block_range=1", "shadows.max_distance=3"}}};
     game->clock.set_time_of_day(0.5);
