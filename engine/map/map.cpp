@@ -7,7 +7,7 @@ Block& Map::insert(Pos pos, Block block) {
 }
 
 void Map::erase(Pos block) {
-    recent_[recent_index(block)] = {};
+    recent_.forget(block);
     blocks_.erase(block);
 }
 
@@ -22,7 +22,7 @@ const Block* Map::look_up(Pos block) const {
     if (found == blocks_.end()) {
         return nullptr;
     }
-    recent_[recent_index(block)] = {block, &found->second};
+    recent_.remember(block, &found->second);
     return &found->second;
 }
 

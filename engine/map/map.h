@@ -2,12 +2,12 @@
 // Even reading moves a cache, so a Map belongs to one thread; workers get copies of its blocks.
 #pragma once
 
-#include <array>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/content/content.h"
 #include "engine/map/block.h"
+#include "engine/map/block_cache.h"
 
 namespace tessalune {
 
@@ -20,8 +20,8 @@ public:
 
     /// Null if the block is not in memory. A block stays where it is until it is erased.
     const Block* find(Pos block) const {
-        const Recent& recent = recent_[recent_index(block)];
-        return recent.block && recent.pos == block ? recent.block : look_up(block);
+        const Block* recent = recent_.find(block);
+        return recent ? recent : look_up(block);
     }
     Block* find(Pos block) { return const_cast<Block*>(std::as_const(*this).find(block)); }
     Block& insert(Pos pos, Block block);
@@ -38,19 +38,11 @@ public:
     void set_voxel(Pos pos, Voxel voxel);
 
 private:
-    struct Recent {
-        Pos pos;
-        const Block* block = nullptr;
-    };
-
-    static constexpr int recent_index(Pos block) {
-        return (block.x & 15) | (block.z & 15) << 4 | (block.y & 7) << 8;
-    }
     const Block* look_up(Pos block) const;
 
     const Content& content_;
     std::unordered_map<Pos, Block> blocks_;
-    mutable std::array<Recent, 2048> recent_;
+    mutable BlockCache<const Block> recent_;
 };
 
 }  // namespace tessalune

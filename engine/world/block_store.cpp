@@ -19,8 +19,15 @@ BlockStore::BlockStore(const WorldContext& context, Map& map)
     : context_(context), map_(map), chunks_(context.content, context.database) {}
 
 BlockRecord* BlockStore::find(Pos block) {
+    if (BlockRecord* recent = recent_.find(block)) {
+        return recent;
+    }
     const auto found = records_.find(block);
-    return found == records_.end() ? nullptr : &found->second;
+    if (found == records_.end()) {
+        return nullptr;
+    }
+    recent_.remember(block, &found->second);
+    return &found->second;
 }
 
 BlockRecord* BlockStore::use(Pos block) {
@@ -162,6 +169,7 @@ void BlockStore::unload(Pos block, BlockRecord& record) {
         }
     }
     map_.erase(block);
+    recent_.forget(block);
     records_.erase(block);
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/map/block_cache.h"
 #include "engine/world/block_record.h"
 #include "engine/world/chunk_ledger.h"
 #include "engine/world/world.h"
@@ -69,6 +70,8 @@ private:
     Map& map_;
     ChunkLedger chunks_;
     std::unordered_map<Pos, BlockRecord> records_;
+    /// The records of the blocks looked up last, mostly those near the players.
+    BlockCache<BlockRecord> recent_;
     /// Blocks that the database should have and does not.
     std::unordered_set<Pos> lost_;
     std::deque<Pos> unsaved_;

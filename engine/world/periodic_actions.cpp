@@ -100,7 +100,7 @@ void PeriodicActions::run(const Entry& entry, Pos block, int chance) {
         const Pos pos = node_in_block(block, index);
         const Node node = map.node(pos);
         if (entry.nodes.contains(node) && pos.y >= action.min_y && pos.y <= action.max_y &&
-            (action.neighbors.empty() || has_neighbor(pos, entry.neighbors))) {
+            (action.neighbors.empty() || has_neighbor(*map.find(block), pos, entry.neighbors))) {
             context_.guard.run(entry.package, [&] { action.action(pos, node); });
         }
     }
@@ -127,10 +127,31 @@ std::vector<int> PeriodicActions::draw_nodes(const Block& block, NodeSet nodes, 
     return drawn;
 }
 
-bool PeriodicActions::has_neighbor(Pos pos, NodeSet neighbors) const {
-    for (const Pos other : Area::around(pos, 1)) {
-        if (other != pos && neighbors.contains(store_.map().voxel(other).id)) {
-            return true;
+// Most nodes lie inside their block, and their neighbours are read from it without asking the map.
+bool PeriodicActions::has_neighbor(const Block& block, Pos pos, NodeSet neighbors) const {
+    const Pos local = pos - block_of(pos) * block_size;
+    const auto inside = [](int coordinate) { return coordinate > 0 && coordinate < block_size - 1; };
+    if (!inside(local.x) || !inside(local.y) || !inside(local.z)) {
+        for (const Pos other : Area::around(pos, 1)) {
+            if (other != pos && neighbors.contains(store_.map().voxel(other).id)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    const Block::Voxels* voxels = block.voxels();
+    if (!voxels) {
+        return neighbors.contains(block.get(0).id);
+    }
+    const int center = index_in_block(local);
+    for (const int dz : {-block_size * block_size, 0, block_size * block_size}) {
+        for (const int dy : {-block_size, 0, block_size}) {
+            for (const int dx : {-1, 0, 1}) {
+                const int offset = dz + dy + dx;
+                if (offset != 0 && neighbors.contains((*voxels)[center + offset].id)) {
+                    return true;
+                }
+            }
         }
     }
     return false;

@@ -43,7 +43,7 @@ private:
 
     void run(const Entry& entry, Pos block, int chance);
     std::vector<int> draw_nodes(const Block& block, NodeSet nodes, int chance);
-    bool has_neighbor(Pos pos, NodeSet neighbors) const;
+    bool has_neighbor(const Block& block, Pos pos, NodeSet neighbors) const;
 
     WorldContext context_;
     BlockStore& store_;

@@ -139,7 +139,12 @@ void world_step_with_an_idle_player(benchmark::State& state) {
     }
     state.counters["blocks"] = static_cast<double>(stage.world.map().blocks().size());
 }
-BENCHMARK(world_step_with_an_idle_player)->Arg(64)->Arg(200)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(world_step_with_an_idle_player)
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(200)
+    ->Iterations(4000)
+    ->Unit(benchmark::kMicrosecond);
 
 /// The workers are waited for between the steps, so land comes as fast as the world takes it in.
 void world_step_while_running_into_new_land(benchmark::State& state) {

@@ -69,13 +69,15 @@ TEST_F(TimeTest, AnActionRunsOncePerIntervalWhereItsConditionsHold) {
                                          .action = [&](Pos pos, Node) { ++visits[pos]; }});
     });
     step();
-    for (const Pos pos : {Pos{-1, -1, -1}, Pos{20, 5, 0}, Pos{20, 6, 5}, Pos{40, 0, 0}}) {
+    // Neighbours across a block's corner, across a face, and within one block.
+    for (const Pos pos : {Pos{-1, -1, -1}, Pos{20, 5, 0}, Pos{5, 3, 5}, Pos{20, 6, 5}, Pos{40, 0, 0}}) {
         world->set_node(pos, "t:stone");
         world->set_node(pos.offset(1, 1, 1), "t:ore");
     }
     world->set_node({9, 0, 9}, "t:stone");
+    world->set_node({9, 3, 9}, "t:stone");
     pass_seconds(6);
-    EXPECT_EQ(visits, (std::map<Pos, int>{{{-1, -1, -1}, 3}, {{20, 5, 0}, 3}}));
+    EXPECT_EQ(visits, (std::map<Pos, int>{{{-1, -1, -1}, 3}, {{5, 3, 5}, 3}, {{20, 5, 0}, 3}}));
 }
 
 TEST_F(TimeTest, AnActionSkipsNodesThatItHasRemovedOrMadeInTheSameRun) {
