@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/core/error.h"
+#include "engine/core/log.h"
 #include "engine/core/text.h"
 
 namespace tessalune {
@@ -11,6 +12,19 @@ namespace {
 
 std::atomic<Settings::AskedKeys*> asked_keys = nullptr;
 std::mutex asked_keys_mutex;
+/// Settings are read from more than one thread, and reports are rare.
+std::mutex reported_mutex;
+
+std::optional<bool> to_flag(std::string_view text) {
+    const std::string word = to_lower(text);
+    if (is_yes(word)) {
+        return true;
+    }
+    if (word == "false" || word == "no" || word == "n" || parse_number(word)) {
+        return false;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -73,23 +87,52 @@ std::string Settings::text(std::string_view key, std::string_view fallback) cons
     return text(key).value_or(std::string(fallback));
 }
 
+template <class Parse>
+auto Settings::parsed(std::string_view key, Parse parse) const -> decltype(parse(std::string_view())) {
+    const std::optional<std::string> value = text(key);
+    if (!value || trim(*value).empty()) {
+        return std::nullopt;
+    }
+    return parse(*value);
+}
+
+template <class Value, class Parse>
+Value Settings::parsed_or(std::string_view key, Parse parse, std::string_view kind, Value fallback) const {
+    if (const auto value = parsed(key, parse)) {
+        return *value;
+    }
+    if (log_ && !trim(text(key, "")).empty()) {
+        const std::scoped_lock lock(reported_mutex);
+        if (reported_.emplace(key).second) {
+            log_->warning("The setting {} = \"{}\" is {}, so its default {} holds.", key, text(key, ""), kind,
+                          fallback);
+        }
+    }
+    return fallback;
+}
+
 std::optional<bool> Settings::flag(std::string_view key) const {
-    const std::string word = to_lower(text(key, ""));
-    if (is_yes(word)) {
-        return true;
-    }
-    if (word == "false" || word == "no" || word == "n" || parse_number(word)) {
-        return false;
-    }
-    return std::nullopt;
+    return parsed(key, to_flag);
+}
+
+bool Settings::flag(std::string_view key, bool fallback) const {
+    return parsed_or(key, to_flag, "neither true nor false", fallback);
 }
 
 std::optional<double> Settings::number(std::string_view key) const {
-    return parse_number(text(key, ""));
+    return parsed(key, parse_number);
+}
+
+double Settings::number(std::string_view key, double fallback) const {
+    return parsed_or(key, parse_number, "not a number", fallback);
+}
+
+int Settings::integer(std::string_view key, int fallback) const {
+    return round_to_int(number(key, fallback));
 }
 
 std::optional<Vec3> Settings::position(std::string_view key) const {
-    return parse_pos(text(key, ""));
+    return parsed(key, parse_pos);
 }
 
 }  // namespace tessalune

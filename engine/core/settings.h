@@ -11,6 +11,8 @@
 
 namespace tessalune {
 
+class Log;
+
 class Settings {
 public:
     /// Reads lines on top of what is set; "#" starts a comment line. Throws BadData naming a faulty line.
@@ -22,16 +24,23 @@ public:
     bool has(std::string_view key) const;
     const auto& all() const { return values_; }
 
-    // These give nothing when the key is absent or its value is not of that kind.
+    /// From then on, a getter with a fallback that finds a value it cannot read says so in this log, once for
+    /// each key, with the fallback that holds instead. The log must outlive these settings, or be taken back
+    /// with null.
+    void report_to(const Log* log) { log_ = log; }
+
+    // These give nothing when the key is absent, empty or its value is not of that kind, and say nothing of
+    // it: the caller knows what follows.
     std::optional<std::string> text(std::string_view key) const;
     std::optional<bool> flag(std::string_view key) const;
     std::optional<double> number(std::string_view key) const;
+    /// "(x,y,z)" or "x,y,z", inside the world.
     std::optional<Vec3> position(std::string_view key) const;
 
     std::string text(std::string_view key, std::string_view fallback) const;
-    bool flag(std::string_view key, bool fallback) const { return flag(key).value_or(fallback); }
-    double number(std::string_view key, double fallback) const { return number(key).value_or(fallback); }
-    int integer(std::string_view key, int fallback) const { return round_to_int(number(key, fallback)); }
+    bool flag(std::string_view key, bool fallback) const;
+    double number(std::string_view key, double fallback) const;
+    int integer(std::string_view key, int fallback) const;
 
     using Keys = std::set<std::string, std::less<>>;
     using AskedKeys = std::map<const Settings*, Keys>;
@@ -41,8 +50,17 @@ public:
 
 private:
     void note_asked(std::string_view key) const;
+    /// What `parse` makes of the value, if one is set.
+    template <class Parse>
+    auto parsed(std::string_view key, Parse parse) const -> decltype(parse(std::string_view()));
+    /// `parse` as above, and the fallback where the value cannot be read.
+    template <class Value, class Parse>
+    Value parsed_or(std::string_view key, Parse parse, std::string_view kind, Value fallback) const;
 
     std::map<std::string, std::string, std::less<>> values_;
+    const Log* log_ = nullptr;
+    /// The keys whose values have been found unreadable.
+    mutable Keys reported_;
 };
 
 }  // namespace tessalune

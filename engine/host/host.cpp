@@ -20,21 +20,12 @@ public:
     std::vector<std::string> replies;
 };
 
-/// Those of the settings in docs/hosting.md that a typing error would otherwise quietly replace by their
-/// default.
-void report_unreadable_settings(const Server& server) {
-    for (const char* key : {"max_users", "max_view_range", "max_kilobytes_per_second"}) {
-        if (const auto text = server.settings.text(key);
-            text && !text->empty() && !server.settings.number(key)) {
-            server.log.warning("The setting {} = \"{}\" is not a number, so its default holds.", key, *text);
-        }
-    }
-    const std::string_view levels[] = {"info", "action", "warning", "error"};
-    if (const auto level = server.settings.text("log_level"); level && !std::ranges::count(levels, *level)) {
-        server.log.warning("The setting log_level = \"{}\" is none of info, action, warning and error, so it "
-                           "is action.",
-                           *level);
-    }
+/// Reads the settings in docs/hosting.md as the server starts, so that one whose value cannot be read is
+/// named in the log at once, rather than when the first player comes.
+void read_server_settings(const Server& server) {
+    server.settings.integer("max_users", default_max_users);
+    max_view_range(server);
+    bytes_out_per_second(server.settings);
 }
 
 }  // namespace
@@ -44,7 +35,7 @@ Host::Host(const ServerOptions& options)
       identity_(options.singleplayer ? Identity() : Identity::kept_in(options.folder / "server.key")),
       accounts_(server_, options.admin) {
     register_key_command();
-    report_unreadable_settings(server_);
+    read_server_settings(server_);
 }
 
 void Host::register_key_command() {

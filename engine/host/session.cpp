@@ -29,12 +29,12 @@ std::string checked_language(const std::string& language) {
     return is_code ? language : ClientInfo{}.language;
 }
 
+}  // namespace
+
 double bytes_out_per_second(const Settings& settings) {
     return 1024 *
            std::max(settings.number("max_kilobytes_per_second", default_kilobytes_out_per_second), 16.0);
 }
-
-}  // namespace
 
 Session::Session(Server& server, std::unique_ptr<Pipe> pipe, const Identity& identity, Admission admit)
     : server_(server),

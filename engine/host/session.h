@@ -11,6 +11,9 @@
 
 namespace tessalune {
 
+/// What a server sends each player at most: the setting "max_kilobytes_per_second", in bytes a second.
+double bytes_out_per_second(const Settings& settings);
+
 class Session {
 public:
     /// Makes room for a peer who has proved their key, or throws Error with the reason for refusing them.

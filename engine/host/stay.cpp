@@ -10,13 +10,13 @@ constexpr double seconds_per_day = 24 * 60 * 60;
 constexpr int steps_between_time_reports = 5 * steps_per_second;
 constexpr double time_tolerance = 1e-4;  // days
 
+}  // namespace
+
 int max_view_range(const Server& server) {
     constexpr int farthest = 512;  // nodes
     return std::min(server.settings.integer("max_view_range", server.info.singleplayer ? farthest : 192),
                     farthest);
 }
-
-}  // namespace
 
 Stay::Stay(Server& server, const std::string& name, ClientInfo client)
     : server_(server),

@@ -13,6 +13,9 @@
 
 namespace tessalune {
 
+/// How far a player may see, in nodes: the setting "max_view_range".
+int max_view_range(const Server& server);
+
 class Stay final : PlayerLink {
 public:
     /// Joins. Throws Error if the server will not have the player.

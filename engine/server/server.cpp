@@ -37,12 +37,40 @@ Settings read_settings(const ServerOptions& options) {
     return settings;
 }
 
+std::optional<LogLevel> log_level_of(std::string_view name) {
+    if (name == "info") {
+        return LogLevel::info;
+    }
+    if (name == "action") {
+        return LogLevel::action;
+    }
+    if (name == "warning") {
+        return LogLevel::warning;
+    }
+    if (name == "error") {
+        return LogLevel::error;
+    }
+    return std::nullopt;
+}
+
 LogLevel least_log_level(const Settings& settings) {
-    const std::string level = settings.text("log_level", "action");
-    return level == "info"      ? LogLevel::info
-           : level == "warning" ? LogLevel::warning
-           : level == "error"   ? LogLevel::error
-                                : LogLevel::action;
+    return log_level_of(settings.text("log_level", "action")).value_or(LogLevel::action);
+}
+
+/// Those of the engine's own that the getters with a fallback do not read.
+void report_unreadable_settings(const Settings& settings, const Log& log) {
+    if (const auto level = settings.text("log_level"); level && !log_level_of(*level)) {
+        log.warning(
+            "The setting log_level = \"{}\" is none of info, action, warning and error, so it is action.",
+            *level);
+    }
+    if (const auto spawn = settings.text("static_spawnpoint");
+        spawn && !trim(*spawn).empty() && !settings.position("static_spawnpoint")) {
+        log.warning(
+            "The setting static_spawnpoint = \"{}\" is not a position (x,y,z) inside the world, so the "
+            "game finds a place itself.",
+            *spawn);
+    }
 }
 
 const std::filesystem::path& made_folder(const std::filesystem::path& folder) {
@@ -102,6 +130,8 @@ Server::Server(ServerOptions options)
       workers(options.threads),
       packages(std::move(options.packages), database, guard),
       privileges(database, players, guard, options.admin, options.singleplayer) {
+    settings.report_to(&log);
+    report_unreadable_settings(settings, log);
     clock.restore(record_.steps, record_.time_of_day, record_.day_count);
     settings.set("mg_name", info.has_terrain ? record_.terrain : "singlenode");
     settings.set("chunksize", std::to_string(chunk_size / block_size));

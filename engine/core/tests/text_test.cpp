@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/error.h"
+#include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/core/translation.h"
 
@@ -75,6 +76,28 @@ TEST(Settings, ReadsLinesAndNamesAFaultyOne) {
     EXPECT_FALSE(settings.flag("motd").has_value());
     EXPECT_THAT([&] { settings.read("a = 1\noops"); },
                 testing::ThrowsMessage<BadData>(testing::HasSubstr("line 2")));
+}
+
+TEST(Settings, AValueThatCannotBeReadIsNamedOnceWithWhatHoldsInstead) {
+    std::vector<std::string> lines;
+    const Log log([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    Settings settings;
+    settings.read("radius = wide\nfast = maybe\nhome = (1,2)\ncount = 2.5\nquiet =\nlate = x\n");
+    EXPECT_EQ(settings.number("late", 1), 1);
+    settings.report_to(&log);
+
+    EXPECT_EQ(settings.number("radius", 5.5), 5.5);
+    EXPECT_EQ(settings.integer("radius", 7), 7);
+    EXPECT_TRUE(settings.flag("fast", true));
+    EXPECT_EQ(settings.integer("count", 0), 3);
+    EXPECT_FALSE(settings.flag("quiet", false));
+    EXPECT_TRUE(settings.flag("absent", true));
+    // Without a fallback the caller says what follows.
+    EXPECT_FALSE(settings.position("home"));
+    EXPECT_FALSE(settings.number("radius"));
+    EXPECT_THAT(lines, ElementsAre("The setting radius = \"wide\" is not a number, so its default 5.5 holds.",
+                                   "The setting fast = \"maybe\" is neither true nor false, so its default "
+                                   "true holds."));
 }
 
 }  // namespace

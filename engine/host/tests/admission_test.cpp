@@ -120,7 +120,7 @@ TEST(HostSettings, ThoseThatCannotBeReadAreNamedInTheLog) {
     Host host(ServerOptions{
         .folder = folder.path(),
         .packages = {tiny_package()},
-        .settings = {"max_users=many", "log_level=loud", "max_view_range=100"},
+        .settings = {"max_users=many", "log_level=loud", "max_view_range=100", "static_spawnpoint=home"},
         .terrain = "none",
         .singleplayer = false,
         .clock = Clock::Mode::simulated,
@@ -129,8 +129,9 @@ TEST(HostSettings, ThoseThatCannotBeReadAreNamedInTheLog) {
     });
     host.shut_down("The test is over.");
 
-    EXPECT_THAT(log, HasSubstr("max_users = \"many\" is not a number"));
+    EXPECT_THAT(log, HasSubstr("max_users = \"many\" is not a number, so its default 64 holds"));
     EXPECT_THAT(log, HasSubstr("log_level = \"loud\""));
+    EXPECT_THAT(log, HasSubstr("static_spawnpoint = \"home\""));
     EXPECT_THAT(log, testing::Not(HasSubstr("max_view_range")));
 }
 
