@@ -231,6 +231,10 @@ void Server::step() {
     }
     changes_ = world.blocks().take_changes();
     objects.free_retired();
+    // Even where a package's handler came upon the damage and the step went on, the world stops with it.
+    if (const std::optional<std::string> damage = database.damage()) {
+        throw Error("The world's database is damaged: {}", *damage);
+    }
 }
 
 Player& Server::join(const std::string& name, PlayerLink& link, ClientInfo client) {

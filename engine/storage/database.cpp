@@ -8,6 +8,7 @@
 #include "engine/core/error.h"
 #include "engine/core/workers.h"
 #include "engine/storage/record_file.h"
+#include "engine/storage/sqlite.h"
 
 namespace tessalune {
 
@@ -23,7 +24,7 @@ struct Database::Connection {
     Connection(const std::filesystem::path& folder, const Log& log) : log(log), file(folder) {}
 
     const std::optional<std::string>* find_unwritten(const RecordKey& key) const {
-        for (const RecordBatch* batch : {&open, &committed, &writing}) {
+        for (const RecordBatch* batch : {&open, &committed, &writing, &diverted}) {
             if (const auto found = batch->records.find(key); found != batch->records.end()) {
                 return &found->second;
             }
@@ -38,19 +39,49 @@ struct Database::Connection {
         open.records[key] = std::nullopt;
     }
 
+    /// With the mutex held. Whichever thread finds the damage, the file is written to no more.
+    void note_damage(const DamagedFile& fault) {
+        if (!damage) {
+            damage = fault.what();
+            log.error("The world's database is damaged, and nothing more is written into it, so that what it "
+                      "holds can still be rescued: {}",
+                      fault.what());
+        }
+    }
+
     /// A batch that fails stays in `writing`, where the next one joins it.
     void write_committed() {
         std::unique_lock lock(mutex);
         writing.absorb(committed);
+        const bool must_divert = damage && !diverted_to;
         lock.unlock();
         try {
-            if (!writing.empty()) {
+            if (must_divert) {
+                divert();
+            }
+            try {
+                if (!writing.empty()) {
+                    file.write(writing);
+                }
+            } catch (const DamagedFile& fault) {
+                if (diverted_to) {
+                    throw;
+                }
+                lock.lock();
+                note_damage(fault);
+                lock.unlock();
+                divert();
                 file.write(writing);
             }
             RecordBatch written;
             lock.lock();
             std::swap(written, writing);
-            failure.reset();
+            if (diverted_to) {
+                // The world's own file lacks these, so they are read from here from now on.
+                written.absorb(diverted);
+                diverted = std::move(written);
+            }
+            failure = damage ? std::optional(damage_report()) : std::nullopt;
             lock.unlock();
         } catch (const std::exception& fault) {
             log.error("Saving the world failed and will be tried again: {}", fault.what());
@@ -59,11 +90,32 @@ struct Database::Connection {
         }
     }
 
+    /// For the writing thread.
+    void divert() {
+        const std::filesystem::path to = file.divert_writes();
+        const std::lock_guard lock(mutex);
+        diverted_to = to;
+        log.error("What is still to be saved goes to {} instead, beside the damaged file.", to.string());
+    }
+
+    /// With the mutex held.
+    std::string damage_report() const {
+        return fmt::format("the world's database is damaged, and has been left as it was ({}); what was "
+                           "still to be saved is in {}",
+                           *damage, diverted_to ? diverted_to->string() : std::string("no file"));
+    }
+
     const Log& log;
     RecordFile file;
     std::mutex mutex;
     RecordBatch open, committed, writing;
+    /// Once the file is damaged: what has been saved to the other file instead.
+    RecordBatch diverted;
     std::optional<std::string> failure;
+    /// Why the file is taken to be damaged, once it is.
+    std::optional<std::string> damage;
+    /// Only the writing thread sets it.
+    std::optional<std::filesystem::path> diverted_to;
     Workers writer{1};
 };
 
@@ -82,7 +134,16 @@ std::optional<std::string> Database::get(Table table, std::string_view name) {
             return *unwritten;
         }
     }
-    const std::optional<std::string> packed = connection_->file.read_packed(key);
+    std::optional<std::string> packed;
+    try {
+        packed = connection_->file.read_packed(key);
+    } catch (const DamagedFile& fault) {
+        const std::lock_guard lock(connection_->mutex);
+        connection_->note_damage(fault);
+        // Taken for absent, the record would be made anew and saved over what may yet be rescued.
+        throw Error("the record \"{}\" in the table \"{}\" cannot be read: {}", name,
+                    table_names[static_cast<int>(table)], fault.what());
+    }
     if (!packed) {
         return std::nullopt;
     }
@@ -100,9 +161,16 @@ std::optional<std::string> Database::get(Table table, std::string_view name) {
 
 std::vector<std::string> Database::keys(Table table) {
     const std::lock_guard lock(connection_->mutex);
-    const std::vector<std::string> stored = connection_->file.keys(table);
+    std::vector<std::string> stored;
+    try {
+        stored = connection_->file.keys(table);
+    } catch (const DamagedFile& fault) {
+        connection_->note_damage(fault);
+        throw;
+    }
     std::set<std::string> keys(stored.begin(), stored.end());
-    for (const RecordBatch* batch : {&connection_->writing, &connection_->committed, &connection_->open}) {
+    for (const RecordBatch* batch :
+         {&connection_->diverted, &connection_->writing, &connection_->committed, &connection_->open}) {
         for (const auto& [key, bytes] : batch->records) {
             if (key.first == table && bytes) {
                 keys.insert(key.second);
@@ -148,6 +216,11 @@ void Database::flush() {
     if (connection_->failure) {
         throw Error("the world could not be saved: {}", *connection_->failure);
     }
+}
+
+std::optional<std::string> Database::damage() const {
+    const std::lock_guard lock(connection_->mutex);
+    return connection_->damage;
 }
 
 }  // namespace tessalune

@@ -32,7 +32,8 @@ public:
     ~Database();
 
     /// For any thread. A record that fails its checksum is set aside and reads as absent; a disk that
-    /// cannot be read throws Error, so that nothing is taken for absent that is not.
+    /// cannot be read, or a file that is damaged around the record, throws Error, so that nothing is taken
+    /// for absent that is not.
     std::optional<std::string> get(Table table, std::string_view key);
     /// In order.
     std::vector<std::string> keys(Table table);
@@ -42,9 +43,12 @@ public:
     void set_aside(Table table, std::string_view key, std::string_view reason);
 
     /// Returns at once. A write that fails is reported, and tried again together with the next commit.
+    /// Once the file is found damaged, nothing more is written into it: commits go to a new file beside it.
     void commit();
-    /// Commits and waits. Throws Error if the write fails.
+    /// Commits and waits. Throws Error if the write fails, or went elsewhere because the file is damaged.
     void flush();
+    /// Why the file is taken to be damaged, once a read or a write has found it so.
+    std::optional<std::string> damage() const;
 
 private:
     struct Connection;

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int format_version = 1;
 constexpr const char* file_name = "world.sqlite";
+/// Where the saves go once the world's file is found damaged.
+constexpr const char* unsaved_file_name = "world-unsaved.sqlite";
+constexpr const char* file_name_stem = "world-unsaved";
 
 /// A damaged file is refused before anything is written to it, since writing might build on the damage.
 /// A damaged record inside a sound file is found by its checksum instead, when it is read.
@@ -83,7 +86,8 @@ RecordFile::FolderLock::~FolderLock() {
 }
 
 RecordFile::RecordFile(const std::filesystem::path& folder)
-    : lock_(folder),
+    : folder_(folder),
+      lock_(folder),
       writer_(open_for_writing(folder / file_name)),
       reader_(folder / file_name),
       select_(reader_, "SELECT packed FROM records WHERE kind = ? AND key = ?") {}
@@ -110,24 +114,34 @@ std::vector<std::string> RecordFile::keys(Table table) {
 }
 
 void RecordFile::write(const RecordBatch& batch) {
+    Sqlite& target = diverted_ ? *diverted_ : writer_;
     try {
-        writer_.execute("PRAGMA synchronous = FULL; BEGIN IMMEDIATE");
-        write_rows(batch);
-        writer_.execute("COMMIT");
+        target.execute("PRAGMA synchronous = FULL; BEGIN IMMEDIATE");
+        write_rows(target, batch);
+        target.execute("COMMIT");
     } catch (...) {
-        writer_.roll_back();
+        target.roll_back();
         throw;
     }
 }
 
-void RecordFile::write_rows(const RecordBatch& batch) {
-    Sqlite::Statement keep(writer_, "INSERT INTO damaged VALUES (?, ?, ?, ?)");
+std::filesystem::path RecordFile::divert_writes() {
+    std::filesystem::path file = folder_ / unsaved_file_name;
+    for (int number = 2; std::filesystem::exists(file); ++number) {
+        file = folder_ / fmt::format("{}-{}.sqlite", file_name_stem, number);
+    }
+    diverted_.emplace(open_for_writing(file));
+    return file;
+}
+
+void RecordFile::write_rows(Sqlite& target, const RecordBatch& batch) {
+    Sqlite::Statement keep(target, "INSERT INTO damaged VALUES (?, ?, ?, ?)");
     for (const auto& [key, packed, reason] : batch.damaged) {
         keep.with(static_cast<int>(key.first), key.second, packed, reason).next();
     }
 
-    Sqlite::Statement replace(writer_, "INSERT OR REPLACE INTO records VALUES (?, ?, ?)");
-    Sqlite::Statement remove(writer_, "DELETE FROM records WHERE kind = ? AND key = ?");
+    Sqlite::Statement replace(target, "INSERT OR REPLACE INTO records VALUES (?, ?, ?)");
+    Sqlite::Statement remove(target, "DELETE FROM records WHERE kind = ? AND key = ?");
     for (const auto& [key, bytes] : batch.records) {
         if (bytes) {
             const std::string packed = zstd_compress(*bytes);

@@ -42,8 +42,12 @@ public:
     std::optional<std::string> read_packed(const RecordKey& key);
     std::vector<std::string> keys(Table table);
 
-    /// All or nothing. For one thread at a time.
+    /// All or nothing. For one thread at a time. Throws DamagedFile if the file turns out to be damaged.
     void write(const RecordBatch& batch);
+    /// From now on, writes go to a new file beside this one, which nothing reads, so that a file found
+    /// damaged stays as it is and whatever was to be saved is kept. Gives the new file. For the writing
+    /// thread.
+    std::filesystem::path divert_writes();
 
 private:
     /// The system lets go of it when the process ends, however it ends.
@@ -57,10 +61,12 @@ private:
         int descriptor_;
     };
 
-    void write_rows(const RecordBatch& batch);
+    void write_rows(Sqlite& target, const RecordBatch& batch);
 
+    std::filesystem::path folder_;
     FolderLock lock_;
     Sqlite writer_;
+    std::optional<Sqlite> diverted_;
     std::mutex reader_mutex_;
     Sqlite reader_;
     Sqlite::Statement select_;

@@ -35,9 +35,13 @@ void Sqlite::roll_back() {
 }
 
 void Sqlite::check(int result) const {
-    if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE) {
-        throw Error("{}: {}", file_, sqlite3_errmsg(handle_.get()));
+    if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE) {
+        return;
     }
+    if (const int primary = result & 0xff; primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        throw DamagedFile("{}: {}", file_, sqlite3_errmsg(handle_.get()));
+    }
+    throw Error("{}: {}", file_, sqlite3_errmsg(handle_.get()));
 }
 
 Sqlite::Statement::Statement(const Sqlite& connection, const char* sql)

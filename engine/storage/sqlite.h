@@ -7,12 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/error.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace tessalune {
 
-/// For one thread at a time.
+/// The file is not sound: SQLite has found its structure broken.
+class DamagedFile : public Error {
+public:
+    using Error::Error;
+};
+
+/// For one thread at a time. Failures throw Error, and DamagedFile where the file is damaged.
 class Sqlite {
 public:
     class Statement {

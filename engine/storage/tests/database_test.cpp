@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 
 #include <gmock/gmock.h>
 
@@ -25,6 +26,39 @@ protected:
         return database.emplace(folder.path(), log);
     }
     std::filesystem::path file() const { return folder.path() / "world.sqlite"; }
+
+    /// Random bytes, which do not compress, so that each record lies in the file as it is.
+    static std::string noise(int seed) {
+        std::string bytes(3000, '\0');
+        std::uint32_t state = 2654435761u * (seed + 1);
+        for (char& byte : bytes) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<char>(state >> 24);
+        }
+        return bytes;
+    }
+    /// A closed database of 200 such records.
+    void fill() {
+        std::filesystem::remove_all(folder.path());
+        reopen();
+        for (int key = 0; key < 200; ++key) {
+            database->put(Table::blocks, std::to_string(key), noise(key));
+        }
+        database->flush();
+        database.reset();
+        errors.clear();
+    }
+    /// In place, as a failing disk would, so that a database that has the file open sees it too.
+    void flip(std::size_t at, std::size_t count) const {
+        std::string bytes = read_file(file()).value().substr(at, count);
+        for (char& byte : bytes) {
+            byte = static_cast<char>(~byte);
+        }
+        std::fstream stream(file(), std::ios::in | std::ios::out | std::ios::binary);
+        stream.seekp(static_cast<std::streamoff>(at));
+        stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(stream.flush());
+    }
 
     TemporaryFolder folder;
     std::vector<std::string> errors;
@@ -139,34 +173,6 @@ TEST_F(DatabaseTest, AKilledProcessLeavesWholeSavesAndNoLock) {
 }
 
 TEST_F(DatabaseTest, ADamagedFileIsRefusedAndADamagedRecordSetAsideWithTheRestKept) {
-    // Random bytes, which do not compress, so that each record lies in the file as it is.
-    const auto noise = [](int seed) {
-        std::string bytes(3000, '\0');
-        std::uint32_t state = 2654435761u * (seed + 1);
-        for (char& byte : bytes) {
-            state = state * 1664525u + 1013904223u;
-            byte = static_cast<char>(state >> 24);
-        }
-        return bytes;
-    };
-    const auto fill = [&] {
-        std::filesystem::remove_all(folder.path());
-        reopen();
-        for (int key = 0; key < 200; ++key) {
-            database->put(Table::blocks, std::to_string(key), noise(key));
-        }
-        database->flush();
-        database.reset();
-        errors.clear();
-    };
-    const auto flip = [&](std::size_t at, std::size_t count) {
-        std::string bytes = read_file(file()).value();
-        for (std::size_t place = at; place < at + count; ++place) {
-            bytes[place] = static_cast<char>(~bytes[place]);
-        }
-        replace_file(file(), bytes);
-    };
-
     fill();
     flip(read_file(file())->find(noise(77).substr(1000, 64)), 64);
     reopen();
@@ -191,6 +197,30 @@ TEST_F(DatabaseTest, ADamagedFileIsRefusedAndADamagedRecordSetAsideWithTheRestKe
         EXPECT_THAT([&] { reopen(); }, ThrowsMessage<Error>(HasSubstr("nothing in it has been changed")));
         EXPECT_EQ(read_file(file()), before);
     }
+}
+
+TEST_F(DatabaseTest, DamageFoundWhileOpenLeavesTheFileAsItWasAndKeepsWhatWasToBeSaved) {
+    fill();
+    reopen().put(Table::players, "zoe", "unsaved");
+    constexpr std::size_t page_size = 4096;
+    flip(read_file(file())->find(noise(77)) / page_size * page_size, 4);
+    const auto damaged = read_file(file());
+
+    // Taken for absent, a record would be made anew and saved over what may yet be rescued.
+    EXPECT_THROW(database->get(Table::blocks, "77"), Error);
+    EXPECT_THROW(database->get(Table::blocks, "77"), Error);
+    EXPECT_EQ(database->get(Table::blocks, "78"), noise(78));
+    database->put(Table::blocks, "77", "made anew");
+    EXPECT_THAT([&] { database->flush(); }, ThrowsMessage<Error>(HasSubstr("world-unsaved.sqlite")));
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("database is damaged, and nothing more is written into it"),
+                                    HasSubstr("world-unsaved.sqlite")));
+    EXPECT_EQ(database->get(Table::blocks, "77"), "made anew");
+    database.reset();
+    EXPECT_TRUE(read_file(file()) == damaged);
+
+    Sqlite unsaved(folder.path() / "world-unsaved.sqlite");
+    EXPECT_EQ(unsaved.ask_number("SELECT count(*) FROM records"), 2);
+    EXPECT_THAT([&] { reopen(); }, ThrowsMessage<Error>(HasSubstr("nothing in it has been changed")));
 }
 
 }  // namespace
