@@ -15,12 +15,21 @@ struct QuadRun {
     int first = 0, count = 0;
 };
 
-class QuadPool {
+/// Where the quads of finished meshes are kept until they are released.
+class QuadStore {
+public:
+    virtual ~QuadStore() = default;
+
+    virtual QuadRun store(std::span<const QuadVertices> quads) = 0;
+    virtual void release(QuadRun run) = 0;
+};
+
+class QuadPool final : public QuadStore {
 public:
     QuadPool();
 
-    QuadRun store(std::span<const QuadVertices> quads);
-    void release(QuadRun run);
+    QuadRun store(std::span<const QuadVertices> quads) override;
+    void release(QuadRun run) override;
     /// In the order given, with one call for as long as they lie in one page.
     void draw(Gpu& gpu, std::span<const QuadRun> runs) const;
 

@@ -61,10 +61,11 @@ struct Renderer::Parts {
     NodeLooks looks{map.content(), assets, meshing_options()};
     Gpu gpu{assets};
     Figures figures{gpu, looks};
-    TerrainMeshes meshes{map, looks};
+    QuadPool pool;
+    TerrainMeshes meshes{map, looks, pool};
     Eyesight eyesight{map, looks};
 
-    TerrainPainter terrain{gpu, meshes, looks.take_sheets(), is_software_opengl()};
+    TerrainPainter terrain{gpu, meshes, pool, looks.take_sheets(), is_software_opengl()};
     SkyPainter sky{gpu};
     CloudPainter clouds{gpu};
     ObjectPainter objects{gpu, figures, map};
@@ -221,7 +222,7 @@ void Renderer::draw(const Frame& frame) {
     parts.statistics.triangles = parts.gpu.triangles();
     parts.statistics.blocks_waiting = parts.meshes.waiting();
     parts.statistics.particles = parts.particles.count();
-    parts.statistics.terrain_bytes = parts.meshes.pool().bytes();
+    parts.statistics.terrain_bytes = parts.pool.bytes();
 }
 
 std::optional<Vec2> Renderer::project(Vec3 point) const {

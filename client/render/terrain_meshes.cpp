@@ -17,8 +17,8 @@ double distance_to_block(Vec3 point, Pos block) {
     return Vec3{outside(from_center.x), outside(from_center.y), outside(from_center.z)}.length();
 }
 
-TerrainMeshes::TerrainMeshes(const Map& map, const NodeLooks& looks)
-    : map_(map), looks_(looks), workers_(std::min(Workers::default_count(), max_workers)) {}
+TerrainMeshes::TerrainMeshes(const Map& map, const NodeLooks& looks, QuadStore& store)
+    : map_(map), looks_(looks), store_(store), workers_(std::min(Workers::default_count(), max_workers)) {}
 
 void TerrainMeshes::invalidate(const Area& nodes, bool urgent) {
     for (const Pos block : blocks_of(nodes.grown(1))) {
@@ -32,7 +32,7 @@ void TerrainMeshes::invalidate(const Area& nodes, bool urgent) {
 void TerrainMeshes::drop(Pos block) {
     stale_.erase(block);
     if (const auto dropped = meshes_.extract(block)) {
-        pool_.release(dropped.mapped().quads);
+        store_.release(dropped.mapped().quads);
     }
 }
 
@@ -66,9 +66,11 @@ void TerrainMeshes::take_results() {
     }
     running_ -= static_cast<int>(results.size());
     for (Result& result : results) {
+        // A block that changes in every frame still shows each mesh that is newer than the one it shows.
         const auto stored = meshes_.find(result.block);
-        if (stored != meshes_.end() && stored->second.job == result.job) {
-            store(stored->second, std::move(result.mesh));
+        if (stored != meshes_.end() && result.job > stored->second.shown_job &&
+            result.job >= stored->second.first_job) {
+            store(stored->second, std::move(result.mesh), result.job);
         }
     }
 }
@@ -80,24 +82,28 @@ void TerrainMeshes::start(Pos block, bool on_the_spot) {
         return;
     }
     stale_.erase(block);
+    const std::uint64_t job = ++last_job_;
     StoredMesh& stored = meshes_[block];
     stored.block = block;
-    stored.job = ++last_job_;
+    if (stored.first_job == 0) {
+        stored.first_job = job;
+    }
     if (on_the_spot) {
-        store(stored, mesh_block(BlockSnapshot(map_, block), looks_));
+        store(stored, mesh_block(BlockSnapshot(map_, block), looks_), job);
         return;
     }
     ++running_;
-    workers_.submit([this, job = stored.job, snapshot = BlockSnapshot(map_, block)] {
+    workers_.submit([this, job, snapshot = BlockSnapshot(map_, block)] {
         BlockMesh mesh = mesh_block(snapshot, looks_);
         const std::scoped_lock lock(results_mutex_);
         results_.push_back({snapshot.pos, job, std::move(mesh)});
     });
 }
 
-void TerrainMeshes::store(StoredMesh& stored, BlockMesh mesh) {
+void TerrainMeshes::store(StoredMesh& stored, BlockMesh mesh, std::uint64_t job) {
     // The old room is freed last, so that the upload need not wait for a frame that still draws from it.
-    pool_.release(std::exchange(stored.quads, pool_.store(mesh.quads)));
+    store_.release(std::exchange(stored.quads, store_.store(mesh.quads)));
+    stored.shown_job = job;
     stored.parts = std::move(mesh.parts);
     stored.passages = mesh.passages;
 }

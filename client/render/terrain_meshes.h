@@ -15,8 +15,10 @@ struct StoredMesh {
     QuadRun quads;
     std::vector<MeshPart> parts;
     Passages passages = open_passages;
-    /// The only job whose result is still wanted.
-    std::uint64_t job = 0;
+    /// The job whose result is shown. A later one's is wanted, and an earlier one's not.
+    std::uint64_t shown_job = 0;
+    /// The first job for the block since it was last dropped.
+    std::uint64_t first_job = 0;
 };
 
 /// Nodes from a point to the nearest part of a block.
@@ -24,7 +26,8 @@ double distance_to_block(Vec3 point, Pos block);
 
 class TerrainMeshes {
 public:
-    TerrainMeshes(const Map& map, const NodeLooks& looks);
+    /// The store must outlive the meshes.
+    TerrainMeshes(const Map& map, const NodeLooks& looks, QuadStore& store);
 
     /// The blocks that touch these nodes are out of date.
     void invalidate(const Area& nodes, bool urgent);
@@ -32,7 +35,6 @@ public:
     void update(Vec3 eye, double range, double frame_seconds);
 
     const std::unordered_map<Pos, StoredMesh>& all() const { return meshes_; }
-    const QuadPool& pool() const { return pool_; }
     /// Blocks within range that were out of date after the last update.
     int waiting() const { return waiting_ + running_; }
     bool is_up_to_date() const { return waiting() == 0 && !invalidated_; }
@@ -46,11 +48,11 @@ private:
 
     void take_results();
     void start(Pos block, bool on_the_spot);
-    void store(StoredMesh& stored, BlockMesh mesh);
+    void store(StoredMesh& stored, BlockMesh mesh, std::uint64_t job);
 
     const Map& map_;
     const NodeLooks& looks_;
-    QuadPool pool_;
+    QuadStore& store_;
     std::unordered_map<Pos, StoredMesh> meshes_;
     /// With whether each is urgent.
     std::unordered_map<Pos, bool> stale_;

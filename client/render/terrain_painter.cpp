@@ -75,9 +75,9 @@ void append_runs(RunsBySheet& runs, const StoredMesh& mesh, Pass pass, std::opti
 
 }  // namespace
 
-TerrainPainter::TerrainPainter(Gpu& gpu, const TerrainMeshes& meshes, const std::vector<TileSheet>& sheets,
-                               bool frugal)
-    : gpu_(gpu), meshes_(meshes) {
+TerrainPainter::TerrainPainter(Gpu& gpu, const TerrainMeshes& meshes, const QuadPool& pool,
+                               const std::vector<TileSheet>& sheets, bool frugal)
+    : gpu_(gpu), meshes_(meshes), pool_(pool) {
     for (const TileSheet& sheet : sheets) {
         sheets_.push_back(upload(sheet, frugal));
     }
@@ -150,7 +150,7 @@ void TerrainPainter::draw(const BlockList& blocks, Pass pass, std::optional<Vec3
                              [](QuadRun a, QuadRun b) { return a.page < b.page; });
         }
         glBindTexture(GL_TEXTURE_2D_ARRAY, sheets_[sheet]);
-        meshes_.pool().draw(gpu_, runs[sheet]);
+        pool_.draw(gpu_, runs[sheet]);
     }
 }
 

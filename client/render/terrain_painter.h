@@ -12,7 +12,8 @@ using BlockList = std::vector<const StoredMesh*>;
 class TerrainPainter {
 public:
     /// `frugal` spares software OpenGL the finer filtering.
-    TerrainPainter(Gpu& gpu, const TerrainMeshes& meshes, const std::vector<TileSheet>& sheets, bool frugal);
+    TerrainPainter(Gpu& gpu, const TerrainMeshes& meshes, const QuadPool& pool,
+                   const std::vector<TileSheet>& sheets, bool frugal);
 
     /// Those that open space joins to the eye, the nearest first.
     BlockList visible_blocks(const View& view, double range);
@@ -25,6 +26,7 @@ public:
 private:
     Gpu& gpu_;
     const TerrainMeshes& meshes_;
+    const QuadPool& pool_;
     std::vector<GlObject> sheets_;
     /// For each block around the eye, the sides through which it has been entered.
     std::vector<FaceSet> entered_;
