@@ -229,15 +229,17 @@ std::optional<int> Terrain::spawn_level(int x, int z) const {
     if (center.y <= water_level || center.y > highest_spawn) {
         return std::nullopt;
     }
+    const Survey near = parts_->surveyor.survey(Area::around(center, spawn_clearing));
+    const auto is_level = [&](const Column& column) { return std::abs(column.ground - center.y) <= 1; };
+    if (!std::ranges::all_of(near.columns, is_level) || parts_->caves.is_hollow(center, near.at(center))) {
+        return std::nullopt;
+    }
     // A tree that stands a few nodes away may spread its crown over the place.
     const Survey survey =
         parts_->surveyor.survey(Area::around(center, spawn_clearing + parts_->widest_reach));
     for (const Pos pos : survey.footprint()) {
         const int away = std::max(std::abs(pos.x - x), std::abs(pos.z - z));
         const Column& column = survey.at(pos);
-        if (away <= spawn_clearing && std::abs(column.ground - center.y) > 1) {
-            return std::nullopt;
-        }
         const Region& region = parts_->frozen_biomes().at_surface(column);
         const auto obstructs = [&](const Planter& planter) {
             return away <= spawn_clearing + planter.reach() &&
@@ -247,10 +249,7 @@ std::optional<int> Terrain::spawn_level(int x, int z) const {
             return std::nullopt;
         }
     }
-    if (parts_->caves.is_hollow(center, survey.at(center))) {
-        return std::nullopt;
-    }
-    const Region& region = parts_->frozen_biomes().at_surface(survey.at(center));
+    const Region& region = parts_->frozen_biomes().at_surface(near.at(center));
     // A player stands on the dust, even on a thin layer of it, not in it.
     const bool on_dust = region.dust != ignore_id && region.dust != region.top.id &&
                          parts_->content.flags(region.dust).walkable;

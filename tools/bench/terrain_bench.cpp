@@ -76,5 +76,17 @@ void biome_at_a_point(benchmark::State& state) {
 }
 BENCHMARK(biome_at_a_point);
 
+/// What the search for a new player's start costs for each column that it tries.
+void spawn_level_of_a_column(benchmark::State& state) {
+    const TemporaryFolder folder;
+    const Server server(new_world(folder, 0));
+    int x = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(server.terrain.spawn_level(x, 0));
+        x += 12;
+    }
+}
+BENCHMARK(spawn_level_of_a_column);
+
 }  // namespace
 }  // namespace tessalune

@@ -85,6 +85,9 @@ Census take_census(const Terrain& terrain, const Area& area, int spacing) {
             const int ground = terrain.ground_level(x, z);
             const Biome* biome = terrain.biome_at({x, ground, z});
             ++census.columns;
+            if (ground > census.peak.y) {
+                census.peak = {x, ground, z};
+            }
             census.dry += ground >= Terrain::water_level ? 1 : 0;
             ++census.biomes[biome ? biome->name : ""];
         }

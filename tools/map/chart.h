@@ -27,6 +27,8 @@ struct Census {
     int columns = 0;
     /// Columns whose ground is at or above the water.
     int dry = 0;
+    /// The highest ground counted.
+    Pos peak{0, -world_limit, 0};
     /// Columns by the biome of their ground; "" for none.
     std::map<std::string, int> biomes;
 };

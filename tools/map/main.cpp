@@ -60,7 +60,8 @@ void print_census(const Options& options) {
                          .log = [](LogLevel, std::string_view) {}});
     const Census census = take_census(server.terrain, map_area(options), spacing);
     const auto percent = [&](int columns) { return 100.0 * columns / census.columns; };
-    fmt::print("seed {}: {:.1f}% dry\n", options.seed, percent(census.dry));
+    fmt::print("seed {}: {:.1f}% dry, highest ground {} at ({},{})\n", options.seed, percent(census.dry),
+               census.peak.y, census.peak.x, census.peak.z);
     for (const auto& [name, columns] : census.biomes) {
         fmt::print("  {:<24} {:5.2f}%\n", name.empty() ? "(none)" : name, percent(columns));
     }
