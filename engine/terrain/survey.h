@@ -1,6 +1,7 @@
 // What is known of a stretch of land before a single node of it is made.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -48,7 +49,15 @@ public:
     Climate climate_at(Pos pos) const { return climate_at(pos, ground_at(pos)); }
 
 private:
+    /// Heat and humidity change slowly, so they are read on a coarse lattice and blended in between.
+    static constexpr int climate_spacing = 4;
+
+    /// Heat and humidity at a point of the lattice, before the mottle and the chill of high ground.
+    Vec2 broad_climate_at(int x, int z) const;
     Climate climate_at(Pos pos, int ground) const;
+    /// With the broad climate at the lattice's points around the column (lower x and z, then greater x, then
+    /// greater z, then both greater) and the mottle there.
+    Climate climate_at(Pos pos, int ground, const std::array<Vec2, 4>& around, float mottle) const;
 
     Landscape landscape_;
     Relief relief_;

@@ -189,6 +189,41 @@ TEST(Terrain, AChunkAgreesWithTheAnswersForSinglePoints) {
     EXPECT_GT(fit, 100);
 }
 
+TEST(Terrain, EachColumnOfAChunkHasTheGroundOfTheBiomeThatTheQueryNames) {
+    Land land("v7");
+    const Area chunk = chunk_around({800, 0, 0});
+    std::vector<float> heats;
+    for (const Pos pos : Area{chunk.min.with_y(0), chunk.max.with_y(0)}) {
+        heats.push_back(land.terrain.heat_at(pos));
+    }
+    // Two biomes whose border runs through the chunk.
+    Biome cool = meadow();
+    cool.heat_point = std::ranges::min(heats);
+    cool.humidity_point = land.terrain.humidity_at(chunk.min);
+    cool.riverbed = {"a:snow", 1};
+    Biome warm = cool;
+    warm.name = "warm";
+    warm.heat_point = std::ranges::max(heats);
+    warm.top = {"a:sand", 1};
+    land.terrain.register_biome(cool);
+    land.terrain.register_biome(warm);
+    land.start();
+
+    const NewChunk made = land.terrain.make_chunk(chunk);
+    std::map<std::string, int> tops;
+    for (const Pos column : Area{chunk.min.with_y(0), chunk.max.with_y(0)}) {
+        const Pos ground = column.with_y(land.terrain.ground_level(column.x, column.z));
+        const std::string& top = land.name(made, ground);
+        // Riverbeds, slopes too steep for soil, and caves.
+        if (chunk.contains(ground) && top != "a:snow" && top != "a:stone" && top != "air") {
+            ASSERT_EQ(top, land.terrain.biome_at(ground)->top.node) << ground.x << "," << ground.z;
+            ++tops[top];
+        }
+    }
+    EXPECT_GT(tops["a:grass"], 100);
+    EXPECT_GT(tops["a:sand"], 100);
+}
+
 /// Where the ore ends up in the flat chunk at the origin, whose rock no cave can cut.
 std::vector<Pos> placed(Ore ore) {
     Land land("flat");
