@@ -1,6 +1,8 @@
 #include "client/meshing/block_mesh.h"
 
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -43,6 +45,29 @@ struct Slice {
     std::array<std::uint16_t, block_size> rows = {};
     Face faces[block_size][block_size];
 };
+
+/// A vertex as the words that it takes in memory, so that it is written in four stores rather than in one for
+/// each field.
+struct PackedVertex {
+    std::uint64_t position_and_layer, block_and_frame_time, uv_and_tint;
+    std::uint32_t light_and_effects;
+
+    void write_to(TerrainVertex& vertex) const {
+        static_assert(std::endian::native == std::endian::little && sizeof(TerrainVertex) == 28);
+        static_assert(offsetof(TerrainVertex, block) == 8 && offsetof(TerrainVertex, uv) == 16 &&
+                      offsetof(TerrainVertex, day) == 24);
+        auto* bytes = reinterpret_cast<unsigned char*>(&vertex);
+        std::memcpy(bytes, &position_and_layer, 8);
+        std::memcpy(bytes + 8, &block_and_frame_time, 8);
+        std::memcpy(bytes + 16, &uv_and_tint, 8);
+        std::memcpy(bytes + 24, &light_and_effects, 4);
+    }
+};
+
+std::uint64_t packed(int a, int b, int c, int d) {
+    return std::uint64_t(std::uint16_t(a)) | std::uint64_t(std::uint16_t(b)) << 16 |
+           std::uint64_t(std::uint16_t(c)) << 32 | std::uint64_t(std::uint16_t(d)) << 48;
+}
 
 /// Room for quads that is not cleared first, because every field of a quad is written.
 class QuadList {
@@ -108,21 +133,12 @@ public:
         : looks_(looks),
           block_(snapshot.pos),
           nodes_(snapshot),
-          covers_(covers_of(nodes_, looks)),
+          covers_(cover_rows(nodes_, looks, opaque_rows_)),
           light_(nodes_, covers_),
           shaper_(looks),
           bench_(workbench()),
           quads_(bench_.quads),
-          part_of_quad_(bench_.part_of_quad) {
-        for (int row = 0; row < Neighborhood::side * Neighborhood::side; ++row) {
-            const NodeCover* covers = &covers_[row * Neighborhood::side];
-            std::uint32_t opaque = 0;
-            for (int x = 0; x < Neighborhood::side; ++x) {
-                opaque |= std::uint32_t(covers[x].opaque) << x;
-            }
-            opaque_rows_[row] = opaque;
-        }
-    }
+          part_of_quad_(bench_.part_of_quad) {}
 
     BlockMesh build() {
         OpenRows open;
@@ -145,6 +161,22 @@ public:
     }
 
 private:
+    /// Bit x is set where the node at x - 1 is opaque, by `y + side * z`.
+    using OpaqueRows = std::array<std::uint32_t, Neighborhood::side * Neighborhood::side>;
+
+    static NodeCovers cover_rows(const Neighborhood& nodes, const NodeLooks& looks, OpaqueRows& opaque_rows) {
+        NodeCovers covers;
+        for (int row = 0; row < Neighborhood::side * Neighborhood::side; ++row) {
+            std::uint32_t opaque = 0;
+            for (int x = 0, index = row * Neighborhood::side; x < Neighborhood::side; ++x, ++index) {
+                covers[index] = looks.cover(nodes.voxels[index].id);
+                opaque |= std::uint32_t(covers[index].opaque) << x;
+            }
+            opaque_rows[row] = opaque;
+        }
+        return covers;
+    }
+
     /// Shapes what is no plain cube, notes the cube faces that show, and tells which nodes are not opaque.
     std::uint16_t scan_row(int y, int z) {
         // Bit x + 1 stands for the node at x. Only an opaque neighbour hides a face of an opaque node, since
@@ -155,9 +187,10 @@ private:
         const std::uint32_t middle = row(0, 0);
         const std::uint32_t hiding[face_count] = {row(1, 0) >> 1, row(-1, 0) >> 1, middle >> 2,
                                                   middle,         row(0, 1) >> 1,  row(0, -1) >> 1};
+        const std::uint32_t buried = hiding[0] & hiding[1] & hiding[2] & hiding[3] & hiding[4] & hiding[5];
         for (Pos pos = {0, y, z}; pos.x < block_size; ++pos.x) {
             const NodeCover cover = covers_[Neighborhood::index(pos)];
-            if (!cover.drawn) {
+            if (!cover.drawn || (cover.opaque && cover.cube && (buried >> pos.x & 1))) {
                 continue;
             }
             const Site site(nodes_, pos);
@@ -294,17 +327,23 @@ private:
         const int vs[] = {1, int(tile.extent.y * float(height * TerrainVertex::steps_per_tile)) - 1};
 
         const int first_corner = start_of_diagonal(light);
-        QuadVertices& vertices = start_quad(look, tile, voxel);
+        const Color tint = look.tint(voxel.param2);
+        const std::uint64_t block_and_frame_time =
+            packed(block_.x, block_.y, block_.z, tile.frame_milliseconds);
+        const std::uint64_t tint_colour = std::uint64_t(tint.r | tint.g << 8 | tint.b << 16) << 32;
+        const std::uint32_t frames_and_effects = tile.frames << 16 | int(look.def->waving) << 24;
+        QuadVertices& vertices = quads_.add();
 #pragma GCC unroll 4
         for (int corner = 0; corner < 4; ++corner) {
             const int right = corner >= 2;
             const int lower = corner == 1 || corner == 2;
             const Pos point = center + face_right[face] * lefts[right] + face_down[face] * tops[lower];
-            TerrainVertex& vertex = vertices[(corner - first_corner) & 3];
-            vertex.position = {std::int16_t(point.x), std::int16_t(point.y), std::int16_t(point.z)};
-            vertex.uv = {std::int16_t(us[right]), std::int16_t(vs[lower])};
-            vertex.effects = static_cast<std::uint8_t>(look.def->waving);
-            illuminate(vertex, light[corner], shade_by_face[face], look);
+            const Lit lit = lit_by(light[corner], shade_by_face[face], look);
+            const PackedVertex vertex = {
+                packed(point.x, point.y, point.z, tile.layer), block_and_frame_time,
+                packed(us[right], vs[lower], 0, 0) | tint_colour | std::uint64_t(lit.alpha) << 56,
+                lit.day | std::uint32_t(lit.night) << 8 | frames_and_effects};
+            vertex.write_to(vertices[(corner - first_corner) & 3]);
         }
         finish_quad(tile, face);
     }
@@ -373,19 +412,25 @@ private:
 
     /// What shines is brighter than the light it throws, so that a firefly's glow shows from afar, and has
     /// little shade.
-    static void illuminate(TerrainVertex& vertex, CornerLight light, float shade, const NodeLook& look) {
+    struct Lit {
+        std::uint8_t day, night, alpha;
+    };
+    static Lit lit_by(CornerLight light, float shade, const NodeLook& look) {
         const int shaded = int(shade * light.openness);
         if (look.def->light_source == 0) {
-            vertex.day = light.day;
-            vertex.night = light.night;
-            vertex.tint.a = static_cast<std::uint8_t>(shaded);
-            return;
+            return {light.day, light.night, static_cast<std::uint8_t>(shaded)};
         }
         constexpr int brighter_levels = 4;
         const int glow = std::min((look.def->light_source + brighter_levels) * 255 / max_source_light, 255);
-        vertex.day = std::max<int>(light.day, glow);
-        vertex.night = std::max<int>(light.night, glow);
-        vertex.tint.a = shaded + (255 - shaded) * glow / 384;
+        return {static_cast<std::uint8_t>(std::max<int>(light.day, glow)),
+                static_cast<std::uint8_t>(std::max<int>(light.night, glow)),
+                static_cast<std::uint8_t>(shaded + (255 - shaded) * glow / 384)};
+    }
+    static void illuminate(TerrainVertex& vertex, CornerLight light, float shade, const NodeLook& look) {
+        const Lit lit = lit_by(light, shade, look);
+        vertex.day = lit.day;
+        vertex.night = lit.night;
+        vertex.tint.a = lit.alpha;
     }
 
     void finish_quad(const TileLook& tile, int face) {
@@ -426,8 +471,13 @@ private:
             order[next[part_of_quad_[quad]]++] = quad;
         }
         mesh.quads.reserve(quads_.size());
-        for (const int quad : order) {
-            mesh.quads.push_back(quads_[quad]);
+        for (std::size_t start = 0, end = 0; start < order.size(); start = end) {
+            // Quads that follow one another in a part are copied in one go.
+            for (end = start + 1; end < order.size() && order[end] == order[end - 1] + 1;) {
+                ++end;
+            }
+            const QuadVertices* first = &quads_[order[start]];
+            mesh.quads.insert(mesh.quads.end(), first, first + (end - start));
         }
         return mesh;
     }
@@ -435,13 +485,12 @@ private:
     const NodeLooks& looks_;
     Pos block_;
     Neighborhood nodes_;
+    OpaqueRows opaque_rows_;
     NodeCovers covers_;
     SmoothLight light_;
     NodeShaper shaper_;
     /// By face, depth and row, a bit for each column.
     std::uint16_t showing_[face_count][block_size][block_size] = {};
-    /// Of the neighbourhood, by `y + side * z`: bit x is set where the node at x - 1 is opaque.
-    std::array<std::uint32_t, Neighborhood::side * Neighborhood::side> opaque_rows_;
     int cube_faces_ = 0;
     Slice slice_;
     Workbench& bench_;

@@ -2,14 +2,6 @@
 
 namespace tessalune::client {
 
-NodeCovers covers_of(const Neighborhood& nodes, const NodeLooks& looks) {
-    NodeCovers covers;
-    for (int index = 0; index < Neighborhood::volume; ++index) {
-        covers[index] = looks.cover(nodes.voxels[index].id);
-    }
-    return covers;
-}
-
 SmoothLight::SmoothLight(const Neighborhood& nodes, const NodeCovers& covers) {
     for (int index = 0; index < Neighborhood::volume; ++index) {
         const Voxel voxel = nodes.voxels[index];

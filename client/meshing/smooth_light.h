@@ -22,7 +22,6 @@ using FaceLight = std::array<CornerLight, 4>;
 
 /// Of each node of a neighbourhood.
 using NodeCovers = std::array<NodeCover, Neighborhood::volume>;
-NodeCovers covers_of(const Neighborhood& nodes, const NodeLooks& looks);
 
 class SmoothLight {
 public:
