@@ -167,6 +167,49 @@ TEST(Terrain, SeasRiversAndPoolsAreHeldInOnEverySide) {
     }
 }
 
+TEST(Terrain, ABiomeCoversItsSeaAndFillsItsRiversWithItsOwnNodes) {
+    Land land("v7");
+    land.add("ice", {});
+    Biome frozen = meadow();
+    frozen.water_top = {"a:ice", 3};
+    frozen.river_water = "a:ice";
+    frozen.riverbed = {"a:snow", 2};
+    land.terrain.register_biome(frozen);
+    land.start();
+
+    int x = 0;
+    while (land.terrain.ground_level(x, 0) > -10) {
+        x += chunk_size;
+    }
+    const NewChunk sea = land.terrain.make_chunk(chunk_around({x, 0, 0}));
+    int deep = 0;
+    for (const Pos column : Area{sea.chunk.area.min.with_y(0), sea.chunk.area.max.with_y(0)}) {
+        const int ground = land.terrain.ground_level(column.x, column.z);
+        if (ground < -4 && land.name(sea, column.with_y(-2)) == "a:water_source") {
+            ++deep;
+            for (const int y : {1, 0, -1}) {
+                ASSERT_EQ(land.name(sea, column.with_y(y)), "a:ice")
+                    << column.x << "," << y << "," << column.z;
+            }
+        }
+    }
+    EXPECT_GT(deep, 100);
+
+    const NewChunk river = land.first_chunk_with("a:snow");
+    EXPECT_THAT(land.find(river, "a:river_water_source"), ::testing::IsEmpty());
+    int frozen_over = 0;
+    for (const Pos bed : land.find(river, "a:snow")) {
+        if (land.name(river, bed.above()) != "a:snow" && bed.y < Terrain::water_level) {
+            ++frozen_over;
+            EXPECT_EQ(land.name(river, bed.below()), "a:snow");
+            for (Pos pos = bed.above(); pos.y <= Terrain::water_level; ++pos.y) {
+                ASSERT_EQ(land.name(river, pos), "a:ice");
+            }
+        }
+    }
+    EXPECT_GT(frozen_over, 10);
+}
+
 TEST(Terrain, AChunkAgreesWithTheAnswersForSinglePoints) {
     Land land("v7");
     land.add("snow_layer", {.drawtype = DrawType::nodebox});
