@@ -133,7 +133,7 @@ public:
         : looks_(looks),
           block_(snapshot.pos),
           nodes_(snapshot),
-          covers_(cover_rows(nodes_, looks, opaque_rows_)),
+          covers_(cover_rows(nodes_, looks, rows_)),
           light_(nodes_, covers_),
           shaper_(looks),
           bench_(workbench()),
@@ -161,18 +161,24 @@ public:
     }
 
 private:
-    /// Bit x is set where the node at x - 1 is opaque, by `y + side * z`.
-    using OpaqueRows = std::array<std::uint32_t, Neighborhood::side * Neighborhood::side>;
+    /// Of the neighbourhood's rows, by `y + side * z`: bit x stands for the node at x - 1.
+    struct RowBits {
+        std::array<std::uint32_t, Neighborhood::side * Neighborhood::side> opaque, drawn, opaque_cubes;
+    };
 
-    static NodeCovers cover_rows(const Neighborhood& nodes, const NodeLooks& looks, OpaqueRows& opaque_rows) {
+    static NodeCovers cover_rows(const Neighborhood& nodes, const NodeLooks& looks, RowBits& rows) {
         NodeCovers covers;
         for (int row = 0; row < Neighborhood::side * Neighborhood::side; ++row) {
-            std::uint32_t opaque = 0;
+            std::uint32_t opaque = 0, drawn = 0, opaque_cubes = 0;
             for (int x = 0, index = row * Neighborhood::side; x < Neighborhood::side; ++x, ++index) {
-                covers[index] = looks.cover(nodes.voxels[index].id);
-                opaque |= std::uint32_t(covers[index].opaque) << x;
+                const NodeCover cover = covers[index] = looks.cover(nodes.voxels[index].id);
+                opaque |= std::uint32_t(cover.opaque) << x;
+                drawn |= std::uint32_t(cover.drawn) << x;
+                opaque_cubes |= std::uint32_t(cover.opaque && cover.cube) << x;
             }
-            opaque_rows[row] = opaque;
+            rows.opaque[row] = opaque;
+            rows.drawn[row] = drawn;
+            rows.opaque_cubes[row] = opaque_cubes;
         }
         return covers;
     }
@@ -181,18 +187,19 @@ private:
     std::uint16_t scan_row(int y, int z) {
         // Bit x + 1 stands for the node at x. Only an opaque neighbour hides a face of an opaque node, since
         // a node of its own body is opaque too.
-        const auto row = [&](int dy, int dz) {
-            return opaque_rows_[(y + 1 + dy) + Neighborhood::side * (z + 1 + dz)];
-        };
+        const int here = (y + 1) + Neighborhood::side * (z + 1);
+        const auto row = [&](int dy, int dz) { return rows_.opaque[here + dy + Neighborhood::side * dz]; };
         const std::uint32_t middle = row(0, 0);
         const std::uint32_t hiding[face_count] = {row(1, 0) >> 1, row(-1, 0) >> 1, middle >> 2,
                                                   middle,         row(0, 1) >> 1,  row(0, -1) >> 1};
-        const std::uint32_t buried = hiding[0] & hiding[1] & hiding[2] & hiding[3] & hiding[4] & hiding[5];
-        for (Pos pos = {0, y, z}; pos.x < block_size; ++pos.x) {
+        const std::uint32_t all_hidden =
+            hiding[0] & hiding[1] & hiding[2] & hiding[3] & hiding[4] & hiding[5];
+        // A plain cube that neighbours hide on every side is not even looked at.
+        const unsigned candidates =
+            (rows_.drawn[here] >> 1) & ~((rows_.opaque_cubes[here] >> 1) & all_hidden);
+        for (unsigned rest = candidates & 0xffff; rest != 0; rest &= rest - 1) {
+            const Pos pos = {std::countr_zero(rest), y, z};
             const NodeCover cover = covers_[Neighborhood::index(pos)];
-            if (!cover.drawn || (cover.opaque && cover.cube && (buried >> pos.x & 1))) {
-                continue;
-            }
             const Site site(nodes_, pos);
             const Voxel voxel = site.voxel();
             FaceSet showing = 0;
@@ -485,7 +492,7 @@ private:
     const NodeLooks& looks_;
     Pos block_;
     Neighborhood nodes_;
-    OpaqueRows opaque_rows_;
+    RowBits rows_;
     NodeCovers covers_;
     SmoothLight light_;
     NodeShaper shaper_;

@@ -47,11 +47,12 @@ private:
     static constexpr int night_shift = 8, count_shift = 16, occlusion_shift = 24;
     static constexpr std::uint32_t solid_sample = 2u << occlusion_shift;
 
+    /// By the sum of four nodes' occlusion.
+    static constexpr std::uint8_t openness_by_occlusion[] = {255, 228, 200, 182, 165, 150, 136, 128, 120};
+    /// Times 256, by the number of levels that were summed: the factor that takes a mean of 15 to 255.
+    static constexpr std::uint32_t level_factor[] = {0, 4352, 2176, 1451, 1088};
+
     static CornerLight light_of(std::uint32_t sum) {
-        /// By the sum of four nodes' occlusion.
-        constexpr std::uint8_t openness_by_occlusion[] = {255, 228, 200, 182, 165, 150, 136, 128, 120};
-        /// Times 256, by the number of levels that were summed: the factor that takes a mean of 15 to 255.
-        constexpr std::uint32_t level_factor[] = {0, 4352, 2176, 1451, 1088};
         const std::uint32_t factor = level_factor[sum >> count_shift & 255];
         return {std::uint8_t((sum & 255) * factor >> 8),
                 std::uint8_t((sum >> night_shift & 255) * factor >> 8),
