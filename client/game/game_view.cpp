@@ -197,11 +197,12 @@ void Game::report_measured_frames() const {
     std::sort(own.begin(), own.end());
     const RenderStatistics drawn = renderer_.statistics();
     fmt::print("{} frames at view range {}: the game's own work took {:.2f} ms a frame on average, {:.2f} ms "
-               "in the middle and {:.2f} ms at most; OpenGL took {:.2f} ms a frame; {} draw calls, {} blocks "
-               "drawn\n",
+               "in the middle, {:.2f} ms or less in 95 of 100 and {:.2f} ms at most; OpenGL took {:.2f} ms a "
+               "frame; {} draw calls, {} blocks drawn\n",
                own.size(), render_options_.view_range,
-               std::accumulate(own.begin(), own.end(), 0.0) / own.size(), own[own.size() / 2], own.back(),
-               in_gl / own.size(), drawn.draw_calls, drawn.blocks_drawn);
+               std::accumulate(own.begin(), own.end(), 0.0) / own.size(), own[own.size() / 2],
+               own[own.size() * 95 / 100], own.back(), in_gl / own.size(), drawn.draw_calls,
+               drawn.blocks_drawn);
     std::fflush(stdout);
 }
 
