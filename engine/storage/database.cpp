@@ -40,12 +40,27 @@ struct Database::Connection {
     }
 
     /// With the mutex held. Whichever thread finds the damage, the file is written to no more.
-    void note_damage(const DamagedFile& fault) {
+    void note_damage(std::string_view reason) {
         if (!damage) {
-            damage = fault.what();
+            damage = std::string(reason);
             log.error("The world's database is damaged, and nothing more is written into it, so that what it "
                       "holds can still be rescued: {}",
-                      fault.what());
+                      reason);
+        }
+    }
+
+    /// The first work of the writing thread, so that nothing is written into a file that is damaged.
+    void check_file() {
+        std::optional<std::string> fault;
+        try {
+            file.check();
+        } catch (const std::exception& failure) {
+            // A file that cannot even be looked over is no safer to write into.
+            fault = failure.what();
+        }
+        if (fault) {
+            const std::lock_guard lock(mutex);
+            note_damage(*fault);
         }
     }
 
@@ -68,7 +83,7 @@ struct Database::Connection {
                     throw;
                 }
                 lock.lock();
-                note_damage(fault);
+                note_damage(fault.what());
                 lock.unlock();
                 divert();
                 file.write(writing);
@@ -120,7 +135,9 @@ struct Database::Connection {
 };
 
 Database::Database(const std::filesystem::path& folder, const Log& log)
-    : connection_(std::make_unique<Connection>(folder, log)) {}
+    : connection_(std::make_unique<Connection>(folder, log)) {
+    connection_->writer.submit([connection = connection_.get()] { connection->check_file(); });
+}
 
 Database::~Database() {
     connection_->writer.wait_until_idle();
@@ -139,7 +156,7 @@ std::optional<std::string> Database::get(Table table, std::string_view name) {
         packed = connection_->file.read_packed(key);
     } catch (const DamagedFile& fault) {
         const std::lock_guard lock(connection_->mutex);
-        connection_->note_damage(fault);
+        connection_->note_damage(fault.what());
         // Taken for absent, the record would be made anew and saved over what may yet be rescued.
         throw Error("the record \"{}\" in the table \"{}\" cannot be read: {}", name,
                     table_names[static_cast<int>(table)], fault.what());
@@ -165,7 +182,7 @@ std::vector<std::string> Database::keys(Table table) {
     try {
         stored = connection_->file.keys(table);
     } catch (const DamagedFile& fault) {
-        connection_->note_damage(fault);
+        connection_->note_damage(fault.what());
         throw;
     }
     std::set<std::string> keys(stored.begin(), stored.end());

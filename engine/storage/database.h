@@ -26,7 +26,9 @@ enum class Table {
 class Database {
 public:
     /// Opens or makes the database in the folder. Throws Error, and changes nothing, if another process
-    /// has the world open, or the database is damaged or of a newer format.
+    /// has the world open, or the file is plainly no world's database or of a newer format. The whole file is
+    /// looked over in the background before anything is written to it, and each page as it is read: damage
+    /// found so is reported, `damage` tells of it, and nothing more is written into the file.
     Database(const std::filesystem::path& folder, const Log& log);
     /// Waits for the commits under way. What was put after the last commit is dropped.
     ~Database();

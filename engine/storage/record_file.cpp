@@ -20,23 +20,18 @@ constexpr const char* file_name = "world.sqlite";
 constexpr const char* unsaved_file_name = "world-unsaved.sqlite";
 constexpr const char* file_name_stem = "world-unsaved";
 
-/// A damaged file is refused before anything is written to it, since writing might build on the damage.
-/// A damaged record inside a sound file is found by its checksum instead, when it is read.
-void check_structure(const Sqlite& connection, const std::filesystem::path& file) {
-    Sqlite::Statement check(connection, "PRAGMA quick_check(1)");
-    if (check.next() && check.bytes(0) != "ok") {
-        throw Error("{} is damaged: {}", file.string(), check.bytes(0));
-    }
+/// Each page is checked as it is read, so that damage is found before anything is written over it.
+Sqlite checked_connection(const std::filesystem::path& file) {
+    Sqlite connection(file);
+    connection.execute("PRAGMA cell_size_check = ON");
+    return connection;
 }
 
 Sqlite open_for_writing(const std::filesystem::path& file) {
-    Sqlite connection(file);
+    Sqlite connection = checked_connection(file);
     int version = 0;
     try {
         version = connection.ask_number("PRAGMA user_version");
-        if (version == format_version) {
-            check_structure(connection, file);
-        }
     } catch (const Error& fault) {
         throw Error("the world cannot be opened, and nothing in it has been changed: {}", fault.what());
     }
@@ -89,7 +84,7 @@ RecordFile::RecordFile(const std::filesystem::path& folder)
     : folder_(folder),
       lock_(folder),
       writer_(open_for_writing(folder / file_name)),
-      reader_(folder / file_name),
+      reader_(checked_connection(folder / file_name)),
       select_(reader_, "SELECT packed FROM records WHERE kind = ? AND key = ?") {}
 
 std::optional<std::string> RecordFile::read_packed(const RecordKey& key) {
@@ -122,6 +117,15 @@ void RecordFile::write(const RecordBatch& batch) {
     } catch (...) {
         target.roll_back();
         throw;
+    }
+}
+
+// It reads the whole file, which takes a while once the world is large, and so it is done on the writing
+// thread, ahead of every write.
+void RecordFile::check() {
+    Sqlite::Statement check(writer_, "PRAGMA quick_check(1)");
+    if (check.next() && check.bytes(0) != "ok") {
+        throw DamagedFile("{} is damaged: {}", (folder_ / file_name).string(), check.bytes(0));
     }
 }
 

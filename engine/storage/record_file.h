@@ -34,6 +34,7 @@ struct RecordBatch {
 
 class RecordFile {
 public:
+    /// Throws Error for a file that is plainly not a world's database, of a newer format, or in use.
     explicit RecordFile(const std::filesystem::path& folder);
 
     // For any thread, and never held up by a write.
@@ -44,6 +45,8 @@ public:
 
     /// All or nothing. For one thread at a time. Throws DamagedFile if the file turns out to be damaged.
     void write(const RecordBatch& batch);
+    /// Looks the whole file over, and throws DamagedFile for damage. For the writing thread.
+    void check();
     /// From now on, writes go to a new file beside this one, which nothing reads, so that a file found
     /// damaged stays as it is and whatever was to be saved is kept. Gives the new file. For the writing
     /// thread.

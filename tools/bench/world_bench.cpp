@@ -9,6 +9,7 @@
 #include "engine/core/workers.h"
 #include "engine/storage/database.h"
 #include "engine/world/block_keeper.h"
+#include "engine/world/block_record.h"
 #include "engine/world/chunk_light.h"
 #include "engine/world/world.h"
 #include "mods/game.h"
@@ -121,6 +122,64 @@ void start_world_with_every_package(benchmark::State& state) {
     }
 }
 BENCHMARK(start_world_with_every_package)->Unit(benchmark::kMillisecond);
+
+/// Opening a world's database, whose file is checked for damage. The argument is how many blocks it has
+/// stored: copies of the game's own land, as a player who has travelled for a while has.
+void open_a_world_of_stored_blocks(benchmark::State& state) {
+    const TemporaryFolder folder;
+    const Log quiet([](LogLevel, std::string_view) {});
+    std::vector<std::string> land;
+    {
+        Harness game(game_packages(), {.terrain = "v7", .folder = folder.path()},
+                     [](LogLevel, std::string_view) {});
+        game->world.generate_area(Area::around({0, 0, 0}, 100));
+        game->world.blocks().save();
+        game->database.flush();
+        for (const std::string& key : game->database.keys(Table::blocks)) {
+            if (block_of_key(key)) {
+                land.push_back(game->database.get(Table::blocks, key).value());
+            }
+        }
+    }
+    {
+        Database database(folder.path(), quiet);
+        const auto wanted = static_cast<int>(state.range(0));
+        for (int copy = 0; copy < wanted; ++copy) {
+            // Far from the land that was made, in columns of 64 blocks.
+            const Pos block = {1000 + copy / 64 % 256, copy % 64 - 32, 1000 + copy / (64 * 256)};
+            database.put(Table::blocks, block_key(block), land[copy % land.size()]);
+            if (copy % 20000 == 0) {
+                database.commit();
+            }
+        }
+        database.flush();
+    }
+    // The file is looked over on the writing thread, which the opening does not wait for but the first save
+    // does.
+    double checked_seconds = 0;
+    for (auto _ : state) {
+        std::optional<Database> database(std::in_place, folder.path(), quiet);
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        database->flush();
+        checked_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        database.reset();
+        state.ResumeTiming();
+    }
+    state.counters["checked_ms"] = checked_seconds * 1000 / static_cast<double>(state.iterations());
+    std::size_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    state.counters["megabytes"] = static_cast<double>(bytes) / (1 << 20);
+    state.counters["made_blocks"] = static_cast<double>(land.size());
+}
+BENCHMARK(open_a_world_of_stored_blocks)
+    ->Arg(50'000)
+    ->Arg(200'000)
+    ->Arg(1'000'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 /// The argument is how far out, in nodes, inactive land is loaded.
 void world_step_with_an_idle_player(benchmark::State& state) {

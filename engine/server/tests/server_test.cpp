@@ -1,8 +1,14 @@
 #include "engine/server/tests/small_world.h"
 
+#include <fstream>
+
+#include "engine/storage/sqlite.h"
+#include "engine/world/block_record.h"
+
 namespace tessalune {
 namespace {
 
+using testing::ElementsAre;
 using testing::HasSubstr;
 
 TEST(Server, AfterACrashAnItemIsInExactlyOnePlace) {
@@ -83,6 +89,51 @@ TEST(Server, CommandsCheckPrivilegesAndTheirInput) {
 
     game.restart();
     EXPECT_TRUE(game->privileges.has("ann", "give"));
+}
+
+TEST(Server, AWorldWhoseFileIsFoundDamagedStopsAndWritesNothingMoreIntoIt) {
+    const TemporaryFolder folder;
+    {
+        SmallWorld game({.folder = folder.path()});
+        game.fill({{-40, -20, -40}, {40, 10, 40}}, "kit:clay");
+        game->shut_down();
+    }
+    // The page that holds a block far from where the world starts, damaged in place.
+    const std::filesystem::path file = folder.path() / "world.sqlite";
+    Sqlite::Statement select(Sqlite(file), "SELECT packed FROM records WHERE kind = 1 AND key = ?");
+    ASSERT_TRUE(select.with(block_key({2, 0, 2})).next());
+    constexpr std::size_t page_size = 4096;
+    const std::size_t page = read_file(file)->find(select.bytes(0)) / page_size * page_size;
+    {
+        std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+        stream.seekp(static_cast<std::streamoff>(page));
+        stream.write("\xff\xff\xff\xff", 4);
+    }
+    const auto damaged = read_file(file);
+
+    std::vector<std::string> failures;
+    const auto attempt = [&](const std::function<void()>& work) {
+        try {
+            work();
+            failures.emplace_back();
+        } catch (const Error& failure) {
+            failures.emplace_back(failure.what());
+        }
+    };
+    attempt([&] {
+        SmallWorld game({.folder = folder.path()});
+        attempt([&] { game->database.flush(); });
+        attempt([&] { game.step(); });
+        attempt([&] { game->shut_down(); });
+    });
+    // The shutdown fails in words too: what it saves goes elsewhere, unless saving needs a record that lies
+    // in the damaged page.
+    EXPECT_THAT(
+        failures,
+        ElementsAre(HasSubstr("damaged"), HasSubstr("The world's database is damaged"),
+                    testing::AnyOf(HasSubstr("world-unsaved.sqlite"), HasSubstr("cannot be read")), ""));
+    EXPECT_TRUE(read_file(file) == damaged);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "world-unsaved.sqlite"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 namespace tessalune {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
@@ -184,24 +185,42 @@ TEST_F(DatabaseTest, ADamagedFileIsRefusedAndADamagedRecordSetAsideWithTheRestKe
     database->flush();
     EXPECT_EQ(Sqlite(file()).ask_number("SELECT count(*) FROM damaged WHERE length(packed) > 2000"), 1);
 
-    // The pages that hold the tree of keys, and the end of the file.
-    const std::pair<const char*, std::function<void()>> damages[] = {
-        {"page header", [&] { flip(4096 + 8, 4); }},
-        {"truncated", [&] { std::filesystem::resize_file(file(), std::filesystem::file_size(file()) / 2); }},
+    // The pages that hold the tree of keys, a page of records, and the end of the file. Some damage is seen
+    // at once, the rest as the file is looked over; either way nothing more is written into it.
+    struct Damage {
+        const char* name;
+        std::function<void()> make;
+        bool refused_at_once;
     };
-    for (const auto& [damage, make] : damages) {
-        SCOPED_TRACE(damage);
+    const Damage damages[] = {
+        {"page header", [&] { flip(4096 + 8, 4); }, false},
+        {"page of records", [&] { flip(read_file(file())->find(noise(150)) / 4096 * 4096, 4); }, false},
+        {"truncated", [&] { std::filesystem::resize_file(file(), std::filesystem::file_size(file()) / 2); },
+         true},
+    };
+    for (const auto& [name, make, refused_at_once] : damages) {
+        SCOPED_TRACE(name);
         fill();
         make();
         const auto before = read_file(file());
-        EXPECT_THAT([&] { reopen(); }, ThrowsMessage<Error>(HasSubstr("nothing in it has been changed")));
-        EXPECT_EQ(read_file(file()), before);
+        if (refused_at_once) {
+            EXPECT_THAT([&] { reopen(); }, ThrowsMessage<Error>(HasSubstr("nothing in it has been changed")));
+        } else {
+            reopen().put(Table::players, "zoe", "unsaved");
+            EXPECT_THAT([&] { database->flush(); }, ThrowsMessage<Error>(HasSubstr("damaged")));
+            EXPECT_TRUE(database->damage());
+            EXPECT_THAT(errors,
+                        Contains(HasSubstr("database is damaged, and nothing more is written into it")));
+            database.reset();
+        }
+        EXPECT_TRUE(read_file(file()) == before);
     }
 }
 
 TEST_F(DatabaseTest, DamageFoundWhileOpenLeavesTheFileAsItWasAndKeepsWhatWasToBeSaved) {
     fill();
-    reopen().put(Table::players, "zoe", "unsaved");
+    reopen().flush();
+    database->put(Table::players, "zoe", "unsaved");
     constexpr std::size_t page_size = 4096;
     flip(read_file(file())->find(noise(77)) / page_size * page_size, 4);
     const auto damaged = read_file(file());
@@ -220,7 +239,6 @@ TEST_F(DatabaseTest, DamageFoundWhileOpenLeavesTheFileAsItWasAndKeepsWhatWasToBe
 
     Sqlite unsaved(folder.path() / "world-unsaved.sqlite");
     EXPECT_EQ(unsaved.ask_number("SELECT count(*) FROM records"), 2);
-    EXPECT_THAT([&] { reopen(); }, ThrowsMessage<Error>(HasSubstr("nothing in it has been changed")));
 }
 
 }  // namespace
