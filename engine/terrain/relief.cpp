@@ -13,6 +13,8 @@ constexpr int flat_ground = 8;
 constexpr int sample_spacing = 4;
 constexpr double bend_reach = 60;
 constexpr double home_radius = 220;
+/// Within about so far of the origin, land is favoured over sea.
+constexpr double home_land_radius = 380;
 constexpr double hill_height = 44;
 constexpr double foothill_height = 18;
 constexpr double peak_height = 205;
@@ -125,7 +127,9 @@ Relief::Relief(Landscape landscape, std::uint64_t world_seed)
 /// Below 0 at sea and about 1 far inland. Land is favoured around the origin, where players start.
 double Relief::landness(Vec2 point, Vec2 bent) const {
     const double land = 0.24 + 0.8 * continents_.at(bent) + 0.36 * coasts_.at(point.x, point.y);
-    return mix(land, std::max(land, 0.45), homeliness(point));
+    const double near_home =
+        1 / (1 + (point.x * point.x + point.y * point.y) / (home_land_radius * home_land_radius));
+    return mix(land, std::max(land, 0.45), near_home);
 }
 
 /// A river runs where its field is 0. Dividing by the field's slope gives it an even width.

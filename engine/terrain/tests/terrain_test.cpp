@@ -148,6 +148,14 @@ TEST(Terrain, LandPrevailsWithLowlandsSeasAndMountains) {
         EXPECT_GT(percentile(45), Terrain::water_level);
         EXPECT_LT(percentile(50), 14);
         EXPECT_GT(percentile(99), 80);
+
+        // Around the start most of the land is dry.
+        int dry = 0;
+        const Area near_start{{-20, 0, -20}, {20, 0, 20}};
+        for (const Pos step : near_start) {
+            dry += land.terrain.ground_level(step.x * 50, step.z * 50) >= Terrain::water_level ? 1 : 0;
+        }
+        EXPECT_GT(dry, near_start.volume() * 2 / 3) << seed;
     }
 }
 
