@@ -347,7 +347,8 @@ void Animal::mount(Player& player, std::optional<MountParams> params) {
 void Animal::punch(const Punch& hit) {
     basic_punch_func(hit);
     puncher = hit.puncher.ref();
-    if (animal.flee_puncher && !is_running(flee_from_target)) {
+    // One that is dying goes on dying, however often it is hit.
+    if (animal.flee_puncher && hp > 0 && !is_running(flee_from_target)) {
         clear_utility();
     }
 }

@@ -226,15 +226,23 @@ TEST_F(Meadow, AnAnimalEatsDroppedFoodOneItemAtATime) {
     EXPECT_FALSE(food) << "the last one takes the item away";
 }
 
-TEST_F(Meadow, ADeadAnimalFallsOverAndIsGoneOneAndAHalfSecondsLater) {
-    const ObjectRef cow = spawn("ferrowen:cow");
-    game.step(1);
-    animal(cow).hp = 0;
-    game.step(1.2);
-    EXPECT_TRUE(cow);
-    EXPECT_TRUE(animal(cow).is_running(die));
-    game.step(0.5);
-    EXPECT_FALSE(cow);
+TEST_F(Meadow, ADeadAnimalFallsOverAndIsGoneOneAndAHalfSecondsLaterEvenIfItIsStillHit) {
+    for (const bool hit : {false, true}) {
+        const ObjectRef cow = spawn("ferrowen:cow");
+        game.step(1);
+        animal(cow).hp = 0;
+        for (int steps = 0; steps < 24; ++steps) {
+            if (hit) {
+                ann.move_to(cow->position().offset(0, 0, 1.5));
+                ann.punch(cow);
+            }
+            game.step();
+        }
+        EXPECT_TRUE(cow);
+        EXPECT_TRUE(animal(cow).is_running(die)) << hit;
+        game.step(0.5);
+        EXPECT_FALSE(cow) << hit;
+    }
 }
 
 TEST_F(Meadow, GrazingTurnsTheTurfAheadToDirtAndGrowsTheProductBack) {
