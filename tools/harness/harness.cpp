@@ -10,6 +10,7 @@ Harness::Harness(std::vector<PackageEntry> packages, const HarnessOptions& optio
                .seed = options.seed,
                .terrain = options.terrain,
                .singleplayer = !options.multiplayer,
+               .admin = options.admin,
                .clock = Clock::Mode::simulated,
                .log = std::move(log)} {
     options_.folder = options.folder ? *options.folder : temporary_.emplace().path();

@@ -18,6 +18,9 @@ struct HarnessOptions {
     std::string terrain = "none";
     std::uint64_t seed = 1;
     bool multiplayer = false;
+    /// The owner of the single-player world, or the server's administrator, who holds their privileges
+    /// without being granted them.
+    std::string admin;
     /// If absent, a temporary one.
     std::optional<std::filesystem::path> folder;
 };

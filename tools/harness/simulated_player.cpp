@@ -1,5 +1,8 @@
 #include "tools/harness/simulated_player.h"
 
+#include "engine/objects/dropped_item.h"
+#include "engine/scene/hud.h"
+
 namespace tessalune {
 namespace {
 
@@ -150,6 +153,86 @@ int SimulatedPlayer::count(std::string_view item) const {
         total += stack.name() == item ? stack.count() : 0;
     }
     return total;
+}
+
+int SimulatedPlayer::slot_of(std::string_view item) const {
+    const std::vector<ItemStack>& main = player().inventory.list("main");
+    for (int slot = 0; slot < int(main.size()); ++slot) {
+        if (item.empty() ? main[slot].empty() : main[slot].name() == item) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+bool SimulatedPlayer::take_in_hand(std::string_view item) {
+    int slot = slot_of(item);
+    if (slot < 0) {
+        return false;
+    }
+    if (slot >= hotbar_size) {
+        // A whole stack moved onto another swaps with it; an empty slot is filled from the hotbar instead.
+        const int last = hotbar_size - 1;
+        if (item.empty() ? transfer(own_slot("main", last), own_slot("main", slot)) == 0
+                         : transfer(own_slot("main", slot), own_slot("main", last)) == 0) {
+            return false;
+        }
+        slot = last;
+    }
+    server_.input.select_slot(player(), slot);
+    return true;
+}
+
+ItemStack SimulatedPlayer::craft(const std::vector<RecipeRow>& rows) {
+    constexpr int grid_width = 3;
+    bool is_laid = true;
+    for (int row = 0; row < int(rows.size()); ++row) {
+        for (int column = 0; column < int(rows[row].cells.size()); ++column) {
+            const std::string& item = rows[row].cells[column];
+            if (item.empty()) {
+                continue;
+            }
+            const int slot = slot_of(item);
+            is_laid = is_laid && slot >= 0 &&
+                      transfer(own_slot("main", slot), own_slot("craft", row * grid_width + column), 1) == 1;
+        }
+    }
+    ItemStack made = is_laid ? player().inventory.stack("craftpreview", 0) : ItemStack();
+    if (!made.empty()) {
+        int room = -1;
+        const std::vector<ItemStack>& main = player().inventory.list("main");
+        for (int slot = 0; slot < int(main.size()) && room < 0; ++slot) {
+            if (main[slot].stacks_with(made) &&
+                main[slot].count() + made.count() <= server_.content.stack_max(made)) {
+                room = slot;
+            }
+        }
+        room = room >= 0 ? room : slot_of("");
+        if (room < 0 || transfer(own_slot("craftpreview", 0), own_slot("main", room)) != made.count()) {
+            made = {};
+        }
+    }
+    for (int slot = 0; slot < player().inventory.size("craft"); ++slot) {
+        if (!player().inventory.stack("craft", slot).empty()) {
+            server_.input.transfer_anywhere(player(), own_slot("craft", slot), ListAddress{.list = "main"},
+                                            0);
+        }
+    }
+    return made;
+}
+
+int SimulatedPlayer::pick_up(double radius) {
+    int taken = 0;
+    for (const ObjectRef& object : server_.objects.all()) {
+        const auto* dropped = object.as<DroppedItem>();
+        if (dropped && distance(object->position(), player().position()) <= radius) {
+            const std::string item = dropped->item().name();
+            const int before = count(item);
+            punch(object);
+            taken += count(item) - before;
+        }
+    }
+    return taken;
 }
 
 std::string SimulatedPlayer::form() const {

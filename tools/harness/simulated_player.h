@@ -56,6 +56,17 @@ public:
 
     /// How many of the item there are in "main".
     int count(std::string_view item) const;
+    /// The first slot of "main" that holds the item, or the first empty one for ""; -1 if there is none.
+    int slot_of(std::string_view item) const;
+    /// Selects the slot that holds the item, or an empty one for "", first swapping it into the hotbar if it
+    /// lies further in. False if there is none.
+    bool take_in_hand(std::string_view item);
+    /// Lays one of each item of the rows, "" for a gap, from "main" on the crafting grid, and takes what they
+    /// make into "main". Returns what was made, or nothing if the items are missing, make nothing or find no
+    /// room; what is left on the grid goes back to "main".
+    ItemStack craft(const std::vector<RecipeRow>& rows);
+    /// Punches every dropped item within the distance, as a player gathers them. Returns how many it took.
+    int pick_up(double radius);
     /// The open form as it reads; empty if none is open.
     std::string form() const;
 
