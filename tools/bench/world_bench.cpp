@@ -123,15 +123,12 @@ void start_world_with_every_package(benchmark::State& state) {
 }
 BENCHMARK(start_world_with_every_package)->Unit(benchmark::kMillisecond);
 
-/// Opening a world's database, whose file is checked for damage. The argument is how many blocks it has
-/// stored: copies of the game's own land, as a player who has travelled for a while has.
-void open_a_world_of_stored_blocks(benchmark::State& state) {
-    const TemporaryFolder folder;
-    const Log quiet([](LogLevel, std::string_view) {});
+/// A world's folder whose database holds so many blocks: copies of the game's own land, as a player who has
+/// travelled for a while has. Gives where they are.
+std::vector<Pos> store_blocks(const std::filesystem::path& folder, int count) {
     std::vector<std::string> land;
     {
-        Harness game(game_packages(), {.terrain = "v7", .folder = folder.path()},
-                     [](LogLevel, std::string_view) {});
+        Harness game(game_packages(), {.terrain = "v7", .folder = folder}, [](LogLevel, std::string_view) {});
         game->world.generate_area(Area::around({0, 0, 0}, 100));
         game->world.blocks().save();
         game->database.flush();
@@ -141,19 +138,27 @@ void open_a_world_of_stored_blocks(benchmark::State& state) {
             }
         }
     }
-    {
-        Database database(folder.path(), quiet);
-        const auto wanted = static_cast<int>(state.range(0));
-        for (int copy = 0; copy < wanted; ++copy) {
-            // Far from the land that was made, in columns of 64 blocks.
-            const Pos block = {1000 + copy / 64 % 256, copy % 64 - 32, 1000 + copy / (64 * 256)};
-            database.put(Table::blocks, block_key(block), land[copy % land.size()]);
-            if (copy % 20000 == 0) {
-                database.commit();
-            }
+    const Log quiet([](LogLevel, std::string_view) {});
+    Database database(folder, quiet);
+    std::vector<Pos> stored;
+    for (int copy = 0; copy < count; ++copy) {
+        // Far from the land that was made, in columns of 64 blocks.
+        const Pos block = {1000 + copy / 64 % 256, copy % 64 - 32, 1000 + copy / (64 * 256)};
+        database.put(Table::blocks, block_key(block), land[copy % land.size()]);
+        stored.push_back(block);
+        if (copy % 20000 == 0) {
+            database.commit();
         }
-        database.flush();
     }
+    database.flush();
+    return stored;
+}
+
+/// Opening a world's database, whose file is checked for damage. The argument is how many blocks it holds.
+void open_a_world_of_stored_blocks(benchmark::State& state) {
+    const TemporaryFolder folder;
+    store_blocks(folder.path(), static_cast<int>(state.range(0)));
+    const Log quiet([](LogLevel, std::string_view) {});
     // The file is looked over on the writing thread, which the opening does not wait for but the first save
     // does.
     double checked_seconds = 0;
@@ -172,7 +177,6 @@ void open_a_world_of_stored_blocks(benchmark::State& state) {
         bytes += entry.is_regular_file() ? entry.file_size() : 0;
     }
     state.counters["megabytes"] = static_cast<double>(bytes) / (1 << 20);
-    state.counters["made_blocks"] = static_cast<double>(land.size());
 }
 BENCHMARK(open_a_world_of_stored_blocks)
     ->Arg(50'000)
@@ -180,6 +184,21 @@ BENCHMARK(open_a_world_of_stored_blocks)
     ->Arg(1'000'000)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+/// Reading a stored block, as the workers do when a player walks into land that was made before.
+void read_a_stored_block(benchmark::State& state) {
+    const TemporaryFolder folder;
+    const std::vector<Pos> stored = store_blocks(folder.path(), 200'000);
+    const Log quiet([](LogLevel, std::string_view) {});
+    Database database(folder.path(), quiet);
+    database.flush();
+    Random random(1);
+    for (auto _ : state) {
+        const Pos block = stored[random.integer(0, static_cast<int>(stored.size()) - 1)];
+        benchmark::DoNotOptimize(database.get(Table::blocks, block_key(block)));
+    }
+}
+BENCHMARK(read_a_stored_block)->Unit(benchmark::kMicrosecond);
 
 /// The argument is how far out, in nodes, inactive land is loaded.
 void world_step_with_an_idle_player(benchmark::State& state) {
