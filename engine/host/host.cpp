@@ -9,6 +9,9 @@ constexpr int default_max_users = 64;
 constexpr std::size_t shared_land_budget = 1 << 20;
 constexpr std::size_t single_land_budget = 3 << 20;
 
+/// Threads that compress what a server sends, besides the game's own.
+constexpr int packing_helpers = 3;
+
 /// Nobody has registered this privilege, so no player can be granted it.
 constexpr const char* console_privilege = "console";
 
@@ -33,7 +36,8 @@ void read_server_settings(const Server& server) {
 Host::Host(const ServerOptions& options)
     : server_(options),
       identity_(options.singleplayer ? Identity() : Identity::kept_in(options.folder / "server.key")),
-      accounts_(server_, options.admin) {
+      accounts_(server_, options.admin),
+      packer_(options.singleplayer ? 0 : packing_helpers) {
     register_key_command();
     read_server_settings(server_);
 }
@@ -107,6 +111,18 @@ void Host::report(const BlockKeeper::Changes& changes) {
     std::size_t budget = server_.info.singleplayer ? single_land_budget : shared_land_budget;
     for (Session& session : sessions_) {
         budget -= std::min(budget, session.report(changes, budget));
+    }
+    std::vector<std::pair<std::string, bool>> packets;
+    std::vector<Session*> recipients;
+    for (Session& session : sessions_) {
+        if (auto report = session.take_report(); !report.first.empty()) {
+            packets.push_back(std::move(report));
+            recipients.push_back(&session);
+        }
+    }
+    packer_.pack(packets);
+    for (std::size_t index = 0; index < packets.size(); ++index) {
+        recipients[index]->send_report(std::move(packets[index].first));
     }
     sessions_.remove_if([](const Session& session) { return session.is_over(); });
     // Each in turn is the first to be served.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/host/accounts.h"
+#include "engine/host/packer.h"
 #include "engine/host/session.h"
 
 namespace tessalune {
@@ -43,6 +44,7 @@ private:
     Identity identity_;
     Accounts accounts_;
     std::list<Session> sessions_;
+    Packer packer_;
 };
 
 }  // namespace tessalune

@@ -130,9 +130,19 @@ std::size_t Session::report(const BlockKeeper::Changes& changes, std::size_t lan
     if (stay_) {
         stay_->report(changes, affordable(land_budget), outbox_);
     }
-    const std::size_t size = outbox_.size();
-    flush();
-    return size;
+    return outbox_.size();
+}
+
+std::pair<std::string, bool> Session::take_report() {
+    if (is_over() || outbox_.size() == 0) {
+        return {};
+    }
+    return {outbox_.take_messages(), is_remote()};
+}
+
+void Session::send_report(std::string packet) {
+    bytes_out_.charge(static_cast<double>(packet.size()));
+    pipe_->send(std::move(packet));
 }
 
 std::size_t Session::affordable(std::size_t land_budget) const {
@@ -145,9 +155,7 @@ std::size_t Session::affordable(std::size_t land_budget) const {
 
 void Session::flush() {
     if (outbox_.size() > 0) {
-        std::string packet = outbox_.take_packet(is_remote());
-        bytes_out_.charge(static_cast<double>(packet.size()));
-        pipe_->send(std::move(packet));
+        send_report(outbox_.take_packet(is_remote()));
     }
 }
 

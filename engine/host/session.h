@@ -27,8 +27,12 @@ public:
 
     /// Acts on what the peer has sent in the last so many real seconds.
     void listen(double seconds);
-    /// Sends the step's news, and returns how many bytes those were before compression.
+    /// Gathers the step's news, and returns how many bytes those were before compression.
     std::size_t report(const BlockKeeper::Changes& changes, std::size_t land_budget);
+    /// What `report` gathered, for `pack_packet`, and whether to compress it. Empty if there is nothing.
+    std::pair<std::string, bool> take_report();
+    /// Sends a packet that `pack_packet` made of the report.
+    void send_report(std::string packet);
     /// The player leaves through the ordinary handlers, and the peer is told why.
     void end(std::string_view reason);
 

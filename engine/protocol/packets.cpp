@@ -286,9 +286,16 @@ void Outbox::add(const ServerMessage& message) {
     Encoder{writer_}.put(message);
 }
 
-// The last byte tells whether those before it are compressed.
 std::string Outbox::take_packet(bool compressed) {
-    std::string packet = std::exchange(writer_, {}).take();
+    return pack_packet(take_messages(), compressed);
+}
+
+std::string Outbox::take_messages() {
+    return std::exchange(writer_, {}).take();
+}
+
+// The last byte tells whether those before it are compressed.
+std::string pack_packet(std::string packet, bool compressed) {
     compressed = compressed && packet.size() >= least_bytes_to_compress;
     if (compressed) {
         packet = zstd_compress(packet);

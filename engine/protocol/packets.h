@@ -26,10 +26,15 @@ public:
     std::size_t size() const { return writer_.bytes().size(); }
     /// Leaves the outbox empty.
     std::string take_packet(bool compressed);
+    /// The messages as they stand, for `pack_packet`. Leaves the outbox empty.
+    std::string take_messages();
 
 private:
     ByteWriter writer_;
 };
+
+/// Makes a server's packet of the messages that an outbox gave. For any thread.
+std::string pack_packet(std::string messages, bool compressed);
 
 /// Reads one server's packets, and remembers from its definitions which node ids there are.
 class Inbox {
