@@ -7,10 +7,14 @@ namespace tessalune {
 
 namespace {
 
-constexpr int unused_steps_before_unloading = 30 * steps_per_second;
-constexpr int visits_per_step = 192;
+/// Long enough for a player who turns back, short enough that a crowd walking into new land leaves little
+/// behind it in memory.
+constexpr int unused_steps_before_unloading = 10 * steps_per_second;
+/// A visit is cheap, and must keep up with a crowd's active blocks; an unload may write the block.
+constexpr int visits_per_step = 2048;
+constexpr int unloads_per_step = 256;
 /// New land is put into the database bit by bit, or a save would have all of it to do in one step.
-constexpr std::size_t tolerated_unsaved_blocks = 128;
+constexpr std::size_t tolerated_unsaved_blocks = 32;
 constexpr int early_writes_per_step = 128;
 
 }  // namespace
@@ -114,7 +118,9 @@ std::vector<Pos> BlockStore::take_changed() {
 
 void BlockStore::tidy() {
     const std::int64_t now = context_.clock.steps();
-    for (int left = visits_per_step; left > 0 && !visits_.empty() && visits_.front().step <= now; --left) {
+    int unloads_left = unloads_per_step;
+    for (int left = visits_per_step;
+         left > 0 && unloads_left > 0 && !visits_.empty() && visits_.front().step <= now; --left) {
         const Pos block = visits_.front().block;
         visits_.pop_front();
         BlockRecord& record = records_.at(block);
@@ -123,6 +129,7 @@ void BlockStore::tidy() {
             visits_.push_back({now + unused_steps_before_unloading, block});
         } else {
             unload(block, record);
+            --unloads_left;
         }
     }
     for (int left = early_writes_per_step; left > 0 && unsaved_.size() > tolerated_unsaved_blocks; --left) {
