@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "engine/core/files.h"
@@ -34,6 +35,13 @@ ServerOptions new_world(const TemporaryFolder& folder) {
             .settings = {"log_level=warning", "enable_damage=false"},
             .seed = 1,
             .admin = "owner"};
+}
+
+/// The processor time of the calling thread: on a machine that others load, a step's own cost.
+double thread_processor_ms() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
 }
 
 double resident_megabytes() {
@@ -185,10 +193,14 @@ void server_with_bots(benchmark::State& state) {
         std::atomic<bool> stop = false;
         std::thread bots(run_bots, server.port(), static_cast<int>(state.range(0)), std::cref(stop));
 
-        std::vector<double> steps;
+        std::vector<double> steps, processor_steps;
         const Stopwatch watch;
+        double processor_ms = thread_processor_ms();
         server.run([&](double took) {
             steps.push_back(took * 1000);
+            // The network's share, which is served on the same thread, is counted in as well.
+            const double now = thread_processor_ms();
+            processor_steps.push_back(now - std::exchange(processor_ms, now));
             const double share = watch.seconds() / seconds;
             const int quarter = std::min(1 + static_cast<int>(share * 4), 4);
             state.counters[fmt::format("MB_quarter_{}", quarter)] = resident_megabytes();
@@ -199,13 +211,21 @@ void server_with_bots(benchmark::State& state) {
         bots.join();
 
         std::sort(steps.begin(), steps.end());
+        std::sort(processor_steps.begin(), processor_steps.end());
         state.counters["steps_per_s"] = static_cast<double>(steps.size()) / seconds;
         state.counters["median_ms"] = steps[steps.size() / 2];
         state.counters["p99_ms"] = steps[steps.size() * 99 / 100];
+        state.counters["p99_cpu_ms"] = processor_steps[processor_steps.size() * 99 / 100];
     }
 }
-// The small one is short enough to run under the sanitizers.
-BENCHMARK(server_with_bots)->Args({32, 120})->Args({4, 20})->Iterations(1)->Unit(benchmark::kSecond);
+// The small one is short enough to run under the sanitizers, and the long one shows whether memory levels
+// off.
+BENCHMARK(server_with_bots)
+    ->Args({32, 120})
+    ->Args({4, 20})
+    ->Args({32, 480})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tessalune
