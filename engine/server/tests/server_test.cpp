@@ -100,10 +100,15 @@ TEST(Server, AWorldWhoseFileIsFoundDamagedStopsAndWritesNothingMoreIntoIt) {
     }
     // The page that holds a block far from where the world starts, damaged in place.
     const std::filesystem::path file = folder.path() / "world.sqlite";
-    Sqlite::Statement select(Sqlite(file), "SELECT packed FROM records WHERE kind = 1 AND key = ?");
-    ASSERT_TRUE(select.with(block_key({2, 0, 2})).next());
+    std::string packed;
+    {
+        const Sqlite inspector(file);
+        Sqlite::Statement select(inspector, "SELECT packed FROM records WHERE kind = 1 AND key = ?");
+        ASSERT_TRUE(select.with(block_key({2, 0, 2})).next());
+        packed = select.bytes(0);
+    }
     constexpr std::size_t page_size = 4096;
-    const std::size_t page = read_file(file)->find(select.bytes(0)) / page_size * page_size;
+    const std::size_t page = read_file(file)->find(packed) / page_size * page_size;
     {
         std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
         stream.seekp(static_cast<std::streamoff>(page));
