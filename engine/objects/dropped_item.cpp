@@ -107,7 +107,7 @@ void DroppedItem::slide(double dtime) {
 
 void DroppedItem::gather_its_like() {
     const int stack_max = habitat().world().map().content().stack_max(item_);
-    for (const ObjectRef& near : habitat().in_radius(position(), merge_radius)) {
+    for (const ObjectRef& near : habitat().items_in_radius(position(), merge_radius)) {
         auto* other = near.as<DroppedItem>();
         if (other && other != this && !other->parent() && other->item_.stacks_with(item_) &&
             item_.count() + other->item_.count() <= stack_max) {

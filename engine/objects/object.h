@@ -120,6 +120,8 @@ private:
     void cut_ties();
 
     Objects* habitat_ = nullptr;
+    /// Whether it is a DroppedItem, and so in the habitat's index of those too.
+    bool is_item_ = false;
     std::shared_ptr<ObjectRef::Anchor> anchor_;
     std::string entity_name_;
     Vec3 position_, velocity_, acceleration_, rotation_;

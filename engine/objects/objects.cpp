@@ -13,6 +13,16 @@ double extent_of(const Box& box) {
     return std::max({-box.min.x, -box.min.y, -box.min.z, box.max.x, box.max.y, box.max.z});
 }
 
+std::vector<ObjectRef> within(const SpatialIndex& index, Vec3 center, double radius) {
+    std::vector<ObjectRef> found;
+    for (const Object* object : index.find(Box{center, center}.grown(radius))) {
+        if ((object->position() - center).length_squared() <= radius * radius) {
+            found.push_back(object->ref());
+        }
+    }
+    return found;
+}
+
 bool is_solid(const Object& object) {
     return object.properties->physical && object.properties->collide_with_objects && !object.parent();
 }
@@ -69,7 +79,11 @@ void Objects::adopt(std::unique_ptr<Object> object, Vec3 position) {
     object->habitat_ = this;
     object->anchor_->id = ++last_id_;
     object->position_ = position;
+    object->is_item_ = dynamic_cast<const DroppedItem*>(object.get()) != nullptr;
     index_.insert(*object, position);
+    if (object->is_item_) {
+        items_.insert(*object, position);
+    }
     note_extent(*object);
     objects_.push_back(std::move(object));
 }
@@ -87,6 +101,9 @@ void Objects::retire(Object& object) {
     object.cut_ties();
     if (!object.is_removed()) {
         index_.erase(object, object.position_);
+        if (object.is_item_) {
+            items_.erase(object, object.position_);
+        }
         object.anchor_->object = nullptr;
     }
 }
@@ -104,14 +121,19 @@ void Objects::clear() {
     on_cleared.emit();
 }
 
-std::vector<ObjectRef> Objects::in_radius(Vec3 center, double radius) const {
-    std::vector<ObjectRef> found;
-    for (const Object* object : index_.find(Box{center, center}.grown(radius))) {
-        if ((object->position() - center).length_squared() <= radius * radius) {
-            found.push_back(object->ref());
-        }
+void Objects::moved(Object& object, Vec3 before) {
+    index_.move(object, before, object.position());
+    if (object.is_item_) {
+        items_.move(object, before, object.position());
     }
-    return found;
+}
+
+std::vector<ObjectRef> Objects::in_radius(Vec3 center, double radius) const {
+    return within(index_, center, radius);
+}
+
+std::vector<ObjectRef> Objects::items_in_radius(Vec3 center, double radius) const {
+    return within(items_, center, radius);
 }
 
 std::vector<ObjectRef> Objects::in_box(const Box& box) const {

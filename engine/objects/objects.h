@@ -44,6 +44,8 @@ public:
     ObjectRef add_item(Vec3 position, const ItemStack& stack);
 
     std::vector<ObjectRef> in_radius(Vec3 center, double radius) const;
+    /// Only the DroppedItems of `in_radius`, at the cost of those alone.
+    std::vector<ObjectRef> items_in_radius(Vec3 center, double radius) const;
     std::vector<ObjectRef> in_box(const Box& box) const;
     std::vector<ObjectRef> all() const;
     ObjectRef find(ObjectId id) const;
@@ -83,7 +85,7 @@ public:
 private:
     friend class Object;
 
-    void moved(Object& object, Vec3 before) { index_.move(object, before, object.position()); }
+    void moved(Object& object, Vec3 before);
     MoveResult move(Entity& entity);
     std::vector<Obstacle> obstacles_for(const Entity& entity) const;
     void note_extent(const Object& object);
@@ -94,6 +96,8 @@ private:
     /// In order of id, retired ones included.
     std::vector<std::unique_ptr<Object>> objects_;
     SpatialIndex index_;
+    /// The DroppedItems again, which animals look for among crowds of others.
+    SpatialIndex items_;
     ObjectId last_id_ = 0;
     /// How far any object's boxes have reached from its position, which a search for boxes must allow for.
     double largest_extent_ = 0;

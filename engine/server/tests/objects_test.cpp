@@ -76,6 +76,20 @@ TEST_F(ObjectsTest, ARiderFollowsAndComesFreeWhenTheMountDies) {
     EXPECT_FALSE(ann->parent());
 }
 
+TEST_F(ObjectsTest, TheSearchForItemsFindsThemAloneWhereverTheyGo) {
+    game.spawn("kit:counter", {1, 0, 0});
+    const ObjectRef near = game->objects.add_item({0, 0, 1}, "kit:clay");
+    const ObjectRef far = game->objects.add_item({30, 0, 0}, "kit:rock");
+    EXPECT_EQ(game->objects.items_in_radius({}, 4), std::vector{near});
+
+    far->set_position({0, 0, -2});
+    near->set_position({0, 0, 40});
+    EXPECT_EQ(game->objects.items_in_radius({}, 4), std::vector{far});
+    far.as<Entity>()->remove();
+    EXPECT_TRUE(game->objects.items_in_radius({}, 4).empty());
+    EXPECT_EQ(game->objects.items_in_radius({0, 0, 40}, 1), std::vector{near});
+}
+
 TEST_F(ObjectsTest, PlayersDrownBurnAndFall) {
     game.set_node({0, 1, 3}, "kit:brine");
     game.step(22);
