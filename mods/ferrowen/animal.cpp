@@ -1,6 +1,7 @@
 #include "mods/ferrowen/animal.h"
 
 #include "engine/objects/dropped_item.h"
+#include "engine/physics/rays.h"
 #include "mods/ferrowen/behaviors.h"
 #include "mods/ferrowen/ferrowen.h"
 #include "mods/player_api/player_api.h"
@@ -443,12 +444,8 @@ void Animal::random_sound() {
 
 std::optional<Pos> Animal::find_collision(Vec3 dir) const {
     const Vec3 from = position();
-    for (const PointedThing& met : objects.raycast(from, from + dir * collision_reach, {.objects = false})) {
-        if (met.is_node()) {
-            return met.under;
-        }
-    }
-    return std::nullopt;
+    const PointedThing met = first_node_on_ray(world.map(), from, from + dir * collision_reach);
+    return met.is_node() ? std::optional(met.under) : std::nullopt;
 }
 
 void Animal::random_drop_item(const std::string& item, int chance) {
@@ -464,7 +461,7 @@ std::optional<std::pair<ObjectRef, Vec3>> Animal::get_dropped_food(std::optional
     if (is_removed()) {
         return std::nullopt;
     }
-    for (const ObjectRef& object : objects.in_radius(position(), tracking_range)) {
+    for (const ObjectRef& object : objects.items_in_radius(position(), tracking_range)) {
         const auto* dropped = object.as<DroppedItem>();
         if (!dropped) {
             continue;

@@ -298,6 +298,8 @@ private:
     int steps_to_node_read_ = 0;
     std::optional<std::string> untinted_modifier_;
     std::vector<ObjectRef> nearby_objs_;
+    /// The players among them, in the same order: in a crowd of animals they are quicker found so.
+    std::vector<ObjectRef> nearby_players_;
 
     bool has_scheduled_ = false;
     UtilityData utility_data_;

@@ -85,14 +85,22 @@ const std::vector<ObjectRef>& Creature::store_nearby_objects(std::optional<doubl
     nearby_objs_ =
         objects.in_radius(position(), radius.value_or(std::max(tracking_range, least_nearby_radius)));
     std::erase_if(nearby_objs_, [this](const ObjectRef& object) {
-        return object.get() == this || !pollimar::is_alive(object) || is_ignored(object);
+        // The same tests as `is_alive` and `is_ignored`, with one look at the type for a crowd of creatures.
+        if (const auto* creature = object.as<Creature>()) {
+            return creature == this || creature->hp <= 0 || creature->ignored;
+        }
+        return !pollimar::is_alive(object);
     });
+    nearby_players_.clear();
+    std::ranges::copy_if(nearby_objs_, std::back_inserter(nearby_players_),
+                         [](const ObjectRef& object) { return object->as_player() != nullptr; });
     return nearby_objs_;
 }
 
 const std::vector<ObjectRef>& Creature::nearby_objects(std::optional<double> range) {
     if (is_removed()) {
         nearby_objs_.clear();
+        nearby_players_.clear();
     } else if (nearby_objs_.empty()) {
         store_nearby_objects(range);
     }
@@ -100,11 +108,13 @@ const std::vector<ObjectRef>& Creature::nearby_objects(std::optional<double> ran
 }
 
 ObjectRef Creature::get_nearby_player(std::optional<double> range) {
-    return first_of(nearby_objects(range), is_living_player);
+    nearby_objects(range);
+    return first_of(nearby_players_, is_living_player);
 }
 
 std::vector<ObjectRef> Creature::get_nearby_players(std::optional<double> range) {
-    return all_of(nearby_objects(range), is_living_player);
+    nearby_objects(range);
+    return all_of(nearby_players_, is_living_player);
 }
 
 ObjectRef Creature::get_nearby_object(Names names, std::optional<double> range) {
