@@ -6,6 +6,8 @@
 #include <map>
 #include <span>
 
+#include <time.h>
+
 #include <benchmark/benchmark.h>
 
 #include "mods/game.h"
@@ -120,10 +122,20 @@ void animals_on_generated_land(benchmark::State& state) {
         game.step(warm_up_seconds);
 
         std::vector<double> milliseconds;
+        // The game thread's own time as well: on a loaded machine the difference is time spent waiting for a
+        // core.
+        double cpu_sum = 0;
+        const auto thread_ms = [] {
+            timespec now{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+        };
         const int steps = static_cast<int>(measured_seconds / step_seconds);
         for (int step = 0; step < steps; ++step) {
             const auto start = std::chrono::steady_clock::now();
+            const double cpu_start = thread_ms();
             game.step();
+            cpu_sum += thread_ms() - cpu_start;
             milliseconds.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
@@ -141,6 +153,7 @@ void animals_on_generated_land(benchmark::State& state) {
             }));
         state.counters["kinds"] = static_cast<double>(placed_by_kind.size());
         state.counters["mean_ms"] = sum / steps;
+        state.counters["cpu_mean_ms"] = cpu_sum / steps;
         state.counters["p99_ms"] = milliseconds[static_cast<std::size_t>(steps * 0.99)];
         state.counters["median_ms"] = milliseconds[steps / 2];
         state.counters["max_ms"] = milliseconds.back();
