@@ -283,9 +283,7 @@ void action_move_boid(Animal& self, Vec3 goal, pollimar::MoveOptions options, bo
         if (boid) {
             kept = boid;
         } else if (timer.is_due(self.dtime) || std::exchange(first, false)) {
-            const Vec3 toward_goal = (goal - pos).with_y(0);
-            boid = pollimar::get_boid_dir(
-                self, toward_goal.length() > 0 ? std::optional(toward_goal.normalized()) : std::nullopt);
+            boid = pollimar::get_boid_dir(self);
             if (boid && kept) {
                 const double share = std::min(steering_seconds * boid_turning, 1.0);
                 boid = (*kept * (1 - share) + *boid * share).normalized();

@@ -39,29 +39,16 @@ public:
         lifts_ += lift;
     }
 
-    /// Only a member on the move shows where the flock is going, by the way it goes: one that stands
-    /// faces whatever it looks at, and one that sets off still faces it for a moment.
-    void add_if_moving(const Object& member, double lift) {
-        const Vec3 velocity = member.velocity();
-        if (std::abs(velocity.x) > standing_speed || std::abs(velocity.z) > standing_speed) {
-            moving_headings_ += velocity.with_y(0).normalized();
-            ++moving_;
-        }
-        add(member, lift);
-    }
-
     int count() const { return count_; }
-    int moving() const { return moving_; }
-    double moving_alignment() const { return dir_to_yaw(moving_headings_); }
     Vec3 nearest() const { return nearest_; }
     Vec3 center() const { return positions_ / count_; }
     double alignment() const { return dir_to_yaw(headings_); }
     double lift() const { return lifts_ / count_; }
 
 private:
-    Vec3 viewpoint_, nearest_, positions_, headings_, moving_headings_;
+    Vec3 viewpoint_, nearest_, positions_, headings_;
     double lifts_ = 0;
-    int count_ = 0, moving_ = 0;
+    int count_ = 0;
 };
 
 }  // namespace
@@ -91,7 +78,7 @@ std::span<const ObjectRef> get_boid_cached(Creature& self) {
     return flock;
 }
 
-std::optional<Vec3> get_boid_dir(Creature& self, std::optional<Vec3> lead) {
+std::optional<Vec3> get_boid_dir(Creature& self) {
     const std::span<const ObjectRef> members = get_boid_cached(self);
     if (members.size() < 2) {
         return std::nullopt;
@@ -99,16 +86,13 @@ std::optional<Vec3> get_boid_dir(Creature& self, std::optional<Vec3> lead) {
     const Vec3 pos = self.position();
     Tally flock(pos);
     for (const ObjectRef& member : members) {
-        flock.add_if_moving(*member, member->velocity().y);
+        flock.add(*member, member->velocity().y);
     }
-    // A flock that stands takes its way from the one that sets off, else it only closes up.
-    const bool has_way = flock.moving() > 0 || lead;
-    const double alignment = flock.moving() > 0 ? flock.moving_alignment() : lead ? dir_to_yaw(*lead) : 0;
+    const double alignment = flock.alignment();
     const bool is_crowded = distance(pos, flock.nearest()) < crowding_share * flock_radius(self);
     const double steer = is_crowded ? blend_angles(alignment, dir_to_yaw(pos - flock.nearest()), 0.5)
                                     : dir_to_yaw(flock.center() - pos);
-    const double heading = has_way ? blend_angles(steer, alignment, 0.5) : steer;
-    return yaw_to_dir(heading).with_y(flock.lift()).normalized();
+    return yaw_to_dir(blend_angles(steer, alignment, 0.5)).with_y(flock.lift()).normalized();
 }
 
 std::vector<ObjectRef> get_boid_members(const Creature& self, double radius) {

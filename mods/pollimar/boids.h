@@ -15,9 +15,8 @@ class Creature;
 
 /// Others of its kind within half its tracking range; one may be listed twice. Good until it halts.
 std::span<const ObjectRef> get_boid_cached(Creature& self);
-/// A unit vector; nothing for a flock of fewer than two. The flock keeps the heading of its members on the
-/// move; while all of them stand it takes `lead`, the way the creature itself means to go, when given.
-std::optional<Vec3> get_boid_dir(Creature& self, std::optional<Vec3> lead = {});
+/// A unit vector; nothing for a flock of fewer than two.
+std::optional<Vec3> get_boid_dir(Creature& self);
 
 /// Those of its kind within the radius, itself included. The list becomes the flock of every one of them.
 std::vector<ObjectRef> get_boid_members(const Creature& self, double radius = 4);

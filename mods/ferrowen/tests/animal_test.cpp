@@ -169,31 +169,26 @@ TEST_F(Meadow, AnAnimalFollowsItsFoodAndStopsWhenItIsPutAway) {
     EXPECT_FALSE(animal(cow).is_running(follow_player));
 }
 
-TEST_F(Meadow, AStandingFlockIsNotLedByWhereItsMembersLook) {
-    // They all turned to look at someone off to the west; the one in the corner should still close up
-    // toward the others (north-east), or set off its own way, rather than walk west.
+TEST_F(Meadow, AFlockHoldsTogetherAndTurnsTheWayItsMembersFace) {
+    // Three stand north-east of the fourth, all facing west: its heading lies half-way between the way to
+    // them and the way they face, whether they walk or not.
     std::vector<ObjectRef> flock;
     for (const Vec3 pos : {Vec3{0, -0.5, 0}, Vec3{2, -0.5, 0}, Vec3{0, -0.5, 2}, Vec3{2, -0.5, 2}}) {
         flock.push_back(spawn("ferrowen:sheep", pos));
         flock.back()->set_yaw(pi / 2);
     }
     Animal& corner = animal(flock.front());
-    const std::optional<Vec3> closing = pollimar::get_boid_dir(corner);
-    ASSERT_TRUE(closing);
-    EXPECT_GT(closing->x, 0.5);
-    EXPECT_GT(closing->z, 0.5);
-    corner.halt();
-    const std::optional<Vec3> led = pollimar::get_boid_dir(corner, Vec3{0, 0, -1});
-    ASSERT_TRUE(led);
-    EXPECT_GT(led->x, 0.5);
-    EXPECT_LT(led->z, 0) << "its own way counts while the others stand";
+    const std::optional<Vec3> heading = pollimar::get_boid_dir(corner);
+    ASSERT_TRUE(heading);
+    EXPECT_NEAR(heading->x, -std::sin(pi / 8), 1e-6);
+    EXPECT_NEAR(heading->z, std::cos(pi / 8), 1e-6);
 
-    // Once one sets off, its way leads, not its face.
-    flock[1]->set_velocity({0, 0, 1});
+    // One that comes too near is avoided, still with an eye on the others' way.
     corner.halt();
-    const std::optional<Vec3> following = pollimar::get_boid_dir(corner, Vec3{0, 0, -1});
-    ASSERT_TRUE(following);
-    EXPECT_GT(following->z, 0.5);
+    flock[1]->move_to({0.5, -0.5, 0});
+    const std::optional<Vec3> avoiding = pollimar::get_boid_dir(corner);
+    ASSERT_TRUE(avoiding);
+    EXPECT_LT(avoiding->x, -0.9) << "away from the one at its side, and west as they face";
 }
 
 TEST_F(Meadow, APunchedAnimalRunsFromThePuncherAndForgetsHimOnceFarEnough) {
