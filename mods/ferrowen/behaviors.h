@@ -18,6 +18,11 @@ namespace tessalune::ferrowen {
 
 class Ferrowen;
 
+/// Whether it has no action: a utility gives it the next one only then.
+inline bool is_idle(const Animal& self) {
+    return self.get_action() == nullptr;
+}
+
 // Movement methods.
 
 /// Straight for the goal, lifted off the ground.

@@ -20,10 +20,6 @@ constexpr double cooldown_after_mating = 300;
 constexpr int meal_cooldown = 60;
 constexpr int vessel_reach = 6;
 
-bool is_idle(const Animal& self) {
-    return self.get_action() == nullptr;
-}
-
 /// To where it sees the target; nothing unless the target lives.
 std::optional<double> distance_to(const Animal& self, const ObjectRef& target) {
     const std::optional<pollimar::Sighting> seen = self.get_target(target);

@@ -21,10 +21,6 @@ constexpr int water_reach = 4;
 constexpr std::size_t enough_water = 10;
 constexpr int raid_reach = 6;
 
-bool is_idle(const Animal& self) {
-    return self.get_action() == nullptr;
-}
-
 int whole_seconds(Animal& self, int most) {
     return self.random.integer(1, std::max(most, 1));
 }
