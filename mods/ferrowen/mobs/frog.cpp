@@ -128,6 +128,9 @@ void register_frog(Ferrowen& package) {
     pollimar::MobDef def = {
         .max_health = 5,
         .armor_groups = {{"fleshy", 200}},
+        // It breathes through its skin: the rule puts it in the water beside the bank, and a frog that held
+        // its breath there would drown within a minute, as it swims low in the water and does not go ashore.
+        .max_breath = 0,
         .damage = 0,
         .speed = 4,
         .turn_rate = 10,

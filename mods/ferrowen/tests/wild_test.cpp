@@ -101,6 +101,14 @@ TEST_F(Field, AFishOnDryLandFlopsAndDiesWithinSecondsButNeverDrownsUnderWater) {
     EXPECT_EQ(animal(swimmer).hp, 5);
 }
 
+TEST_F(Field, AFrogSpawnedInItsPondDoesNotDrownThere) {
+    game.fill({{10, -3, -3}, {16, 0, 3}}, "default:water_source");
+    const ObjectRef frog = game.spawn("ferrowen:frog", {13, -2.5, 0});
+    game.step(60);
+    ASSERT_TRUE(frog);
+    EXPECT_EQ(animal(frog).hp, 5);
+}
+
 TEST_F(Field, AnOldFishNameWakesAsATropicalFishWithItsState) {
     game.spawn("ferrowen:clownfish", {0, -0.5, 0});
     game.step(0.2);
