@@ -7,6 +7,7 @@
 #include "mods/ferrowen/ferrowen.h"
 #include "mods/ferrowen/gear.h"
 #include "mods/ferrowen/items.h"
+#include "mods/ferrowen/spawning.h"
 
 namespace tessalune::ferrowen {
 namespace {
@@ -17,21 +18,6 @@ constexpr std::string_view fallback_biome = "grassland";
 constexpr std::string_view unknown_cube = "[inventorycube{unknown_node.png{unknown_node.png{unknown_node.png";
 const Form::Texts scales = {"0.25", "0.5", "0.75", "1"};
 constexpr std::size_t book_text_limit = 1 << 16;
-
-/// Each animal's spawn group, whose biomes its page shows.
-const std::map<std::string, std::string, std::less<>>& spawn_groups() {
-    static const std::map<std::string, std::string, std::less<>> groups = {
-        {"ferrowen:bat", "cave"},      {"ferrowen:bird", "temperate"},
-        {"ferrowen:cat", "urban"},     {"ferrowen:chicken", "tropical"},
-        {"ferrowen:cow", "grassland"}, {"ferrowen:fox", "boreal"},
-        {"ferrowen:frog", "swamp"},    {"ferrowen:horse", "grassland"},
-        {"ferrowen:owl", "temperate"}, {"ferrowen:pig", "temperate"},
-        {"ferrowen:rat", "urban"},     {"ferrowen:sheep", "grassland"},
-        {"ferrowen:turkey", "boreal"}, {"ferrowen:tropical_fish", "ocean"},
-        {"ferrowen:wolf", "boreal"},
-    };
-    return groups;
-}
 
 std::string short_name(std::string_view name) {
     const std::size_t colon = name.find(':');
@@ -195,7 +181,7 @@ void Guide::build_animal_page(const std::string& name) {
     } else {
         live->meshes = {def.mesh};
     }
-    if (const auto group = package_.registered_biome_groups.find(spawn_groups().at(name));
+    if (const auto group = package_.registered_biome_groups.find(habitat_of(name));
         group != package_.registered_biome_groups.end()) {
         live->biomes = group->second.biomes;
     }

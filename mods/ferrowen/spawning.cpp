@@ -27,6 +27,8 @@ struct Rule {
     NodeFilter nodes, neighbors;
     /// The biome groups whose lists it takes, in order; none for any biome.
     std::vector<std::string_view> groups;
+    /// The group whose biomes the guide book shows as the animal's home.
+    std::string_view habitat;
     bool spawn_in_nodes = false;
 };
 
@@ -43,7 +45,8 @@ std::vector<Rule> rules() {
          1,
          "group:soil",
          "air",
-         {"grassland", "tropical"}},
+         {"grassland", "tropical"},
+         "tropical"},
         {"ferrowen:cow",
          "ferrowen_common_chance",
          30,
@@ -55,7 +58,8 @@ std::vector<Rule> rules() {
          1,
          "group:soil",
          {"air", "group:grass", "group:flora"},
-         {"grassland"}},
+         {"grassland"},
+         "grassland"},
         {"ferrowen:fox",
          "ferrowen_predator_chance",
          30,
@@ -67,7 +71,8 @@ std::vector<Rule> rules() {
          1,
          "group:soil",
          "air",
-         {"boreal"}},
+         {"boreal"},
+         "boreal"},
         {"ferrowen:horse",
          "ferrowen_common_chance",
          30,
@@ -79,9 +84,22 @@ std::vector<Rule> rules() {
          1,
          "group:soil",
          {"air", "group:grass", "group:flora"},
-         {"grassland"}},
-        {"ferrowen:rat", 2000, 60, -1, 1024, 1, 3, 5, 1, "group:crop", "air", {}, true},
-        {"ferrowen:owl", "ferrowen_predator_chance", 60, 3, 1024, 1, 1, 1, 1, "group:leaves", "air", {}},
+         {"grassland"},
+         "grassland"},
+        {"ferrowen:rat", 2000, 60, -1, 1024, 1, 3, 5, 1, "group:crop", "air", {}, "urban", true},
+        {"ferrowen:owl",
+         "ferrowen_predator_chance",
+         60,
+         3,
+         1024,
+         1,
+         1,
+         1,
+         1,
+         "group:leaves",
+         "air",
+         {},
+         "temperate"},
         {"ferrowen:pig",
          "ferrowen_common_chance",
          30,
@@ -93,7 +111,8 @@ std::vector<Rule> rules() {
          1,
          "group:soil",
          "air",
-         {"temperate", "boreal"}},
+         {"temperate", "boreal"},
+         "temperate"},
         {"ferrowen:sheep",
          "ferrowen_common_chance",
          30,
@@ -105,7 +124,8 @@ std::vector<Rule> rules() {
          1,
          "group:soil",
          {"air", "group:grass", "group:flora"},
-         {"grassland"}},
+         {"grassland"},
+         "grassland"},
         {"ferrowen:turkey",
          "ferrowen_common_chance",
          30,
@@ -117,7 +137,8 @@ std::vector<Rule> rules() {
          1,
          "group:soil",
          "air",
-         {"boreal"}},
+         {"boreal"},
+         "boreal"},
         {"ferrowen:wolf",
          "ferrowen_predator_chance",
          30,
@@ -129,8 +150,21 @@ std::vector<Rule> rules() {
          1,
          "group:soil",
          "air",
-         {"boreal"}},
-        {"ferrowen:bat", "ferrowen_ambient_chance", 30, -31000, 1, 3, 5, 6, 0, "group:stone", "air", {}},
+         {"boreal"},
+         "boreal"},
+        {"ferrowen:bat",
+         "ferrowen_ambient_chance",
+         30,
+         -31000,
+         1,
+         3,
+         5,
+         6,
+         0,
+         "group:stone",
+         "air",
+         {},
+         "cave"},
         {"ferrowen:bird",
          "ferrowen_ambient_chance",
          60,
@@ -142,7 +176,8 @@ std::vector<Rule> rules() {
          0,
          "group:leaves",
          "group:leaves",
-         {}},
+         {},
+         "temperate"},
         {"ferrowen:frog",
          "ferrowen_ambient_chance",
          60,
@@ -154,7 +189,8 @@ std::vector<Rule> rules() {
          0,
          "group:soil",
          "group:water",
-         {"swamp", "tropical"}},
+         {"swamp", "tropical"},
+         "swamp"},
         {"ferrowen:tropical_fish",
          "ferrowen_ambient_chance",
          30,
@@ -166,9 +202,13 @@ std::vector<Rule> rules() {
          1,
          "group:water",
          "group:coral",
-         {}},
+         {},
+         "ocean"},
     };
 }
+
+/// Not spawned by any rule, yet at home somewhere.
+constexpr std::pair<std::string_view, std::string_view> ruleless_habitats[] = {{"ferrowen:cat", "urban"}};
 
 int chance_of(const Ferrowen& package, const std::variant<int, std::string_view>& chance) {
     if (const int* fixed = std::get_if<int>(&chance)) {
@@ -217,6 +257,19 @@ void settle_bird(Ferrowen& package, pollimar::Creature& creature, Pos pos) {
 }
 
 }  // namespace
+
+std::string_view habitat_of(std::string_view animal) {
+    static const std::map<std::string_view, std::string_view> habitats = [] {
+        std::map<std::string_view, std::string_view> found(std::begin(ruleless_habitats),
+                                                           std::end(ruleless_habitats));
+        for (const Rule& rule : rules()) {
+            found.emplace(rule.name, rule.habitat);
+        }
+        return found;
+    }();
+    const auto found = habitats.find(animal);
+    return found == habitats.end() ? std::string_view() : found->second;
+}
 
 void register_spawn_rules(Ferrowen& package) {
     pollimar::Spawning& spawning = package.framework.spawning;
