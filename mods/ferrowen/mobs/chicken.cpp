@@ -5,13 +5,7 @@ namespace tessalune::ferrowen {
 namespace {
 
 constexpr double delay = 0.25;
-
-class Chicken : public Poultry {
-public:
-    Chicken(pollimar::Pollimar& framework, const pollimar::MobDef& def, Ferrowen& package,
-            const AnimalDef& animal)
-        : Poultry(framework, def, package, animal, "ferrowen:chicken_egg") {}
-};
+constexpr std::string_view egg = "ferrowen:chicken_egg";
 
 }  // namespace
 
@@ -39,14 +33,7 @@ void register_chicken(Ferrowen& package) {
                    {"hurt", sound("ferrowen_chicken_hurt", 0.5)},
                    {"death", sound("ferrowen_chicken_death", 0.5)}},
         .drops = {{"ferrowen:poultry_raw", 1, 3, 1}, {"ferrowen:feather", 1, 3, 2}},
-        .utility_stack =
-            {
-                wander_entry(wander_group, delay),
-                swim_to_land_entry(0.5, delay),
-                package.global_utils.basic_follow,
-                breed_entry(0.4, delay),
-                package.global_utils.basic_flee,
-            },
+        .utility_stack = poultry_stack(package, delay),
     };
     AnimalDef animal = {
         .male_textures = {"ferrowen_rooster_1.png", "ferrowen_rooster_2.png", "ferrowen_rooster_3.png"},
@@ -61,7 +48,7 @@ void register_chicken(Ferrowen& package) {
         .idle_time = 1,
     };
     pollimar::MobDef& stored =
-        package.register_animal<Chicken>("ferrowen:chicken", std::move(def), std::move(animal));
+        package.register_animal<Layer<egg>>("ferrowen:chicken", std::move(def), std::move(animal));
     fill_food_on_load(package, stored, is_bird_seed);
     package.framework.spawning.register_spawn_egg("ferrowen:chicken", "c6c6c6", "d22222");
 }

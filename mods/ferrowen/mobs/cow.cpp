@@ -24,14 +24,6 @@ public:
         collected = recall("collected").flag_or(false);
     }
 
-    void step_func() override {
-        step_timers();
-        head_tracking();
-        do_growth(60);
-        update_lasso();
-        random_sound();
-    }
-
 protected:
     void use(Actor& clicker) override {
         ItemStack wielded = clicker.wielded_item();
@@ -62,11 +54,8 @@ protected:
 }  // namespace
 
 void register_cow(Ferrowen& package) {
-    pollimar::Textures females, males;
-    for (int coat = 1; coat <= 5; ++coat) {
-        males.emplace_back(fmt::format("ferrowen_cow_{}.png", coat));
-        females.emplace_back(fmt::format("ferrowen_cow_{}.png^ferrowen_cow_udder.png", coat));
-    }
+    const pollimar::Textures males = coats("cow", 5);
+    const pollimar::Textures females = coats("cow", 5, "ferrowen_cow_udder.png");
     pollimar::MobDef def = {
         .max_health = 20,
         .armor_groups = {{"fleshy", 100}},

@@ -15,6 +15,14 @@ void FarmAnimal::activate_func(const Value& /*state*/, double /*seconds_away*/) 
     }
 }
 
+void FarmAnimal::step_func() {
+    step_timers();
+    head_tracking();
+    do_growth(60);
+    update_lasso();
+    random_sound();
+}
+
 void FarmAnimal::update_lasso() {
     if (package.update_lasso_effects) {
         package.update_lasso_effects(*this);
@@ -33,11 +41,7 @@ Poultry::Poultry(pollimar::Pollimar& framework, const pollimar::MobDef& def, Fer
     : FarmAnimal(framework, def, package, animal), egg_(std::move(egg)) {}
 
 void Poultry::step_func() {
-    step_timers();
-    head_tracking();
-    do_growth(60);
-    update_lasso();
-    random_sound();
+    FarmAnimal::step_func();
     if (is_falling) {
         set_gravity(falling_gravity);
         animate("fall");
@@ -91,6 +95,26 @@ pollimar::UtilityEntry breed_entry(double score, std::optional<double> step_dela
     return pollimar::scored<Animal>(
         breed, [score](Animal& self) { return self.breeding && self.get_nearby_mate() ? score : 0.0; },
         step_delay);
+}
+
+std::vector<pollimar::UtilityEntry> poultry_stack(const Ferrowen& package, std::optional<double> step_delay) {
+    return {
+        wander_entry(wander_group, step_delay), swim_to_land_entry(0.5, step_delay),
+        package.global_utils.basic_follow,      breed_entry(0.4, step_delay),
+        package.global_utils.basic_flee,
+    };
+}
+
+pollimar::Textures coats(std::string_view kind, int count, std::string_view overlay) {
+    pollimar::Textures found;
+    for (int coat = 1; coat <= count; ++coat) {
+        std::string texture = fmt::format("ferrowen_{}_{}.png", kind, coat);
+        if (!overlay.empty()) {
+            texture += fmt::format("^{}", overlay);
+        }
+        found.emplace_back(std::move(texture));
+    }
+    return found;
 }
 
 void fill_food_on_load(Ferrowen& package, pollimar::MobDef& def,

@@ -12,6 +12,8 @@ public:
     using Animal::Animal;
 
     void activate_func(const Value& state, double seconds_away) override;
+    /// Timers, head, growth, lasso and an idle sound now and then.
+    void step_func() override;
     void on_rightclick(Actor& clicker) override;
 
 protected:
@@ -33,6 +35,15 @@ private:
     std::string egg_;
 };
 
+/// Poultry of a kind, which lays `egg`.
+template <const std::string_view& egg>
+class Layer : public Poultry {
+public:
+    Layer(pollimar::Pollimar& framework, const pollimar::MobDef& def, Ferrowen& package,
+          const AnimalDef& animal)
+        : Poultry(framework, def, package, animal, std::string(egg)) {}
+};
+
 /// Looped, with a blend of 0.3.
 Animation clip(double first, double last, double speed);
 pollimar::SoundEntry sound(std::string name, double gain);
@@ -43,6 +54,11 @@ pollimar::UtilityEntry wander_entry(pollimar::Utility<> utility, std::optional<d
 pollimar::UtilityEntry graze_entry(std::optional<double> step_delay);
 pollimar::UtilityEntry swim_to_land_entry(double score, std::optional<double> step_delay);
 pollimar::UtilityEntry breed_entry(double score, std::optional<double> step_delay);
+/// Chickens and turkeys wander in groups, leave water, follow their food, breed and flee.
+std::vector<pollimar::UtilityEntry> poultry_stack(const Ferrowen& package, std::optional<double> step_delay);
+
+/// "ferrowen_cow_1.png" to "ferrowen_cow_<count>.png", each with the overlay on top when one is given.
+pollimar::Textures coats(std::string_view kind, int count, std::string_view overlay = {});
 
 /// Fills the kind's food once every package has registered its items.
 void fill_food_on_load(Ferrowen& package, pollimar::MobDef& def, std::function<bool(const ItemDef&)> is_food);

@@ -303,10 +303,6 @@ void register_horse(Ferrowen& package) {
     package.content.register_item(saddle_item,
                                   {.description = "Saddle", .inventory_image = "ferrowen_saddle.png"});
 
-    pollimar::Textures coats;
-    for (int coat = 1; coat <= 6; ++coat) {
-        coats.emplace_back(fmt::format("ferrowen_horse_{}.png", coat));
-    }
     pollimar::MobDef def = {
         .max_health = 40,
         .armor_groups = {{"fleshy", 100}},
@@ -319,7 +315,7 @@ void register_horse(Ferrowen& package) {
         .hitbox = {0.65, 1.95},
         .mesh = "ferrowen_horse.b3d",
         .visual_size = {10, 10, 10},
-        .textures = coats,
+        .textures = coats("horse", 6),
         .animations = {{"stand", clip(1, 59, 10)},
                        {"walk", clip(71, 89, 25)},
                        {"run", clip(101, 119, 40)},

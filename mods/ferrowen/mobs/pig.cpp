@@ -11,26 +11,11 @@ bool is_pig_feed(const ItemDef& item) {
            (item.group("food") > 0 || item.group("food_carrot") > 0);
 }
 
-class Pig : public FarmAnimal {
-public:
-    using FarmAnimal::FarmAnimal;
-
-    void step_func() override {
-        step_timers();
-        do_growth(60);
-        update_lasso();
-        random_sound();
-    }
-};
-
 }  // namespace
 
 void register_pig(Ferrowen& package) {
-    pollimar::Textures females, males;
-    for (int coat = 1; coat <= 3; ++coat) {
-        females.emplace_back(fmt::format("ferrowen_pig_{}.png", coat));
-        males.emplace_back(fmt::format("ferrowen_pig_{}.png^ferrowen_pig_tusks.png", coat));
-    }
+    const pollimar::Textures females = coats("pig", 3);
+    const pollimar::Textures males = coats("pig", 3, "ferrowen_pig_tusks.png");
     pollimar::MobDef def = {
         .max_health = 10,
         .armor_groups = {{"fleshy", 100}},
@@ -71,7 +56,7 @@ void register_pig(Ferrowen& package) {
         .birth_count = 2,
     };
     pollimar::MobDef& stored =
-        package.register_animal<Pig>("ferrowen:pig", std::move(def), std::move(animal));
+        package.register_animal<FarmAnimal>("ferrowen:pig", std::move(def), std::move(animal));
     fill_food_on_load(package, stored, is_pig_feed);
     package.framework.spawning.register_spawn_egg("ferrowen:pig", "e0b1a7", "cc9485");
 }

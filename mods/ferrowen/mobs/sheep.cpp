@@ -44,11 +44,7 @@ public:
     }
 
     void step_func() override {
-        step_timers();
-        head_tracking();
-        do_growth(60);
-        update_lasso();
-        random_sound();
+        FarmAnimal::step_func();
         // Grazing grows the wool back.
         if (looks_shorn_ && !collected) {
             show(std::string(woolly));

@@ -5,12 +5,7 @@ namespace tessalune::ferrowen {
 
 namespace {
 
-class Turkey : public Poultry {
-public:
-    Turkey(pollimar::Pollimar& framework, const pollimar::MobDef& def, Ferrowen& package,
-           const AnimalDef& animal)
-        : Poultry(framework, def, package, animal, "ferrowen:turkey_egg") {}
-};
+constexpr std::string_view egg = "ferrowen:turkey_egg";
 
 }  // namespace
 
@@ -37,14 +32,7 @@ void register_turkey(Ferrowen& package) {
                    {"hurt", sound("ferrowen_turkey_hurt", 1)},
                    {"death", sound("ferrowen_turkey_death", 1)}},
         .drops = {{"ferrowen:poultry_raw", 2, 4, 1}, {"ferrowen:feather", 2, 4, 2}},
-        .utility_stack =
-            {
-                wander_entry(wander_group, std::nullopt),
-                swim_to_land_entry(0.5, std::nullopt),
-                package.global_utils.basic_follow,
-                breed_entry(0.4, std::nullopt),
-                package.global_utils.basic_flee,
-            },
+        .utility_stack = poultry_stack(package, std::nullopt),
     };
     AnimalDef animal = {
         .male_textures = {"ferrowen_turkey_tom.png"},
@@ -60,7 +48,7 @@ void register_turkey(Ferrowen& package) {
         .wander_action = wander_alone,
     };
     pollimar::MobDef& stored =
-        package.register_animal<Turkey>("ferrowen:turkey", std::move(def), std::move(animal));
+        package.register_animal<Layer<egg>>("ferrowen:turkey", std::move(def), std::move(animal));
     fill_food_on_load(package, stored, is_bird_seed);
     package.framework.spawning.register_spawn_egg("ferrowen:turkey", "352b22", "2f2721");
 }
