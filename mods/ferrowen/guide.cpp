@@ -230,7 +230,9 @@ std::optional<Form> Guide::render(const std::string& key, const Player& player, 
     for (const Element& element : found->second) {
         element.draw(form, view);
     }
-    form.dropdown({16.5, 0, 1.5, 0.6}, "drp_font_scale", scales, 1);
+    const auto chosen = std::ranges::find(scales, shortest(view.scale));
+    const int chosen_entry = chosen == scales.end() ? int(scales.size()) : int(chosen - scales.begin()) + 1;
+    form.dropdown({16.5, 0, 1.5, 0.6}, "drp_font_scale", scales, chosen_entry);
     if (const pollimar::MobDef* def = package_.framework.find_mob(key)) {
         if (!def->follow.empty()) {
             item_pictures(form, {11.5, 8.3}, def->follow);

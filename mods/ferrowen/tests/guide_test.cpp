@@ -124,8 +124,11 @@ TEST_F(Library, TheTextScaleIsEachPlayersAndOutlivesARestart) {
     hold_book(15);
     ann.secondary_use();
     EXPECT_THAT(ann.form(), HasSubstr("size=24>"));
+    EXPECT_THAT(ann.form(), HasSubstr("drp_font_scale;0.25,0.5,0.75,1;4]"))
+        << "the list shows the scale in use";
     ann.submit({{"drp_font_scale", "0.5"}});
     EXPECT_THAT(ann.form(), HasSubstr("size=12>"));
+    EXPECT_THAT(ann.form(), HasSubstr("drp_font_scale;0.25,0.5,0.75,1;2]"));
     ann.submit({{"drp_font_scale", "7"}});
     EXPECT_THAT(ann.form(), HasSubstr("size=12>")) << "a value not offered is ignored";
     ann.submit({{"btn_cow", "Cow"}});
