@@ -200,13 +200,14 @@ void read_a_stored_block(benchmark::State& state) {
 }
 BENCHMARK(read_a_stored_block)->Unit(benchmark::kMicrosecond);
 
-/// The argument is how far out, in nodes, inactive land is loaded.
+/// The argument is how far out, in nodes, inactive land is loaded. It is used again, untimed, more often than
+/// unused land is unloaded, so that the steps in between only keep it.
 void world_step_with_an_idle_player(benchmark::State& state) {
     Stage stage(true);
     const Area loaded = Area::around({}, static_cast<int>(state.range(0)));
     stage.world.generate_area(loaded);
     for (auto _ : state) {
-        if (stage.clock.steps() % (20 * steps_per_second) == 0) {
+        if (stage.clock.steps() % (5 * steps_per_second) == 0) {
             state.PauseTiming();
             stage.world.load_area(loaded);
             stage.world.blocks().save();
