@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@ struct NodeTimer {
     std::int64_t started_step = 0;
 };
 
+struct BlockRecord;
+/// The blocks in memory in the order of their last use.
+using BlocksByUse = std::list<std::pair<Pos, BlockRecord*>>;
+
 struct BlockRecord {
     bool holds_any(NodeSet nodes) const;
 
@@ -41,6 +46,7 @@ struct BlockRecord {
     /// Every id that the block holds, and perhaps some that it held before.
     std::vector<ContentId> ids;
     std::int64_t last_used_step = 0;
+    BlocksByUse::iterator place_by_use;
     bool active = false;
     /// Whether the database lacks its latest changes, and whether it has the block at all.
     bool unsaved = false, stored = false;

@@ -38,6 +38,7 @@ BlockRecord* BlockStore::use(Pos block) {
     BlockRecord* record = find(block);
     if (record) {
         record->last_used_step = context_.clock.steps();
+        by_use_.splice(by_use_.end(), by_use_, record->place_by_use);
     }
     return record;
 }
@@ -81,9 +82,14 @@ bool BlockStore::may_hold(const Area& blocks, NodeSet nodes) {
 BlockRecord& BlockStore::insert(ArrivingBlock block) {
     const std::int64_t now = context_.clock.steps();
     map_.insert(block.pos, std::move(block.voxels));
-    BlockRecord& record = records_.emplace(block.pos, std::move(block.record)).first->second;
+    const auto [found, is_new] = records_.emplace(block.pos, std::move(block.record));
+    BlockRecord& record = found->second;
     record.last_used_step = now;
-    visits_.push_back({now + unused_steps_before_unloading, block.pos});
+    if (is_new) {
+        record.place_by_use = by_use_.insert(by_use_.end(), {block.pos, &record});
+    } else {
+        by_use_.splice(by_use_.end(), by_use_, record.place_by_use);
+    }
     lost_.erase(block.pos);
     if (gaps_are_air_) {
         columns_[block.pos.with_y(0)].insert(block.pos.y);
@@ -118,17 +124,18 @@ std::vector<Pos> BlockStore::take_changed() {
 
 void BlockStore::tidy() {
     const std::int64_t now = context_.clock.steps();
+    // Only the blocks unused for long come to the front, so that the land that is kept costs nothing here.
     int unloads_left = unloads_per_step;
-    for (int left = visits_per_step;
-         left > 0 && unloads_left > 0 && !visits_.empty() && visits_.front().step <= now; --left) {
-        const Pos block = visits_.front().block;
-        visits_.pop_front();
-        BlockRecord& record = records_.at(block);
-        if (record.active || record.unannounced ||
-            now - record.last_used_step < unused_steps_before_unloading) {
-            visits_.push_back({now + unused_steps_before_unloading, block});
+    for (int left = visits_per_step; left > 0 && unloads_left > 0 && !by_use_.empty(); --left) {
+        const auto [block, record] = by_use_.front();
+        if (now - record->last_used_step < unused_steps_before_unloading) {
+            break;
+        }
+        if (record->active || record->unannounced) {
+            record->last_used_step = now;
+            by_use_.splice(by_use_.end(), by_use_, by_use_.begin());
         } else {
-            unload(block, record);
+            unload(block, *record);
             --unloads_left;
         }
     }
@@ -177,6 +184,7 @@ void BlockStore::unload(Pos block, BlockRecord& record) {
     }
     map_.erase(block);
     recent_.forget(block);
+    by_use_.erase(record.place_by_use);
     records_.erase(block);
 }
 

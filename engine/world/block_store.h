@@ -57,11 +57,6 @@ public:
     std::optional<Pos> next_in_column(Pos block, int direction) const;
 
 private:
-    struct Visit {
-        std::int64_t step;
-        Pos block;
-    };
-
     void write(Pos block, BlockRecord& record);
     void write_oldest();
     void unload(Pos block, BlockRecord& record);
@@ -76,8 +71,8 @@ private:
     std::unordered_set<Pos> lost_;
     std::deque<Pos> unsaved_;
     std::vector<Pos> changed_;
-    /// When to see whether each block is still in use, soonest first.
-    std::deque<Visit> visits_;
+    /// The blocks in memory, the one used longest ago first.
+    BlocksByUse by_use_;
     bool gaps_are_air_ = false;
     /// Where gaps are air: the y of each block that is in memory or stored, under its position at y 0.
     std::unordered_map<Pos, std::set<int>> columns_;
