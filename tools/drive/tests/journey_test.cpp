@@ -276,6 +276,8 @@ TEST_F(Journey, FromATreeToBreadAndATamedHorseThroughARestart) {
     }
     ASSERT_EQ(horse.as<Animal>()->owner, "Ada");
     EXPECT_FALSE(ada->parent());
+    // Where it grazes: its land goes to sleep while Ada is away baking.
+    const Vec3 grazing = horse->position();
 
     EXPECT_EQ(ada.craft({{wheat, wheat}, {wheat, wheat}}), "farming:flour");
 
@@ -287,7 +289,6 @@ TEST_F(Journey, FromATreeToBreadAndATamedHorseThroughARestart) {
     EXPECT_EQ(ada.transfer(node_slot(bottom, "dst", 0), own_slot("main", ada.slot_of(""))), 1);
     ASSERT_EQ(ada.count("farming:bread"), 1);
     ASSERT_TRUE(game.node(bottom).is("default:furnace_active")) << "the last plank burns out already";
-    const Vec3 grazing = horse->position();
 
     game.restart();
     SimulatedPlayer& back = game.join("Ada");
