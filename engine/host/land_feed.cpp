@@ -25,6 +25,20 @@ constexpr int most_missed = 192;
 
 constexpr Area blocks_in_world = blocks_of(Area::around({}, world_limit));
 
+/// The face across from one of `face_directions`, which come in pairs.
+constexpr std::size_t opposite(std::size_t face) {
+    return face ^ 1;
+}
+
+static_assert([] {
+    for (std::size_t face = 0; face < face_directions.size(); ++face) {
+        if (face_directions[face] + face_directions[opposite(face)] != Pos{}) {
+            return false;
+        }
+    }
+    return true;
+}());
+
 constexpr int squared(int number) {
     return number * number;
 }
@@ -148,6 +162,13 @@ void LandFeed::look_around(Outbox& outbox) {
         changed_blocks_.erase(block);
         changed_notes_.erase(block);
     }
+    for (const Pos block : forgotten.blocks) {
+        for (std::size_t face = 0; face < face_directions.size(); ++face) {
+            if (const auto neighbor = sent_.find(block + face_directions[face]); neighbor != sent_.end()) {
+                neighbor->second.unsent_neighbors |= 1 << opposite(face);
+            }
+        }
+    }
     if (!forgotten.blocks.empty()) {
         outbox.add(std::move(forgotten));
     }
@@ -177,6 +198,9 @@ void LandFeed::want_neighbors(Pos block, const Sent& sent) {
     // The player stands anywhere in their block, so the view needs one more than the range holds.
     const int reach_squared = squared(range_ / block_size + 1);
     for (std::size_t face = 0; face < face_directions.size(); ++face) {
+        if ((sent.unsent_neighbors & 1 << face) == 0) {
+            continue;
+        }
         const Pos neighbor = block + face_directions[face];
         const int distance = distance_squared(neighbor);
         if (sent.openings[face] == Opening::lit && distance < reach_squared) {
@@ -230,7 +254,14 @@ bool LandFeed::send(Pos pos, Outbox& outbox) {
         return false;
     }
     const Block& block = *world_.map().find(pos);
-    Sent& sent = sent_[pos];
+    const auto [place, is_new] = sent_.try_emplace(pos);
+    Sent& sent = place->second;
+    for (std::size_t face = 0; face < face_directions.size() && is_new; ++face) {
+        if (const auto neighbor = sent_.find(pos + face_directions[face]); neighbor != sent_.end()) {
+            sent.unsent_neighbors &= ~(1 << face);
+            neighbor->second.unsent_neighbors &= ~(1 << opposite(face));
+        }
+    }
     sent.is_sky = block.is_uniform() && block.get(0).id == air_id;
     for (std::size_t face = 0; face < face_directions.size(); ++face) {
         sent.openings[face] = opening_of(block, face_directions[face]);

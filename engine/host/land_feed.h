@@ -38,6 +38,8 @@ private:
     struct Sent {
         std::array<Opening, face_directions.size()> openings;
         bool is_sky;
+        /// A bit for each face whose neighbour has not been sent: a move need look only at those.
+        std::uint8_t unsent_neighbors = (1 << face_directions.size()) - 1;
         std::vector<message::NodeNote> notes;
     };
 

@@ -167,6 +167,22 @@ TEST_F(Playing, RockBehindRockIsSentOnlyOnceItIsLaidOpen) {
     until([&] { return bob.node(behind) == "test:rock"; });
 }
 
+// What was forgotten behind a player who went away is sent again when they come back.
+TEST_F(Playing, LandForgottenOnTheWayIsSentAgainOnTheWayBack) {
+    const Vec3 home = player("Ada").position();
+    const Pos behind = block_of(home.rounded()).offset(-4, 0, 0) * block_size;
+    ASSERT_EQ(ada.view.range, 4 * block_size);
+    ASSERT_EQ(ada.node(behind), "air");
+
+    player("Ada").set_position(home + Vec3{4.0 * block_size, 0, 0});
+    until([&] { return ada.view.center == block_of(home.rounded()).offset(4, 0, 0) && ada.view.complete; });
+    EXPECT_EQ(ada.node(behind), "ignore");
+
+    player("Ada").set_position(home);
+    until([&] { return ada.view.center == block_of(home.rounded()) && ada.view.complete; });
+    EXPECT_EQ(ada.node(behind), "air");
+}
+
 TEST_F(Playing, ADisconnectGoesThroughTheOrdinaryHandlers) {
     std::vector<std::string> events;
     server().players.on_receive_fields.add([&](Player&, const std::string& form, const Fields& fields) {
