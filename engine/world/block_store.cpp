@@ -10,6 +10,10 @@ namespace {
 /// Long enough for a player who turns back, short enough that a crowd walking into new land leaves little
 /// behind it in memory.
 constexpr int unused_steps_before_unloading = 10 * steps_per_second;
+/// With this many blocks in memory, those that nobody uses go much sooner: a crowd that walks into new land
+/// would otherwise keep a great deal of what it has passed.
+constexpr std::size_t crowded_blocks = 40'000;
+constexpr int unused_steps_when_crowded = 2 * steps_per_second;
 /// A visit is cheap, and must keep up with a crowd's active blocks; an unload may write the block.
 constexpr int visits_per_step = 2048;
 constexpr int unloads_per_step = 256;
@@ -124,11 +128,13 @@ std::vector<Pos> BlockStore::take_changed() {
 
 void BlockStore::tidy() {
     const std::int64_t now = context_.clock.steps();
+    const int unused_steps =
+        records_.size() > crowded_blocks ? unused_steps_when_crowded : unused_steps_before_unloading;
     // Only the blocks unused for long come to the front, so that the land that is kept costs nothing here.
     int unloads_left = unloads_per_step;
     for (int left = visits_per_step; left > 0 && unloads_left > 0 && !by_use_.empty(); --left) {
         const auto [block, record] = by_use_.front();
-        if (now - record->last_used_step < unused_steps_before_unloading) {
+        if (now - record->last_used_step < unused_steps) {
             break;
         }
         if (record->active || record->unannounced) {

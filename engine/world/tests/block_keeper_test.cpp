@@ -83,6 +83,23 @@ TEST_F(BlockKeeperTest, WanderingPlayersKeepExactlyTheBlocksAroundThemAwake) {
     }
 }
 
+TEST_F(BlockKeeperTest, UnusedBlocksGoSoonerWhenMemoryIsCrowded) {
+    options.source = nullptr;
+    open();
+    const auto loaded = [&] { return world->map().blocks().size(); };
+    world->load_area(nodes_of(Area{{0, 0, 0}, {9, 9, 9}}));
+    pass_seconds(5);
+    EXPECT_EQ(loaded(), 1000) << "a few are kept for a while";
+    pass_seconds(6);
+    EXPECT_EQ(loaded(), 0);
+
+    world->load_area(nodes_of(Area{{0, 0, 0}, {34, 34, 34}}));
+    ASSERT_EQ(loaded(), 42'875);
+    pass_seconds(5);
+    EXPECT_LE(loaded(), 40'000) << "many go early";
+    EXPECT_GE(loaded(), 39'000) << "but only until memory is no longer crowded";
+}
+
 TEST_F(BlockKeeperTest, ASaveKeepsEverythingAndFollowsAliases) {
     open([&] {
         content->register_node("t:renamed", {}, {});
