@@ -1,10 +1,64 @@
 #include "engine/map/block.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "engine/core/error.h"
 
 namespace tessalune {
+namespace {
+
+/// Blocks' voxels all have one size, and come and go by the thousand as players travel. Kept on a list of
+/// their own, those that are freed serve again, rather than leave holes in the free space of the allocator,
+/// spread over the arenas of all the threads that made land, which the system never gets back.
+template <class T>
+class Pooled {
+public:
+    using value_type = T;
+
+    Pooled() = default;
+    template <class U>
+    Pooled(const Pooled<U>&) {}
+
+    T* allocate(std::size_t count) {
+        if (count == 1) {
+            const std::lock_guard lock(pool().mutex);
+            if (!pool().free.empty()) {
+                T* const memory = static_cast<T*>(pool().free.back());
+                pool().free.pop_back();
+                return memory;
+            }
+        }
+        return std::allocator<T>().allocate(count);
+    }
+    void deallocate(T* memory, std::size_t count) {
+        if (count != 1) {
+            return std::allocator<T>().deallocate(memory, count);
+        }
+        const std::lock_guard lock(pool().mutex);
+        pool().free.push_back(memory);
+    }
+
+    template <class U>
+    bool operator==(const Pooled<U>&) const {
+        return true;
+    }
+
+private:
+    struct Pool {
+        std::mutex mutex;
+        std::vector<void*> free;
+    };
+    /// Never destroyed, since blocks may outlive any static object.
+    static Pool& pool() {
+        static Pool* const pool = new Pool;
+        return *pool;
+    }
+};
+
+}  // namespace
 
 void Block::set(int index, Voxel voxel) {
     if (get(index) != voxel) {
@@ -14,10 +68,10 @@ void Block::set(int index, Voxel voxel) {
 
 Block::Voxels& Block::edit() {
     if (!voxels_) {
-        voxels_ = std::make_shared<Voxels>();
+        voxels_ = std::allocate_shared<Voxels>(Pooled<Voxels>());
         voxels_->fill(fill_);
     } else if (voxels_.use_count() > 1) {
-        voxels_ = std::make_shared<Voxels>(*voxels_);
+        voxels_ = std::allocate_shared<Voxels>(Pooled<Voxels>(), *voxels_);
     }
     return *voxels_;
 }
