@@ -90,8 +90,16 @@ Form pause_menu(const Preferences& preferences, bool is_paused) {
 
 void apply_pause_menu(Preferences& preferences, const Fields& fields) {
     Settings changed;
-    for (const auto& [key, value] : fields.values) {
-        changed.set(key, value.substr(value.find(':') + 1));
+    for (const auto& [key, sent] : fields.values) {
+        std::string value = sent.substr(sent.find(':') + 1);
+        // A dragged slider stops anywhere; it keeps to its steps.
+        const auto slider = std::ranges::find(preference_sliders, key, &Slider::key);
+        if (const std::optional<int> number = parse_int(value);
+            slider != preference_sliders.end() && number) {
+            const int steps = int(std::lround(double(*number - slider->min) / slider->step));
+            value = std::to_string(slider->min + steps * slider->step);
+        }
+        changed.set(key, value);
     }
     preferences.read(changed);
 }
