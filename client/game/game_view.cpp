@@ -89,9 +89,10 @@ void Game::draw_hud() {
                         .breath_max = is_mortal ? body.breath_max : 0,
                         .pain = pain_,
                         .shows_crosshair = eye_.mode() != Eye::Mode::in_front && !screens_.any_open(),
+                        .shows_hotbar = !screens_.any_open(),
                         .pointed_text = screens_.any_open() ? "" : pointed_text(),
                         .debug_text = shows_debug_ ? debug_text() : "",
-                        .name_tags = name_tags(),
+                        .name_tags = is_dead() ? std::vector<NameTag>{} : name_tags(),
                         .minimap = minimap && allows(hud_.flags, *minimap) ? minimap : std::nullopt,
                         .yaw = eye_.yaw});
     }

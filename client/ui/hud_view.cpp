@@ -51,7 +51,7 @@ void HudView::draw(const HudFrame& frame) {
         const double side = cross.width * std::max(1.0, std::round(gui_.unit() * 0.45 / cross.width));
         canvas.picture({(screen.width - side) / 2, (screen.height - side) / 2, side, side}, cross);
     }
-    if (frame.hud.flags.hotbar) {
+    if (frame.hud.flags.hotbar && frame.shows_hotbar) {
         draw_hotbar(frame);
     }
     draw_vital_signs(frame);

@@ -29,6 +29,8 @@ struct HudFrame {
     /// From 1, just after being hurt, down to 0.
     double pain = 0;
     bool shows_crosshair = true;
+    /// Off while a form is open: the form holds the inventory, and its buttons may hang over the bar.
+    bool shows_hotbar = true;
     std::string pointed_text, debug_text;
     std::vector<NameTag> name_tags;
     std::optional<MinimapView> minimap;
