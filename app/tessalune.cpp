@@ -44,7 +44,10 @@ void describe(CLI::App& app, Arguments& arguments) {
         ->option_text("NAME|DIR")
         ->excludes(join);
     app.add_option("--seed", arguments.seed, "The seed of a new world")->option_text("N")->excludes(join);
-    app.add_flag("--creative", arguments.creative, "Endless items, flying and no damage")->excludes(join);
+    // A blank option text keeps the list of exclusions out of the flag's line in --help.
+    app.add_flag("--creative", arguments.creative, "Endless items, flying and no damage")
+        ->option_text(" ")
+        ->excludes(join);
     app.add_option("--set", arguments.settings, "A setting of the world, or a preference such as view_range")
         ->option_text("KEY=VALUE");
     app.add_option("--size", arguments.size, "The window's size in pixels")
