@@ -14,12 +14,6 @@ Tile Tile::culled(bool back_is_hidden) const {
     return tile;
 }
 
-Tile Tile::aligned_to_world() const {
-    Tile tile = *this;
-    tile.world_aligned = true;
-    return tile;
-}
-
 Tile Tile::not_tiled_vertically() const {
     Tile tile = *this;
     tile.tileable_vertical = false;

@@ -43,7 +43,6 @@ struct Tile {
 
     Tile animated(TileAnimation frames) const;
     Tile culled(bool back_is_hidden) const;
-    Tile aligned_to_world() const;
     Tile not_tiled_vertically() const;
     bool operator==(const Tile&) const = default;
 

@@ -284,16 +284,4 @@ const std::vector<Recipe>& Recipes::all() const {
     return book_->recipes;
 }
 
-std::vector<const Recipe*> Recipes::for_output(std::string_view item_name) const {
-    const std::string_view wanted = book_->content.resolve(item_name);
-    std::vector<const Recipe*> found;
-    for (const Recipe& recipe : book_->recipes) {
-        const std::string_view output = recipe.output.name();
-        if (!output.empty() && (book_->frozen ? output : book_->content.resolve(output)) == wanted) {
-            found.push_back(&recipe);
-        }
-    }
-    return found;
-}
-
 }  // namespace tessalune

@@ -82,7 +82,6 @@ public:
 
     /// In order of registration. Once frozen, aliases in them are resolved.
     const std::vector<Recipe>& all() const;
-    std::vector<const Recipe*> for_output(std::string_view item_name) const;
 
 private:
     struct Book;

@@ -38,12 +38,6 @@ public:
     const auto& pick(const Range& range) {
         return *std::next(std::begin(range), integer(0, static_cast<int>(std::size(range)) - 1));
     }
-    template <class Range>
-    void shuffle(Range& range) {
-        for (int last = static_cast<int>(std::size(range)) - 1; last > 0; --last) {
-            std::swap(range[last], range[integer(0, last)]);
-        }
-    }
 
 private:
     std::uint64_t state_;

@@ -1,4 +1,5 @@
 // The shortest walk from cell to cell for something one node in size, along x and z.
+// The village inhabitants are to find their ways with it; until they come, only its tests call it.
 #pragma once
 
 #include <optional>

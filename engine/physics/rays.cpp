@@ -89,10 +89,6 @@ std::optional<BoxHit> intersect_box(const Box& box, Vec3 from, Vec3 to) {
     return exit_share > 0 && hit.share <= std::min(exit_share, 1.0) ? std::optional(hit) : std::nullopt;
 }
 
-void walk_line(Vec3 from, Vec3 to, const std::function<bool(Pos)>& visit) {
-    walk_cells(from, to, [&](Pos cell, double) { return visit(cell); });
-}
-
 // A box may reach a node beyond its own, so the cells around the line are tried too, and a hit waits until
 // the walk has passed it and nothing nearer can turn up.
 void cast_ray(const Map& map, Vec3 from, Vec3 to, bool liquids,

@@ -18,9 +18,6 @@ struct BoxHit {
 
 std::optional<BoxHit> intersect_box(const Box& box, Vec3 from, Vec3 to);
 
-/// Visits the cells that the line passes through, in order, until `visit` returns false.
-void walk_line(Vec3 from, Vec3 to, const std::function<bool(Pos)>& visit);
-
 /// Visits the pointable nodes whose selection boxes the line meets, nearest first, until `visit` returns
 /// false. With `liquids`, liquids count as pointable.
 void cast_ray(const Map& map, Vec3 from, Vec3 to, bool liquids,
