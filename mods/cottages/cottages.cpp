@@ -38,6 +38,23 @@ Cottages::Cottages(const Services& services)
     register_well(*this);
 }
 
+NodeDef facing_boxes(const Cottages& cottages, std::string_view description, Groups groups,
+                     std::vector<Tile> tiles, std::vector<Box> boxes, std::optional<Box> selection) {
+    NodeDef def;
+    def.description = cottages.S(description);
+    def.groups = std::move(groups);
+    def.drawtype = DrawType::nodebox;
+    def.tiles = std::move(tiles);
+    def.holds_light = true;
+    def.paramtype2 = Param2::facedir;
+    def.node_box = fixed_boxes(std::move(boxes));
+    if (selection) {
+        def.selection_box = fixed_box(*selection);
+    }
+    def.is_ground_content = false;
+    return def;
+}
+
 std::string Cottages::fill(std::string_view text, std::string_view value) {
     std::string filled(text);
     const auto at = filled.find("%s");

@@ -23,19 +23,8 @@ const Groups doorlike_groups = {{"snappy", 2}, {"choppy", 2}, {"oddly_breakable_
 
 NodeDef doorlike(const Cottages& cottages, std::string_view description, std::string texture,
                  std::vector<Box> boxes, std::optional<Box> selection = {}) {
-    NodeDef def;
-    def.description = cottages.S(description);
-    def.groups = doorlike_groups;
-    def.drawtype = DrawType::nodebox;
-    def.tiles = {std::move(texture)};
-    def.holds_light = true;
-    def.paramtype2 = Param2::facedir;
-    def.node_box = fixed_boxes(std::move(boxes));
-    if (selection) {
-        def.selection_box = fixed_box(*selection);
-    }
-    def.is_ground_content = false;
-    return def;
+    return facing_boxes(cottages, description, doorlike_groups, {std::move(texture)}, std::move(boxes),
+                        selection);
 }
 
 void hide_from_creative(NodeDef& def, std::string drop) {

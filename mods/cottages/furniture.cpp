@@ -11,23 +11,6 @@ namespace {
 const Groups wooden = {{"snappy", 1}, {"choppy", 2}, {"oddly_breakable_by_hand", 2}, {"flammable", 3}};
 const Groups plain = {{"snappy", 2}, {"choppy", 2}, {"oddly_breakable_by_hand", 2}};
 
-NodeDef furniture(const Cottages& cottages, std::string_view description, Groups groups,
-                  std::vector<Tile> tiles, std::vector<Box> boxes, std::optional<Box> selection = {}) {
-    NodeDef def;
-    def.description = cottages.S(description);
-    def.groups = std::move(groups);
-    def.drawtype = DrawType::nodebox;
-    def.tiles = std::move(tiles);
-    def.holds_light = true;
-    def.paramtype2 = Param2::facedir;
-    def.node_box = fixed_boxes(std::move(boxes));
-    if (selection) {
-        def.selection_box = fixed_box(*selection);
-    }
-    def.is_ground_content = false;
-    return def;
-}
-
 Form shelf_form(Pos pos) {
     const std::string inventory = node_inventory(pos);
     return Form({8, 8})
@@ -42,30 +25,30 @@ void register_beds(Cottages& cottages) {
     const Box bed_selection = {-0.5, -0.5, -0.5, 0.5, 0.3, 0.5};
     const std::string& wood = cottages.texture_furniture;
     const std::string side = "cottages_beds_bed_side.png";
-    NodeDef foot = furniture(cottages, "Bed (foot region)", wooden,
-                             {"cottages_beds_bed_top_bottom.png", wood, side, side, side, side},
-                             {mattress,
-                              {-0.5, -0.5, -0.5, -0.4, 0.5, -0.4},
-                              {0.4, -0.5, -0.5, 0.5, 0.5, -0.4},
-                              {-0.4, 0.3, -0.5, 0.4, 0.5, -0.4}},
-                             bed_selection);
-    NodeDef head = furniture(cottages, "Bed (head region)", wooden,
-                             {"cottages_beds_bed_top_top.png", wood, "cottages_beds_bed_side_top_r.png",
-                              "cottages_beds_bed_side_top_l.png", wood, side},
-                             {mattress,
-                              {-0.5, -0.5, 0.4, -0.4, 0.5, 0.5},
-                              {0.4, -0.5, 0.4, 0.5, 0.5, 0.5},
-                              {-0.4, 0.3, 0.4, 0.4, 0.5, 0.5}},
-                             bed_selection);
+    NodeDef foot = facing_boxes(cottages, "Bed (foot region)", wooden,
+                                {"cottages_beds_bed_top_bottom.png", wood, side, side, side, side},
+                                {mattress,
+                                 {-0.5, -0.5, -0.5, -0.4, 0.5, -0.4},
+                                 {0.4, -0.5, -0.5, 0.5, 0.5, -0.4},
+                                 {-0.4, 0.3, -0.5, 0.4, 0.5, -0.4}},
+                                bed_selection);
+    NodeDef head = facing_boxes(cottages, "Bed (head region)", wooden,
+                                {"cottages_beds_bed_top_top.png", wood, "cottages_beds_bed_side_top_r.png",
+                                 "cottages_beds_bed_side_top_l.png", wood, side},
+                                {mattress,
+                                 {-0.5, -0.5, 0.4, -0.4, 0.5, 0.5},
+                                 {0.4, -0.5, 0.4, 0.5, 0.5, 0.5},
+                                 {-0.4, 0.3, 0.4, 0.4, 0.5, 0.5}},
+                                bed_selection);
 
     const Box mat = {-0.48, -0.5, -0.48, 0.48, -0.4375, 0.48};
     const Box mat_selection = {-0.48, -0.5, -0.48, 0.48, -0.375, 0.48};
     const std::string mat_texture = "cottages_sleepingmat.png";
     NodeDef sleeping_mat =
-        furniture(cottages, "sleeping mat", {{"snappy", 3}}, {mat_texture}, {mat}, mat_selection);
+        facing_boxes(cottages, "sleeping mat", {{"snappy", 3}}, {mat_texture}, {mat}, mat_selection);
     sleeping_mat.walkable = false;
-    NodeDef with_pillow = furniture(cottages, "sleeping mat with pillow", {{"snappy", 3}}, {mat_texture},
-                                    {mat, {-0.34, -0.4375, -0.12, 0.34, -0.375, 0.34}}, mat_selection);
+    NodeDef with_pillow = facing_boxes(cottages, "sleeping mat with pillow", {{"snappy", 3}}, {mat_texture},
+                                       {mat, {-0.34, -0.4375, -0.12, 0.34, -0.375, 0.34}}, mat_selection);
     for (NodeDef* def : {&sleeping_mat, &with_pillow}) {
         def->inventory_image = mat_texture;
         def->wield_image = mat_texture;
@@ -87,11 +70,11 @@ void register_beds(Cottages& cottages) {
 }
 
 void register_bench(Cottages& cottages) {
-    NodeDef bench = furniture(cottages, "simple wooden bench", wooden, {"cottages_minimal_wood.png"},
-                              {{-0.5, -0.15, 0.1, 0.5, -0.05, 0.5},
-                               {-0.4, -0.5, 0.2, -0.3, -0.15, 0.4},
-                               {0.3, -0.5, 0.2, 0.4, -0.15, 0.4}},
-                              Box{-0.5, -0.5, 0, 0.5, 0, 0.5});
+    NodeDef bench = facing_boxes(cottages, "simple wooden bench", wooden, {"cottages_minimal_wood.png"},
+                                 {{-0.5, -0.15, 0.1, 0.5, -0.05, 0.5},
+                                  {-0.4, -0.5, 0.2, -0.3, -0.15, 0.4},
+                                  {0.3, -0.5, 0.2, 0.4, -0.15, 0.4}},
+                                 Box{-0.5, -0.5, 0, 0.5, 0, 0.5});
     bench.sounds = cottages.sounds.wood;
     bench.on_rightclick = [&cottages](Pos pos, Node node, Actor& clicker, ItemStack&, const PointedThing&) {
         cottages.sit_on_bench(pos, node, clicker);
@@ -101,9 +84,9 @@ void register_bench(Cottages& cottages) {
 }
 
 void register_table(Cottages& cottages) {
-    NodeDef table = furniture(cottages, "table", plain, {"cottages_minimal_wood.png"},
-                              {{-0.1, -0.5, -0.1, 0.1, 0.3, 0.1}, {-0.5, 0.4, -0.5, 0.5, 0.48, 0.5}},
-                              Box{-0.5, -0.5, -0.5, 0.5, 0.4, 0.5});
+    NodeDef table = facing_boxes(cottages, "table", plain, {"cottages_minimal_wood.png"},
+                                 {{-0.1, -0.5, -0.1, 0.1, 0.3, 0.1}, {-0.5, 0.4, -0.5, 0.5, 0.48, 0.5}},
+                                 Box{-0.5, -0.5, -0.5, 0.5, 0.4, 0.5});
     // An outside workbench lends the table its top and its work.
     if (const NodeDef* bench = cottages.content.find_node("workbench:3x3")) {
         table.tiles = {bench->tiles.empty() ? Tile() : bench->tiles[0], "cottages_minimal_wood.png"};
@@ -122,12 +105,12 @@ void register_table(Cottages& cottages) {
 }
 
 void register_shelf(Cottages& cottages) {
-    NodeDef shelf = furniture(cottages, "open storage shelf", plain, {"cottages_minimal_wood.png"},
-                              {{-0.5, -0.5, -0.3, -0.4, 0.5, 0.5},
-                               {0.4, -0.5, -0.3, 0.5, 0.5, 0.5},
-                               {-0.5, -0.2, -0.3, 0.5, -0.1, 0.5},
-                               {-0.5, 0.3, -0.3, 0.5, 0.4, 0.5}},
-                              full_node_box);
+    NodeDef shelf = facing_boxes(cottages, "open storage shelf", plain, {"cottages_minimal_wood.png"},
+                                 {{-0.5, -0.5, -0.3, -0.4, 0.5, 0.5},
+                                  {0.4, -0.5, -0.3, 0.5, 0.5, 0.5},
+                                  {-0.5, -0.2, -0.3, 0.5, -0.1, 0.5},
+                                  {-0.5, 0.3, -0.3, 0.5, 0.4, 0.5}},
+                                 full_node_box);
     shelf.on_construct = [&cottages](Pos pos) {
         NodeMeta& meta = cottages.world.meta(pos);
         meta.set_string("formspec", shelf_form(pos).text());
@@ -150,13 +133,13 @@ void register_shelf(Cottages& cottages) {
 }
 
 void register_washing_place(Cottages& cottages) {
-    NodeDef washing = furniture(cottages, "washing place", plain, {"cottages_clay.png"},
-                                {{-0.5, -0.5, -0.5, 0.5, -0.2, -0.2},
-                                 {-0.5, -0.5, -0.2, -0.4, 0.2, 0.5},
-                                 {0.4, -0.5, -0.2, 0.5, 0.2, 0.5},
-                                 {-0.4, -0.5, 0.4, 0.4, 0.2, 0.5},
-                                 {-0.4, -0.5, -0.2, 0.4, 0.2, -0.1}},
-                                Box{-0.5, -0.5, -0.5, 0.5, 0.2, 0.5});
+    NodeDef washing = facing_boxes(cottages, "washing place", plain, {"cottages_clay.png"},
+                                   {{-0.5, -0.5, -0.5, 0.5, -0.2, -0.2},
+                                    {-0.5, -0.5, -0.2, -0.4, 0.2, 0.5},
+                                    {0.4, -0.5, -0.2, 0.5, 0.2, 0.5},
+                                    {-0.4, -0.5, 0.4, 0.4, 0.2, 0.5},
+                                    {-0.4, -0.5, -0.2, 0.4, 0.2, -0.1}},
+                                   Box{-0.5, -0.5, -0.5, 0.5, 0.2, 0.5});
     washing.on_rightclick = [&cottages](Pos pos, Node, Actor& clicker, ItemStack&, const PointedThing&) {
         const std::optional<Node> below = cottages.world.loaded_node(pos.below());
         const bool has_water =
@@ -197,8 +180,8 @@ void register_furniture(Cottages& cottages) {
     register_table(cottages);
     register_shelf(cottages);
     cottages.content.register_node("cottages:stovepipe",
-                                   furniture(cottages, "stovepipe", plain, {"cottages_steel_block.png"},
-                                             {{0.20, -0.5, 0.20, 0.45, 0.5, 0.45}}));
+                                   facing_boxes(cottages, "stovepipe", plain, {"cottages_steel_block.png"},
+                                                {{0.20, -0.5, 0.20, 0.45, 0.5, 0.45}}));
     register_washing_place(cottages);
     register_recipes(cottages);
 }

@@ -11,15 +11,7 @@ const Groups plain = {{"snappy", 2}, {"choppy", 2}, {"oddly_breakable_by_hand", 
 
 NodeDef thin(const Cottages& cottages, std::string_view description, std::string texture, Box box,
              bool rotates_on_place = false) {
-    NodeDef def;
-    def.description = cottages.S(description);
-    def.groups = plain;
-    def.drawtype = DrawType::nodebox;
-    def.tiles = {std::move(texture)};
-    def.holds_light = true;
-    def.paramtype2 = Param2::facedir;
-    def.node_box = fixed_box(box);
-    def.is_ground_content = false;
+    NodeDef def = facing_boxes(cottages, description, plain, {std::move(texture)}, {box});
     if (rotates_on_place) {
         def.on_place = cottages.actions.rotating_placement();
     }

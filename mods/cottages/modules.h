@@ -5,6 +5,10 @@
 
 namespace tessalune::cottages {
 
+/// A node of boxes that turns to face whoever places it, and that map generation never digs through.
+NodeDef facing_boxes(const Cottages& cottages, std::string_view description, Groups groups,
+                     std::vector<Tile> tiles, std::vector<Box> boxes, std::optional<Box> selection = {});
+
 void register_anvil(Cottages& cottages);
 void register_barrels(Cottages& cottages);
 void register_chests(Cottages& cottages);

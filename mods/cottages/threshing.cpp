@@ -100,24 +100,17 @@ void thresh(Cottages& cottages, Pos pos, Actor& puncher) {
 }  // namespace
 
 void register_threshing_floor(Cottages& cottages) {
-    const auto& S = cottages.S;
     const std::string ground = "cottages_junglewood.png";
-    NodeDef def;
-    def.description = S("threshing floor");
-    def.groups = {{"cracky", 2}, {"choppy", 2}};
-    def.drawtype = DrawType::nodebox;
-    def.tiles = {ground + "^farming_wheat.png", ground, ground + "^" + cottages.texture_stick};
-    def.holds_light = true;
-    def.paramtype2 = Param2::facedir;
-    def.node_box = fixed_boxes({
-        {-0.5, -0.5, -0.5, 0.5, -0.4, 0.5},
-        {-0.5, -0.4, -0.5, -0.45, -0.2, 0.5},
-        {0.45, -0.4, -0.5, 0.5, -0.2, 0.5},
-        {-0.45, -0.4, -0.5, 0.45, -0.2, -0.45},
-        {-0.45, -0.4, 0.45, 0.45, -0.2, 0.5},
-    });
-    def.selection_box = fixed_box({-0.5, -0.5, -0.5, 0.5, -0.2, 0.5});
-    def.is_ground_content = false;
+    NodeDef def = facing_boxes(cottages, "threshing floor", {{"cracky", 2}, {"choppy", 2}},
+                               {ground + "^farming_wheat.png", ground, ground + "^" + cottages.texture_stick},
+                               {
+                                   {-0.5, -0.5, -0.5, 0.5, -0.4, 0.5},
+                                   {-0.5, -0.4, -0.5, -0.45, -0.2, 0.5},
+                                   {0.45, -0.4, -0.5, 0.5, -0.2, 0.5},
+                                   {-0.45, -0.4, -0.5, 0.45, -0.2, -0.45},
+                                   {-0.45, -0.4, 0.45, 0.45, -0.2, 0.5},
+                               },
+                               Box{-0.5, -0.5, -0.5, 0.5, -0.2, 0.5});
     def.on_construct = [&cottages](Pos pos) {
         NodeMeta& meta = cottages.world.meta(pos);
         meta.set_string("infotext", cottages.S("Public threshing floor"));
