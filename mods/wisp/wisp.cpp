@@ -202,14 +202,14 @@ void Wisp::step_jar(const JarRecord& jar) {
         if (random.one_in(64)) {
             for (const Pos pos : world.find_nodes_under_air(around, "group:fire")) {
                 world.remove_node(pos);
-                wisped_effect(pos, jar.color);
+                rising_sparks(pos, 2, jar.color);
             }
         }
     } else if (jar.color == "red") {
         if (random.one_in(64)) {
             for (const Pos pos : world.find_nodes_under_air(around, growing)) {
                 world.remove_node(pos);
-                wisped_effect(pos, jar.color);
+                rising_sparks(pos, 2, jar.color);
             }
         }
     }
@@ -229,7 +229,7 @@ void Wisp::grow_crops(Pos pos, const std::string& name) {
     const std::string next = fmt::format("{}{}", stem, stage + 1);
     if (const NodeDef* grown = content.find_node(next)) {
         world.set_node(pos, next, grown->place_param2.value_or(0));
-        growth_puff(pos);
+        rising_sparks(pos, 6, "green");
     }
 }
 
@@ -247,9 +247,9 @@ void Wisp::wisp_visual(Vec3 pos, const std::string& color) {
     });
 }
 
-void Wisp::wisped_effect(Pos pos, const std::string& color) {
+void Wisp::rising_sparks(Pos pos, int amount, const std::string& color) {
     effects.add_particles({
-        .amount = 2,
+        .amount = amount,
         .time = 0.1,
         .pos = {pos.center().offset(-0.5, -0.5, -0.5), pos.center().offset(0.5, 0.5, 0.5)},
         .velocity = {{-0.5, 0.5, -0.5}, {0.5, 1, 0.5}},
@@ -259,22 +259,6 @@ void Wisp::wisped_effect(Pos pos, const std::string& color) {
         .collides = false,
         .glow = 6,
         .texture = fmt::format("wisp_{}_particle.png", color),
-    });
-}
-
-void Wisp::growth_puff(Pos pos) {
-    effects.add_particles({
-        .amount = 6,
-        .time = 0.1,
-        .pos = {pos.center().offset(-0.5, -0.5, -0.5), pos.center().offset(0.5, 0.5, 0.5)},
-        .velocity = {{-0.5, 0.5, -0.5}, {0.5, 1, 0.5}},
-        .acceleration = {{0, 2, 0}, {0, 4, 0}},
-        .lifetime = {0.5, 1},
-        .size = {1, 2},
-        .collides = false,
-        .vertical = false,
-        .glow = 6,
-        .texture = "wisp_green_particle.png",
     });
 }
 

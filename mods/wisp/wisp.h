@@ -75,8 +75,8 @@ private:
     void step_jar(const JarRecord& jar);
     void movement_tick(WispRecord& wisp, bool& caught);
     void wisp_visual(Vec3 pos, const std::string& color);
-    void wisped_effect(Pos pos, const std::string& color);
-    void growth_puff(Pos pos);
+    /// Sparks of a wisp's colour that rise from a node: a jar that wisps, or a plant that it makes grow.
+    void rising_sparks(Pos pos, int amount, const std::string& color);
 };
 
 }  // namespace tessalune::wisp
