@@ -25,18 +25,13 @@ using player_api::ModelAnimation;
 
 /// The plain model's animations, and after them the poses of this package. The poses are played on the
 /// player's own screen too.
-std::map<std::string, ModelAnimation, std::less<>> animations() {
+player_api::ModelAnimations animations() {
     const auto pose = [](double first, double last) { return ModelAnimation{{first, last}, {}, {}, true}; };
     const auto crouching = [](double first, double last) {
         return ModelAnimation{{first, last}, crouching_eye_height, crouching_box, true};
     };
-    return {
-        {"stand", {{0, 79}}},
-        {"sit", {{81, 160}, 0.8, Box{-0.3, 0, -0.3, 0.3, 1.0, 0.3}, true}},
-        {"lay", {{162, 166}, 0.3, Box{-0.6, 0, -0.6, 0.6, 0.3, 0.6}, true}},
-        {"walk", {{168, 187}}},
-        {"mine", {{189, 198}}},
-        {"walk_mine", {{200, 219}}},
+    player_api::ModelAnimations all = player_api::character_animations();
+    all.insert({
         {"fly", pose(225, 245)},
         {"fly_mine", pose(250, 270)},
         {"hover", pose(275, 315)},
@@ -46,7 +41,8 @@ std::map<std::string, ModelAnimation, std::less<>> animations() {
         {"crouch", crouching(415, 455)},
         {"crouch_walk", crouching(460, 490)},
         {"climb", pose(495, 515)},
-    };
+    });
+    return all;
 }
 
 /// Which way a yaw faces, in steps of a quarter turn.

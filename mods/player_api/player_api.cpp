@@ -1,23 +1,24 @@
 #include "mods/player_api/player_api.h"
 
 namespace tessalune::player_api {
+
+ModelAnimations character_animations() {
+    return {
+        {"stand", {{0, 79}}},
+        {"sit", {{81, 160}, 0.8, Box{-0.3, 0, -0.3, 0.3, 1.0, 0.3}, true}},
+        {"lay", {{162, 166}, 0.3, Box{-0.6, 0, -0.6, 0.6, 0.3, 0.6}, true}},
+        {"walk", {{168, 187}}},
+        {"mine", {{189, 198}}},
+        {"walk_mine", {{200, 219}}},
+    };
+}
+
 namespace {
 
 constexpr const char* default_model = "character.b3d";
 
 PlayerModel character() {
-    return {
-        .textures = {"character.png"},
-        .animations =
-            {
-                {"stand", {{0, 79}}},
-                {"sit", {{81, 160}, 0.8, Box{-0.3, 0, -0.3, 0.3, 1.0, 0.3}, true}},
-                {"lay", {{162, 166}, 0.3, Box{-0.6, 0, -0.6, 0.6, 0.3, 0.6}, true}},
-                {"walk", {{168, 187}}},
-                {"mine", {{189, 198}}},
-                {"walk_mine", {{200, 219}}},
-            },
-    };
+    return {.textures = {"character.png"}, .animations = character_animations()};
 }
 
 LocalAnimation local_animation_of(const PlayerModel& model) {

@@ -17,10 +17,15 @@ struct ModelAnimation {
     bool override_local = false;
 };
 
+using ModelAnimations = std::map<std::string, ModelAnimation, std::less<>>;
+
+/// The animations of the plain character model, which the models built on it keep at the same frames.
+ModelAnimations character_animations();
+
 struct PlayerModel {
     double animation_speed = 30;
     std::vector<std::string> textures;
-    std::map<std::string, ModelAnimation, std::less<>> animations;
+    ModelAnimations animations;
     Vec3 visual_size = {1, 1, 1};
     Box collisionbox = {-0.3, 0, -0.3, 0.3, 1.7, 0.3};
     double stepheight = 0.6;
