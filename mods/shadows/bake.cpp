@@ -71,24 +71,35 @@ bool Shadows::neighbors_are_there(Pos block) const {
 }
 
 std::optional<EdgeClasses> Shadows::update_shadows(Pos block) {
+    if (!read_box(block)) {
+        return std::nullopt;
+    }
+    cast_rays(block * blocksize);
+    const auto [darkest, brightest] = std::minmax_element(work_.begin(), work_.end());
+    if (*darkest != *brightest) {
+        inc_counter("blur");
+        spread_into_shade();
+    }
+    return write_changes(block);
+}
+
+bool Shadows::read_box(Pos block) {
     const Pos corner = block * blocksize;
     const Map& map = world.map();
     std::array<const Block*, 27> blocks{};
     for (int index = 0; index < 27; ++index) {
         blocks[index] = map.find(block + Pos{index % 3 - 1, index / 3 % 3 - 1, index / 9 - 1});
         if (!blocks[index]) {
-            return std::nullopt;
+            return false;
         }
     }
-
-    // 1. Read the box.
     for (int z = -1; z <= blocksize; ++z) {
         for (int y = -1; y <= blocksize; ++y) {
             for (int x = -1; x <= blocksize; ++x) {
                 const Block& from = *blocks[part_of(x) + 3 * part_of(y) + 9 * part_of(z)];
                 const Voxel voxel = from.get(index_in_block(corner + Pos{x, y, z}));
                 if (voxel.id == ignore_id) {
-                    return std::nullopt;
+                    return false;
                 }
                 const int index = box_index(x, y, z);
                 ids_[index] = voxel.id;
@@ -98,8 +109,11 @@ std::optional<EdgeClasses> Shadows::update_shadows(Pos block) {
             }
         }
     }
+    return true;
+}
 
-    // 2. Rays, top down, so that a source inside the block already holds its own ray.
+// Top down, so that a source inside the block already holds its own ray.
+void Shadows::cast_rays(Pos corner) {
     const int period = std::abs(sun_.y);
     for (int y = blocksize - 1; y >= 0; --y) {
         const int shift = floor_mod(corner.y + y, period) == 0 ? 1 : 0;
@@ -116,55 +130,55 @@ std::optional<EdgeClasses> Shadows::update_shadows(Pos block) {
             }
         }
     }
-    const auto [darkest, brightest] = std::minmax_element(work_.begin(), work_.end());
+}
 
-    // 3. The spread, forwards and mirrored in one pass, each raised value taking effect at once.
-    if (*darkest != *brightest) {
-        inc_counter("blur");
-        const MapParams& p = params_;
-        const auto decay = [&p](double light) {
-            return decay_light(light, p.decay_minimum_light, p.decay_light_threshold, p.decay_factor_bright,
-                               p.decay_factor_dark);
-        };
-        // No neighbour can give more than this, so a node that has it already is passed over.
-        const double most_given =
-            std::max(decay(sunlight), decay(std::nextafter(p.decay_light_threshold, 0.0)));
-        const auto spread_into = [&](int index) {
-            if (clarity_[index] == 0 || work_[index] >= most_given) {
-                return;
-            }
-            double brightest_bright = -1;
-            double brightest_dark = -1;
-            for (int dz = -1; dz <= 1; ++dz) {
-                for (int dy = -1; dy <= 1; ++dy) {
-                    const double* row = &work_[index + dz * stride_z + dy * stride_y - 1];
-                    for (int dx = 0; dx < 3; ++dx) {
-                        const double light = row[dx];
-                        double& kind = light >= p.decay_light_threshold ? brightest_bright : brightest_dark;
-                        kind = std::max(kind, light);
-                    }
-                }
-            }
-            // The decay grows with the light on each side of the threshold, so the brightest of each side
-            // gives the most.
-            for (const double light : {brightest_bright, brightest_dark}) {
-                if (light >= 0) {
-                    work_[index] = std::max(work_[index], decay(light));
-                }
-            }
-        };
-        constexpr int last = blocksize - 1;
-        for (int y = 0; y < blocksize; ++y) {
-            for (int z = 0; z < blocksize; ++z) {
-                for (int x = 0; x < blocksize; ++x) {
-                    spread_into(box_index(x, y, z));
-                    spread_into(box_index(last - x, last - y, last - z));
+// Forwards and mirrored in one pass, each raised value taking effect at once.
+void Shadows::spread_into_shade() {
+    const MapParams& p = params_;
+    const auto decay = [&p](double light) {
+        return decay_light(light, p.decay_minimum_light, p.decay_light_threshold, p.decay_factor_bright,
+                           p.decay_factor_dark);
+    };
+    // No neighbour can give more than this, so a node that has it already is passed over.
+    const double most_given = std::max(decay(sunlight), decay(std::nextafter(p.decay_light_threshold, 0.0)));
+    const auto spread_into = [&](int index) {
+        if (clarity_[index] == 0 || work_[index] >= most_given) {
+            return;
+        }
+        double brightest_bright = -1;
+        double brightest_dark = -1;
+        for (int dz = -1; dz <= 1; ++dz) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                const double* row = &work_[index + dz * stride_z + dy * stride_y - 1];
+                for (int dx = 0; dx < 3; ++dx) {
+                    const double light = row[dx];
+                    double& kind = light >= p.decay_light_threshold ? brightest_bright : brightest_dark;
+                    kind = std::max(kind, light);
                 }
             }
         }
+        // The decay grows with the light on each side of the threshold, so the brightest of each side
+        // gives the most.
+        for (const double light : {brightest_bright, brightest_dark}) {
+            if (light >= 0) {
+                work_[index] = std::max(work_[index], decay(light));
+            }
+        }
+    };
+    constexpr int last = blocksize - 1;
+    for (int y = 0; y < blocksize; ++y) {
+        for (int z = 0; z < blocksize; ++z) {
+            for (int x = 0; x < blocksize; ++x) {
+                spread_into(box_index(x, y, z));
+                spread_into(box_index(last - x, last - y, last - z));
+            }
+        }
     }
+}
 
-    // 4. The write: only what changed, and without the map's lighting redone over it.
+// Only what changed, and without the map's lighting redone over it.
+std::optional<EdgeClasses> Shadows::write_changes(Pos block) {
+    const Pos corner = block * blocksize;
     EdgeClasses changed{};
     bool any = false;
     VoxelBuffer written(nodes_of(block));

@@ -83,6 +83,12 @@ private:
     std::int64_t mark_of(Pos block) const;
     void reset_neighbors(Pos block, const EdgeClasses& changed);
     bool neighbors_are_there(Pos block) const;
+    // The four stages of a bake. The box is the block with a margin of one node; false if any of it is
+    // missing.
+    bool read_box(Pos block);
+    void cast_rays(Pos corner);
+    void spread_into_shade();
+    std::optional<EdgeClasses> write_changes(Pos block);
     void queue_for(const Player& player, std::deque<Pos>& queue);
 
     MapParams params_;
