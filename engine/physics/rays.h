@@ -25,7 +25,8 @@ void cast_ray(const Map& map, Vec3 from, Vec3 to, bool liquids,
 /// The first of those; of the type `nothing` if there is none.
 PointedThing first_node_on_ray(const Map& map, Vec3 from, Vec3 to, bool liquids = false);
 
-/// The first node on the line that is not air, whatever its shape.
+/// The first node on the line that is not air, whatever its shape. The path search of the behaviour kit's
+/// creatures is to test each step with `line_of_sight`; until it comes, only the tests call these two.
 std::optional<Pos> first_obstruction(const Map& map, Vec3 from, Vec3 to);
 inline bool line_of_sight(const Map& map, Vec3 from, Vec3 to) {
     return !first_obstruction(map, from, to);
