@@ -52,7 +52,7 @@ public:
     /// Null for an actor that has none.
     virtual Inventory* find_inventory() { return nullptr; }
     virtual ItemStack wielded_item() const { return {}; }
-    virtual void set_wielded_item(ItemStack) {}
+    virtual void set_wielded_item(ItemStack) {}  // NOLINT(performance-unnecessary-value-param): a sink
     virtual void send_chat(std::string_view) {}
 };
 

@@ -190,6 +190,7 @@ struct Recipes::Book {
     /// Asking for shaped recipes finds shapeless ones as well.
     CraftResult make(Method method, const std::vector<ItemStack>& grid, int width) const {
         std::vector<std::string_view> names;
+        names.reserve(grid.size());
         for (const ItemStack& stack : grid) {
             names.push_back(content.resolve(stack.name()));
         }

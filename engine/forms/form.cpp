@@ -33,7 +33,7 @@ std::string list_text(Form::Texts texts) {
 Form::Texts assignments(const Form::Properties& properties) {
     Form::Texts texts;
     for (const auto& [key, value] : properties) {
-        texts.push_back(key + "=" + value);
+        texts.push_back(fmt::format("{}={}", key, value));
     }
     return texts;
 }

@@ -44,8 +44,8 @@ void Player::show_node_form(Pos pos) {
 }
 
 void Player::open(OpenForm form) {
-    const std::optional<OpenForm> before = std::exchange(open_form_.edit(), form);
-    if (before && before->name != form.name && !is_submitting_) {
+    const std::optional<OpenForm> before = std::exchange(open_form_.edit(), std::move(form));
+    if (before && before->name != (*open_form_)->name && !is_submitting_) {
         deliver(*before, quit_fields());
     }
 }

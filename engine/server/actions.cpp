@@ -59,7 +59,7 @@ void Actions::give(Actor& actor, const ItemStack& stack) {
 }
 
 ObjectRef Actions::throw_item(const ItemStack& stack, Actor& dropper) {
-    const ObjectRef thrown =
+    ObjectRef thrown =
         objects_.add_item(dropper.position().offset(0, dropper.is_player() ? throw_height : 0, 0), stack);
     if (auto* item = thrown.as<DroppedItem>(); item && dropper.is_player()) {
         item->set_velocity((dropper.look_dir() * throw_speed).offset(0, throw_lift, 0));
@@ -74,7 +74,7 @@ ObjectRef Actions::drop_in_node(Pos pos, const ItemStack& stack) {
 }
 
 ItemHandler Actions::item_eat(int hp_change, ItemStack leaves) {
-    return [this, hp_change, leaves](ItemStack& stack, Actor& user, const PointedThing&) {
+    return [this, hp_change, leaves = std::move(leaves)](ItemStack& stack, Actor& user, const PointedThing&) {
         Player* player = user.as_player();
         if (!player || stack.take().empty()) {
             return;

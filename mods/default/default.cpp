@@ -67,7 +67,7 @@ void Default::get_inventory_drops(Pos pos, std::string_view list, std::vector<It
 }
 
 OnBlast Default::spill_on_blast(std::vector<std::string> lists, std::string item) const {
-    return [this, lists, item](Pos pos, double) {
+    return [this, lists = std::move(lists), item = std::move(item)](Pos pos, double) {
         std::vector<ItemStack> drops;
         for (const std::string& list : lists) {
             get_inventory_drops(pos, list, drops);

@@ -29,8 +29,8 @@ bool Default::wields_key_to(const Actor& actor, Pos pos) const {
 }
 
 OnSkeletonKeyUse Default::offer_lock(std::string description, std::string refusal) const {
-    return [this, description, refusal](Pos pos, Actor& user,
-                                        const std::string& new_secret) -> std::optional<Lock> {
+    return [this, description = std::move(description), refusal = std::move(refusal)](
+               Pos pos, Actor& user, const std::string& new_secret) -> std::optional<Lock> {
         NodeMeta& meta = world.meta(pos);
         const std::string owner = meta.get_string("owner");
         if (owner != user.player_name()) {

@@ -76,7 +76,7 @@ public:
 
     /// Frees the player from any other seat first. They come free by themselves when they die or leave, or
     /// their vehicle goes.
-    void seat(Player& player, Seat seat);
+    void seat(Player& player, const Seat& seat);
     /// Stands the player up where they are. Does nothing if they are not seated.
     void release(Player& player);
     bool is_attached(std::string_view player_name) const;

@@ -74,7 +74,7 @@ std::optional<Vec3> PlayerApi::room_to_stand(const Player& player, Pos pos) cons
     return std::nullopt;
 }
 
-void PlayerApi::seat(Player& player, Seat seat) {
+void PlayerApi::seat(Player& player, const Seat& seat) {
     release(player);
     seated_[player.player_name()] = {seat, *player.physics_override};
     player_attached[player.player_name()] = true;

@@ -106,7 +106,7 @@ void Stairs::register_stair_and_slab(const Material& material, const std::string
 
 std::string Stairs::register_shape(const Shape& shape, const Material& material,
                                    const std::string& description) {
-    const std::string name = fmt::format("stairs:{}_{}", shape.prefix, material.subname);
+    std::string name = fmt::format("stairs:{}_{}", shape.prefix, material.subname);
     const NodeDef* base = content.find_node(material.recipeitem);
     if (content.find_node(name)) {
         log.warning("Overwriting stairs node: {}", name);

@@ -49,7 +49,7 @@ int blast_radius(double radius, int explosives) {
     return static_cast<int>(std::floor(radius * std::pow(explosives, 1.0 / 3)));
 }
 
-void Tnt::boom(Vec3 center, ExplosionDef def) {
+void Tnt::boom(Vec3 center, const ExplosionDef& def) {
     const double radius = def.radius;
     const double damage_radius = def.damage_radius.value_or(2 * radius);
     if (kinds_.empty()) {

@@ -50,7 +50,7 @@ public:
     explicit Tnt(const Services& services);
 
     /// The explosion at `center`.
-    void boom(Vec3 center, ExplosionDef def = {});
+    void boom(Vec3 center, const ExplosionDef& def = {});
     /// Sets fire to what stands at the position, if it can burn in its own way or is TNT.
     void burn(Pos pos);
     void burn(Pos pos, std::string_view node_name);

@@ -151,6 +151,7 @@ void Bakery::bake(const fs::path& folder, std::string_view tool_version) const {
         claim_name(names, product);
     }
     std::vector<Batch> batches;
+    batches.reserve(baking.size());
     for (auto& batch : baking) {
         batches.push_back(batch.get());
     }

@@ -21,7 +21,7 @@ constexpr double highest_frequency = 0.45 * sample_rate;  // Hz
 using Samples = std::vector<float>;
 
 inline std::size_t sample_count(double seconds) {
-    return static_cast<std::size_t>(std::max(seconds, 0.0) * sample_rate + 0.5);
+    return static_cast<std::size_t>(std::lround(std::max(seconds, 0.0) * sample_rate));
 }
 
 inline double from_decibels(double decibels) {
