@@ -15,7 +15,8 @@
 #include "tools/harness/harness.h"
 
 // The sanitizers' runtime offers this; elsewhere the weak declaration stays null.
-extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+extern "C" void __sanitizer_set_death_callback(void (*callback)())  // NOLINT(bugprone-reserved-identifier)
+    __attribute__((weak));
 
 namespace tessalune {
 namespace {
@@ -661,23 +662,23 @@ private:
     std::string walk(SimulatedPlayer& player) {
         const Pos base = home_.value_or(Pos{});
         Vec3 to = Vec3(base) +
-                  Vec3(random_.real(-wander, wander), random_.real(-2, 4), random_.real(-wander, wander));
+                  Vec3{random_.real(-wander, wander), random_.real(-2, 4), random_.real(-wander, wander)};
         if (random_.one_in(3) && !interesting_.empty()) {
-            to = Vec3(random_.pick(interesting_)) + Vec3(random_.real(-2, 2), 1, random_.real(-2, 2));
+            to = Vec3(random_.pick(interesting_)) + Vec3{random_.real(-2, 2), 1, random_.real(-2, 2)};
         }
         player.move_to(to);
-        player.look(Vec3(random_.real(-1, 1), random_.real(-1, 1), random_.real(-1, 1)));
+        player.look(Vec3{random_.real(-1, 1), random_.real(-1, 1), random_.real(-1, 1)});
         return fmt::format("walks to {}", to.rounded());
     }
 
     std::string go_far(SimulatedPlayer& player) {
         const Pos base = home_.value_or(Pos{});
-        const Vec3 to = Vec3(base) + Vec3(random_.pick(std::array{-far_away, far_away}), 0,
-                                          random_.pick(std::array{-far_away, far_away}));
+        const Vec3 to = Vec3(base) + Vec3{double(random_.pick(std::array{-far_away, far_away})), 0,
+                                          double(random_.pick(std::array{-far_away, far_away}))};
         if (random_.one_in(3)) {
             // Everyone, for long enough that the blocks at home are put away; they come back as they walk.
             for (const std::string& name : present_names()) {
-                game_.player(name).move_to(to + Vec3(random_.real(-5, 5), 0, random_.real(-5, 5)));
+                game_.player(name).move_to(to + Vec3{random_.real(-5, 5), 0, random_.real(-5, 5)});
             }
             const double seconds = random_.real(31, 40);
             game_.step(seconds);
@@ -721,7 +722,7 @@ private:
         }
         const std::string name = random_.pick(entities_);
         const Vec3 at =
-            player->position() + Vec3(random_.real(-3, 3), random_.real(0, 2), random_.real(-3, 3));
+            player->position() + Vec3{random_.real(-3, 3), random_.real(0, 2), random_.real(-3, 3)};
         game_.spawn(name, at);
         return fmt::format("sees a {} appear at {}", name, at.rounded());
     }
@@ -751,7 +752,8 @@ void print_on_death() {
 }  // namespace
 }  // namespace tessalune
 
-int main(int argc, char** argv) {
+// What can still escape here, such as running out of memory, may end the program.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     using namespace tessalune;
 
     std::string seed = "1";

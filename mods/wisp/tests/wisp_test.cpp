@@ -34,7 +34,7 @@ TEST_F(Wisps, TickEveryTenthOfASecondAndFirstWanderAtTheTwentiethTick) {
     EXPECT_NEAR(wisp().wisps[0].move_time, 1.9, 1e-9);
     game.step(4 * step_seconds);
     const WispRecord& after = wisp().wisps[0];
-    EXPECT_TRUE(after.new_pos != Vec3(20, 5, 20) || after.move_time == 0 || after.move_time > 2);
+    EXPECT_TRUE(after.new_pos != (Vec3{20, 5, 20}) || after.move_time == 0 || after.move_time > 2);
 }
 
 TEST_F(Wisps, ShyAwayFromPlayersAndLiveAMinute) {
