@@ -87,7 +87,8 @@ void serve(const ServerOptions& options, const std::string& address, std::uint16
 }  // namespace
 }  // namespace tessalune
 
-int main(int argc, char** argv) {
+// What can still escape here, such as running out of memory, may end the program.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     using namespace tessalune;
     ServerOptions options{.packages = game_packages()};
     std::string address = "127.0.0.1";

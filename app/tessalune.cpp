@@ -171,7 +171,8 @@ void play(const Arguments& arguments) {
 }  // namespace
 }  // namespace tessalune
 
-int main(int argc, char** argv) {
+// What can still escape here, such as running out of memory, may end the program.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     CLI::App app("Tessalune: dig, build and explore. Press Esc in the game to see the controls.", "play");
     tessalune::Arguments arguments;
     tessalune::describe(app, arguments);

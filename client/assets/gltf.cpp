@@ -103,7 +103,7 @@ private:
     /// `T` is a float, or a vector or matrix of them.
     template <class T>
     std::vector<T> values(int accessor_index) {
-        constexpr std::size_t width = sizeof(T) / sizeof(float);
+        constexpr std::size_t width = sizeof(T) / sizeof(float);  // NOLINT(bugprone-sizeof-expression)
         const tinygltf::Accessor& accessor = element(file_.accessors, accessor_index);
         const tinygltf::BufferView& view = element(file_.bufferViews, accessor.bufferView);
         const std::vector<unsigned char>& bytes = element(file_.buffers, view.buffer).data;

@@ -106,7 +106,7 @@ std::vector<Span> spans_of_markup(std::string_view markup, const TextStyle& styl
     return MarkupReader(style).read(plain_text(markup));
 }
 
-TextBlock::TextBlock(const std::vector<Span>& spans, double width, Measure measure) : width_(width) {
+TextBlock::TextBlock(const std::vector<Span>& spans, double width, const Measure& measure) : width_(width) {
     for (const Span& span : spans) {
         std::string_view rest = span.text;
         while (!rest.empty()) {

@@ -35,7 +35,7 @@ public:
 
     TextBlock() = default;
     /// Breaks lines at spaces, and inside a word only when that is wider than the block.
-    TextBlock(const std::vector<Span>& spans, double width, Measure measure);
+    TextBlock(const std::vector<Span>& spans, double width, const Measure& measure);
     TextBlock(const std::vector<Span>& spans, double width, Canvas& canvas);
 
     /// Of the widest line, and of all lines.

@@ -129,7 +129,7 @@ inline Vec3 rotate_by_yaw(Vec3 offset, double yaw) {
 struct Pos {
     int x = 0, y = 0, z = 0;
 
-    auto operator<=>(const Pos&) const = default;
+    auto operator<=>(const Pos&) const = default;  // NOLINT(modernize-use-nullptr): a false alarm
     constexpr operator Vec3() const { return {double(x), double(y), double(z)}; }
     constexpr int& operator[](int axis) { return axis == 0 ? x : axis == 1 ? y : z; }
     constexpr int operator[](int axis) const { return axis == 0 ? x : axis == 1 ? y : z; }

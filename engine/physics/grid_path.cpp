@@ -65,7 +65,7 @@ struct Candidate {
     int remaining;
     Pos cell;
 
-    auto operator<=>(const Candidate&) const = default;
+    auto operator<=>(const Candidate&) const = default;  // NOLINT(modernize-use-nullptr): a false alarm
 };
 
 std::vector<Pos> trace_back(const std::unordered_map<Pos, Arrival>& arrivals, Pos start, Pos goal) {

@@ -51,6 +51,7 @@ void show_turn(Cottages& cottages, Player& player, int threshed, int left) {
         text({0.6, 0.65}, fmt::format("+ {} seeds", threshed)),
     };
     std::vector<HudId> shown;
+    shown.reserve(elements.size());
     for (const HudElement& element : elements) {
         shown.push_back(player.hud_add(element));
     }

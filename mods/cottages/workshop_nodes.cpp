@@ -12,12 +12,13 @@ Form workshop_header(const Cottages& cottages, std::string_view title, const std
     return form;
 }
 
-void make_workshop(Cottages& cottages, NodeDef& def, std::string thing, WorkshopLists lists,
+void make_workshop(Cottages& cottages, NodeDef& def, const std::string& thing, const WorkshopLists& lists,
                    std::function<Form(const std::string& owner)> form) {
     const auto is_output = [outputs = lists.outputs](std::string_view list) {
         return std::find(outputs.begin(), outputs.end(), list) != outputs.end();
     };
-    def.after_place_node = [&cottages, thing, form](Pos pos, Actor& placer, ItemStack&, const PointedThing&) {
+    def.after_place_node = [&cottages, thing, form = std::move(form)](Pos pos, Actor& placer, ItemStack&,
+                                                                      const PointedThing&) {
         NodeMeta& meta = cottages.world.meta(pos);
         const std::string& owner = placer.player_name();
         meta.set_string("owner", owner);

@@ -18,7 +18,7 @@ Form workshop_header(const Cottages& cottages, std::string_view title, const std
 
 /// Placing, the form's switch, the dig test and the inventory tests of a workshop called `thing`. `form`
 /// writes the form, with the owner line if it is given one.
-void make_workshop(Cottages& cottages, NodeDef& def, std::string thing, WorkshopLists lists,
+void make_workshop(Cottages& cottages, NodeDef& def, const std::string& thing, const WorkshopLists& lists,
                    std::function<Form(const std::string& owner)> form);
 
 }  // namespace tessalune::cottages

@@ -328,8 +328,9 @@ void Creative::register_tab(const std::string& name, std::string title,
         fmt::format("{}{}", tab_prefix, name),
         {
             .title = std::move(title),
-            .get = [this, items](const Page&, Player& player,
-                                 Context& context) { return tab_form(player, context, *items); },
+            .get = [this, items = std::move(items)](
+                       const Page&, Player& player,
+                       Context& context) { return tab_form(player, context, *items); },
             .is_in_nav = is_creative,
             .on_enter = [this](const Page&, Player& player,
                                Context&) { record_for(player.player_name()).start_i = 0; },
@@ -440,7 +441,7 @@ void Creative::restyle_inventory() {
         return actions.is_creative(player.player_name()) ? std::string("creative:all") : previous(player);
     };
     tabrel_.make_formspec = [this](Player& player, Context& context, const Form& content, bool show_inventory,
-                                   std::optional<Form> size) {
+                                   const std::optional<Form>& size) {
         return make_formspec(player, context, content, show_inventory, size);
     };
     tabrel_.override_page(quendry_craftguide::QuendryCraftguide::page_name,

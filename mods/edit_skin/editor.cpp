@@ -137,8 +137,9 @@ Form EditSkin::layer_tab(Player& player, Layer layer) {
     for (std::size_t each = first; each < std::min(shown.size(), first + items_per_page); ++each) {
         const std::string& item = shown[each];
         const int cell = static_cast<int>(each - first);
-        const Rect rect = {grid_origin.x + cell_pitch * (cell % grid_columns),
-                           grid_origin.y + cell_pitch * (cell / grid_columns), cell_size, cell_size};
+        const int column = cell % grid_columns, row = cell / grid_columns;
+        const Rect rect = {grid_origin.x + cell_pitch * column, grid_origin.y + cell_pitch * row, cell_size,
+                           cell_size};
         const auto rotation = preview_rotations.find(item);
         const Vec2 turn = rotation == preview_rotations.end() ? default_rotation : rotation->second;
         content.model(rect, fmt::format("preview_{}", cell), preview_mesh(layer),
@@ -170,9 +171,10 @@ Form EditSkin::palette(const Skin& skin, Layer layer) const {
     const std::span<const SkinColor> colors =
         layer == Layer::base ? std::span<const SkinColor>(base_color) : std::span<const SkinColor>(color);
     for (std::size_t each = 0; each < colors.size(); ++each) {
-        const Rect rect = {palette_origin.x + swatch_pitch * static_cast<double>(each % swatches_per_row),
-                           palette_origin.y + swatch_pitch * static_cast<double>(each / swatches_per_row),
-                           swatch_size, swatch_size};
+        const std::size_t column = each % swatches_per_row, row = each / swatches_per_row;
+        const Rect rect = {palette_origin.x + swatch_pitch * static_cast<double>(column),
+                           palette_origin.y + swatch_pitch * static_cast<double>(row), swatch_size,
+                           swatch_size};
         content.image_button(rect, swatch(colors[each]), fmt::format("{}", colors[each]), "", false);
         if (colors[each] == chosen) {
             content.image(rect, select_overlay);

@@ -320,7 +320,8 @@ void QuendryCraftguide::add_item_list(Form& form, const GuideState& state) const
     const int last = std::min(int(items.size()), first + items_per_page);
     for (int index = first; index < last; ++index) {
         const int place = index - first;
-        const Rect rect = {double(place % list_columns), double(place / list_columns), 1, 1};
+        const int column = place % list_columns, row = place / list_columns;
+        const Rect rect = {double(column), double(row), 1, 1};
         add_item_button(form, rect, items[index], items[index]);
     }
 }
@@ -393,7 +394,8 @@ void QuendryCraftguide::add_recipe(Form& form, const GuideState& state) const {
         if (input.empty()) {
             continue;
         }
-        const Rect rect = {grid_left + 3 - width + place % width, top + place / width, 1, 1};
+        const int column = place % width, row = place / width;
+        const Rect rect = {grid_left + 3 - width + column, top + row, 1, 1};
         if (is_group(input)) {
             const std::string name =
                 fmt::format("{}.{}", representative(input), join(group_names(input), "+"));
@@ -443,6 +445,7 @@ std::string QuendryCraftguide::group_tooltip(const std::vector<std::string>& gro
         }
     }
     std::vector<std::string> colored;
+    colored.reserve(groups.size());
     for (const std::string& group : groups) {
         colored.push_back(colorize("yellow", group));
     }

@@ -45,7 +45,7 @@ SunVector sun_vector_at(double time_of_day) {
 
 Shadows::Shadows(const Services& services) : Package(services) {
     initialize();
-    const auto side = static_cast<std::size_t>(2 * scan_reach(max_distance_) + 1);
+    const std::size_t side = 2 * static_cast<std::size_t>(scan_reach(max_distance_)) + 1;
     visited_.resize(side * side * side);
     schedule.on_loaded.add([this] { load_definitions(); });
     schedule.every(1, [this] { step(); });

@@ -6,7 +6,7 @@ namespace {
 
 constexpr Box jar_box = {{-0.315, -0.5, -0.315}, {0.315, 0.265, 0.315}};
 
-NodeDef jar(std::string description, std::string icon) {
+NodeDef jar(std::string description, const std::string& icon) {
     return {
         {
             .description = std::move(description),

@@ -280,7 +280,8 @@ int run(int kills, std::uint64_t seed, std::optional<std::filesystem::path> fold
 }  // namespace
 }  // namespace tessalune
 
-int main(int argc, char** argv) {
+// What can still escape here, such as running out of memory, may end the program.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     using namespace tessalune;
     int kills = 100;
     std::uint64_t seed = std::random_device()();

@@ -7,7 +7,8 @@
 #include "mods/game.h"
 #include "tools/drive/driver.h"
 
-int main(int argc, char** argv) {
+// What can still escape here, such as running out of memory, may end the program.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     using namespace tessalune;
 
     HarnessOptions options;

@@ -10,7 +10,7 @@ struct FurnaceTest : testing::Test {
     FurnaceTest() { game.set_node(furnace, "default:furnace"); }
 
     int put(ItemStack stack, const char* list) {
-        ann.wield(stack);
+        ann.wield(std::move(stack));
         return ann.transfer(own_slot("main", 0), node_slot(furnace, list, 0));
     }
     ItemStack in(const char* list) { return game.meta(furnace).inventory.stack(list, 0); }
