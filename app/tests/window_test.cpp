@@ -104,7 +104,7 @@ protected:
             const std::string word = fmt::format("ping{}", ++pings);
             return xdotool("key t type " + word) && xdotool("key Return") && logs("<Ada> " + word);
         };
-        return says_something() && says_something();
+        return says_something() && says_something();  // NOLINT(misc-redundant-expression): each says a line
     }
 
     bool logs(std::string_view text) {

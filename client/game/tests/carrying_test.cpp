@@ -32,6 +32,7 @@ protected:
 
     std::vector<std::string> shown(const ListAddress& address) const {
         std::vector<std::string> texts;
+        texts.reserve(lists.list(address).size());
         for (int index = 0; index < std::ssize(lists.list(address)); ++index) {
             texts.push_back(carrier.shown_in({address, index}).to_string());
         }

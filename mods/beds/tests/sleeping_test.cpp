@@ -14,7 +14,7 @@ constexpr double midnight = 0;
 
 /// A simple bed along +z on a stone floor, at night.
 struct Sleeping : testing::Test {
-    explicit Sleeping(HarnessOptions options = {.multiplayer = true}) : game(std::move(options)) {
+    explicit Sleeping(const HarnessOptions& options = {.multiplayer = true}) : game(options) {
         game.fill({{-4, -1, -4}, {4, -1, 4}}, "default:stone");
         game.set_node(bed, "beds:bed_bottom", 0);
         game.set_node(bed + Pos{0, 0, 1}, "beds:bed_top", 0);

@@ -13,7 +13,7 @@ struct BoatTest : testing::Test {
         game.fill({{10, -4, -9}, {14, 0, 9}}, "default:stone");
     }
 
-    Boat& launch(Vec3 pos = {0, 0.5, 0}, Value state = {}) {
+    Boat& launch(Vec3 pos = {0, 0.5, 0}, const Value& state = {}) {
         boat = game.spawn(Boat::name, pos, state);
         return *boat.as<Boat>();
     }

@@ -9,6 +9,7 @@ constexpr std::string_view closed_shutter = "cottages:window_shutter_closed";
 struct Doorlike : CottagesTest {
     std::vector<std::string> column(int height) {
         std::vector<std::string> names;
+        names.reserve(height);
         for (int y = 0; y < height; ++y) {
             names.push_back(game.node(spot.above(y)).name());
         }

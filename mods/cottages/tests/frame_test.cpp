@@ -34,8 +34,8 @@ public:
 
 TEST(CottagesFrame, AdaptsIngredientsAndTexturesToTheNodesPresent) {
     const auto with = [](std::set<std::string, std::less<>> nodes, bool moreblocks = false) {
-        return cottages::adapt_to([nodes](std::string_view node) { return nodes.contains(node); },
-                                  moreblocks);
+        return cottages::adapt_to(
+            [nodes = std::move(nodes)](std::string_view node) { return nodes.contains(node); }, moreblocks);
     };
     const std::set<std::string, std::less<>> base = {"default:wood", "default:tree", "wool:white"};
 

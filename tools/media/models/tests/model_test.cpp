@@ -120,9 +120,9 @@ TEST(Model, AFaultIsReportedWithItsLine) {
         {"skin s m\n  dab body.front red 1 1 2 1", ":6: this leaves a face of 2 by 2"},
         {"skin s m\n  draw body.front 0 0\n    |q|", ":6: there is no ink 'q'"},
     };
-    for (const auto& [lines, message] : faults) {
-        EXPECT_THAT([&] { catalogue_of(start + lines); },
-                    testing::ThrowsMessage<SourceError>(testing::HasSubstr("test.models" + message)));
+    for (const auto& fault : faults) {
+        EXPECT_THAT([&] { catalogue_of(start + fault.first); },
+                    testing::ThrowsMessage<SourceError>(testing::HasSubstr("test.models" + fault.second)));
     }
 }
 
