@@ -36,7 +36,8 @@ void add_heading(Form& form, Rect rect, std::string_view text) {
 void draw_hills(Canvas& canvas, Rect screen, double side, double level, Color color) {
     Random random(std::uint64_t(level * 100));
     int height = 0;
-    for (double x = 0; x < screen.width; x += side) {
+    for (int column = 0; column * side < screen.width; ++column) {
+        const double x = column * side;
         height = std::clamp(height + random.integer(-1, 1), -2, 2);
         const double top = screen.height * level - height * side;
         canvas.fill({x, top, side, screen.height - top}, color);
