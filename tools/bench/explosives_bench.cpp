@@ -41,8 +41,10 @@ void chain_of_200_tnt(benchmark::State& state) {
         state.PauseTiming();
         Harness game(game_packages(), {.settings = {"enable_damage=false"}}, ignore_log);
         const bool is_line = state.range(0) == 0;
+        constexpr int keg_count = 200;
         std::vector<Pos> kegs;
-        for (int each = 0; each < 200; ++each) {
+        kegs.reserve(keg_count);
+        for (int each = 0; each < keg_count; ++each) {
             kegs.push_back(is_line               ? Pos{each, 0, 0}
                            : state.range(0) == 1 ? Pos{each % 20, 0, each / 20}
                                                  : Pos{each % 5, -(each / 25), each / 5 % 5});

@@ -171,6 +171,7 @@ private:
 
 void run_bots(std::uint16_t port, int count, const std::atomic<bool>& stop) {
     std::vector<Bot> bots;
+    bots.reserve(count);
     for (int number = 0; number < count; ++number) {
         bots.emplace_back(port, number, 2 * pi * number / count);
     }

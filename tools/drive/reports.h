@@ -2,6 +2,7 @@
 // English-speaking player reads them.
 #pragma once
 
+#include <ranges>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ struct Json {
     template <class Range, class Convert = std::identity>
     static Json array(const Range& range, Convert convert = {}) {
         std::vector<std::string> elements;
+        elements.reserve(std::ranges::size(range));
         for (const auto& element : range) {
             elements.push_back(Json(std::invoke(convert, element)).text);
         }
