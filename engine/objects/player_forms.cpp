@@ -16,7 +16,10 @@ Fields quit_fields() {
 /// The node's form with each "${key}" filled in; empty if it has none.
 std::string node_form_text(const World& world, Pos pos) {
     const NodeMeta* meta = world.find_meta(pos);
-    std::string text = meta ? meta->get_string("formspec") : "";
+    if (!meta) {
+        return "";
+    }
+    std::string text = meta->get_string("formspec");
     for (std::size_t start = 0; (start = text.find("${", start)) != std::string::npos;) {
         const std::size_t end = text.find('}', start);
         if (end == std::string::npos) {
