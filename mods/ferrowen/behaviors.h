@@ -82,7 +82,7 @@ void action_pursue(Animal& self, ObjectRef target, PursueOptions options = {});
 void action_pursue_glide(Animal& self, ObjectRef target,
                          PursueOptions options = {.method = fly_obstacle_avoidance});
 /// Swoops, strikes, climbs away and swoops again.
-void action_flight_attack(Animal& self, ObjectRef target, double timeout = 12);
+void action_flight_attack(Animal& self, const ObjectRef& target, double timeout = 12);
 /// Toward the goal, along with its flock.
 void action_move_flock(Animal& self, Vec3 goal, pollimar::MoveOptions options = {},
                        bool boid_steering = false);
@@ -93,9 +93,9 @@ void action_float(Animal& self, double seconds, std::string animation);
 /// Hangs from the node above, if there is one; else forgets its home.
 void action_cling(Animal& self, double seconds);
 /// A lunge and one blow.
-void action_punch(Animal& self, ObjectRef target);
+void action_punch(Animal& self, const ObjectRef& target);
 /// A blow all around, once, in the second half of the animation "punch_aoe".
-void action_punch_aoe(Animal& self, ObjectRef target);
+void action_punch_aoe(Animal& self, const ObjectRef& target);
 
 // Wander actions for `AnimalDef::wander_action`.
 

@@ -260,7 +260,7 @@ Animal* led_by(Ferrowen& package, const std::string& name) {
 
 /// Lassoes a free animal, or lets go of one's own.
 void use_on_animal(Ferrowen& package, Actor& user, const PointedThing& pointed) {
-    const std::string name = user.player_name();
+    const std::string& name = user.player_name();
     if (!pointed.is_object() || !pointed.object || name.empty() || !takes_lasso(*pointed.object)) {
         return;
     }
@@ -277,7 +277,7 @@ void use_on_animal(Ferrowen& package, Actor& user, const PointedThing& pointed) 
 
 /// Ties the animal that the player leads to the fence.
 void tie(Ferrowen& package, ItemStack& stack, Actor& user, const PointedThing& pointed) {
-    const std::string name = user.player_name();
+    const std::string& name = user.player_name();
     if (!pointed.is_node() || package.world.node(pointed.under).group("fence") <= 0) {
         return;
     }

@@ -129,7 +129,7 @@ bool is_sinking(const Animal& self) {
 }
 
 /// Pursuit on foot or gliding: `glide` eases the speed up while it sinks, and never asks whether it is safe.
-void pursue(Animal& self, ObjectRef target, PursueOptions options, bool glide) {
+void pursue(Animal& self, const ObjectRef& target, PursueOptions options, bool glide) {
     const double start_factor = options.speed_factor;
     self.set_action([&self, target, options = std::move(options), glide, goal = std::optional<Vec3>(),
                      factor = start_factor]() mutable {
@@ -185,7 +185,7 @@ void action_pursue_glide(Animal& self, ObjectRef target, PursueOptions options) 
     pursue(self, std::move(target), std::move(options), true);
 }
 
-void action_flight_attack(Animal& self, ObjectRef target, double timeout) {
+void action_flight_attack(Animal& self, const ObjectRef& target, double timeout) {
     const double strike_length = animation_length(self, "fly_punch");
     self.set_action([&self, target, timeout, strike_length, timer = timeout, striking = 0.0, cooldown = 0.0,
                      factor = 0.5, retreat = std::optional<Vec3>()]() mutable {
@@ -342,7 +342,7 @@ void action_cling(Animal& self, double seconds) {
     });
 }
 
-void action_punch(Animal& self, ObjectRef target) {
+void action_punch(Animal& self, const ObjectRef& target) {
     self.set_action([&self, target, has_leaped = false, timeout = 2.0]() mutable {
         const std::optional<pollimar::Sighting> seen = self.get_target(target);
         if (!seen) {
@@ -372,7 +372,7 @@ void action_punch(Animal& self, ObjectRef target) {
     });
 }
 
-void action_punch_aoe(Animal& self, ObjectRef target) {
+void action_punch_aoe(Animal& self, const ObjectRef& target) {
     const double length = animation_length(self, "punch_aoe");
     self.set_action([&self, target, length, timeout = length, has_punched = false]() mutable {
         const std::optional<pollimar::Sighting> seen = self.get_target(target);

@@ -1,5 +1,7 @@
 // Utilities for dealing with players and other creatures: following, fleeing, fighting, breeding, eating
 // what lies about, and the pets' manners.
+#include <utility>
+
 #include "engine/objects/dropped_item.h"
 #include "mods/ferrowen/behaviors.h"
 #include "mods/ferrowen/ferrowen.h"
@@ -50,7 +52,7 @@ Vec3 node_base(Pos pos) {
     return pos.center().offset(0, -0.5, 0);
 }
 
-Behavior start_follow_player(Animal& self, ObjectRef player, bool force) {
+Behavior start_follow_player(Animal& self, const ObjectRef& player, bool force) {
     return [&self, player, force, reach = self.width + 1]() {
         if (!pollimar::is_alive(player) || (!force && !self.follow_wielded_item(*player))) {
             return true;
@@ -69,7 +71,7 @@ Behavior start_follow_player(Animal& self, ObjectRef player, bool force) {
 }
 
 /// The two flights: `defends` turns on a target that comes too close.
-Behavior start_flight(Animal& self, ObjectRef target, bool defends) {
+Behavior start_flight(Animal& self, const ObjectRef& target, bool defends) {
     return [&self, target, defends, sight = flee_sight_seconds]() mutable {
         const std::optional<pollimar::Sighting> seen = self.get_target(target);
         if (!seen) {
@@ -104,7 +106,7 @@ Behavior start_flight(Animal& self, ObjectRef target, bool defends) {
     };
 }
 
-Behavior start_attack_target(Animal& self, ObjectRef target) {
+Behavior start_attack_target(Animal& self, const ObjectRef& target) {
     return [&self, target, has_bitten = false]() mutable {
         const auto reset = [&self] {
             self.punch_cooldown = 0;
@@ -134,7 +136,7 @@ Behavior start_attack_target(Animal& self, ObjectRef target) {
     };
 }
 
-Behavior start_glide_attack_target(Animal& self, ObjectRef target) {
+Behavior start_glide_attack_target(Animal& self, const ObjectRef& target) {
     return [&self, target]() {
         const std::optional<pollimar::Sighting> seen = self.get_target(target);
         if (!seen) {
@@ -198,7 +200,7 @@ Behavior start_breed(Animal& self) {
 }
 
 /// The two meals of dropped food.
-Behavior start_meal(Animal& self, ObjectRef food, bool flies) {
+Behavior start_meal(Animal& self, const ObjectRef& food, bool flies) {
     return [&self, food, flies, has_eaten = false]() mutable {
         if (self.is_removed()) {
             return false;
@@ -284,7 +286,7 @@ Behavior start_destroy_nearby_vessel(Animal& self) {
     };
 }
 
-Behavior start_play_with_player(Animal& self, ObjectRef player) {
+Behavior start_play_with_player(Animal& self, const ObjectRef& player) {
     return [&self, player, has_played = false]() mutable {
         const std::optional<double> dist = distance_to(self, player);
         if (!dist || self.trust_cooldown > 0) {
@@ -308,7 +310,7 @@ Behavior start_play_with_player(Animal& self, ObjectRef player) {
     };
 }
 
-Behavior start_bother_player(Animal& self, ObjectRef player) {
+Behavior start_bother_player(Animal& self, const ObjectRef& player) {
     return [&self, player, has_approached = false, seconds = 5.0]() mutable {
         const std::optional<double> dist = distance_to(self, player);
         if (!dist) {
@@ -336,18 +338,19 @@ Behavior start_bother_player(Animal& self, ObjectRef player) {
 void register_social_utilities(Ferrowen& package) {
     pollimar::Pollimar& framework = package.framework;
     framework.register_utility<Animal>(follow_player, start_follow_player);
-    framework.register_utility<Animal>(
-        flee_from_target, [](Animal& self, ObjectRef target) { return start_flight(self, target, false); });
+    framework.register_utility<Animal>(flee_from_target, [](Animal& self, ObjectRef target) {
+        return start_flight(self, std::move(target), false);
+    });
     framework.register_utility<Animal>(flee_from_target_defend, [](Animal& self, ObjectRef target) {
-        return start_flight(self, target, true);
+        return start_flight(self, std::move(target), true);
     });
     framework.register_utility<Animal>(attack_target, start_attack_target);
     framework.register_utility<Animal>(glide_attack_target, start_glide_attack_target);
     framework.register_utility<Animal>(breed, start_breed);
     framework.register_utility<Animal>(
-        fly_to_food, [](Animal& self, ObjectRef food) { return start_meal(self, food, true); });
+        fly_to_food, [](Animal& self, ObjectRef food) { return start_meal(self, std::move(food), true); });
     framework.register_utility<Animal>(
-        walk_to_food, [](Animal& self, ObjectRef food) { return start_meal(self, food, false); });
+        walk_to_food, [](Animal& self, ObjectRef food) { return start_meal(self, std::move(food), false); });
     framework.register_utility<Animal>(stay, start_stay);
     framework.register_utility<Animal>(destroy_nearby_vessel, start_destroy_nearby_vessel);
     framework.register_utility<Animal>(play_with_player, start_play_with_player);

@@ -2,6 +2,7 @@
 #include "mods/pollimar/spawning.h"
 
 #include <cctype>
+#include <utility>
 
 #include "engine/terrain/terrain.h"
 #include "mods/pollimar/pollimar.h"
@@ -74,10 +75,10 @@ void Spawning::register_spawn_egg(const std::string& name, std::string_view col1
         }
     };
     const bool has_colors = !col1.empty() && !col2.empty();
-    content.register_item(spawn_item_name(name),
-                          {.description = "Spawn " + display_name(name),
-                           .inventory_image = has_colors ? crystal_image(col1, col2) : inventory_image,
-                           .on_place = place});
+    content.register_item(spawn_item_name(name), {.description = "Spawn " + display_name(name),
+                                                  .inventory_image = has_colors ? crystal_image(col1, col2)
+                                                                                : std::move(inventory_image),
+                                                  .on_place = place});
 }
 
 void Spawning::register_spawn_item(const std::string& name, SpawnItem spawn) {

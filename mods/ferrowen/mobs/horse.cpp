@@ -240,7 +240,7 @@ pollimar::Behavior start_taming(Horse& self) {
     };
 }
 
-pollimar::Behavior start_riding(Horse& self, ObjectRef rider) {
+pollimar::Behavior start_riding(Horse& self, const ObjectRef& rider) {
     auto* player = rider.as<Player>();
     if (!player) {
         return {};
