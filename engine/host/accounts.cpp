@@ -28,7 +28,7 @@ std::optional<Accounts::Account> Accounts::find_exactly(const std::string& name)
     if (!is_valid_player_name(name)) {
         throw Error("A name is 1 to 20 letters, digits, \"_\" or \"-\".");
     }
-    const std::optional<Account> account = find(name);
+    std::optional<Account> account = find(name);
     if (account && account->name != name) {
         throw Error("The name \"{}\" is taken: it is spelt \"{}\" here.", name, account->name);
     }
