@@ -49,15 +49,24 @@ Area map_area(const Options& options) {
     return {corner, corner.offset(options.size - 1, 0, options.size - 1).with_y(section_top)};
 }
 
+/// A world of the map's seed and generator, made in a folder of its own and gone with it.
+struct Land {
+    explicit Land(const Options& options)
+        : server({.folder = folder.path(),
+                  .packages = game_packages(),
+                  .seed = options.seed,
+                  .terrain = options.terrain,
+                  .log = [](LogLevel, std::string_view) {}}) {}
+
+    const TemporaryFolder folder;
+    const Server server;
+};
+
 /// The share of the land that is dry, and of each biome on the ground.
 void print_census(const Options& options) {
     constexpr int spacing = 4;
-    const TemporaryFolder folder;
-    const Server server({.folder = folder.path(),
-                         .packages = game_packages(),
-                         .seed = options.seed,
-                         .terrain = options.terrain,
-                         .log = [](LogLevel, std::string_view) {}});
+    const Land land(options);
+    const Server& server = land.server;
     const Census census = take_census(server.terrain, map_area(options), spacing);
     const auto percent = [&](int columns) { return 100.0 * columns / census.columns; };
     fmt::print("seed {}: {:.1f}% dry, highest ground {} at ({},{})\n", options.seed, percent(census.dry),
@@ -98,12 +107,8 @@ void draw(const Options& options) {
     if (options.size > client::max_image_side) {
         throw Error("a picture can be at most {} nodes across", client::max_image_side);
     }
-    const TemporaryFolder folder;
-    const Server server({.folder = folder.path(),
-                         .packages = game_packages(),
-                         .seed = options.seed,
-                         .terrain = options.terrain,
-                         .log = [](LogLevel, std::string_view) {}});
+    const Land land(options);
+    const Server& server = land.server;
     const Cartographer cartographer{server.content, server.terrain, node_colors(server.content)};
     const Area area = map_area(options);
     replace_file(options.file,

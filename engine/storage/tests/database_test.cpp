@@ -1,5 +1,6 @@
 #include "engine/storage/database.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,26 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
+
+/// While it lives, no file may grow past so many bytes, and a write past that fails instead of ending the
+/// process: a disk that fills up under the world.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {bytes, before_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+
+private:
+    rlimit before_{};
+    void (*previous_handler_)(int) = nullptr;
+};
 
 class DatabaseTest : public testing::Test {
 protected:
@@ -239,6 +260,31 @@ TEST_F(DatabaseTest, DamageFoundWhileOpenLeavesTheFileAsItWasAndKeepsWhatWasToBe
 
     Sqlite unsaved(folder.path() / "world-unsaved.sqlite");
     EXPECT_EQ(unsaved.ask_number("SELECT count(*) FROM records"), 2);
+}
+
+TEST_F(DatabaseTest, ASaveThatFindsTheDiskFullFailsInWordsKeepsWhatWasSavedAndSucceedsOnceThereIsRoom) {
+    reopen();
+    for (int key = 0; key < 20; ++key) {
+        database->put(Table::blocks, std::to_string(key), noise(key));
+    }
+    database->flush();
+    {
+        const FileSizeLimit full(64 * 1024);
+        for (int key = 20; key < 200; ++key) {
+            database->put(Table::blocks, std::to_string(key), noise(key));
+        }
+        EXPECT_THROW(database->flush(), Error);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_THAT(errors.back(), HasSubstr("will be tried again"));
+        EXPECT_EQ(database->get(Table::blocks, "3"), noise(3));
+    }
+    EXPECT_FALSE(database->damage()) << "a full disk is no damage to the file";
+    database->flush();
+    reopen();
+    EXPECT_FALSE(database->damage());
+    for (int key = 0; key < 200; ++key) {
+        ASSERT_EQ(database->get(Table::blocks, std::to_string(key)), noise(key)) << key;
+    }
 }
 
 }  // namespace
