@@ -33,13 +33,23 @@ void Settings::record_asked(AskedKeys* asked) {
     asked_keys = asked;
 }
 
-void Settings::note_asked(std::string_view key) const {
+void Settings::note_asked(std::string_view key, const std::optional<std::string>& fallback) const {
     if (asked_keys.load(std::memory_order_relaxed) == nullptr) {
         return;
     }
     const std::scoped_lock lock(asked_keys_mutex);
     if (AskedKeys* asked = asked_keys.load()) {
-        (*asked)[this].emplace(key);
+        Keys& fallbacks = (*asked)[this][std::string(key)];
+        if (fallback) {
+            fallbacks.insert(*fallback);
+        }
+    }
+}
+
+template <class Value>
+void Settings::note_fallback(std::string_view key, const Value& fallback) const {
+    if (asked_keys.load(std::memory_order_relaxed) != nullptr) {
+        note_asked(key, fmt::format("{}", fallback));
     }
 }
 
@@ -84,6 +94,7 @@ std::optional<std::string> Settings::text(std::string_view key) const {
 }
 
 std::string Settings::text(std::string_view key, std::string_view fallback) const {
+    note_fallback(key, fallback);
     return text(key).value_or(std::string(fallback));
 }
 
@@ -98,13 +109,15 @@ auto Settings::parsed(std::string_view key, Parse parse) const -> decltype(parse
 
 template <class Value, class Parse>
 Value Settings::parsed_or(std::string_view key, Parse parse, std::string_view kind, Value fallback) const {
+    note_fallback(key, fallback);
     if (const auto value = parsed(key, parse)) {
         return *value;
     }
-    if (log_ && !trim(text(key, "")).empty()) {
+    const auto found = values_.find(key);
+    if (log_ && found != values_.end() && !trim(found->second).empty()) {
         const std::scoped_lock lock(reported_mutex);
         if (reported_.emplace(key).second) {
-            log_->warning("The setting {} = \"{}\" is {}, so its default {} holds.", key, text(key, ""), kind,
+            log_->warning("The setting {} = \"{}\" is {}, so its default {} holds.", key, found->second, kind,
                           fallback);
         }
     }

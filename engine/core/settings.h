@@ -43,13 +43,19 @@ public:
     int integer(std::string_view key, int fallback) const;
 
     using Keys = std::set<std::string, std::less<>>;
-    using AskedKeys = std::map<const Settings*, Keys>;
+    /// Each key asked for, with the fallbacks it was asked with, written as text (none for a getter without).
+    using Asked = std::map<std::string, Keys, std::less<>>;
+    using AskedKeys = std::map<const Settings*, Asked>;
     /// While given a map, every key that any Settings is asked for, set or not, is added to that Settings'
-    /// entry; null stops that. For the tests that check that each key the game reads is written down.
+    /// entry; null stops that. For the tests that check that each key the game reads is written down, with
+    /// its default.
     static void record_asked(AskedKeys* asked);
 
 private:
-    void note_asked(std::string_view key) const;
+    /// With the fallback that holds where the key is not set, for a getter that has one.
+    void note_asked(std::string_view key, const std::optional<std::string>& fallback = std::nullopt) const;
+    template <class Value>
+    void note_fallback(std::string_view key, const Value& fallback) const;
     /// What `parse` makes of the value, if one is set.
     template <class Parse>
     auto parsed(std::string_view key, Parse parse) const -> decltype(parse(std::string_view()));
