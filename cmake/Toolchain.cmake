@@ -15,6 +15,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # g++ 12 reports these inside the standard library's own strings and optionals.
   add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-array-bounds -Wno-stringop-overflow)
   add_compile_options(-fpch-preprocess)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # A box is written as its six numbers.
+  add_compile_options(-Wno-missing-braces)
 endif()
 if(TESSALUNE_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
