@@ -1,5 +1,7 @@
 #include "client/ui/gui.h"
 
+#include <cstring>
+
 #include <SDL_clipboard.h>
 #include <SDL_keyboard.h>
 #include <imgui.h>

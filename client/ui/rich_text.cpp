@@ -1,5 +1,7 @@
 #include "client/ui/rich_text.h"
 
+#include <span>
+
 #include "engine/core/text.h"
 #include "engine/core/translation.h"
 

@@ -1,5 +1,7 @@
 #include "client/ui/triangles.h"
 
+#include <span>
+
 #include <epoxy/gl.h>
 #include <imgui.h>
 
