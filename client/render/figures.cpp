@@ -133,17 +133,20 @@ Figure Figures::make_item(std::string_view name) {
     const std::string image = !def.wield_image.empty() ? finished(def.wield_image, def, def.wield_overlay)
                               : node && looks_.cover(node->id).cube ? ""
                                                                     : flat_image(name);
-    Figure figure(image.empty() ? model_of_node(looks_, node->id, showcase_param2(*node))
-                                : TexturedModel{extruded(gpu_.assets().image(image)), {{image}}});
+    // Only a node goes without an image: its own model shows it.
+    const bool as_node = image.empty() && node;
+    Figure figure(as_node ? model_of_node(looks_, node->id, showcase_param2(*node))
+                          : TexturedModel{extruded(gpu_.assets().image(image)), {{image}}});
     figure.scale = to_glm(def.wield_scale);
-    figure.is_extruded = !image.empty();
-    figure.tint = image.empty() ? looks_[node->id].tint(0) : Color{};
+    figure.is_extruded = !as_node;
+    figure.tint = as_node ? looks_[node->id].tint(0) : Color{};
     return figure;
 }
 
 std::vector<Material> materials_of(const std::vector<std::string>& textures, std::string_view modifier,
                                    Pass pass) {
     std::vector<Material> materials;
+    materials.reserve(textures.size());
     for (const std::string& texture : textures) {
         materials.push_back({texture.empty() ? texture : texture + std::string(modifier), pass});
     }

@@ -83,7 +83,8 @@ void Gpu::set_light_table(const Atmosphere& atmosphere) {
     constexpr int levels = sunlight + 1;
     std::array<glm::vec4, levels * levels> table;
     for (int index = 0; index < std::ssize(table); ++index) {
-        table[index] = atmosphere.light(index % levels, index / levels);
+        const int day = index % levels, night = index / levels;
+        table[index] = atmosphere.light(day, night);
     }
     glActiveTexture(GL_TEXTURE0 + light_table_unit);
     glBindTexture(GL_TEXTURE_2D, light_table_);

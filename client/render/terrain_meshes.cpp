@@ -13,7 +13,7 @@ constexpr int jobs_per_second = 5000, min_jobs = 48, max_jobs = 512;
 
 double distance_to_block(Vec3 point, Pos block) {
     const Vec3 from_center = point - (block * block_size).center().offset(7.5, 7.5, 7.5);
-    const auto outside = [](double offset) { return std::max(std::abs(offset) - block_size / 2, 0.0); };
+    const auto outside = [](double offset) { return std::max(std::abs(offset) - block_size / 2.0, 0.0); };
     return Vec3{outside(from_center.x), outside(from_center.y), outside(from_center.z)}.length();
 }
 
