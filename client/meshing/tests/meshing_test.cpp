@@ -30,7 +30,7 @@ protected:
     void register_nodes() {
         const std::vector<Tile> six(6, "a.png");
         const Tile water = Tile("strip.png").animated({.length = 2});
-        const auto add = [&](std::string name, NodeTraits traits) {
+        const auto add = [&](const std::string& name, NodeTraits traits) {
             traits.tiles = traits.tiles.empty() ? six : traits.tiles;
             traits.holds_light = traits.drawtype != normal;
             content.register_node("test:" + name, {}, traits);
