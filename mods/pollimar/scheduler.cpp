@@ -78,7 +78,8 @@ bool Creature::is_run_due() {
     return true;
 }
 
-void Creature::initiate_utility(UtilityCall call) {
+// A copy: the call may be the creature's own, which the utility it starts replaces.
+void Creature::initiate_utility(UtilityCall call) {  // NOLINT(performance-unnecessary-value-param)
     const auto registered = framework_package.registered_utilities.find(call.name);
     if (!has_scheduled_ || registered == framework_package.registered_utilities.end()) {
         return;
