@@ -27,7 +27,7 @@ Color average_of(std::span<const Color> colors) {
         weights += weight;
         opacity += color.a;
     }
-    if (colors.empty()) {
+    if (weights == 0) {  // no colours at all
         return {0, 0, 0, 0};
     }
     return {std::uint8_t(red / weights), std::uint8_t(green / weights), std::uint8_t(blue / weights),

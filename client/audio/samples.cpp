@@ -1,6 +1,7 @@
 #include "client/audio/samples.h"
 
 #include <cstdlib>
+#include <span>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>

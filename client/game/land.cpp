@@ -1,5 +1,7 @@
 #include "client/game/land.h"
 
+#include <span>
+
 namespace tessalune::client {
 
 const message::NodeNote* Land::note(Pos pos) const {

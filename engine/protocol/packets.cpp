@@ -120,7 +120,9 @@ struct Encoder {
     template <class... Kinds>
     void put(const std::variant<Kinds...>& value) {
         put(value.index());
-        std::visit([this](const auto& kind) { put(kind); }, value);
+        // `this` serves the call to `put`, which clang does not see through the generic lambda.
+        std::visit([this](const auto& kind) { put(kind); },  // NOLINT(clang-diagnostic-unused-lambda-capture)
+                   value);
     }
 
     template <Collection T>

@@ -30,7 +30,7 @@ protected:
 
     void hold_left(double seconds) {
         now.left = held;
-        for (double spent = 0; spent < seconds; spent += 0.02) {
+        for (long step = std::lround(seconds / 0.02); step > 0; --step) {
             hands.act(now, 0.02);
         }
     }
