@@ -16,6 +16,7 @@ TEST(Packer, EachPacketComesOutAsIfPackedAlone) {
         {std::string(300, 'e'), true},     {std::string(70'000, 'f'), true},
     };
     std::vector<std::string> expected;
+    expected.reserve(messages.size());
     for (const auto& [bytes, compressed] : messages) {
         expected.push_back(pack_packet(bytes, compressed));
     }
