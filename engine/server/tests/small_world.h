@@ -1,6 +1,8 @@
 // A world with a handful of nodes and one kind of entity, to try the engine without the game.
 #pragma once
 
+#include <gmock/gmock.h>
+
 #include "tools/harness/harness.h"
 
 namespace tessalune {
