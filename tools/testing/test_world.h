@@ -11,6 +11,8 @@
 
 #include <mutex>
 
+#include <gmock/gmock.h>
+
 #include "mods/game.h"
 #include "tools/harness/harness.h"
 
