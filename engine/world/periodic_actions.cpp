@@ -118,9 +118,13 @@ std::vector<int> PeriodicActions::draw_nodes(const Block& block, NodeSet nodes, 
         return drawn;
     }
     const double log_of_miss = std::log1p(-1.0 / chance);
-    const auto gap = [&] { return std::floor(std::log1p(-random.real()) / log_of_miss); };
-    for (double place = gap(); place < block_volume; place += 1 + gap()) {
-        if (const auto index = static_cast<int>(place); nodes.contains(block.get(index).id)) {
+    // A gap that reaches past the block ends the draw, so none need be longer, and each fits an int.
+    const auto gap = [&] {
+        return static_cast<int>(
+            std::min<double>(block_volume, std::floor(std::log1p(-random.real()) / log_of_miss)));
+    };
+    for (int index = gap(); index < block_volume; index += 1 + gap()) {
+        if (nodes.contains(block.get(index).id)) {
             drawn.push_back(index);
         }
     }
