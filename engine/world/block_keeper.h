@@ -69,7 +69,7 @@ private:
         Pos center;
         int range;
 
-        auto operator<=>(const Claim&) const = default;
+        auto operator<=>(const Claim&) const = default;  // NOLINT(modernize-use-nullptr): a false alarm
     };
 
     void choose_active_blocks();

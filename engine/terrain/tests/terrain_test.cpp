@@ -99,7 +99,7 @@ TEST(Terrain, ASeedGivesOneWorldOnAnyThread) {
             {.node = "a:ore", .hosts = "a:stone", .scarcity = 500, .count = 4, .size = 3});
         land.start();
         auto elsewhere = std::async(std::launch::async, [&] { return land.terrain.make_chunk(home); });
-        const std::vector<Voxel> here = voxels_of(land.terrain.make_chunk(home));
+        std::vector<Voxel> here = voxels_of(land.terrain.make_chunk(home));
         EXPECT_TRUE(here == voxels_of(elsewhere.get()));
         return here;
     };
@@ -284,7 +284,7 @@ std::vector<Pos> placed(Ore ore) {
     ore.hosts = "a:bedrock";
     land.terrain.register_ore(ore);
     land.start();
-    const std::vector<Pos> found = land.find(land.terrain.make_chunk(home), "a:ore");
+    std::vector<Pos> found = land.find(land.terrain.make_chunk(home), "a:ore");
     for (const Pos pos : found) {
         EXPECT_TRUE(pos.y >= ore.y_min && pos.y <= ore.y_max && pos.y < flat_ground);
     }
@@ -313,7 +313,7 @@ TEST(Ores, EachKindYieldsWhatItsNumbersSay) {
                                       .max_thickness = 4,
                                       .noise = noise_params(0, 1, 4, 0, 1)})
                                   .size();
-    EXPECT_NEAR(sheet, 3 * layer / 2, layer / 4);
+    EXPECT_NEAR(sheet, 1.5 * layer, layer / 4.0);
 }
 
 TEST(Decorations, StandWhereTheirConditionsHoldAndAreNoted) {

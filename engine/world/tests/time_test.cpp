@@ -102,7 +102,7 @@ TEST_F(TimeTest, ChancesAreKeptAndImproveOnceAfterASleep) {
         fill(nodes_of(Pos{}), "t:stone");
         runs = 0;
         pass_seconds(100);
-        const double per_run = block_volume / chance;
+        const double per_run = double(block_volume) / chance;
         EXPECT_NEAR(runs, 20 * per_run, 2 * per_run);
 
         stay_away(80);
