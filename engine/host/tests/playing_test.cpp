@@ -191,14 +191,15 @@ TEST_F(Playing, ADisconnectGoesThroughTheOrdinaryHandlers) {
     });
     server().players.on_leave.add(
         [&](Player& leaver) { events.push_back(leaver.parent() ? "left seated" : "left"); });
-    const ObjectRef cart = server().objects.add_entity("test:cart", {1, 0, 0});
-    server().world.blocks().force_active({}, true);
+    const ObjectRef cart = server().objects.add_entity("test:cart", player("Ada").position());
     player("Ada").attach_to(*cart);
     player("Ada").show_form("shop", Form({1, 1}));
     act(ada, message::SubmitForm{"bank", {}});
+    // Who keeps the cart's block running.
+    join("Bob");
 
-    guests.clear();
-    until([&] { return server().players.all().empty(); });
+    guests.pop_front();
+    until([&] { return server().players.all().size() == 1; });
 
     EXPECT_THAT(events, testing::ElementsAre("shop closed", "left seated"));
     EXPECT_THAT(cart->children(), IsEmpty());
