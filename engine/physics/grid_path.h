@@ -1,5 +1,5 @@
 // The shortest walk from cell to cell for something one node in size, along x and z.
-// The village inhabitants are to find their ways with it; until they come, only its tests call it.
+// The behaviour kit's creatures are to plan their light paths with it; until then only its tests call it.
 #pragma once
 
 #include <optional>
