@@ -20,7 +20,7 @@ void BlockKeeper::stop() {
 
 void BlockKeeper::step(const std::vector<Pos>& player_blocks) {
     parts_.supply.receive();
-    if (std::exchange(forced_changed_, false) || player_blocks != player_blocks_) {
+    if (player_blocks != player_blocks_) {
         player_blocks_ = player_blocks;
         choose_active_blocks();
     }
@@ -32,15 +32,9 @@ void BlockKeeper::step(const std::vector<Pos>& player_blocks) {
 // Players move a block at a time, so only the claims that changed are worked through: those of a crowd
 // cover tens of thousands of blocks.
 void BlockKeeper::choose_active_blocks() {
-    std::vector<Claim> claims;
-    for (const Pos center : player_blocks_) {
-        claims.push_back({center, options_.active_range});
-    }
-    for (const Pos block : forced_) {
-        claims.push_back({block, 0});
-    }
+    std::vector<Pos> claims = player_blocks_;
     std::sort(claims.begin(), claims.end());
-    std::vector<Claim> added, dropped;
+    std::vector<Pos> added, dropped;
     std::set_difference(claims.begin(), claims.end(), claims_.begin(), claims_.end(),
                         std::back_inserter(added));
     std::set_difference(claims_.begin(), claims_.end(), claims.begin(), claims.end(),
@@ -48,17 +42,17 @@ void BlockKeeper::choose_active_blocks() {
     claims_ = std::move(claims);
 
     // What passes from one claim to another stays awake.
-    for (const Claim& claim : added) {
-        add_claim(claim);
+    for (const Pos center : added) {
+        add_claim(center);
     }
-    for (const Claim& claim : dropped) {
-        drop_claim(claim);
+    for (const Pos center : dropped) {
+        drop_claim(center);
     }
     sort_awaited();
 }
 
-void BlockKeeper::add_claim(const Claim& claim) {
-    const Area blocks = Area::around(claim.center, claim.range);
+void BlockKeeper::add_claim(Pos center) {
+    const Area blocks = Area::around(center, options_.active_range);
     for (const Pos block : blocks.intersection(world_blocks)) {
         if (++claimed_[block] == 1 && !is_active(block)) {
             awaited_.push_back(block);
@@ -69,8 +63,8 @@ void BlockKeeper::add_claim(const Claim& claim) {
     }
 }
 
-void BlockKeeper::drop_claim(const Claim& claim) {
-    for (const Pos block : Area::around(claim.center, claim.range).intersection(world_blocks)) {
+void BlockKeeper::drop_claim(Pos center) {
+    for (const Pos block : Area::around(center, options_.active_range).intersection(world_blocks)) {
         if (const auto found = claimed_.find(block); --found->second == 0) {
             claimed_.erase(found);
             if (is_active(block)) {
@@ -85,8 +79,8 @@ void BlockKeeper::sort_awaited() {
     std::vector<std::pair<int, Pos>> by_distance;
     for (const Pos block : awaited_) {
         int nearest = std::numeric_limits<int>::max();
-        for (const Claim& claim : claims_) {
-            const Pos way = block - claim.center;
+        for (const Pos center : claims_) {
+            const Pos way = block - center;
             nearest = std::min(nearest, way.x * way.x + way.y * way.y + way.z * way.z);
         }
         by_distance.emplace_back(nearest, block);
@@ -142,10 +136,6 @@ bool BlockKeeper::request(Pos block) {
 bool BlockKeeper::is_active(Pos block) const {
     const BlockRecord* record = parts_.store.find(block);
     return record && record->active;
-}
-
-void BlockKeeper::force_active(Pos block, bool forced) {
-    forced_changed_ |= forced ? forced_.insert(block).second : forced_.erase(block) > 0;
 }
 
 std::string BlockKeeper::object_data(Pos block) const {

@@ -40,8 +40,6 @@ public:
     /// in the background. Ask again at each step, most urgent first: only a few chunks are under way at once.
     bool request(Pos block);
     bool is_active(Pos block) const;
-    /// Keeps a block active with no player near, or stops doing so. Not saved.
-    void force_active(Pos block, bool forced);
 
     /// The saved entities of a block in memory: bytes that are stored with it and mean nothing here.
     std::string object_data(Pos block) const;
@@ -64,17 +62,10 @@ public:
     void save();
 
 private:
-    /// The blocks around a center that are to be active: a player's block, or a forced one.
-    struct Claim {
-        Pos center;
-        int range;
-
-        auto operator<=>(const Claim&) const = default;  // NOLINT(modernize-use-nullptr): a false alarm
-    };
-
     void choose_active_blocks();
-    void add_claim(const Claim& claim);
-    void drop_claim(const Claim& claim);
+    /// The blocks within the active range of a player's block are claimed by it.
+    void add_claim(Pos center);
+    void drop_claim(Pos center);
     void sort_awaited();
     void wake_arrived_blocks();
     void activate(Pos block);
@@ -83,10 +74,8 @@ private:
     WorldParts& parts_;
     Options options_;
     std::vector<Pos> player_blocks_;
-    std::set<Pos> forced_;
-    bool forced_changed_ = false;
-    /// What the active blocks were last chosen for, in order.
-    std::vector<Claim> claims_;
+    /// The players' blocks that the active blocks were last chosen for, in order.
+    std::vector<Pos> claims_;
     /// How many claims cover each block. Only a block that is listed here is active or awaited.
     std::unordered_map<Pos, int> claimed_;
     /// Blocks that will be active as soon as they are in memory, nearest to a player first.

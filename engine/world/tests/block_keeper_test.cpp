@@ -24,19 +24,19 @@ TEST_F(BlockKeeperTest, BlocksWakeNearPlayersAndAreUnloadedLongAfter) {
     EXPECT_EQ(awake.size(), 36);
 
     world->set_node({20, 1, 0}, "t:ore");
-    blocks().force_active({}, true);
-    player_blocks = {};
+    player_blocks = {{-9, 0, 0}};
     step();
-    EXPECT_THAT(awake, ElementsAre(Pos{}));
+    EXPECT_EQ(awake.size(), 27);
+    EXPECT_FALSE(awake.contains({}));
     EXPECT_TRUE(world->is_loaded({20, 1, 0}));
     pass_seconds(65);
-    EXPECT_EQ(world->map().blocks().size(), 1);
+    EXPECT_EQ(world->map().blocks().size(), 27);
 
     EXPECT_TRUE(world->set_node({21, 1, 0}, "t:ore"));
     EXPECT_EQ(name_at({20, 1, 0}), "t:ore");
 }
 
-// Against the plain definition: awake is what lies within the range of a player or is forced, and no more.
+// Against the plain definition: awake is what lies within the range of a player, and no more.
 TEST_F(BlockKeeperTest, WanderingPlayersKeepExactlyTheBlocksAroundThemAwake) {
     options.source = nullptr;
     std::set<Pos> awake;
@@ -47,30 +47,20 @@ TEST_F(BlockKeeperTest, WanderingPlayersKeepExactlyTheBlocksAroundThemAwake) {
     blocks().on_deactivated = [&](Pos block) {
         EXPECT_EQ(awake.erase(block), 1) << fmt::format("{}", block);
     };
-    const struct {
-        std::vector<Pos> players;
-        std::set<Pos> forced;
-    } moves[] = {
-        {{{0, 0, 0}, {0, 0, 0}}, {}},
-        {{{1, 0, 0}, {0, 0, 0}}, {{5, 0, 0}}},
-        {{{0, 0, 0}, {1, 0, 0}}, {{5, 0, 0}, {1, 0, 0}}},
-        {{{2, 1, 0}, {4, 0, 0}, {0, 0, 0}}, {{1, 0, 0}}},
-        {{{4, 0, 0}}, {{1, 0, 0}}},
-        {{{4, 0, 0}, {-3, 0, 0}}, {}},
-        {{}, {{-3, 0, 0}}},
-        {{}, {}},
+    const std::vector<std::vector<Pos>> moves = {
+        {{0, 0, 0}, {0, 0, 0}},
+        {{1, 0, 0}, {0, 0, 0}},
+        {{0, 0, 0}, {1, 0, 0}},
+        {{2, 1, 0}, {4, 0, 0}, {0, 0, 0}},
+        {{4, 0, 0}},
+        {{4, 0, 0}, {-3, 0, 0}},
+        {{-3, 0, 0}},
+        {},
     };
-    std::set<Pos> forced;
-    for (const auto& [players, wanted_forced] : moves) {
-        for (const Pos block : forced) {
-            blocks().force_active(block, false);
-        }
-        for (const Pos block : forced = wanted_forced) {
-            blocks().force_active(block, true);
-        }
+    for (const std::vector<Pos>& players : moves) {
         player_blocks = players;
         step();
-        std::set<Pos> expected = forced;
+        std::set<Pos> expected;
         for (const Pos center : players) {
             for (const Pos block : Area::around(center, options.active_range)) {
                 expected.insert(block);
