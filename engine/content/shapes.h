@@ -39,7 +39,8 @@ inline const NodeBox& selection_shape(const NodeDef& def) {
     return def.selection_box ? *def.selection_box : def.node_box;
 }
 
-/// A leveled node's level, a flowing liquid's (0 to 7), 8 for a source, and 0 for all else.
+/// A leveled node's level, a flowing liquid's (0 to 7), 8 for a source, and 0 for all else. Besides the
+/// shapes here, the coming creature kits are to read the height of a leveled node by it.
 int node_level(Node node);
 
 }  // namespace tessalune

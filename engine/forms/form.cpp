@@ -172,11 +172,6 @@ Form& Form::image_button(Rect rect, Text image, Text name, Text label, bool bord
                                     form_escape(image), flag_text(border)});
 }
 
-Form& Form::exit_image_button(Rect rect, Text image, Text name, Text label) {
-    return element("exit_image_button", {rect_text(rect), form_escape(name), form_escape(label),
-                                         form_escape(image), flag_text(true)});
-}
-
 Form& Form::item_image_button(Rect rect, Text item, Text name, Text label) {
     return element("item_image_button",
                    {rect_text(rect), form_escape(name), form_escape(label), form_escape(item)});

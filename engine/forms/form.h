@@ -100,7 +100,6 @@ public:
     /// Also closes the form.
     Form& exit_button(Rect rect, Text name, Text label);
     Form& image_button(Rect rect, Text image, Text name, Text label = "", bool border = true);
-    Form& exit_image_button(Rect rect, Text image, Text name, Text label = "");
     Form& item_image_button(Rect rect, Text item, Text name, Text label = "");
     /// Sends the tab's number. `current` counts from 1, like all that is shown.
     Form& tab_header(Vec2 at, Text name, const Texts& captions, int current, bool transparent = false,

@@ -45,7 +45,7 @@ TEST(Form, TheParserReadsAllThatTheBuilderWrites) {
     form.table(rect, "rows", {"#fff", "one"}, 1).field(rect, "find", "", "").stay_open_on_enter("find");
     form.model(rect, "m", "cow.glb", {"a.png", "b.png"}, {.rotation = {-10, 20}, .frames = {1, 9}});
     form.image(rect, "i.png").item_image(rect, "a:b").box(rect, "blue").hypertext(rect, "", "<b>x</b>");
-    form.tooltip(rect, "Here").button(rect, "b", "").exit_image_button(rect, "i.png", "x");
+    form.tooltip(rect, "Here").button(rect, "b", "");
     form.item_image_button(rect, "a:b", "c").tab_header({}, "tabs", {"A"}, 1).checkbox({}, "on", "", true);
     form.text_area(rect, "", "", "").dialog_field("d", "", "").background(rect, "paper.png");
     const ParsedForm parsed = parse_form(form.text());
