@@ -32,12 +32,11 @@ void register_nodes(Content& content) {
 /// One bank of light in `voxels`, by the plainest method there is.
 std::vector<int> light_from_nothing(const VoxelBuffer& voxels, const Content& content, bool by_day) {
     const Area area = voxels.area();
+    const Pos size = area.size();
     std::vector<int> levels(area.volume());
     std::deque<Pos> lit;
     for (int index = static_cast<int>(area.volume()) - 1; index >= 0; --index) {
-        const Pos pos =
-            area.min + Pos{index % voxels.y_stride(), index % voxels.z_stride() / voxels.y_stride(),
-                           index / voxels.z_stride()};
+        const Pos pos = area.min + Pos{index % size.x, index / size.x % size.y, index / (size.x * size.y)};
         const NodeFlags flags = content.flags(voxels[index].id);
         const bool sun_above = pos.y == area.max.y || levels[index + voxels.y_stride()] == sunlight;
         levels[index] = by_day && sun_above && flags.sunlight_propagates ? sunlight : flags.light_source;
