@@ -10,6 +10,8 @@ constexpr std::size_t max_title_size = 80;    // bytes
 constexpr std::size_t max_text_size = 10000;  // bytes
 constexpr std::size_t short_title_size = 35;  // bytes
 constexpr std::string_view ellipsis = "...";
+/// How far into its cell the client starts a table's text, in form units.
+constexpr double table_cell_inset = 0.1;
 
 constexpr std::string_view form_name = "default:book";
 constexpr std::string_view blank_book = "default:book";
@@ -130,7 +132,9 @@ private:
         return Form()
             .table_columns({{"color"}, {"text"}})
             .table_options({{"background", "#00000000"}, {"highlight", "#00000000"}, {"border", "false"}})
-            .table({0.25, 0, 7.5, 0.6}, "title", {"#FFE9A0", book.get_string("title")})
+            // Lined up with the owner's name below it.
+            .table({0.25 - table_cell_inset, 0, 7.5 + table_cell_inset, 0.6}, "title",
+                   {"#FFE9A0", book.get_string("title")})
             .label({0.25, 0.5}, translate("by @1", book.get_string("owner")))
             .text_area({0.25, 1.4, 7.5, 5.8}, "", "", page_text(book))
             .button({2.1, 7.2, 0.8, 1}, "book_prev", "<")
