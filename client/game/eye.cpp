@@ -48,19 +48,32 @@ void Eye::follow(const Pose& pose, double seconds) {
         camera_ = {place, yaw, pitch, fov};
     } else if (mode_ == Mode::behind) {
         const Vec3 lift = look_to_dir(yaw, pitch - pi / 2) * third_person_lift;
-        aim_start_ = free_place(head_ + lift);
-        camera_ = {free_place(place + lift - look_dir() * third_person_distance), yaw, pitch, fov};
+        aim_start_ = free_place(head_ + lift, {});
+        camera_ = {free_place(place + lift - look_dir() * third_person_distance, pose.bodies), yaw, pitch,
+                   fov};
     } else {
         aim_start_ = head_;
-        camera_ = {free_place(place + look_dir() * third_person_distance), yaw + pi, -pitch, fov};
+        camera_ = {free_place(place + look_dir() * third_person_distance, pose.bodies), yaw + pi, -pitch,
+                   fov};
     }
 }
 
-Vec3 Eye::free_place(Vec3 wanted) const {
+Vec3 Eye::free_place(Vec3 wanted, const std::vector<Box>& bodies) const {
     constexpr int tries = 64;
+    // A creature that the head is already inside of cannot be kept out of.
+    std::vector<Box> avoided;
+    for (const Box& body : bodies) {
+        if (!body.contains(head_)) {
+            avoided.push_back(body);
+        }
+    }
+    const auto is_free = [&](Vec3 place) {
+        const Box box = camera_box.moved(place);
+        return !overlaps_nodes(map_, box) &&
+               std::ranges::none_of(avoided, [&](const Box& body) { return body.overlaps(box); });
+    };
     int reached = 0;
-    while (reached < tries &&
-           !overlaps_nodes(map_, camera_box.moved(lerp(head_, wanted, (reached + 1.0) / tries)))) {
+    while (reached < tries && is_free(lerp(head_, wanted, (reached + 1.0) / tries))) {
         ++reached;
     }
     return lerp(head_, wanted, double(reached) / tries);

@@ -1,6 +1,8 @@
 // Where the player looks from: in the head, or from behind or in front of the body.
 #pragma once
 
+#include <vector>
+
 #include "client/render/frame.h"
 #include "engine/map/map.h"
 #include "engine/scene/movement.h"
@@ -21,6 +23,8 @@ public:
         bool crouches = false;
         /// Nodes by which the body has just been lifted; the eye follows gently.
         double stepped_up = 0;
+        /// What the camera keeps out of besides the walls, in the world's coordinates.
+        std::vector<Box> bodies;
     };
 
     explicit Eye(const Map& map) : map_(map) {}
@@ -40,8 +44,9 @@ public:
     double yaw = 0, pitch = 0;
 
 private:
-    /// The point nearest to `wanted` that no wall hides from the head.
-    Vec3 free_place(Vec3 wanted) const;
+    /// Of the points between the head and `wanted`, the furthest that the camera reaches from the head
+    /// without meeting a wall or one of the bodies.
+    Vec3 free_place(Vec3 wanted, const std::vector<Box>& bodies) const;
 
     const Map& map_;
     Mode mode_ = Mode::first_person;

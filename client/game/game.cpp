@@ -15,6 +15,8 @@ constexpr double pain_seconds = 0.4;
 constexpr double audible_landing = 3;
 /// Sprinting widens the view by this factor, which makes the speed felt.
 constexpr double sprint_widening = 1.07;
+/// Nodes from the feet: the third-person camera stays out of the creatures within this reach.
+constexpr double camera_reach = 6;
 
 }  // namespace
 
@@ -222,7 +224,10 @@ void Game::move_eye(double stepped_up, double seconds) {
                  .offset = eye_offset_,
                  .field_of_view = zoom > 0 ? zoom : with_.preferences.field_of_view * widening,
                  .crouches = keys_.sneak && walker_.on_ground() && !object.attachment,
-                 .stepped_up = stepped_up},
+                 .stepped_up = stepped_up,
+                 .bodies = eye_.mode() == Eye::Mode::first_person
+                               ? std::vector<Box>{}
+                               : objects_.bodies_near(walker_.body.position, camera_reach, welcome_.player)},
                 seconds);
 }
 

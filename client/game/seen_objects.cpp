@@ -15,6 +15,8 @@ constexpr double hurt_time = 0.25;
 constexpr double glide_margin = 1.5;
 constexpr int longest_chain = 16;
 constexpr double obstacle_range = 12;  // nodes
+/// Of a box that a camera can be inside of, in nodes: smaller things pass by the near plane.
+constexpr double least_body_height = 0.5;
 
 void turn_towards(Vec3& angles, Vec3 wanted, double share) {
     for (int axis = 0; axis < 3; ++axis) {
@@ -113,6 +115,26 @@ std::vector<Obstacle> SeenObjects::obstacles_near(Vec3 place, ObjectId except) c
         }
     }
     return obstacles;
+}
+
+std::vector<Box> SeenObjects::bodies_near(Vec3 place, double range, ObjectId viewer) const {
+    std::vector<ObjectId> carriers;
+    for (auto found = objects_.find(viewer);
+         found != objects_.end() && found->second.attachment && std::ssize(carriers) < longest_chain;
+         found = objects_.find(carriers.back())) {
+        carriers.push_back(found->second.attachment->parent);
+    }
+    std::vector<Box> bodies;
+    for (const auto& [id, object] : objects_) {
+        if (id == viewer || object.attachment || !object.properties.is_visible ||
+            std::ranges::find(carriers, id) != carriers.end() || distance(place, object.position) > range) {
+            continue;
+        }
+        if (const Box box = selection_box(id); box.max.y - box.min.y >= least_body_height) {
+            bodies.push_back(box);
+        }
+    }
+    return bodies;
 }
 
 Box SeenObjects::selection_box(ObjectId id) const {

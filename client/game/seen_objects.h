@@ -41,6 +41,9 @@ public:
     std::vector<ObjectView> views() const;
     /// What a body at that place may bump into.
     std::vector<Obstacle> obstacles_near(Vec3 place, ObjectId except) const;
+    /// The creatures within range that a camera should not enter: all that are big enough to be seen from
+    /// inside, but for the viewer, whatever rides on something, and whatever carries the viewer.
+    std::vector<Box> bodies_near(Vec3 place, double range, ObjectId viewer) const;
     /// The first pointable object on the line, other than the viewer and what the viewer wears.
     std::optional<message::Aim> first_on_line(Vec3 from, Vec3 to, ObjectId viewer) const;
     /// In the world's coordinates.

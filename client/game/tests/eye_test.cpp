@@ -1,0 +1,45 @@
+#include "client/game/eye.h"
+
+#include <gtest/gtest.h>
+
+namespace tessalune::client {
+namespace {
+
+/// A player in open air, looking north, with the camera put behind them.
+class ThirdPerson : public testing::Test {
+protected:
+    ThirdPerson() {
+        content.freeze();
+        eye.next_mode();
+        EXPECT_EQ(eye.mode(), Eye::Mode::behind);
+    }
+
+    double distance_behind(std::vector<Box> bodies) {
+        pose.bodies = std::move(bodies);
+        eye.follow(pose, 1);
+        return head.z - eye.camera().position.z;
+    }
+
+    Content content;
+    Map map{content};
+    Eye eye{map};
+    const Vec3 head = {0, 1.5, 0};
+    Eye::Pose pose = {.feet = {}, .eye_height = 1.5};
+};
+
+TEST_F(ThirdPerson, TheCameraStopsShortOfACreatureBehindThePlayerButNotOfOneItStandsIn) {
+    const double free = distance_behind({});
+    EXPECT_GT(free, 3);
+
+    const Box cow = Box{{-0.5, 0, -0.5}, {0.5, 1.5, 0.5}}.moved({0, 0.5, -2.5});
+    const double before_cow = distance_behind({cow});
+    EXPECT_LT(before_cow, 2.1);
+    EXPECT_GT(before_cow, 1.5) << "the camera comes as near to the cow as it may";
+
+    const Box crowding = Box{{-1, 0, -1}, {1, 2, 1}};
+    EXPECT_DOUBLE_EQ(distance_behind({crowding}), free) << "the head is inside it already";
+    EXPECT_DOUBLE_EQ(distance_behind({cow.moved({4, 0, 0})}), free) << "beside the line of sight";
+}
+
+}  // namespace
+}  // namespace tessalune::client
