@@ -146,7 +146,7 @@ void Game::drop_wielded(bool whole_stack) {
 
 void Game::toggle_flying() {
     if (!privileges_.names.contains("fly")) {
-        hud_view_.announce("Flying needs the privilege \"fly\".");
+        hud_view_.announce("Flying needs the privilege \"fly\", which an administrator gives with /grant.");
         return;
     }
     walker_.flying = !walker_.flying;

@@ -21,7 +21,7 @@ constexpr std::pair<std::string_view, std::string_view> controls[] = {
     {"E", "Inventory"},
     {"T and /", "Chat and commands"},
     {"Z", "Zoom"},
-    {"F", "Fly"},
+    {"F", "Fly, with the privilege \"fly\""},
     {"M", "Map"},
     {"F1, F3", "Hide the HUD, debug line"},
     {"F2, F11", "Screenshot, full screen"},
