@@ -1,5 +1,7 @@
 #include "mods/default/forms.h"
 
+#include <fmt/core.h>
+
 namespace tessalune::default_ {
 namespace {
 
