@@ -77,9 +77,9 @@ struct PursueOptions {
 };
 
 /// After a target, until the timeout, arrival, or an unsafe goal.
-void action_pursue(Animal& self, ObjectRef target, PursueOptions options = {});
+void action_pursue(Animal& self, const ObjectRef& target, PursueOptions options = {});
 /// The same in the air, speeding up while it sinks.
-void action_pursue_glide(Animal& self, ObjectRef target,
+void action_pursue_glide(Animal& self, const ObjectRef& target,
                          PursueOptions options = {.method = fly_obstacle_avoidance});
 /// Swoops, strikes, climbs away and swoops again.
 void action_flight_attack(Animal& self, const ObjectRef& target, double timeout = 12);

@@ -35,8 +35,8 @@ void item_pictures(Form& form, Vec2 anchor, const std::vector<std::string>& item
     const double step = size * 1.5;
     for (std::size_t index = 0; index < items.size(); ++index) {
         const double column = static_cast<double>(index % 3) + 1;
-        const double row = static_cast<double>(index / 3);
-        form.item_image({anchor.x + column * step, anchor.y + row * step, size, size}, items[index]);
+        const std::size_t row = index / 3;
+        form.item_image({anchor.x + column * step, anchor.y + double(row) * step, size, size}, items[index]);
     }
 }
 

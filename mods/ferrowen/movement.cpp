@@ -177,12 +177,12 @@ void register_movement_methods(Ferrowen& package) {
 
 // Actions.
 
-void action_pursue(Animal& self, ObjectRef target, PursueOptions options) {
-    pursue(self, std::move(target), std::move(options), false);
+void action_pursue(Animal& self, const ObjectRef& target, PursueOptions options) {
+    pursue(self, target, std::move(options), false);
 }
 
-void action_pursue_glide(Animal& self, ObjectRef target, PursueOptions options) {
-    pursue(self, std::move(target), std::move(options), true);
+void action_pursue_glide(Animal& self, const ObjectRef& target, PursueOptions options) {
+    pursue(self, target, std::move(options), true);
 }
 
 void action_flight_attack(Animal& self, const ObjectRef& target, double timeout) {

@@ -338,19 +338,19 @@ Behavior start_bother_player(Animal& self, const ObjectRef& player) {
 void register_social_utilities(Ferrowen& package) {
     pollimar::Pollimar& framework = package.framework;
     framework.register_utility<Animal>(follow_player, start_follow_player);
-    framework.register_utility<Animal>(flee_from_target, [](Animal& self, ObjectRef target) {
-        return start_flight(self, std::move(target), false);
+    framework.register_utility<Animal>(flee_from_target, [](Animal& self, const ObjectRef& target) {
+        return start_flight(self, target, false);
     });
-    framework.register_utility<Animal>(flee_from_target_defend, [](Animal& self, ObjectRef target) {
-        return start_flight(self, std::move(target), true);
+    framework.register_utility<Animal>(flee_from_target_defend, [](Animal& self, const ObjectRef& target) {
+        return start_flight(self, target, true);
     });
     framework.register_utility<Animal>(attack_target, start_attack_target);
     framework.register_utility<Animal>(glide_attack_target, start_glide_attack_target);
     framework.register_utility<Animal>(breed, start_breed);
     framework.register_utility<Animal>(
-        fly_to_food, [](Animal& self, ObjectRef food) { return start_meal(self, std::move(food), true); });
+        fly_to_food, [](Animal& self, const ObjectRef& food) { return start_meal(self, food, true); });
     framework.register_utility<Animal>(
-        walk_to_food, [](Animal& self, ObjectRef food) { return start_meal(self, std::move(food), false); });
+        walk_to_food, [](Animal& self, const ObjectRef& food) { return start_meal(self, food, false); });
     framework.register_utility<Animal>(stay, start_stay);
     framework.register_utility<Animal>(destroy_nearby_vessel, start_destroy_nearby_vessel);
     framework.register_utility<Animal>(play_with_player, start_play_with_player);

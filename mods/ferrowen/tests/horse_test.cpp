@@ -30,7 +30,7 @@ struct Ranch : testing::Test {
         return seconds;
     }
     ObjectRef tamed_horse() {
-        const ObjectRef horse = game.spawn("ferrowen:horse", {0, -0.5, 0});
+        ObjectRef horse = game.spawn("ferrowen:horse", {0, -0.5, 0});
         animal(horse).owner = "ann";
         return horse;
     }

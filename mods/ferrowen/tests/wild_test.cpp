@@ -33,7 +33,7 @@ struct Field : testing::Test {
     Ferrowen& package = game.package<Ferrowen>();
 };
 
-constexpr std::size_t frog_flee = 5, frog_leap = 6, fox_flee = 3, fish_flop = 1;
+constexpr std::size_t frog_flee = 5, frog_leap = 6, fox_flee = 3;
 
 TEST_F(Field, AFrogFearsAPlayerLessWithEachPointOfTrustAndAPunchTakesItAllBack) {
     const Vec3 spot{0, -0.5, 0};
