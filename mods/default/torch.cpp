@@ -11,11 +11,26 @@ const char* torch_mounted(int wallmounted) {
     return wallmounted == 0 ? "default:torch_ceiling" : wallmounted == 1 ? torch : "default:torch_wall";
 }
 
+/// The pointed face holds the torch. But a plant that is built over and hit on its side names a wall
+/// beyond it, which is mostly air; then the torch stands where the plant did, on the ground under it.
+int mounting_for(const Services& game, const PointedThing& pointed) {
+    constexpr int floor = 1;
+    const int facing = dir_to_wallmounted(pointed.under - pointed.above);
+    if (facing == floor || !game.world.node(pointed.under).def().buildable_to) {
+        return facing;
+    }
+    const auto holds = [&](int mounting) {
+        return game.actions.is_supported(pointed.under,
+                                         Node(*game.content.find_node(torch_mounted(mounting)), mounting));
+    };
+    return !holds(facing) && holds(floor) ? floor : facing;
+}
+
 void place(const Services& game, ItemStack& stack, Actor& placer, const PointedThing& pointed) {
     if (game.actions.forward_rightclick(stack, placer, pointed)) {
         return;
     }
-    const int mounting = dir_to_wallmounted(pointed.under - pointed.above);
+    const int mounting = mounting_for(game, pointed);
     ItemStack mounted(torch_mounted(mounting), stack.count());
     game.actions.place_node(mounted, placer, pointed, mounting);
     stack.set_count(mounted.count());

@@ -23,6 +23,25 @@ TEST(Torch, MountsOnEveryFaceAndDropsWithItsSupport) {
     EXPECT_EQ(game.dropped("default:torch"), 6);
 }
 
+TEST(Torch, AimedAtTheSideOfGrassItStandsInTheGrassOnTheGround) {
+    TestWorld game;
+    auto& ann = game.join("ann", Vec3{0, 1, -3});
+    game.fill({{-2, -1, -2}, {2, -1, 2}}, "default:dirt");
+    game.set_node({}, "default:grass_3");
+    game.set_node({0, 0, 2}, "default:grass_3");
+    game.set_node({0, 0, 3}, "default:stone");
+    ann.wield("default:torch 2");
+
+    ann.click({}, Pos{0, 0, -1});
+    EXPECT_EQ(game.node({}).name(), "default:torch");
+    EXPECT_EQ(wallmounted_to_dir(game.node({}).param2), (Pos{0, -1, 0}));
+
+    // With a wall beyond the grass, the torch goes on the wall as it is aimed.
+    ann.click({0, 0, 2}, Pos{0, 0, 1});
+    EXPECT_EQ(game.node({0, 0, 2}).name(), "default:torch_wall");
+    EXPECT_EQ(ann->wielded_item().count(), 0);
+}
+
 TEST(Torch, WaterWashesItAwayWithAHissAndLavaSilently) {
     for (const auto& [liquid, flowing, hisses] :
          {std::tuple{"default:water_source", "default:water_flowing", true},
