@@ -1,4 +1,5 @@
 #include "client/game/eye.h"
+#include "client/game/seen_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,25 @@ TEST_F(ThirdPerson, TheCameraStopsShortOfACreatureBehindThePlayerButNotOfOneItSt
     const Box crowding = Box{{-1, 0, -1}, {1, 2, 1}};
     EXPECT_DOUBLE_EQ(distance_behind({crowding}), free) << "the head is inside it already";
     EXPECT_DOUBLE_EQ(distance_behind({cow.moved({4, 0, 0})}), free) << "beside the line of sight";
+}
+
+TEST(CameraBodies, AreTheCreaturesAroundButNotWhatCarriesOrIsWornBySmallOrFar) {
+    SeenObjects objects;
+    const auto add = [&](ObjectId id, Vec3 at, Box box, ObjectId parent = 0) {
+        ObjectProperties properties;
+        properties.collision_box = box;
+        objects.receive(
+            {.id = id, .position = at, .properties = properties, .attachment = Attachment{.parent = parent}});
+    };
+    const Box tall = {{-0.5, 0, -0.5}, {0.5, 1.4, 0.5}};
+    const ObjectId viewer = 1, cow = 2, horse = 3, hat = 4, dropped = 5, far_cow = 6;
+    add(horse, {}, tall);
+    add(viewer, {}, tall, horse);
+    add(hat, {}, tall, viewer);
+    add(cow, {0, 0, -3}, tall);
+    add(dropped, {1, 0, 0}, full_node_box.grown(-0.3));
+    add(far_cow, {20, 0, 0}, tall);
+    EXPECT_EQ(objects.bodies_near({}, 6, viewer), std::vector<Box>{tall.moved({0, 0, -3})});
 }
 
 }  // namespace
