@@ -10,6 +10,8 @@ namespace {
 /// In lines of text.
 constexpr double row_height = 1.35;
 constexpr double lines_per_notch = 3;
+/// In form units: rich text keeps this far off each side of its area, as print keeps off a page's edge.
+constexpr double rich_text_margin = 0.5;
 
 /// Seconds. A scrollbar that is dragged must not flood the server.
 constexpr double drag_report_interval = 0.05;
@@ -279,7 +281,10 @@ void FormView::show_long_text(const Widget& widget, const std::function<std::vec
 }
 
 void FormView::run(const Widget& widget, const Hypertext& hypertext) {
-    show_long_text(widget, [&] { return spans_of_markup(hypertext.markup, widget.text); });
+    const double margin = std::min(rich_text_margin * layout_.unit, widget.rect.width / 4);
+    Widget inside = widget;
+    inside.rect = {widget.rect.x + margin, widget.rect.y, widget.rect.width - 2 * margin, widget.rect.height};
+    show_long_text(inside, [&] { return spans_of_markup(hypertext.markup, widget.text); });
 }
 
 void FormView::run(const Widget& widget, const TextInput& input) {
