@@ -29,7 +29,6 @@ public:
         return (local.z * size_.y + local.y) * size_.x + local.x;
     }
     int y_stride() const { return size_.x; }
-    int z_stride() const { return size_.x * size_.y; }
     Voxel& operator[](int index) { return voxels_[index]; }
     const Voxel& operator[](int index) const { return voxels_[index]; }
 
