@@ -223,7 +223,8 @@ TEST(SettingsExample, ListsEachSettingThatTheSourcesReadByName) {
         }
     }
     // Those that nothing reads any more.
-    for (const auto& [key, setting] : documented) {
+    for (const auto& entry : documented) {
+        const std::string& key = entry.first;
         EXPECT_TRUE(alone.contains(key) || read.contains(key) ||
                     std::ranges::any_of(client::preference_sliders,
                                         [&](const client::Slider& slider) { return slider.key == key; }) ||
