@@ -59,7 +59,7 @@ public:
     Crowd crowd_at(Pos pos) const;
 
     /// The pointable nodes and objects on the line, nearest first. An object whose box the line starts in
-    /// is among them.
+    /// is among them. Nothing hides what lies behind it. The monsters' sight is to cast these rays.
     std::vector<PointedThing> raycast(Vec3 from, Vec3 to, RayTargets targets = {}) const;
 
     /// After the entity's own `on_punch`, which may have removed it.

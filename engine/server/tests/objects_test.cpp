@@ -76,6 +76,31 @@ TEST_F(ObjectsTest, ARiderFollowsAndComesFreeWhenTheMountDies) {
     EXPECT_FALSE(ann->parent());
 }
 
+TEST_F(ObjectsTest, ARayMeetsPointableObjectsAndNodesNearestFirst) {
+    const ObjectRef near = game.spawn("kit:counter", {3, -0.5, 0});
+    const ObjectRef unpointable = game.spawn("kit:counter", {5, -0.5, 0});
+    unpointable->properties.edit().pointable = false;
+    const ObjectRef beyond = game.spawn("kit:counter", {9, -0.5, 0});
+    game.set_node({7, 0, 0}, "kit:rock");
+
+    const std::vector<PointedThing> hits = game->objects.raycast({0, 0, 0}, {12, 0, 0});
+    ASSERT_EQ(hits.size(), 3);
+    EXPECT_EQ(hits[0].object, near);
+    EXPECT_NEAR(hits[0].point.x, 2.6, 1e-9);
+    EXPECT_TRUE(hits[1].is_node());
+    EXPECT_EQ(hits[1].under, (Pos{7, 0, 0}));
+    EXPECT_EQ(hits[1].above, (Pos{6, 0, 0}));
+    EXPECT_EQ(hits[2].object, beyond) << "a node does not hide what lies behind it";
+
+    const std::vector<PointedThing> nodes = game->objects.raycast({0, 0, 0}, {12, 0, 0}, {.objects = false});
+    ASSERT_EQ(nodes.size(), 1);
+    EXPECT_TRUE(nodes[0].is_node());
+
+    const std::vector<PointedThing> from_inside = game->objects.raycast({3, 0, 0}, {6, 0, 0});
+    ASSERT_EQ(from_inside.size(), 1);
+    EXPECT_EQ(from_inside[0].object, near);
+}
+
 TEST_F(ObjectsTest, TheSearchForItemsFindsThemAloneWhereverTheyGo) {
     game.spawn("kit:counter", {1, 0, 0});
     const ObjectRef near = game->objects.add_item({0, 0, 1}, "kit:clay");
