@@ -182,11 +182,12 @@ Tnt::Blast Tnt::blast_nodes(Vec3 center, const ExplosionDef& def, const std::str
     }
 
     // What the hole leaves hanging falls or drops. For an odd radius these points fall on halves.
-    const double reach = 1.5 * radius;
-    for (double y = -reach; y <= reach; ++y) {
-        for (double z = -reach; z <= reach; ++z) {
-            for (double x = -reach; x <= reach; ++x) {
-                const Vec3 offset = {x, y, z};
+    const int steps = 3 * radius;
+    const auto along = [&](int step) { return step - 1.5 * radius; };
+    for (int y = 0; y <= steps; ++y) {
+        for (int z = 0; z <= steps; ++z) {
+            for (int x = 0; x <= steps; ++x) {
+                const Vec3 offset = {along(x), along(y), along(z)};
                 if (offset.length() < 1.4 * radius) {
                     actions.check_single_for_falling((Vec3(origin) + offset).rounded());
                 }
