@@ -41,11 +41,9 @@ public:
                                                                     .max_group = 1,
                                                                     .nodes = "default:sandstone"});
 
-            const auto busy = [](std::string note) {
+            const auto busy = [](const std::string& note) {
                 return [note](Chooser& self, auto... quarry) -> Behavior {
-                    std::string started = note;
-                    ((started += fmt::format(" {}", quarry.id())), ...);
-                    self.started.push_back(started);
+                    self.started.push_back((note + ... + fmt::format(" {}", quarry.id())));
                     return [] { return false; };
                 };
             };
