@@ -67,7 +67,7 @@ void animals_on_generated_land(benchmark::State& state) {
     const std::span<const std::string_view> kinds = every_kind
                                                         ? std::span<const std::string_view>(all_kinds)
                                                         : std::span<const std::string_view>(farm_kinds);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         Harness game(game_packages(),
                      {.settings = {"spawn_mobs=false", "pollimar_mapgen_spawning=false", "log_level=warning"},
                       .terrain = "v7",

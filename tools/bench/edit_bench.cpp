@@ -76,7 +76,7 @@ void edit_to_frame(benchmark::State& state, Remeshing remeshing) {
     const Pos edited = {40, 4, 8};
     int total = 0, most = 0;
     bool stone = false;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (remeshing != Remeshing::none) {
             meshes.invalidate(nodes_of(land.blocks), false);
         }

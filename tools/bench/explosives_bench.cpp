@@ -37,7 +37,7 @@ void time_steps(benchmark::State& state, Harness& game, double seconds,
 /// 200 TNT in the ground, lit at one end; each blast reaches the next TNT. The argument is the layout:
 /// 0 a line one node apart, 1 a slab of 20 by 10, 2 a block of 5 by 8 by 5.
 void chain_of_200_tnt(benchmark::State& state) {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         Harness game(game_packages(), {.settings = {"enable_damage=false"}}, ignore_log);
         const bool is_line = state.range(0) == 0;
@@ -76,7 +76,7 @@ BENCHMARK(chain_of_200_tnt)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchma
 
 /// 100 apple trees, five nodes apart on grass, each set alight at its foot, burning for five minutes.
 void burning_forest_of_100_trees(benchmark::State& state) {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         Harness game(game_packages(), {.settings = {"enable_damage=false"}}, ignore_log);
         game.fill({{-10, -3, -10}, {60, -1, 60}}, "default:dirt");

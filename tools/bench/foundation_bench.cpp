@@ -1,5 +1,6 @@
 // The costs on which all else builds: registering content, reading a node and moving a body.
 #include <benchmark/benchmark.h>
+#include <fmt/core.h>
 
 #include "engine/content/recipes.h"
 #include "engine/core/clock.h"
@@ -36,7 +37,7 @@ void read_node(benchmark::State& state) {
         pos = {plain.random.integer(-64, 63), plain.random.integer(-16, 15), plain.random.integer(-64, 63)};
     }
     std::size_t next = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(plain.map.node(places[next++ % places.size()]).def().walkable);
     }
 }
@@ -52,7 +53,7 @@ void move_1000_walking_bodies(benchmark::State& state) {
                 .acceleration = {0, -9.8, 0},
                 .step_height = 1.1};
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         for (Body body : herd) {
             benchmark::DoNotOptimize(move_body(plain.map, body, step_seconds));
         }
@@ -61,7 +62,7 @@ void move_1000_walking_bodies(benchmark::State& state) {
 BENCHMARK(move_1000_walking_bodies)->Unit(benchmark::kMicrosecond);
 
 void register_3000_nodes_and_2000_recipes(benchmark::State& state) {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         Content content;
         Recipes recipes(content);
         for (int number = 0; number < 3000; ++number) {

@@ -50,7 +50,7 @@ double resident_megabytes() {
 }
 
 void single_player_sees_the_land(benchmark::State& state) {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const TemporaryFolder folder;
         const Stopwatch watch;
         SinglePlayer game(new_world(folder));
@@ -187,7 +187,7 @@ void run_bots(std::uint16_t port, int count, const std::atomic<bool>& stop) {
 /// memory is counted too.
 void server_with_bots(benchmark::State& state) {
     const auto seconds = static_cast<double>(state.range(1));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const TemporaryFolder folder;
         DedicatedServer server(new_world(folder), "127.0.0.1", 0);
         server.host().server().actions.on_dig.add([&](Pos, Node, Actor&) { state.counters["digs"] += 1; });

@@ -45,7 +45,7 @@ void search(benchmark::State& state, bool creative) {
     const std::string button = creative ? "creative_search" : "search";
     const char* filters[] = {"e", "o"};
     int turn = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         player.submit({{field, filters[++turn % 2]}, {button, ""}});
     }
     // A search that went astray would be quick and prove nothing: every crate holds both letters.

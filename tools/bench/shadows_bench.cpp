@@ -54,7 +54,7 @@ void shadows_bake_forest_block(benchmark::State& state) {
         blocks.push_back(block);
     }
     std::size_t next = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         // The same block baked twice changes nothing the second time; spoil it first so each bake writes.
         const Pos block = blocks[next++ % blocks.size()];
         state.PauseTiming();
@@ -76,7 +76,7 @@ BENCHMARK(shadows_bake_forest_block)->Unit(benchmark::kMicrosecond);
 void shadows_walk_through_forest(benchmark::State& state) {
     const bool with_shadows = state.range(0) != 0;
     const double seconds = 60;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const TemporaryFolder folder;
         Server server({.folder = folder.path(),
                        .packages = with_shadows ? game_packages() : without_shadows(),

@@ -50,7 +50,7 @@ void strata_of_a_chunk(benchmark::State& state) {
     server.world.generate_area({corner, corner});
     const auto& [chunk, land] = server.packages.get<Snapshots>().before.back();
     gloamery::Strata strata(server.packages.get<gloamery::Gloamery>());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         server.world.write_buffer(land);
         const auto start = std::chrono::steady_clock::now();
         strata.generate(chunk);

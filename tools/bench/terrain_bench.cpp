@@ -33,7 +33,7 @@ double seconds_of(const std::function<void()>& work) {
 /// With ores, decorations and light. The first argument is the number of workers, and the second whether
 /// the packages that come after the base game, with their callbacks, take part.
 void generate_box(benchmark::State& state) {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const TemporaryFolder folder;
         ServerOptions options = new_world(folder, static_cast<int>(state.range(0)));
         while (state.range(1) == 0 && options.packages.back().name != "default") {
@@ -53,7 +53,7 @@ void run_into_new_land(benchmark::State& state) {
     Server server(new_world(folder, Workers::default_count()));
     SimulatedPlayer runner(server, "runner");
     std::vector<double> steps;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const int x = round_to_int(nodes_per_step * static_cast<double>(steps.size()));
         runner.move_to(Pos{x, std::max(server.terrain.ground_level(x, 0), Terrain::water_level) + 1, 0});
         steps.push_back(seconds_of([&] { server.step(); }));
@@ -70,7 +70,7 @@ void biome_at_a_point(benchmark::State& state) {
     const TemporaryFolder folder;
     const Server server(new_world(folder, 0));
     int x = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(server.terrain.biome_at({x++ % world_limit, 8, 0}));
     }
 }
@@ -81,7 +81,7 @@ void spawn_level_of_a_column(benchmark::State& state) {
     const TemporaryFolder folder;
     const Server server(new_world(folder, 0));
     int x = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(server.terrain.spawn_level(x, 0));
         x += 12;
     }

@@ -103,7 +103,7 @@ struct Stage {
 };
 
 void start_empty_world_with_a_player(benchmark::State& state) {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         Stage(false).step();
     }
 }
@@ -112,7 +112,7 @@ BENCHMARK(start_empty_world_with_a_player)->Unit(benchmark::kMillisecond);
 /// As each test starts its own: a new folder, every package loaded, and the first step. The shutdown is not
 /// counted.
 void start_world_with_every_package(benchmark::State& state) {
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::optional<Harness> game(std::in_place, game_packages(), HarnessOptions{},
                                     [](LogLevel, std::string_view) {});
         game->step();
@@ -162,7 +162,7 @@ void open_a_world_of_stored_blocks(benchmark::State& state) {
     // The file is looked over on the writing thread, which the opening does not wait for but the first save
     // does.
     double checked_seconds = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::optional<Database> database(std::in_place, folder.path(), quiet);
         state.PauseTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -193,7 +193,7 @@ void read_a_stored_block(benchmark::State& state) {
     Database database(folder.path(), quiet);
     database.flush();
     Random random(1);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const Pos block = stored[random.integer(0, static_cast<int>(stored.size()) - 1)];
         benchmark::DoNotOptimize(database.get(Table::blocks, block_key(block)));
     }
@@ -206,7 +206,7 @@ void world_step_with_an_idle_player(benchmark::State& state) {
     Stage stage(true);
     const Area loaded = Area::around({}, static_cast<int>(state.range(0)));
     stage.world.generate_area(loaded);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         if (stage.clock.steps() % (5 * steps_per_second) == 0) {
             state.PauseTiming();
             stage.world.load_area(loaded);
@@ -229,7 +229,7 @@ BENCHMARK(world_step_with_an_idle_player)
 void world_step_while_running_into_new_land(benchmark::State& state) {
     Stage stage(true, false);
     std::vector<double> milliseconds;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         stage.step({static_cast<int>(stage.clock.steps()), 0, 0});
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -249,7 +249,7 @@ BENCHMARK(world_step_while_running_into_new_land)
 void light_a_wooded_chunk(benchmark::State& state) {
     Stage stage(true);
     NewChunk made = stage.land.make_chunk(chunk_around({}));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         light_chunk(made, stage.content);
     }
 }
@@ -258,7 +258,7 @@ BENCHMARK(light_a_wooded_chunk)->Unit(benchmark::kMillisecond);
 void place_and_remove_a_lamp(benchmark::State& state) {
     Stage stage(false);
     stage.step();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         stage.world.set_node({}, "bench:lamp");
         stage.world.remove_node({});
     }
@@ -267,7 +267,7 @@ BENCHMARK(place_and_remove_a_lamp)->Unit(benchmark::kMicrosecond);
 
 void lay_a_floor_of_41_by_41_in_the_open_sky(benchmark::State& state) {
     const Area floor = {{-20, 0, -20}, {20, 0, 20}};
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         Stage stage(false);
         stage.step();
         for (const Pos pos : floor) {

@@ -1,5 +1,7 @@
 #include "tools/drive/driver.h"
 
+#include <gmock/gmock.h>
+
 #include "mods/game.h"
 
 namespace tessalune::drive {
