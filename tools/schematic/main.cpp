@@ -1,6 +1,8 @@
 // tessalune-schematic FOLDER SOURCE...: bakes each source into a .vxm file of the same name in the folder.
 #include <cstdio>
 
+#include <fmt/core.h>
+
 #include "engine/core/files.h"
 #include "tools/schematic/source.h"
 

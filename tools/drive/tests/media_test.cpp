@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "mods/game.h"
 #include "tools/harness/harness.h"
 #include "tools/harness/media_use.h"

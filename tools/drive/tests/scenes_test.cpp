@@ -3,6 +3,8 @@
 #include <fstream>
 #include <regex>
 
+#include <gmock/gmock.h>
+
 #include "mods/game.h"
 #include "tools/drive/driver.h"
 

@@ -1,5 +1,6 @@
 #include "tools/media/textures/families.h"
 
+#include <algorithm>
 #include <iterator>
 #include <sstream>
 
