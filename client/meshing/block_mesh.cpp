@@ -18,17 +18,34 @@ constexpr float shade_by_face[] = {1, 0.56f, 0.8f, 0.8f, 0.68f, 0.72f};
 constexpr float plant_foot_shade = 0.78f;
 constexpr int parts_per_sheet = pass_count * (face_count + 1);
 
+/// The opacity of a cube's side for each openness of its corner, as `shade * openness` rounds down.
+constexpr auto shaded_by_face = [] {
+    std::array<std::array<std::uint8_t, 256>, face_count> shaded = {};
+    for (int face = 0; face < face_count; ++face) {
+        for (int openness = 0; openness < 256; ++openness) {
+            shaded[face][openness] = static_cast<std::uint8_t>(int(shade_by_face[face] * float(openness)));
+        }
+    }
+    return shaded;
+}();
+
 std::int16_t to_steps(float value, int steps_per_unit) {
     const float steps = std::clamp(value * float(steps_per_unit), -32767.f, 32767.f);
     return static_cast<std::int16_t>(int(steps + 32768.5f) - 32768);
 }
 
 /// The diagonal joins the corners that are most alike, so that a dark one does not smear along it.
-int start_of_diagonal(const FaceLight& light) {
+inline int start_of_diagonal(const FaceLight& light) {
     const auto brightness = [&](int corner) {
         return light[corner].openness + light[corner].day + light[corner].night;
     };
     return std::abs(brightness(0) - brightness(2)) > std::abs(brightness(1) - brightness(3)) ? 1 : 0;
+}
+
+bool is_even(const FaceLight& light) {
+    static_assert(sizeof(FaceLight) == 4 * sizeof(CornerLight) && sizeof(CornerLight) == 3);
+    // Each corner as the one after it.
+    return std::memcmp(&light[0], &light[1], 3 * sizeof(CornerLight)) == 0;
 }
 
 /// Evenly lit cube faces that wait to be merged: those of one direction and one slice of the block.
@@ -102,19 +119,20 @@ private:
     std::size_t size_ = 0, capacity_ = 0;
 };
 
-/// Quads in the order in which they are made, before they are sorted by part. Each worker keeps its own, so
-/// that meshing writes to memory that is already at hand and copies each quad only once.
+/// Quads by the part that they go to, in the order in which they are made. Each worker keeps its own, so that
+/// meshing writes to memory that is already at hand and copies each quad only once.
 struct Workbench {
-    QuadList quads;
-    std::vector<int> part_of_quad;
-    std::vector<int> order;
-    std::vector<int> next;
+    std::vector<QuadList> parts;
+    /// The parts that have quads.
+    std::vector<int> used;
 };
 
 Workbench& workbench() {
     thread_local Workbench bench;
-    bench.quads.clear();
-    bench.part_of_quad.clear();
+    for (const int part : bench.used) {
+        bench.parts[part].clear();
+    }
+    bench.used.clear();
     return bench;
 }
 
@@ -130,15 +148,9 @@ void for_each_face(Action&& action) {
 class Mesher {
 public:
     Mesher(const BlockSnapshot& snapshot, const NodeLooks& looks)
-        : looks_(looks),
-          block_(snapshot.pos),
-          nodes_(snapshot),
-          covers_(cover_rows(nodes_, looks, rows_)),
-          light_(nodes_, covers_),
-          shaper_(looks),
-          bench_(workbench()),
-          quads_(bench_.quads),
-          part_of_quad_(bench_.part_of_quad) {}
+        : looks_(looks), block_(snapshot.pos), nodes_(snapshot), shaper_(looks), bench_(workbench()) {
+        cover_rows();
+    }
 
     BlockMesh build() {
         OpenRows open;
@@ -147,8 +159,6 @@ public:
                 open[y + block_size * z] = scan_row(y, z);
             }
         }
-        quads_.reserve(quads_.size() + cube_faces_);
-        part_of_quad_.reserve(quads_.size() + cube_faces_);
         for_each_face([this]<int face>() {
             // The front slices first, so that what lies behind them fails the depth test.
             for (int depth = block_size - 1; depth >= 0; --depth) {
@@ -166,21 +176,37 @@ private:
         std::array<std::uint32_t, Neighborhood::side * Neighborhood::side> opaque, drawn, opaque_cubes;
     };
 
-    static NodeCovers cover_rows(const Neighborhood& nodes, const NodeLooks& looks, RowBits& rows) {
-        NodeCovers covers;
+    /// Looks up each node's cover once, for its row's bits and for the light.
+    void cover_rows() {
+        constexpr std::uint32_t whole_row = (1u << Neighborhood::side) - 1;
         for (int row = 0; row < Neighborhood::side * Neighborhood::side; ++row) {
+            // Rows of one kind of node, such as those of the open air or of the ground, are common.
+            const Voxel* voxels = &nodes_.voxels[row * Neighborhood::side];
+            if (std::all_of(voxels + 1, voxels + Neighborhood::side,
+                            [&](Voxel voxel) { return voxel == *voxels; })) {
+                const NodeCover cover = looks_.cover(voxels->id);
+                for (int index = row * Neighborhood::side; index < (row + 1) * Neighborhood::side; ++index) {
+                    covers_[index] = cover;
+                    light_.set(index, *voxels, cover);
+                }
+                rows_.opaque[row] = cover.opaque ? whole_row : 0;
+                rows_.drawn[row] = cover.drawn ? whole_row : 0;
+                rows_.opaque_cubes[row] = cover.opaque && cover.cube ? whole_row : 0;
+                continue;
+            }
             std::uint32_t opaque = 0, drawn = 0, opaque_cubes = 0;
             for (int x = 0, index = row * Neighborhood::side; x < Neighborhood::side; ++x, ++index) {
-                const NodeCover cover = covers[index] = looks.cover(nodes.voxels[index].id);
+                const Voxel voxel = nodes_.voxels[index];
+                const NodeCover cover = covers_[index] = looks_.cover(voxel.id);
+                light_.set(index, voxel, cover);
                 opaque |= std::uint32_t(cover.opaque) << x;
                 drawn |= std::uint32_t(cover.drawn) << x;
                 opaque_cubes |= std::uint32_t(cover.opaque && cover.cube) << x;
             }
-            rows.opaque[row] = opaque;
-            rows.drawn[row] = drawn;
-            rows.opaque_cubes[row] = opaque_cubes;
+            rows_.opaque[row] = opaque;
+            rows_.drawn[row] = drawn;
+            rows_.opaque_cubes[row] = opaque_cubes;
         }
-        return covers;
     }
 
     /// Shapes what is no plain cube, notes the cube faces that show, and tells which nodes are not opaque.
@@ -203,7 +229,8 @@ private:
             const Site site(nodes_, pos);
             const Voxel voxel = site.voxel();
             FaceSet showing = 0;
-            if (cover.opaque) {
+            // Without a body, only an opaque neighbour hides a face of a node that is not opaque either.
+            if (cover.opaque || cover.body == 0) {
 #pragma GCC unroll 6
                 for (int face = 0; face < face_count; ++face) {
                     showing |= (~hiding[face] >> pos.x & 1) << face;
@@ -236,6 +263,7 @@ private:
     /// One two-sided face serves both of the like nodes that it lies between.
     FaceSet without_shared_faces(Site site, FaceSet showing) const {
         const NodeLook& look = looks_[site.voxel().id];
+#pragma GCC unroll 3
         for (int face = 1; face < face_count; face += 2) {
             if (look.tile(face).two_sided && site.at(face_directions[face]).id == site.voxel().id) {
                 showing &= ~(1 << face);
@@ -258,7 +286,6 @@ private:
     }
 
     void note_cube_faces(Pos pos, FaceSet showing) {
-        cube_faces_ += std::popcount(showing);
         for_each_face([&]<int face>() {
             if (showing >> face & 1) {
                 showing_[face][along(face_directions[face], pos)][along(face_down[face], pos)] |=
@@ -278,9 +305,9 @@ private:
                 const Voxel voxel = nodes_.voxels[index];
                 const NodeLook& look = looks_[voxel.id];
                 const TileLook& tile = look.tile(face);
-                const FaceLight light = light_.across(index + front, face);
-                const bool even = light[0] == light[1] && light[0] == light[2] && light[0] == light[3];
-                if (even && look.def->waving == Waving::none && tile.extent == glm::vec2(1)) {
+                const FaceLight light = light_.across<face>(index + front);
+                // Waving faces never merge, so their evenness is not asked.
+                if (look.def->waving == Waving::none && tile.extent == glm::vec2(1) && is_even(light)) {
                     slice_.rows[row] |= 1 << column;
                     slice_.faces[row][column] = {voxel.id, voxel.param2, light[0]};
                 } else {
@@ -334,25 +361,28 @@ private:
         const int vs[] = {1, int(tile.extent.y * float(height * TerrainVertex::steps_per_tile)) - 1};
 
         const int first_corner = start_of_diagonal(light);
+        const bool shines = look.def->light_source != 0;
         const Color tint = look.tint(voxel.param2);
         const std::uint64_t block_and_frame_time =
             packed(block_.x, block_.y, block_.z, tile.frame_milliseconds);
         const std::uint64_t tint_colour = std::uint64_t(tint.r | tint.g << 8 | tint.b << 16) << 32;
         const std::uint32_t frames_and_effects = tile.frames << 16 | int(look.def->waving) << 24;
-        QuadVertices& vertices = quads_.add();
+        QuadVertices& vertices = new_quad(tile, face);
 #pragma GCC unroll 4
         for (int corner = 0; corner < 4; ++corner) {
             const int right = corner >= 2;
             const int lower = corner == 1 || corner == 2;
             const Pos point = center + face_right[face] * lefts[right] + face_down[face] * tops[lower];
-            const Lit lit = lit_by(light[corner], shade_by_face[face], look);
+            const Lit lit = shines ? lit_by(light[corner], shade_by_face[face], look)
+                                   : Lit{light[corner].day, light[corner].night,
+                                         shaded_by_face[face][light[corner].openness]};
             const PackedVertex vertex = {
                 packed(point.x, point.y, point.z, tile.layer), block_and_frame_time,
                 packed(us[right], vs[lower], 0, 0) | tint_colour | std::uint64_t(lit.alpha) << 56,
                 lit.day | std::uint32_t(lit.night) << 8 | frames_and_effects};
             vertex.write_to(vertices[(corner - first_corner) & 3]);
         }
-        finish_quad(tile, face);
+        finish_quad(tile);
     }
 
     void add_shape(Pos pos) {
@@ -366,7 +396,8 @@ private:
             const bool mirrors = glossy && face == top_face && quad.tile->pass == Pass::blended;
             const glm::vec2 middle = (quad.uvs[0] + quad.uvs[2]) * 0.5f;
 
-            QuadVertices& vertices = start_quad(look, *quad.tile, site.voxel());
+            QuadVertices& vertices =
+                start_quad(look, *quad.tile, site.voxel(), quad.parallel && quad.outer ? face : no_face);
             for (int corner = 0; corner < 4; ++corner) {
                 const glm::vec3 point = quad.corners[corner] + to_glm(pos);
                 const bool waves = quad.waving_corners >> corner & 1;
@@ -386,7 +417,7 @@ private:
                 illuminate(vertex, interpolate(light, tile_position(face, quad.corners[corner])),
                            foot ? shade * plant_foot_shade : shade, look);
             }
-            finish_quad(*quad.tile, quad.parallel && quad.outer ? face : no_face);
+            finish_quad(*quad.tile);
         }
     }
 
@@ -404,9 +435,9 @@ private:
     }
 
     /// A quad with all that its corners have in common. The caller sets the rest.
-    QuadVertices& start_quad(const NodeLook& look, const TileLook& tile, Voxel voxel) {
+    QuadVertices& start_quad(const NodeLook& look, const TileLook& tile, Voxel voxel, int face) {
         const Color tint = look.tint(voxel.param2);
-        QuadVertices& vertices = quads_.add();
+        QuadVertices& vertices = new_quad(tile, face);
         for (TerrainVertex& vertex : vertices) {
             vertex.layer = tile.layer;
             vertex.block = {std::int16_t(block_.x), std::int16_t(block_.y), std::int16_t(block_.z)};
@@ -440,51 +471,45 @@ private:
         vertex.tint.a = lit.alpha;
     }
 
-    void finish_quad(const TileLook& tile, int face) {
+    /// Room for a quad at the end of its part, whose every field the caller writes.
+    QuadVertices& new_quad(const TileLook& tile, int face) {
         const bool one_way = (!tile.two_sided || tile.solid_from_afar) && tile.pass != Pass::blended;
         const int part =
             tile.sheet * parts_per_sheet + int(tile.pass) * (face_count + 1) + (one_way ? face : no_face);
-        part_of_quad_.push_back(part);
+        if (part >= std::ssize(bench_.parts)) {
+            bench_.parts.resize(part + 1);
+        }
+        part_ = &bench_.parts[part];
+        if (part_->empty()) {
+            bench_.used.push_back(part);
+        }
+        return part_->add();
+    }
+
+    /// After the quad that `new_quad` gave has been written.
+    void finish_quad(const TileLook& tile) {
         if (tile.two_sided && tile.pass == Pass::blended) {
-            const QuadVertices front = quads_.back();
-            quads_.add() = {front[0], front[3], front[2], front[1]};
-            part_of_quad_.push_back(part);
+            const QuadVertices front = part_->back();
+            part_->add() = {front[0], front[3], front[2], front[1]};
         }
     }
 
     BlockMesh sorted_into_parts() {
         BlockMesh mesh;
-        if (quads_.empty()) {
-            return mesh;
+        std::vector<int>& used = bench_.used;
+        std::sort(used.begin(), used.end());
+        std::size_t total = 0;
+        for (const int part : used) {
+            total += bench_.parts[part].size();
         }
-        std::vector<int>& next = bench_.next;
-        next.assign(*std::max_element(part_of_quad_.begin(), part_of_quad_.end()) + 1, 0);
-        for (const int part : part_of_quad_) {
-            ++next[part];
-        }
-        int first = 0;
-        for (int part = 0; part < std::ssize(next); ++part) {
-            const int count = std::exchange(next[part], first);
-            if (count > 0) {
-                mesh.parts.push_back({Pass(part % parts_per_sheet / (face_count + 1)),
-                                      std::uint8_t(part / parts_per_sheet),
-                                      std::uint8_t(part % (face_count + 1)), first, count});
-            }
-            first += count;
-        }
-        std::vector<int>& order = bench_.order;
-        order.resize(quads_.size());
-        for (int quad = 0; quad < int(quads_.size()); ++quad) {
-            order[next[part_of_quad_[quad]]++] = quad;
-        }
-        mesh.quads.reserve(quads_.size());
-        for (std::size_t start = 0, end = 0; start < order.size(); start = end) {
-            // Quads that follow one another in a part are copied in one go.
-            for (end = start + 1; end < order.size() && order[end] == order[end - 1] + 1;) {
-                ++end;
-            }
-            const QuadVertices* first = &quads_[order[start]];
-            mesh.quads.insert(mesh.quads.end(), first, first + (end - start));
+        mesh.quads.reserve(total);
+        mesh.parts.reserve(used.size());
+        for (const int part : used) {
+            QuadList& quads = bench_.parts[part];
+            mesh.parts.push_back({Pass(part % parts_per_sheet / (face_count + 1)),
+                                  std::uint8_t(part / parts_per_sheet), std::uint8_t(part % (face_count + 1)),
+                                  int(mesh.quads.size()), int(quads.size())});
+            mesh.quads.insert(mesh.quads.end(), &quads[0], &quads[0] + quads.size());
         }
         return mesh;
     }
@@ -498,11 +523,10 @@ private:
     NodeShaper shaper_;
     /// By face, depth and row, a bit for each column.
     std::uint16_t showing_[face_count][block_size][block_size] = {};
-    int cube_faces_ = 0;
     Slice slice_;
     Workbench& bench_;
-    QuadList& quads_;
-    std::vector<int>& part_of_quad_;
+    /// Where the last quad went.
+    QuadList* part_ = nullptr;
 };
 
 }  // namespace

@@ -2,15 +2,6 @@
 
 namespace tessalune::client {
 
-SmoothLight::SmoothLight(const Neighborhood& nodes, const NodeCovers& covers) {
-    for (int index = 0; index < Neighborhood::volume; ++index) {
-        const Voxel voxel = nodes.voxels[index];
-        const NodeCover cover = covers[index];
-        const std::uint32_t light = voxel.day_light() | voxel.night_light() << night_shift | 1 << count_shift;
-        samples_[index] = (cover.holds_light ? light : 0) | cover.occlusion << occlusion_shift;
-    }
-}
-
 CornerLight interpolate(const FaceLight& light, glm::vec2 position) {
     // Below zero, where adding a half and truncating rounds the wrong way, both clamp to 0.
     const int right = std::clamp(int(position.x * 16 + 0.5f), 0, 16);  // NOLINT(bugprone-incorrect-roundings)

@@ -25,24 +25,43 @@ using NodeCovers = std::array<NodeCover, Neighborhood::volume>;
 
 class SmoothLight {
 public:
-    SmoothLight(const Neighborhood& nodes, const NodeCovers& covers);
+    /// Each node's light must be set before any is read.
+    SmoothLight() = default;
+
+    void set(int index, Voxel voxel, NodeCover cover) {
+        const std::uint32_t light = voxel.day_light() | voxel.night_light() << night_shift | 1 << count_shift;
+        samples_[index] = (cover.holds_light ? light : 0) | cover.occlusion << occlusion_shift;
+    }
 
     /// For a face that looks into the node at `index` of the neighbourhood, or lies inside it.
     FaceLight across(int index, int face) const {
-        const std::uint32_t* middle = &samples_[index];
-        const int right = Neighborhood::step(face_right[face]);
-        const int down = Neighborhood::step(face_down[face]);
-        const auto corner = [middle](int first, int second) {
-            // Light does not squeeze between two solid nodes that touch at an edge.
-            const bool shut = middle[first] == solid_sample && middle[second] == solid_sample;
-            return light_of(*middle + middle[first] + middle[second] +
-                            (shut ? solid_sample : middle[first + second]));
-        };
-        return {corner(-right, -down), corner(-right, down), corner(right, down), corner(right, -down)};
+        return around(&samples_[index], Neighborhood::step(face_right[face]),
+                      Neighborhood::step(face_down[face]));
+    }
+    /// The same, for a side that is known where it is compiled.
+    template <int face>
+    FaceLight across(int index) const {
+        return around(&samples_[index], Neighborhood::step(face_right[face]),
+                      Neighborhood::step(face_down[face]));
     }
     bool holds_light(int index) const { return (samples_[index] >> count_shift & 1) != 0; }
 
 private:
+    [[gnu::always_inline]] static FaceLight around(const std::uint32_t* middle, int right, int down) {
+        const auto sum = [middle](int first, int second) {
+            // Light does not squeeze between two solid nodes that touch at an edge.
+            const bool shut = middle[first] == solid_sample && middle[second] == solid_sample;
+            return *middle + middle[first] + middle[second] + (shut ? solid_sample : middle[first + second]);
+        };
+        const std::uint32_t sums[] = {sum(-right, -down), sum(-right, down), sum(right, down),
+                                      sum(right, -down)};
+        if (sums[0] == sums[1] && sums[0] == sums[2] && sums[0] == sums[3]) {
+            const CornerLight even = light_of(sums[0]);
+            return {even, even, even, even};
+        }
+        return {light_of(sums[0]), light_of(sums[1]), light_of(sums[2]), light_of(sums[3])};
+    }
+
     // A sample's bytes, from the lowest: day light, night light, 1 if it holds light, and its occlusion.
     static constexpr int night_shift = 8, count_shift = 16, occlusion_shift = 24;
     static constexpr std::uint32_t solid_sample = 2u << occlusion_shift;
