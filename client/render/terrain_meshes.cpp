@@ -51,9 +51,13 @@ void TerrainMeshes::update(Vec3 eye, double range, double frame_seconds) {
     const int budget = std::clamp(round_to_int(frame_seconds * jobs_per_second), min_jobs, max_jobs);
     const int count = std::min<int>(std::max(budget - running_, max_on_the_spot), std::ssize(due));
     std::partial_sort(due.begin(), due.begin() + count, due.end());
+    // Handed over together, so that this thread takes the workers' lock once a frame rather than once a job.
+    std::vector<std::function<void()>> jobs;
+    jobs.reserve(count);
     for (int index = 0; index < count; ++index) {
-        start(due[index].second, due[index].first < 0 && index < max_on_the_spot);
+        start(due[index].second, due[index].first < 0 && index < max_on_the_spot, jobs);
     }
+    workers_.submit(std::move(jobs));
     waiting_ = static_cast<int>(due.size()) - count;
     invalidated_ = false;
 }
@@ -75,7 +79,7 @@ void TerrainMeshes::take_results() {
     }
 }
 
-void TerrainMeshes::start(Pos block, bool on_the_spot) {
+void TerrainMeshes::start(Pos block, bool on_the_spot, std::vector<std::function<void()>>& jobs) {
     const Block* nodes = map_.find(block);
     if (!nodes || (nodes->is_uniform() && !looks_.cover(nodes->get(0).id).drawn)) {
         drop(block);
@@ -93,7 +97,7 @@ void TerrainMeshes::start(Pos block, bool on_the_spot) {
         return;
     }
     ++running_;
-    workers_.submit([this, job, snapshot = BlockSnapshot(map_, block)] {
+    jobs.emplace_back([this, job, snapshot = BlockSnapshot(map_, block)] {
         BlockMesh mesh = mesh_block(snapshot, looks_);
         const std::scoped_lock lock(results_mutex_);
         results_.push_back({snapshot.pos, job, std::move(mesh)});

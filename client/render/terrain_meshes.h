@@ -47,7 +47,8 @@ private:
     };
 
     void take_results();
-    void start(Pos block, bool on_the_spot);
+    /// Meshes the block at once, or adds the job that meshes it to `jobs`.
+    void start(Pos block, bool on_the_spot, std::vector<std::function<void()>>& jobs);
     void store(StoredMesh& stored, BlockMesh mesh, std::uint64_t job);
 
     const Map& map_;

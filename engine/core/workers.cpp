@@ -7,13 +7,27 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace tessalune {
 
 struct Workers::Pool {
     void work() {
+#ifdef __linux__
+        // Background work that is long and steady: a job that arrives does not take the core of the thread
+        // that handed it over, which on a busy machine would wait its turn again and miss its frame or step.
+        const sched_param normal = {};
+        sched_setscheduler(0, SCHED_BATCH, &normal);
+#endif
         std::unique_lock lock(mutex);
         while (true) {
-            has_news.wait(lock, [&] { return stopping || !waiting.empty(); });
+            while (!stopping && waiting.empty()) {
+                ++sleeping;
+                has_news.wait(lock);
+                --sleeping;
+            }
             if (stopping) {
                 return;
             }
@@ -35,6 +49,9 @@ struct Workers::Pool {
     std::condition_variable has_news, is_idle;
     std::deque<std::function<void()>> waiting;
     int unfinished = 0;
+    /// Those that wait for a job. Only they are woken, because a waking thread may take the core of the one
+    /// that wakes it, which then waits its turn on a busy machine.
+    int sleeping = 0;
     bool stopping = false;
     std::vector<std::thread> threads;
 };
@@ -69,7 +86,38 @@ void Workers::submit(std::function<void()> job) {
     }
     pool_->waiting.push_back(std::move(job));
     ++pool_->unfinished;
-    pool_->has_news.notify_one();
+    if (pool_->sleeping > 0) {
+        pool_->has_news.notify_one();
+    }
+}
+
+void Workers::submit(std::vector<std::function<void()>> jobs) {
+    if (jobs.empty()) {
+        return;
+    }
+    if (pool_->thread_count <= 0) {
+        for (std::function<void()>& job : jobs) {
+            job();
+        }
+        return;
+    }
+    std::size_t to_wake = 0;
+    {
+        const std::lock_guard lock(pool_->mutex);
+        while (std::ssize(pool_->threads) < pool_->thread_count) {
+            pool_->threads.emplace_back(&Pool::work, pool_.get());
+        }
+        for (std::function<void()>& job : jobs) {
+            pool_->waiting.push_back(std::move(job));
+        }
+        pool_->unfinished += static_cast<int>(jobs.size());
+        to_wake = std::min<std::size_t>(pool_->sleeping, jobs.size());
+    }
+    // After the lock is let go, so that those woken need not wait for it. One that falls asleep meanwhile
+    // has found no job left.
+    for (std::size_t woken = 0; woken < to_wake; ++woken) {
+        pool_->has_news.notify_one();
+    }
 }
 
 void Workers::wait_until_idle() {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tessalune {
 
@@ -18,6 +19,9 @@ public:
 
     /// Jobs start in the order given and must not throw.
     void submit(std::function<void()> job);
+    /// The same for many at once, which takes the pool's lock once: a thread that hands out a frame's work
+    /// should not wait on the workers between its jobs.
+    void submit(std::vector<std::function<void()>> jobs);
     void wait_until_idle();
 
 private:

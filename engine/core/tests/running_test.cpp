@@ -1,5 +1,6 @@
 #include <atomic>
 #include <climits>
+#include <mutex>
 
 #include <gmock/gmock.h>
 
@@ -59,6 +60,30 @@ TEST(Workers, FinishJobsThatJobsSubmit) {
         }
         workers.wait_until_idle();
         EXPECT_EQ(done, 100);
+    }
+}
+
+TEST(Workers, RunEveryJobOfABatchOnceAndInTurnOnOneThread) {
+    for (const int threads : {0, 1, 3}) {
+        std::mutex mutex;
+        std::vector<int> order, expected;
+        Workers workers(threads);
+        for (const int batch : {0, 1, 50}) {
+            std::vector<std::function<void()>> jobs;
+            for (int job = 0; job < batch; ++job) {
+                expected.push_back(100 * batch + job);
+                jobs.emplace_back([&, number = expected.back()] {
+                    const std::scoped_lock lock(mutex);
+                    order.push_back(number);
+                });
+            }
+            workers.submit(std::move(jobs));
+        }
+        workers.wait_until_idle();
+        if (threads > 1) {
+            std::sort(order.begin(), order.end());
+        }
+        EXPECT_EQ(order, expected) << threads << " threads";
     }
 }
 
