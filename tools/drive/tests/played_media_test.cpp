@@ -19,7 +19,7 @@ struct PlayedMedia : testing::Test {
 
     /// Steps, and notes what every object is shown with at the end of each step, as players are sent it.
     void play(double seconds) {
-        for (double time = 0; time < seconds; time += step_seconds) {
+        for (long step = std::lround(seconds / step_seconds); step > 0; --step) {
             game.step();
             for (const ObjectRef& object : game->objects.all()) {
                 use.add_pose(*object);
