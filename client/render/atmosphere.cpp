@@ -11,6 +11,8 @@ constexpr double sunrise = 0.228;
 /// Degrees by which the sun's path leans towards -z.
 constexpr double path_tilt = 24;
 constexpr float underwater_sight = 32;
+/// Nodes to where the open air's haze is full.
+constexpr float air_haze_distance = 160;
 /// Of the fog in a liquid, and what makes up for the light that the liquid's tint takes.
 constexpr float murk_brightness = 0.9f, underwater_gain = 1.4f;
 
@@ -84,7 +86,10 @@ double daylight_of(const Frame& frame) {
 }
 
 Atmosphere::Atmosphere(const Frame& frame, double view_range, float outdoors, float exposure)
-    : exposure(exposure), heavens(outdoors), fog_distance(float(view_range)) {
+    : exposure(exposure),
+      heavens(outdoors),
+      fog_distance(float(view_range)),
+      haze_distance(air_haze_distance) {
     const Sky& sky = frame.sky.sky;
     const double angle = sun_angle(frame.time_of_day);
     const glm::vec3 noon = {0, std::cos(radians(path_tilt)), -std::sin(radians(path_tilt))};
@@ -141,6 +146,7 @@ void Atmosphere::submerge(Color liquid, Voxel at_eye) {
     glow.a = 0;
     heavens *= 0.3f;
     fog_distance = std::min(fog_distance, underwater_sight);
+    haze_distance = std::min(haze_distance, underwater_sight);
 }
 
 // The day's level counts the lamps too. The sky's part is what, laid over the lamps, gives that level.

@@ -42,8 +42,9 @@ struct Atmosphere {
     float exposure = 1;
     /// From 0 to 1: how much shows of the sun, the moon, the stars and the clouds.
     float heavens = 1;
-    /// Nodes.
+    /// Nodes: where the fog is complete, and where the air's haze, a fifth of the way to the fog, is full.
     float fog_distance = 1e9f;
+    float haze_distance = 1e9f;
 };
 
 }  // namespace tessalune::client

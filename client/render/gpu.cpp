@@ -60,7 +60,7 @@ void Gpu::set_scene(const View& view, const Atmosphere& atmosphere, const glm::m
     const SceneUniforms uniforms = {
         .view_projection = view.view_projection,
         .to_shadow_map = to_shadow_map ? *to_shadow_map : glm::mat4(1),
-        .zenith = {atmosphere.zenith, 1},
+        .zenith = {atmosphere.zenith, 1 / atmosphere.haze_distance},
         .horizon = {atmosphere.horizon, 1},
         .glow = atmosphere.glow,
         .luminary = {atmosphere.luminary, atmosphere.shadow_intensity},

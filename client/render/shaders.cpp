@@ -78,10 +78,13 @@ vec3 shadow() {
 }
 #endif
 
+// The air's haze grows with the distance in nodes, whatever the view range, so that a short view is not a
+// misty one. Over the last part of the view range the fog closes in, and the edge of the land melts away.
 float fog_share() {
     float far = min(fog.a, 1.0);
-    float closing = max(far * 2.0 - 1.0, 0.0);
-    return 0.2 * far + 0.8 * closing * closing * (2.0 - closing);
+    float haze = 0.2 * min(far / eye_in_block.w * zenith.a, 1.0);
+    float closing = max(far * 2.5 - 1.5, 0.0);
+    return haze + (1.0 - haze) * closing * closing * (2.0 - closing);
 }
 )";
 

@@ -16,7 +16,9 @@ constexpr int shadow_map_unit = 2;
 struct SceneUniforms {
     glm::mat4 view_projection{1};
     glm::mat4 to_shadow_map{1};
-    glm::vec4 zenith{}, horizon{};
+    /// The sky overhead, and 1 over the distance at which the air's haze is full.
+    glm::vec4 zenith{};
+    glm::vec4 horizon{};
     /// The colour round a low sun or moon, and its strength.
     glm::vec4 glow{};
     /// The way towards the sun or the moon, and how dark its shadows are.

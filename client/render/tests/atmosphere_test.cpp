@@ -31,6 +31,19 @@ TEST(Atmosphere, AtSunsetTheWarmColoursGatherAtTheHorizonUnderADeeperSky) {
     EXPECT_GT(dusk.horizon.r, dusk.horizon.b) << "the horizon keeps the sunset's orange";
 }
 
+TEST(Atmosphere, TheAirsHazeGoesByDistanceWhateverTheViewRangeAndWaterClosesItIn) {
+    const Atmosphere short_view(frame_at(0.5), 64, 1, 1);
+    const Atmosphere long_view(frame_at(0.5), 160, 1, 1);
+    EXPECT_EQ(short_view.haze_distance, long_view.haze_distance)
+        << "a short view would otherwise be a misty one";
+    EXPECT_GE(short_view.haze_distance, long_view.fog_distance);
+
+    Atmosphere under_water = long_view;
+    under_water.submerge(Color::rgb(0x2050a0), Voxel{});
+    EXPECT_LE(under_water.haze_distance, under_water.fog_distance);
+    EXPECT_EQ(Atmosphere().haze_distance, Atmosphere().fog_distance) << "pictures in forms have no haze";
+}
+
 TEST(Atmosphere, ABrightExposureKeepsTheSkyWithinTheScreenAndItsHue) {
     const Atmosphere plain(frame_at(0.5), 64, 1, 1);
     for (const float exposure : {1.3f, 2.f}) {
