@@ -113,6 +113,10 @@ bool EntityStore::wake(const Record& record) {
 }
 
 void EntityStore::store_strays() {
+    // On most steps every object is where players are, which the index tells without visiting each one.
+    if (objects_.in_blocks([this](Pos block) { return !blocks_.is_active(block); }).empty()) {
+        return;
+    }
     for (const ObjectRef& object : objects_.all()) {
         if (object && !blocks_.is_active(block_holding(*object)) && !is_tied_to_player(*object)) {
             store(*object.as<Entity>());

@@ -105,11 +105,14 @@ void Objects::retire(Object& object) {
             items_.erase(object, object.position_);
         }
         object.anchor_->object = nullptr;
+        any_retired_ = true;
     }
 }
 
 void Objects::free_retired() {
-    std::erase_if(objects_, [](const auto& object) { return object->is_removed(); });
+    if (std::exchange(any_retired_, false)) {
+        std::erase_if(objects_, [](const auto& object) { return object->is_removed(); });
+    }
 }
 
 void Objects::clear() {
@@ -139,6 +142,14 @@ std::vector<ObjectRef> Objects::items_in_radius(Vec3 center, double radius) cons
 std::vector<ObjectRef> Objects::in_box(const Box& box) const {
     std::vector<ObjectRef> found;
     for (const Object* object : index_.find(box)) {
+        found.push_back(object->ref());
+    }
+    return found;
+}
+
+std::vector<ObjectRef> Objects::in_blocks(const std::function<bool(Pos block)>& wanted) const {
+    std::vector<ObjectRef> found;
+    for (const Object* object : index_.find_in_blocks(wanted)) {
         found.push_back(object->ref());
     }
     return found;

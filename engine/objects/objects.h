@@ -47,6 +47,9 @@ public:
     /// Only the DroppedItems of `in_radius`, at the cost of those alone.
     std::vector<ObjectRef> items_in_radius(Vec3 center, double radius) const;
     std::vector<ObjectRef> in_box(const Box& box) const;
+    /// Those whose position lies in a block that passes the test, at the cost of the places that hold
+    /// objects rather than of the objects.
+    std::vector<ObjectRef> in_blocks(const std::function<bool(Pos block)>& wanted) const;
     std::vector<ObjectRef> all() const;
     ObjectRef find(ObjectId id) const;
 
@@ -99,6 +102,8 @@ private:
     /// The DroppedItems again, which animals look for among crowds of others.
     SpatialIndex items_;
     ObjectId last_id_ = 0;
+    /// Whether `objects_` holds any that were retired since the last `free_retired`.
+    bool any_retired_ = false;
     /// How far any object's boxes have reached from its position, which a search for boxes must allow for.
     double largest_extent_ = 0;
 };

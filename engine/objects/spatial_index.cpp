@@ -7,7 +7,9 @@
 namespace tessalune {
 namespace {
 
-constexpr int cell_size = 8;  // nodes
+/// In nodes. A cell lies within one block.
+constexpr int cell_size = 8;
+static_assert(16 % cell_size == 0);
 
 Pos cell_of(Vec3 position) {
     const Pos node = position.rounded();
@@ -60,6 +62,20 @@ std::vector<Object*> SpatialIndex::find(const Box& box) const {
             if (const auto cell = cells_->find(pos); cell != cells_->end()) {
                 collect(cell->second);
             }
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Object* a, const Object* b) { return a->id() < b->id(); });
+    return found;
+}
+
+std::vector<Object*> SpatialIndex::find_in_blocks(const std::function<bool(Pos block)>& wanted) const {
+    constexpr int cells_a_block = 16 / cell_size;
+    std::vector<Object*> found;
+    for (const auto& [pos, cell] : *cells_) {
+        const Pos block = {floor_div(pos.x, cells_a_block), floor_div(pos.y, cells_a_block),
+                           floor_div(pos.z, cells_a_block)};
+        if (wanted(block)) {
+            found.insert(found.end(), cell.begin(), cell.end());
         }
     }
     std::sort(found.begin(), found.end(), [](const Object* a, const Object* b) { return a->id() < b->id(); });

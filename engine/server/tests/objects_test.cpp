@@ -115,6 +115,22 @@ TEST_F(ObjectsTest, TheSearchForItemsFindsThemAloneWhereverTheyGo) {
     EXPECT_EQ(game->objects.items_in_radius({0, 0, 40}, 1), std::vector{near});
 }
 
+TEST_F(ObjectsTest, TheSearchByBlockRoundsAsBlocksDoAndListsTheOldestFirst) {
+    // Halves round up to the next node, and negative nodes lie in negative blocks.
+    const ObjectRef a = game.spawn("kit:counter", {-0.6, 0, 0});
+    const ObjectRef c = game.spawn("kit:counter", {-16.6, 0, 0});
+    const ObjectRef b = game.spawn("kit:counter", {-16.4, 0, 0});
+    game.spawn("kit:counter", {15.6, 0, 0});
+    game.spawn("kit:counter", {0.4, 0, 0});
+    const auto in_block = [&] { return game->objects.in_blocks([](Pos block) { return block.x == -1; }); };
+    EXPECT_EQ(in_block(), (std::vector{a, b}));
+
+    c->set_position({-15, 0, 0});
+    EXPECT_EQ(in_block(), (std::vector{a, c, b}));
+    a.as<Entity>()->remove();
+    EXPECT_EQ(in_block(), (std::vector{c, b}));
+}
+
 TEST_F(ObjectsTest, PlayersDrownBurnAndFall) {
     game.set_node({0, 1, 3}, "kit:brine");
     game.step(22);
