@@ -58,12 +58,16 @@ std::optional<Vec3> ground_at(Harness& game, int x, int z, bool swims = false) {
     return std::nullopt;
 }
 
-/// Arguments: how many animals, around how many players (each herd as crowded as the others), and whether
-/// of every kind or only farm animals.
+/// Arguments: how many animals, around how many players (each herd as crowded as the others), whether of
+/// every kind or only farm animals, and the place of the first herd. Herds stand at places 0, 1, ... along
+/// the x axis, and the land differs from one to the next: two herds are compared with one at each of
+/// their places.
 void animals_on_generated_land(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const int herds = static_cast<int>(state.range(1));
     const bool every_kind = state.range(2) != 0;
+    const int first_place = static_cast<int>(state.range(3));
+    const auto herd_x = [&](int herd) { return (first_place + herd) * herd_spacing; };
     const std::span<const std::string_view> kinds = every_kind
                                                         ? std::span<const std::string_view>(all_kinds)
                                                         : std::span<const std::string_view>(farm_kinds);
@@ -76,12 +80,12 @@ void animals_on_generated_land(benchmark::State& state) {
         Random random(11);
         int placed = 0;
         for (int herd = 0; herd < herds; ++herd) {
-            game.join(fmt::format("herder{}", herd), Vec3{double(herd * herd_spacing), 40, 0});
+            game.join(fmt::format("herder{}", herd), Vec3{double(herd_x(herd)), 40, 0});
         }
         if (every_kind) {
             // The land there has no water of its own: each herd gets a pond for its fish.
             for (int herd = 0; herd < herds; ++herd) {
-                const int x = herd * herd_spacing + pond_offset;
+                const int x = herd_x(herd) + pond_offset;
                 for (int y = 60; y > -10; --y) {
                     if (game.node({x, y, pond_offset}).id() != air_id) {
                         game.fill({{x - pond_radius, y - pond_depth, pond_offset - pond_radius},
@@ -96,7 +100,7 @@ void animals_on_generated_land(benchmark::State& state) {
         std::size_t turn = 0;
         int misses = 0;
         for (int attempt = 0; placed < count && attempt < count * 40; ++attempt) {
-            const int x = placed % herds * herd_spacing + random.integer(-pasture_radius, pasture_radius);
+            const int x = herd_x(placed % herds) + random.integer(-pasture_radius, pasture_radius);
             const int z = random.integer(-pasture_radius, pasture_radius);
             // A kind keeps its turn until a column suits it, or until the land seems to have none.
             const std::string_view kind = kinds[turn % kinds.size()];
@@ -161,14 +165,16 @@ void animals_on_generated_land(benchmark::State& state) {
 }
 // With no animals: what the land alone costs, to take off the others.
 BENCHMARK(animals_on_generated_land)
-    ->Args({0, 1, 0})
-    ->Args({0, 2, 0})
-    ->Args({1000, 1, 0})
-    ->Args({2000, 1, 0})
-    ->Args({2000, 2, 0})
-    ->Args({1000, 1, 1})
-    ->Args({2000, 1, 1})
-    ->Args({2000, 2, 1})
+    ->Args({0, 1, 0, 0})
+    ->Args({0, 2, 0, 0})
+    ->Args({1000, 1, 0, 0})
+    ->Args({1000, 1, 0, 1})
+    ->Args({2000, 1, 0, 0})
+    ->Args({2000, 2, 0, 0})
+    ->Args({1000, 1, 1, 0})
+    ->Args({1000, 1, 1, 1})
+    ->Args({2000, 1, 1, 0})
+    ->Args({2000, 2, 1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
