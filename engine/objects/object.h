@@ -35,9 +35,9 @@ public:
     Object& operator=(const Object&) = delete;
 
     ObjectRef ref() const final { return ObjectRef(anchor_); }
-    ObjectId id() const { return anchor_->id; }
+    ObjectId id() const { return id_; }
     /// A removed object lasts to the end of the step, so the code that removed it can run on.
-    bool is_removed() const { return anchor_->object == nullptr; }
+    bool is_removed() const { return removed_; }
     /// The name that the entity is registered under; empty for a player.
     const std::string& entity_name() const { return entity_name_; }
 
@@ -124,6 +124,10 @@ private:
     bool is_item_ = false;
     std::shared_ptr<ObjectRef::Anchor> anchor_;
     std::string entity_name_;
+    // The anchor's id and whether it is cleared, again beside the position, which every search and step
+    // reads: the anchor lies elsewhere in memory, and in a crowd each look at it waits for memory.
+    ObjectId id_ = 0;
+    bool removed_ = false;
     Vec3 position_, velocity_, acceleration_, rotation_;
     int hp_ = 0;
     std::uint32_t jump_count_ = 0, hurt_count_ = 0;

@@ -35,6 +35,7 @@ Objects::Objects(World& world, Guard& guard)
 Objects::~Objects() {
     for (const auto& object : objects_) {
         object->anchor_->object = nullptr;
+        object->removed_ = true;
     }
 }
 
@@ -77,7 +78,7 @@ ObjectRef Objects::add_item(Vec3 position, const ItemStack& stack) {
 
 void Objects::adopt(std::unique_ptr<Object> object, Vec3 position) {
     object->habitat_ = this;
-    object->anchor_->id = ++last_id_;
+    object->anchor_->id = object->id_ = ++last_id_;
     object->position_ = position;
     object->is_item_ = dynamic_cast<const DroppedItem*>(object.get()) != nullptr;
     index_.insert(*object, position);
@@ -105,6 +106,7 @@ void Objects::retire(Object& object) {
             items_.erase(object, object.position_);
         }
         object.anchor_->object = nullptr;
+        object.removed_ = true;
         any_retired_ = true;
     }
 }
