@@ -216,44 +216,49 @@ void Objects::step() {
         note_extent(object);
         if (!object.as_player()) {
             auto& entity = static_cast<Entity&>(object);
-            guard_.run(entity.entity_name(), [&] { entity.on_step(step_seconds, move(entity)); });
+            guard_.run(entity.entity_name(), [&] {
+                move(entity);
+                entity.on_step(step_seconds, moved_);
+            });
         }
     }
 }
 
-MoveResult Objects::move(Entity& entity) {
+void Objects::move(Entity& entity) {
+    moved_.touching_ground = moved_.standing_on_object = false;
+    moved_.collisions.clear();
     if (entity.parent()) {
-        return {};
+        return;
     }
     const ObjectProperties& properties = *entity.properties;
     Body body{properties.collision_box, entity.position(), entity.velocity(), entity.acceleration(),
               properties.step_height};
-    MoveResult result;
     if (properties.physical) {
-        result = move_body(world_.map(), body, step_seconds, obstacles_for(entity));
+        find_obstacles(entity);
+        move_body(world_.map(), body, step_seconds, obstacles_, moved_);
+        // The handles are let go now rather than at the next move.
+        obstacles_.clear();
     } else {
         body.position += (body.velocity + body.acceleration * (step_seconds / 2)) * step_seconds;
         body.velocity += body.acceleration * step_seconds;
     }
     entity.move_to(body.position);
     entity.set_velocity(body.velocity);
-    return result;
 }
 
-std::vector<Obstacle> Objects::obstacles_for(const Entity& entity) const {
-    std::vector<Obstacle> obstacles;
+void Objects::find_obstacles(const Entity& entity) {
+    obstacles_.clear();
     if (!is_solid(entity)) {
-        return obstacles;
+        return;
     }
     const double travel =
         (entity.velocity().length() + entity.acceleration().length() * step_seconds) * step_seconds;
     const Box swept = entity.collision_box().grown(travel);
     for (const Object* other : index_.find(swept.grown(largest_extent_))) {
         if (other != &entity && is_solid(*other)) {
-            obstacles.push_back({other->collision_box(), other->ref()});
+            obstacles_.push_back({other->collision_box(), other->ref()});
         }
     }
-    return obstacles;
 }
 
 void Objects::note_extent(const Object& object) {

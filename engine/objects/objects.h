@@ -89,8 +89,10 @@ private:
     friend class Object;
 
     void moved(Object& object, Vec3 before);
-    MoveResult move(Entity& entity);
-    std::vector<Obstacle> obstacles_for(const Entity& entity) const;
+    /// Into `moved_`.
+    void move(Entity& entity);
+    /// Into `obstacles_`.
+    void find_obstacles(const Entity& entity);
     void note_extent(const Object& object);
 
     World& world_;
@@ -106,6 +108,9 @@ private:
     bool any_retired_ = false;
     /// How far any object's boxes have reached from its position, which a search for boxes must allow for.
     double largest_extent_ = 0;
+    // What a step's moves write, kept so that their lists are not made anew for each entity.
+    MoveResult moved_;
+    std::vector<Obstacle> obstacles_;
 };
 
 }  // namespace tessalune

@@ -136,12 +136,12 @@ double longest_component(Vec3 way) {
 /// One move of one body: straight to the first impact, then on along what is left of the way.
 class Move {
 public:
-    Move(const Map& map, Body& body, std::span<const Obstacle> obstacles)
-        : map_(map), body_(body), shape_(usable_box(body.box)), obstacles_(obstacles) {
+    Move(const Map& map, Body& body, std::span<const Obstacle> obstacles, MoveResult& result)
+        : map_(map), body_(body), shape_(usable_box(body.box)), obstacles_(obstacles), result_(result) {
         solids_.reserve(usual_solid_count);
     }
 
-    MoveResult run(Vec3 way) {
+    void run(Vec3 way) {
         for (int sweep = 0; sweep < max_sweeps && way != Vec3{}; ++sweep) {
             const Vec3 stretch = way * std::min(1.0, max_stretch / longest_component(way));
             const std::optional<Impact> impact = first_impact(stretch);
@@ -152,7 +152,6 @@ public:
                 way[impact->axis] = 0;
             }
         }
-        return std::move(result_);
     }
 
 private:
@@ -247,7 +246,7 @@ private:
     Body& body_;
     Box shape_;
     std::span<const Obstacle> obstacles_;
-    MoveResult result_;
+    MoveResult& result_;
 
     // Most moves meet few solids, and those stay off the heap.
     alignas(Solid) std::array<std::byte, usual_solid_count * sizeof(Solid)> buffer_;
@@ -259,20 +258,29 @@ private:
 }  // namespace
 
 MoveResult move_body(const Map& map, Body& body, double seconds, std::span<const Obstacle> obstacles) {
+    MoveResult result;
+    move_body(map, body, seconds, obstacles, result);
+    return result;
+}
+
+void move_body(const Map& map, Body& body, double seconds, std::span<const Obstacle> obstacles,
+               MoveResult& result) {
+    result.touching_ground = result.standing_on_object = false;
+    result.collisions.clear();
     if (!(seconds > 0)) {
-        return {};
+        return;
     }
     Vec3 way = (body.velocity + body.acceleration * (seconds / 2)) * seconds;
     body.velocity += body.acceleration * seconds;
     if (!way.is_finite() || !body.velocity.is_finite() || !body.position.is_finite() ||
         !body.box.size().is_finite()) {
         body.velocity = {};
-        return {};
+        return;
     }
     if (const double travel = longest_component(way); travel > max_travel) {
         way *= max_travel / travel;
     }
-    return Move(map, body, obstacles).run(way);
+    Move(map, body, obstacles, result).run(way);
 }
 
 bool overlaps_nodes(const Map& map, const Box& box) {

@@ -48,6 +48,9 @@ struct MoveResult {
 
 /// What the box is already inside of does not hold it.
 MoveResult move_body(const Map& map, Body& body, double seconds, std::span<const Obstacle> obstacles = {});
+/// The same into a result that is overwritten, whose list keeps its memory from one move to the next.
+void move_body(const Map& map, Body& body, double seconds, std::span<const Obstacle> obstacles,
+               MoveResult& result);
 
 /// Whether a box, in the world's coordinates, overlaps any walkable node's collision boxes.
 bool overlaps_nodes(const Map& map, const Box& box);
