@@ -131,6 +131,40 @@ TEST_F(ObjectsTest, TheSearchByBlockRoundsAsBlocksDoAndListsTheOldestFirst) {
     EXPECT_EQ(in_block(), (std::vector{c, b}));
 }
 
+TEST_F(ObjectsTest, TheSearchInABoxFindsWhatALookAtEveryObjectFinds) {
+    // Scattered over several of the index's regions on every axis, on both sides of zero, with some moved
+    // away and some removed, and searched with boxes from a node to the whole scatter.
+    Random random(3);
+    const auto anywhere = [&](int reach) {
+        return Vec3{random.integer(-reach, reach) + random.real(), double(random.integer(-reach, reach)),
+                    double(random.integer(-reach, reach))};
+    };
+    std::vector<ObjectRef> scattered;
+    scattered.reserve(300);
+    for (int index = 0; index < 300; ++index) {
+        scattered.push_back(game.spawn("kit:counter", anywhere(150)));
+    }
+    for (int index = 0; index < 300; index += 3) {
+        scattered[index]->set_position(anywhere(150));
+    }
+    for (int index = 1; index < 300; index += 7) {
+        scattered[index].as<Entity>()->remove();
+    }
+    for (const int reach : {0, 2, 20, 70, 200}) {
+        for (int search = 0; search < 20; ++search) {
+            const Vec3 corner = anywhere(150);
+            const Box box = Box::between(corner, corner + Vec3{1, 1, 1} * random.integer(0, 2 * reach));
+            std::vector<ObjectRef> expected;
+            for (const ObjectRef& object : game->objects.all()) {
+                if (box.contains(object->position())) {
+                    expected.push_back(object);
+                }
+            }
+            ASSERT_EQ(game->objects.in_box(box), expected) << "reach " << reach << ", search " << search;
+        }
+    }
+}
+
 TEST_F(ObjectsTest, PlayersDrownBurnAndFall) {
     game.set_node({0, 1, 3}, "kit:brine");
     game.step(22);
