@@ -98,7 +98,8 @@ void Hands::use_right(const Situation& now) {
     const Map& map = land_.map();
     const PointedThing pointed = {now.aim.type, now.aim.under, now.aim.above, now.aim.point};
     const auto target = placement_target(pointed, map.node(pointed.under), map.node(pointed.above));
-    const Node node(*def, placement_param2(*def, pointed, pointed.above - now.position));
+    const Node node = placed_node(content_, *def, pointed, pointed.above - now.position, std::nullopt,
+                                  [&map](Pos at) { return map.node(at); });
     if (target && is_in_the_way(now.body, *target, node)) {
         return;
     }
@@ -106,10 +107,10 @@ void Hands::use_right(const Situation& now) {
     right_pause_ = pause_between_placings;
     swinging_ = true;
     if (!target ||
-        (node.group("attached_node") && !map.node(*target + support_direction(node)).def().walkable)) {
+        (node.group("attached_node") && !holds_attached(map.node(*target + support_direction(node))))) {
         return;
     }
-    feedback_.sound(def->sounds.place.value_or(SoundSpec{}), *target);
+    feedback_.sound(node.def().sounds.place.value_or(SoundSpec{}), *target);
     if (const auto shown = content_.item(now.wielded.name()).node_placement_prediction;
         !shown || *shown != "") {
         land_.foresee(number, *target, node);

@@ -153,6 +153,13 @@ struct Liquid {
     int range = 8;
 };
 
+/// The nodes that hang in a wall-mounted node's place, by the face that holds them.
+struct MountedNodes {
+    std::string ceiling, wall;
+
+    bool operator==(const MountedNodes&) const = default;
+};
+
 /// Designated initialisers must follow the order of the fields: look, light, shape, substance, callbacks.
 struct NodeTraits {
     DrawType drawtype = DrawType::normal;
@@ -177,6 +184,9 @@ struct NodeTraits {
     Param2 paramtype2 = Param2::none;
     /// The param2 that placing gives, whatever way the placer looks.
     std::optional<int> place_param2;
+    /// A wall-mounted node that placing sets as another under a ceiling or on a wall. It stands on a floor
+    /// as itself.
+    std::optional<MountedNodes> mounted_nodes;
     /// The level of a leveled node whose param2 is 0.
     int leveled = 0;
     NodeBox node_box;

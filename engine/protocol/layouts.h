@@ -55,6 +55,7 @@ inline auto fields(NodeBox& v) {
     return tie(v.type, v.fixed, v.wall_top, v.wall_bottom, v.wall_side, v.connect_front, v.connect_left,
                v.connect_back, v.connect_right, v.connect_top, v.connect_bottom);
 }
+inline auto fields(MountedNodes& v) { return tie(v.ceiling, v.wall); }
 inline auto fields(Liquid& v) { return tie(v.type, v.source, v.flowing, v.viscosity, v.renewable, v.range); }
 
 /// These two keep their drops, their slots and most callbacks on the server.
@@ -70,7 +71,7 @@ inline auto fields(ItemDef& v) {
 inline auto fields(NodeDef& v) {
     return tie(static_cast<ItemDef&>(v), v.drawtype, v.mesh, v.tiles, v.special_tiles, v.alpha,
                v.visual_scale, v.waving, v.post_effect_color, v.holds_light, v.sunlight_propagates,
-               v.light_source, v.paramtype2, v.place_param2, v.leveled, v.node_box, v.selection_box,
+               v.light_source, v.paramtype2, v.place_param2, v.mounted_nodes, v.leveled, v.node_box, v.selection_box,
                v.collision_box, v.connects_to, v.connect_sides, v.walkable, v.pointable, v.diggable,
                v.climbable, v.buildable_to, v.floodable, v.is_ground_content, v.liquid, v.drowning,
                v.damage_per_second, v.node_dig_prediction, v.sounds, v.on_rightclick);

@@ -54,19 +54,21 @@ std::optional<Pos> Actions::place_node(ItemStack& stack, Actor& placer, const Po
         return std::nullopt;
     }
     const Vec3 away = placer.is_nobody() ? placer.look_dir() : pointed.above - placer.position();
-    const Node node(*def, param2 ? *param2 : placement_param2(*def, pointed, away));
+    const Node node =
+        placed_node(content_, *def, pointed, away, param2, [&](Pos at) { return world_.node(at); });
     if (node.group("attached_node") != 0 && !is_supported(pos, node)) {
         return std::nullopt;
     }
 
-    log_.action("{} places node {} at {}", placer.player_name(), def->name, pos);
+    const NodeDef& placed = node.def();
+    log_.action("{} places node {} at {}", placer.player_name(), placed.name, pos);
     const Node old_node = world_.node(pos);
     world_.set_node(pos, node);
-    play_node_sound(def->sounds.place, pos, placer);
+    play_node_sound(placed.sounds.place, pos, placer);
 
     bool keeps_item = false;
-    if (def->after_place_node) {
-        guard_.run(def->name, [&] { keeps_item = def->after_place_node(pos, placer, stack, pointed); });
+    if (placed.after_place_node) {
+        guard_.run(placed.name, [&] { keeps_item = placed.after_place_node(pos, placer, stack, pointed); });
     }
     keeps_item |= on_place.any(pos, node, placer, old_node, stack, pointed);
     if (!keeps_item) {

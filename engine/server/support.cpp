@@ -7,8 +7,7 @@
 namespace tessalune {
 
 bool Actions::is_supported(Pos pos, Node node) const {
-    const Node support = world_.node(pos + support_direction(node));
-    return support.is_ignore() || support.def().walkable;
+    return holds_attached(world_.node(pos + support_direction(node)));
 }
 
 ObjectRef Actions::spawn_falling_node(Pos pos) {

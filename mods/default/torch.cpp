@@ -11,31 +11,6 @@ const char* torch_mounted(int wallmounted) {
     return wallmounted == 0 ? "default:torch_ceiling" : wallmounted == 1 ? torch : "default:torch_wall";
 }
 
-/// The pointed face holds the torch. But a plant that is built over and hit on its side names a wall
-/// beyond it, which is mostly air; then the torch stands where the plant did, on the ground under it.
-int mounting_for(const Services& game, const PointedThing& pointed) {
-    constexpr int floor = 1;
-    const int facing = dir_to_wallmounted(pointed.under - pointed.above);
-    if (facing == floor || !game.world.node(pointed.under).def().buildable_to) {
-        return facing;
-    }
-    const auto holds = [&](int mounting) {
-        return game.actions.is_supported(pointed.under,
-                                         Node(*game.content.find_node(torch_mounted(mounting)), mounting));
-    };
-    return !holds(facing) && holds(floor) ? floor : facing;
-}
-
-void place(const Services& game, ItemStack& stack, Actor& placer, const PointedThing& pointed) {
-    if (game.actions.forward_rightclick(stack, placer, pointed)) {
-        return;
-    }
-    const int mounting = mounting_for(game, pointed);
-    ItemStack mounted(torch_mounted(mounting), stack.count());
-    game.actions.place_node(mounted, placer, pointed, mounting);
-    stack.set_count(mounted.count());
-}
-
 bool wash_away(const Services& game, Pos pos, Node, Node liquid) {
     game.objects.add_item(pos, torch);
     if (liquid.group("igniter") <= 0) {
@@ -82,7 +57,8 @@ void register_torches(Default& base) {
     NodeDef standing = torch_node(base, "floor");
     standing.description = base.translate("Torch");
     standing.inventory_image = standing.wield_image = "default_torch_on_floor.png";
-    standing.on_place = std::bind_front(place, std::cref(base));
+    // Placing sets the wall or ceiling torch by the face that holds it, and takes a `default:torch`.
+    standing.mounted_nodes = MountedNodes{.ceiling = "default:torch_ceiling", .wall = "default:torch_wall"};
     base.content.register_node(torch, standing);
 
     for (const std::string_view mounting : {"wall", "ceiling"}) {

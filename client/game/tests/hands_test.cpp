@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/content/rotation.h"
+
 namespace tessalune::client {
 namespace {
 
@@ -17,8 +19,16 @@ protected:
         content.register_node("t:moss", {.groups = {{"dig_immediate", 2}}},
                               {.node_dig_prediction = "t:rock"});
         content.register_node("t:vault", {.groups = {{"dig_immediate", 2}}}, {.node_dig_prediction = ""});
+        content.register_node("t:tuft", {}, {.walkable = false, .buildable_to = true});
+        for (const char* torch : {"t:torch", "t:torch_wall", "t:torch_ceiling"}) {
+            content.register_node(torch, {.groups = {{"attached_node", 1}}},
+                                  {.paramtype2 = Param2::wallmounted, .walkable = false});
+        }
+        content.edit_node("t:torch").mounted_nodes = {.ceiling = "t:torch_ceiling", .wall = "t:torch_wall"};
         content.freeze();
         from_server.block.set(index_in_block(lump), {content.id("t:clay")});
+        from_server.block.set(index_in_block(tuft), {content.id("t:tuft")});
+        from_server.block.set(index_in_block(tuft.below()), {content.id("t:rock")});
         land.receive(from_server);
     }
 
@@ -38,6 +48,8 @@ protected:
     static constexpr auto ignore = [](auto&&...) {};
     const Pos lump = {5, 5, 5};
     const Pos front = {5, 5, 4};
+    /// A tuft of grass on rock, with air beyond it.
+    const Pos tuft = {8, 5, 5};
     Content content;
     message::BlockData from_server = {{}, Block({air_id, sunlight})};
     Land land{content, {ignore, ignore, ignore}};
@@ -102,6 +114,31 @@ TEST_F(UsingHands, PlacesButNotIntoTheBodyNorOnANodeThatOpens) {
     hands.act(now, 0.02);
     EXPECT_TRUE(land.map().node(front).is("t:rock"));
     EXPECT_EQ(count_sent<message::RightClick>(), 2);
+}
+
+TEST_F(UsingHands, AWallMountedNodeShowsAsWhatHangsFromTheFaceAimedAt) {
+    now.wielded = "t:torch 9";
+    now.right = pressed;
+    struct Case {
+        Pos under, above;
+        const char* shown;
+        Pos support;
+    };
+    for (const auto& [under, above, shown, support] : {
+             Case{lump, front, "t:torch_wall", {0, 0, 1}},
+             {lump, lump.below(), "t:torch_ceiling", {0, 1, 0}},
+             {lump, lump.above(), "t:torch", {0, -1, 0}},
+             // Beyond the tuft is air: the torch stands in the tuft instead.
+             {tuft, tuft + Pos{-1, 0, 0}, "t:torch", {0, -1, 0}},
+         }) {
+        SCOPED_TRACE(shown);
+        now.aim = {PointedThing::Type::node, under, above};
+        hands.act(now, 0.02);
+        const Pos target = under == tuft ? tuft : above;
+        const Node foreseen = land.map().node(target);
+        EXPECT_EQ(foreseen.name(), shown);
+        EXPECT_EQ(wallmounted_to_dir(foreseen.param2), support);
+    }
 }
 
 }  // namespace
