@@ -389,6 +389,7 @@ private:
         const Site site(nodes_, pos);
         const NodeLook& look = looks_[site.voxel().id];
         const bool glossy = looks_.cover(site.voxel().id).liquid;
+        const bool gives_way = look.def->drawtype == DrawType::plantlike && !look.def->walkable;
         for (const Quad& quad : shaper_.shape(site)) {
             const int face = quad.face == no_face ? top_face : quad.face;
             const FaceLight light = light_on(quad, Neighborhood::index(pos), face);
@@ -412,8 +413,9 @@ private:
                     vertex.uv[axis] = to_steps(at * quad.tile->extent[axis], TerrainVertex::steps_per_tile) +
                                       (at < middle[axis]) - (at > middle[axis]);
                 }
-                vertex.effects =
-                    (waves ? int(look.def->waving) : 0) | (mirrors ? TerrainVertex::mirrors_sky : 0);
+                vertex.effects = (waves ? int(look.def->waving) : 0) |
+                                 (mirrors ? TerrainVertex::mirrors_sky : 0) |
+                                 (gives_way ? TerrainVertex::gives_way : 0);
                 illuminate(vertex, interpolate(light, tile_position(face, quad.corners[corner])),
                            foot ? shade * plant_foot_shade : shade, look);
             }

@@ -12,8 +12,10 @@ namespace tessalune::client {
 struct TerrainVertex {
     static constexpr int steps_per_node = 512;
     static constexpr int steps_per_tile = 1024;
-    /// In `effects`, above the Waving.
+    // In `effects`, above the Waving.
     static constexpr int mirrors_sky = 4;
+    /// A plant that one can stand in, which fades where it comes close to the eye.
+    static constexpr int gives_way = 8;
 
     /// From the centre of the block's first node.
     std::array<std::int16_t, 3> position;

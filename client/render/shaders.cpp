@@ -102,6 +102,9 @@ flat out float tile_layer;
 #if BLENDED
 out vec4 sheen;
 #endif
+#if CLIPPED
+out vec4 place_and_giving_way;
+#endif
 
 void main() {
     float time = eye_block.w;
@@ -111,6 +114,7 @@ void main() {
 
     float effects = day_night_frames_effects.w;
     float waving = mod(effects, 4.0);
+    bool mirrors = mod(floor(effects / 4.0), 2.0) == 1.0;
     vec2 wind = sin(vec2(dot(world, vec3(0.53, 0.3, 0.31)) + time * 1.7, dot(world, vec3(-0.37, 0.2, 0.83)) + time * 1.1));
     place += waving == 1.0 ? vec3(0.06 * wind.x + 0.02 * wind.y, 0.0, 0.045 * wind.y)
            : waving == 2.0 ? vec3(0.028 * wind.x, 0.012 * wind.x * wind.y, 0.024 * wind.y)
@@ -123,6 +127,9 @@ void main() {
     place_surface(place, lit.rgb * tint.rgb * shade, lit.a);
     tile_position = uv / STEPS_PER_TILE;
     tile_layer = layer + float(int(time * 1000.0 / frame_milliseconds) % int(day_night_frames_effects.z));
+#if CLIPPED
+    place_and_giving_way = vec4(place, floor(effects / 8.0));
+#endif
 
 #if BLENDED
     // Open water mirrors more of the sky the flatter it is seen, and glitters under the sun.
@@ -130,7 +137,7 @@ void main() {
     vec3 mirrored = reflect(gaze, normalize(vec3(0.035 * wind.x, 1.0, 0.035 * wind.y)));
     float grazing = 1.0 - clamp(mirrored.y, 0.0, 1.0);
     float glitter = pow(max(dot(mirrored, luminary.xyz), 0.0), 90.0) * glow.a;
-    float share = effects >= 4.0 && gaze.y < 0.0 ? lit.a * min(0.55 * pow(grazing, 4.0) + 0.6 * glitter, 0.85) : 0.0;
+    float share = mirrors && gaze.y < 0.0 ? lit.a * min(0.55 * pow(grazing, 4.0) + 0.6 * glitter, 0.85) : 0.0;
     sheen = vec4(sky_color(mirrored) + glow.rgb * glitter, share);
 #endif
 }
@@ -143,12 +150,22 @@ flat in float tile_layer;
 #if BLENDED
 in vec4 sheen;
 #endif
+#if CLIPPED
+in vec4 place_and_giving_way;
+
+/// From 0 to 1, spread over neighbouring pixels so that a fade shows as an even stipple.
+float dither() {
+    return fract(52.98 * fract(dot(gl_FragCoord.xy, vec2(0.06711, 0.00584))));
+}
+#endif
 
 void main() {
     vec4 color = texture(image, vec3(tile_position, tile_layer));
     color.rgb *= light * shadow();
 #if CLIPPED
-    if (color.a < 0.45) {
+    // The blades of a plant that one stands in would fill the view: they fade out before the eye.
+    float from_eye = length(place_and_giving_way.xyz);
+    if (color.a < 0.45 || (place_and_giving_way.w > 0.5 && from_eye < mix(0.55, 0.8, dither()))) {
         discard;
     }
 #endif
