@@ -16,7 +16,8 @@ constexpr float air_haze_distance = 160;
 /// Of the fog in a liquid, and what makes up for the light that the liquid's tint takes.
 constexpr float murk_brightness = 0.9f, underwater_gain = 1.4f;
 
-const glm::vec3 moonlight = {0.24f, 0.28f, 0.43f};
+/// Eyes adapted to the dark see it as much as twice as bright.
+const glm::vec3 moonlight = {0.095f, 0.11f, 0.17f};
 const glm::vec3 low_sunlight = {1.08f, 0.84f, 0.68f};
 const glm::vec3 lamplight = {1.25f, 0.95f, 0.62f};
 /// What is left where no light reaches.
@@ -24,7 +25,7 @@ const glm::vec3 gloom = {0.035f, 0.038f, 0.052f};
 const glm::vec3 low_sun_glow = {1, 0.56f, 0.26f}, high_sun_glow = {1, 0.98f, 0.9f},
                 moon_glow = {0.22f, 0.28f, 0.45f};
 /// The share of the night colours' brightness that shows, and of the indoors colour's.
-constexpr float night_brightness = 0.17f, indoors_brightness = 0.25f;
+constexpr float night_brightness = 0.08f, indoors_brightness = 0.25f;
 /// By day the air near the horizon pales towards this, as far as `day_haze` goes.
 const glm::vec3 haze = {0.96f, 0.95f, 0.92f};
 constexpr float day_haze = 0.25f;

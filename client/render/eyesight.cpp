@@ -13,7 +13,7 @@ constexpr float ray_spacing = 0.4f;
 /// land is dimmed a little, which leaves room for a view into shade before the sky's colours clip.
 constexpr double sunlit_luminance = -2.5, neutral_luminance = -2.75;
 constexpr double display_gamma = 2.2;
-constexpr double min_exposure = 0.5, max_exposure = 2;
+constexpr double min_exposure = 0.5;
 /// Shares of the remaining way that are gone each second.
 constexpr double brightening_rate = 8, darkening_rate = 1.5;
 
@@ -65,7 +65,7 @@ void Eyesight::adapt(const View& view, const Exposure& exposure, double daylight
         approach(luminance_, target,
                  target > luminance_ ? exposure.speed_dark_bright : exposure.speed_bright_dark, seconds);
     const double stops = exposure.exposure_correction + neutral_luminance - luminance_;
-    exposure_ = std::clamp(std::exp2(stops / display_gamma), min_exposure, max_exposure);
+    exposure_ = std::clamp(std::exp2(stops / display_gamma), min_exposure, brightest_exposure);
 }
 
 }  // namespace tessalune::client

@@ -10,6 +10,9 @@ namespace tessalune::client {
 
 class Eyesight {
 public:
+    /// What eyes that have adapted to the dark multiply colours by, at most.
+    static constexpr double brightest_exposure = 2;
+
     Eyesight(const Map& map, const NodeLooks& looks) : map_(map), looks_(looks) {}
 
     void adapt(const View& view, const Exposure& exposure, double daylight, double seconds);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/render/atmosphere.h"
+#include "client/render/eyesight.h"
 
 namespace tessalune::client {
 namespace {
@@ -57,6 +58,17 @@ TEST(Atmosphere, ABrightExposureKeepsTheSkyWithinTheScreenAndItsHue) {
         }
         EXPECT_LE(std::max({bright.glow.r, bright.glow.g, bright.glow.b}), 1.f) << exposure;
     }
+}
+
+TEST(Atmosphere, MidnightStaysDarkEvenToEyesThatHaveAdaptedToIt) {
+    const Atmosphere noon(frame_at(0.5), 64, 1, 1);
+    const Atmosphere midnight(frame_at(0), 64, 1, float(Eyesight::brightest_exposure));
+    const float open_land = brightness(midnight.light(sunlight, 0)) / brightness(noon.light(sunlight, 0));
+    EXPECT_LT(open_land, 1 / 3.f);
+    EXPECT_GT(open_land, 0.15f) << "the land still shows by the moon";
+    EXPECT_LT(brightness(midnight.zenith), brightness(noon.zenith) / 5);
+    const glm::vec3 torchlit = midnight.light(sunlight, 12);
+    EXPECT_GT(torchlit.r, 3 * midnight.light(sunlight, 0).r) << "a torch is worth lighting";
 }
 
 }  // namespace
