@@ -22,11 +22,7 @@ Neighborhood::Neighborhood(const BlockSnapshot& snapshot) {
             Voxel* row = &voxels[index({0, y, z})];
             row[-1] = middle[-1].get(source + block_size - 1);
             row[block_size] = middle[1].get(source);
-            if (const Block::Voxels* stored = middle->voxels()) {
-                std::copy_n(&(*stored)[source], block_size, row);
-            } else {
-                std::fill_n(row, block_size, middle->get(0));
-            }
+            middle->copy(source, block_size, row);
         }
     }
 }

@@ -66,10 +66,24 @@ void Block::set(int index, Voxel voxel) {
     }
 }
 
+void Block::copy(int index, int count, Voxel* out) const {
+    if (voxels_) {
+        std::copy_n(voxels_->begin() + index, count, out);
+    } else if (packed_) {
+        for (int at = 0; at < count; ++at) {
+            out[at] = packed_->palette[packed_->indices[index + at]];
+        }
+    } else {
+        std::fill_n(out, count, fill_);
+    }
+}
+
 Block::Voxels& Block::edit() {
     if (!voxels_) {
-        voxels_ = std::allocate_shared<Voxels>(Pooled<Voxels>());
-        voxels_->fill(fill_);
+        auto voxels = std::allocate_shared<Voxels>(Pooled<Voxels>());
+        copy(0, block_volume, voxels->data());
+        voxels_ = std::move(voxels);
+        packed_.reset();
     } else if (voxels_.use_count() > 1) {
         voxels_ = std::allocate_shared<Voxels>(Pooled<Voxels>(), *voxels_);
     }
@@ -83,11 +97,67 @@ void Block::compact() {
     }
 }
 
+bool Block::pack() {
+    if (!voxels_) {
+        return true;
+    }
+    // The palette's places, found through a small open hash of the voxels' bits.
+    constexpr std::uint32_t slot_bits = 10;
+    constexpr std::uint16_t empty = palette_size;
+    std::array<std::uint16_t, 1 << slot_bits> slots;
+    slots.fill(empty);
+    const auto bits = [](Voxel voxel) {
+        return std::uint32_t{voxel.id} | std::uint32_t{voxel.light} << 16 | std::uint32_t{voxel.param2} << 24;
+    };
+
+    auto packed = std::allocate_shared<Packed>(Pooled<Packed>());
+    int kinds = 0;
+    // Most neighbours are alike, so the last voxel is tried before the table.
+    Voxel last = (*voxels_)[0];
+    std::uint8_t last_index = 0;
+    packed->palette[kinds++] = last;
+    slots[(bits(last) * 0x9E3779B1U) >> (32 - slot_bits)] = 0;
+    for (int index = 0; index < block_volume; ++index) {
+        const Voxel voxel = (*voxels_)[index];
+        if (voxel != last) {
+            std::uint32_t slot = (bits(voxel) * 0x9E3779B1U) >> (32 - slot_bits);
+            while (slots[slot] != empty && packed->palette[slots[slot]] != voxel) {
+                slot = (slot + 1) & ((1 << slot_bits) - 1);
+            }
+            if (slots[slot] == empty) {
+                if (kinds == palette_size) {
+                    return false;
+                }
+                packed->palette[kinds] = voxel;
+                slots[slot] = static_cast<std::uint16_t>(kinds++);
+            }
+            last = voxel;
+            last_index = static_cast<std::uint8_t>(slots[slot]);
+        }
+        packed->indices[index] = last_index;
+    }
+    if (kinds == 1) {
+        fill_ = last;
+    } else {
+        packed_ = std::move(packed);
+    }
+    voxels_.reset();
+    return true;
+}
+
 // One plane for each byte of a voxel, because like bytes side by side compress far better.
 void Block::write(ByteWriter& writer) const {
     const int count = is_uniform() ? 1 : block_volume;
     // Held apart from the members, since what is written through a char may alias them.
-    const Voxel* const voxels = voxels_ ? voxels_->data() : &fill_;
+    std::vector<Voxel> unpacked;
+    const Voxel* voxels = &fill_;
+    if (voxels_) {
+        voxels = voxels_->data();
+    } else if (packed_) {
+        unpacked.resize(block_volume);
+        copy(0, block_volume, unpacked.data());
+        voxels = unpacked.data();
+    }
     std::string planes(sizeof(Voxel) * count, '\0');
     char* const out = planes.data();
     for (int index = 0; index < count; ++index) {

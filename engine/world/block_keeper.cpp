@@ -122,6 +122,7 @@ void BlockKeeper::activate(Pos block) {
 void BlockKeeper::deactivate(Pos block) {
     BlockRecord& record = *parts_.store.use(block);
     record.active = false;
+    parts_.store.pack_soon(block);
     parts_.timers.dismiss(block, record);
     parts_.actions.dismiss(block, record);
     if (on_deactivated) {

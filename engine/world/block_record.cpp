@@ -18,8 +18,8 @@ std::vector<ContentId> ids_in(const Block& block) {
         return ids;
     }
     ContentId previous = ids.front();
-    for (const Voxel& voxel : *block.voxels()) {
-        if (voxel.id != previous) {
+    for (int index = 0; index < block_volume; ++index) {
+        if (const Voxel voxel = block.get(index); voxel.id != previous) {
             previous = voxel.id;
             if (std::find(ids.begin(), ids.end(), previous) == ids.end()) {
                 ids.push_back(previous);
@@ -57,6 +57,8 @@ ArrivingBlock::ArrivingBlock(Pos pos, Block block, const Content& content)
     if (holds_liquid(record.ids, content)) {
         restless = find_restless_liquid(voxels, content);
     }
+    // Most of the land that arrives is only sent and kept for a while: the first write unpacks it.
+    voxels.pack();
 }
 
 std::string block_key(Pos block) {

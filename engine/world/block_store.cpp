@@ -20,6 +20,8 @@ constexpr int unloads_per_step = 256;
 /// New land is put into the database bit by bit, or a save would have all of it to do in one step.
 constexpr std::size_t tolerated_unsaved_blocks = 32;
 constexpr int early_writes_per_step = 128;
+/// Packing a block takes some microseconds, so a crowd's blocks are packed over several steps.
+constexpr int packs_per_step = 64;
 
 }  // namespace
 
@@ -113,6 +115,10 @@ Block& BlockStore::edit_voxels(Pos block) {
     return *map_.find(block);
 }
 
+void BlockStore::pack_soon(Pos block) {
+    to_pack_.push_back(block);
+}
+
 void BlockStore::mark_unsaved(Pos block) {
     if (!std::exchange(records_.at(block).unsaved, true)) {
         unsaved_.push_back(block);
@@ -144,6 +150,12 @@ void BlockStore::tidy() {
             unload(block, *record);
             --unloads_left;
         }
+    }
+    for (int left = packs_per_step; left > 0 && !to_pack_.empty(); --left) {
+        if (const BlockRecord* record = find(to_pack_.front()); record && !record->active) {
+            map_.find(to_pack_.front())->pack();
+        }
+        to_pack_.pop_front();
     }
     for (int left = early_writes_per_step; left > 0 && unsaved_.size() > tolerated_unsaved_blocks; --left) {
         write_oldest();

@@ -43,6 +43,8 @@ public:
     /// Counts as a change of the voxels. Whoever writes a new id also lists it in the record.
     Block& edit_voxels(Pos block);
     void mark_unsaved(Pos block);
+    /// Packs the block within a few steps, if it is not active by then.
+    void pack_soon(Pos block);
 
     /// The blocks whose voxels have changed since the last call.
     std::vector<Pos> take_changed();
@@ -71,6 +73,7 @@ private:
     std::unordered_set<Pos> lost_;
     std::deque<Pos> unsaved_;
     std::vector<Pos> changed_;
+    std::deque<Pos> to_pack_;
     /// The blocks in memory, the one used longest ago first.
     BlocksByUse by_use_;
     bool gaps_are_air_ = false;

@@ -63,10 +63,8 @@ void World::read_buffer(const Area& area, VoxelBuffer& into) const {
             Voxel* target = &into[into.index(node_in_block(pos, row))];
             if (!block) {
                 std::fill_n(target, block_size, Voxel{});
-            } else if (block->is_uniform()) {
-                std::fill_n(target, block_size, block->get(0));
             } else {
-                std::copy_n(block->voxels()->begin() + row, block_size, target);
+                block->copy(row, block_size, target);
             }
         }
     }

@@ -143,8 +143,7 @@ bool PeriodicActions::has_neighbor(const Block& block, Pos pos, NodeSet neighbor
         }
         return false;
     }
-    const Block::Voxels* voxels = block.voxels();
-    if (!voxels) {
+    if (block.is_uniform()) {
         return neighbors.contains(block.get(0).id);
     }
     const int center = index_in_block(local);
@@ -152,7 +151,7 @@ bool PeriodicActions::has_neighbor(const Block& block, Pos pos, NodeSet neighbor
         for (const int dy : {-block_size, 0, block_size}) {
             for (const int dx : {-1, 0, 1}) {
                 const int offset = dz + dy + dx;
-                if (offset != 0 && neighbors.contains((*voxels)[center + offset].id)) {
+                if (offset != 0 && neighbors.contains(block.get(center + offset).id)) {
                     return true;
                 }
             }

@@ -74,11 +74,14 @@ void single_player_sees_the_land(benchmark::State& state) {
 BENCHMARK(single_player_sees_the_land)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// Walks straight on over the land, digs what it can of the ground, and chats now and then.
-/// Of the land it keeps only the top node of each column.
+/// Of the land it keeps only the top node of each column. The bots share one copy of the definitions, as
+/// they get the same: a game of its own would hold them in its own process, and be no part of the server's
+/// memory.
 class Bot {
 public:
-    Bot(std::uint16_t port, int number, double yaw)
+    Bot(std::uint16_t port, int number, double yaw, std::shared_ptr<const Content>& shared_content)
         : connection_(dial_pipe(fmt::format("127.0.0.1:{}", port)), fmt::format("bot{}", number), Identity()),
+          shared_content_(shared_content),
           yaw_(yaw),
           steps_(number * 7) {
         connection_.send(message::SetViewRange{view_range});
@@ -115,7 +118,12 @@ private:
     };
 
     void take(const auto&) {}
-    void take(const message::Definitions& definitions) { content_ = make_content(definitions); }
+    void take(const message::Definitions& definitions) {
+        if (!shared_content_) {
+            shared_content_ = make_content(definitions);
+        }
+        content_ = shared_content_;
+    }
     void take(const message::Placed& placed) { position_ = placed.position; }
     void take(const message::ForgetBlocks&) {
         std::erase_if(tops_, [&](const auto& column) {
@@ -161,7 +169,8 @@ private:
     }
 
     Connection connection_;
-    std::unique_ptr<Content> content_;
+    std::shared_ptr<const Content>& shared_content_;
+    std::shared_ptr<const Content> content_;
     std::unordered_map<Pos, std::array<Top, block_size * block_size>> tops_;
     Vec3 position_;
     double yaw_;
@@ -170,10 +179,11 @@ private:
 };
 
 void run_bots(std::uint16_t port, int count, const std::atomic<bool>& stop) {
+    std::shared_ptr<const Content> content;
     std::vector<Bot> bots;
     bots.reserve(count);
     for (int number = 0; number < count; ++number) {
-        bots.emplace_back(port, number, 2 * pi * number / count);
+        bots.emplace_back(port, number, 2 * pi * number / count, content);
     }
     for (Pace pace; !stop; std::this_thread::sleep_until(pace.due())) {
         pace.begin_step();
@@ -205,6 +215,16 @@ void server_with_bots(benchmark::State& state) {
             const double share = watch.seconds() / seconds;
             const int quarter = std::min(1 + static_cast<int>(share * 4), 4);
             state.counters[fmt::format("MB_quarter_{}", quarter)] = resident_megabytes();
+            // What holds the memory: the blocks in memory, and those of them that are neither uniform nor
+            // packed.
+            if (steps.size() % steps_per_second == 0) {
+                const auto& blocks = server.host().server().world.map().blocks();
+                state.counters[fmt::format("blocks_quarter_{}", quarter)] =
+                    static_cast<double>(blocks.size());
+                state.counters[fmt::format("unpacked_quarter_{}", quarter)] =
+                    static_cast<double>(std::ranges::count_if(
+                        blocks, [](const auto& block) { return block.second.voxels() != nullptr; }));
+            }
             state.counters["players"] = static_cast<double>(server.host().server().players.all().size());
             return share < 1;
         });

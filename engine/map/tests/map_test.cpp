@@ -31,6 +31,60 @@ TEST(Block, IsStoredExactlyAndRefusesIdsWithoutAName) {
     EXPECT_THROW(Block::read(again, stone.id), BadData);
 }
 
+/// Every voxel read back from a block, in order.
+std::vector<Voxel> all_of(const Block& block) {
+    std::vector<Voxel> voxels(block_volume);
+    block.copy(0, block_volume, voxels.data());
+    for (int index = 0; index < block_volume; ++index) {
+        EXPECT_EQ(block.get(index), voxels[index]) << index;
+    }
+    return voxels;
+}
+
+TEST(Block, PackedKeepsEveryVoxelUntilTooManyKinds) {
+    // The kinds differ in every byte of a voxel, so that a palette keyed on the id alone would fail.
+    const auto kind = [](int number) {
+        return Voxel{static_cast<ContentId>(number % 7), static_cast<std::uint8_t>(number),
+                     static_cast<std::uint8_t>(number / 7)};
+    };
+    for (const int kinds : {2, 255, 256, 257}) {
+        Block block(air);
+        for (int index = 0; index < block_volume; ++index) {
+            block.set(index, kind((index * 37) % kinds));
+        }
+        const std::vector<Voxel> before = all_of(block);
+        const bool fits = kinds <= Block::palette_size;
+        EXPECT_EQ(block.pack(), fits) << kinds;
+        EXPECT_EQ(block.is_packed(), fits) << kinds;
+        EXPECT_FALSE(block.is_uniform());
+        EXPECT_EQ(all_of(block), before) << kinds;
+
+        ByteWriter writer;
+        block.write(writer);
+        ByteReader reader(writer.bytes());
+        EXPECT_EQ(all_of(Block::read(reader, 7)), before) << kinds;
+    }
+}
+
+TEST(Block, AWriteUnpacksAndLeavesPackedSnapshotsAlone) {
+    Block block(air);
+    block.set(100, stone);
+    ASSERT_TRUE(block.pack());
+    const Block snapshot = block;
+    block.set(101, stone);
+    EXPECT_FALSE(block.is_packed());
+    EXPECT_EQ(block.get(100), stone);
+    EXPECT_EQ(block.get(101), stone);
+    EXPECT_EQ(snapshot.get(101), air);
+    EXPECT_TRUE(snapshot.is_packed());
+
+    block.set(100, air);
+    block.set(101, air);
+    ASSERT_TRUE(block.pack());
+    EXPECT_TRUE(block.is_uniform()) << "one kind needs no palette";
+    EXPECT_EQ(block.get(0), air);
+}
+
 TEST(Map, NeverReadsAStaleOrAForeignBlock) {
     const Content content;
     Map map(content);
