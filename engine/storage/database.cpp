@@ -15,6 +15,11 @@ namespace tessalune {
 namespace {
 
 constexpr std::size_t max_record_bytes = std::size_t{1} << 30;
+/// Once the records put since the last commit take this much room, the writing thread compresses them while
+/// they wait: new land is put by the thousand between two saves.
+constexpr std::size_t most_open_bytes = std::size_t{8} << 20;
+/// Records are copied out to be compressed this many at a time, so that a put waits little for the mutex.
+constexpr std::size_t records_packed_at_once = 16;
 constexpr std::array table_names = {"world", "blocks", "players", "accounts", "packages"};
 
 }  // namespace
@@ -23,7 +28,7 @@ constexpr std::array table_names = {"world", "blocks", "players", "accounts", "p
 struct Database::Connection {
     Connection(const std::filesystem::path& folder, const Log& log) : log(log), file(folder) {}
 
-    const std::optional<std::string>* find_unwritten(const RecordKey& key) const {
+    const RecordBatch::Record* find_unwritten(const RecordKey& key) const {
         for (const RecordBatch* batch : {&open, &committed, &writing, &diverted}) {
             if (const auto found = batch->records.find(key); found != batch->records.end()) {
                 return &found->second;
@@ -36,7 +41,58 @@ struct Database::Connection {
         log.error("The record \"{}\" in the table \"{}\" is damaged and has been set aside: {}", key.second,
                   table_names[static_cast<int>(key.first)], reason);
         open.damaged.push_back({key, std::move(packed), std::string(reason)});
-        open.records[key] = std::nullopt;
+        put(key, {});
+    }
+
+    /// With the mutex held.
+    void put(RecordKey key, RecordBatch::Record record) {
+        RecordBatch::Record& into = open.records[std::move(key)];
+        if (into.bytes && !into.packed) {
+            open_bytes -= into.bytes->size();
+        }
+        if (record.bytes && !record.packed) {
+            open_bytes += record.bytes->size();
+        }
+        into = std::move(record);
+        if (open_bytes > most_open_bytes && !packing) {
+            packing = true;
+            writer.submit([this] { pack_open(); });
+        }
+    }
+
+    /// For the writing thread. A record that is put again meanwhile keeps its new bytes.
+    void pack_open() {
+        std::unique_lock lock(mutex);
+        std::optional<RecordKey> after;
+        for (bool more = true; more;) {
+            std::vector<std::pair<RecordKey, std::string>> raw;
+            auto at = after ? open.records.upper_bound(*after) : open.records.begin();
+            for (; at != open.records.end() && raw.size() < records_packed_at_once; ++at) {
+                if (at->second.bytes && !at->second.packed) {
+                    raw.emplace_back(at->first, *at->second.bytes);
+                }
+            }
+            more = at != open.records.end();
+            if (raw.empty()) {
+                break;
+            }
+            after = raw.back().first;
+            lock.unlock();
+            std::vector<std::string> packed;
+            for (const auto& [key, bytes] : raw) {
+                packed.push_back(zstd_compress(bytes));
+            }
+            lock.lock();
+            for (std::size_t index = 0; index < raw.size(); ++index) {
+                const auto found = open.records.find(raw[index].first);
+                if (found != open.records.end() && !found->second.packed &&
+                    found->second.bytes == raw[index].second) {
+                    open_bytes -= raw[index].second.size();
+                    found->second = {std::move(packed[index]), true};
+                }
+            }
+        }
+        packing = false;
     }
 
     /// With the mutex held. Whichever thread finds the damage, the file is written to no more.
@@ -124,6 +180,9 @@ struct Database::Connection {
     RecordFile file;
     std::mutex mutex;
     RecordBatch open, committed, writing;
+    /// What the records in `open` that are not yet compressed hold.
+    std::size_t open_bytes = 0;
+    bool packing = false;
     /// Once the file is damaged: what has been saved to the other file instead.
     RecordBatch diverted;
     std::optional<std::string> failure;
@@ -145,13 +204,19 @@ Database::~Database() {
 
 std::optional<std::string> Database::get(Table table, std::string_view name) {
     const RecordKey key{table, name};
+    std::optional<std::string> packed;
     {
         const std::lock_guard lock(connection_->mutex);
-        if (const auto* unwritten = connection_->find_unwritten(key)) {
-            return *unwritten;
+        if (const RecordBatch::Record* unwritten = connection_->find_unwritten(key)) {
+            if (!unwritten->packed) {
+                return unwritten->bytes;
+            }
+            packed = unwritten->bytes;
         }
     }
-    std::optional<std::string> packed;
+    if (packed) {
+        return zstd_decompress(*packed, max_record_bytes);
+    }
     try {
         packed = connection_->file.read_packed(key);
     } catch (const DamagedFile& fault) {
@@ -188,8 +253,8 @@ std::vector<std::string> Database::keys(Table table) {
     std::set<std::string> keys(stored.begin(), stored.end());
     for (const RecordBatch* batch :
          {&connection_->diverted, &connection_->writing, &connection_->committed, &connection_->open}) {
-        for (const auto& [key, bytes] : batch->records) {
-            if (key.first == table && bytes) {
+        for (const auto& [key, record] : batch->records) {
+            if (key.first == table && record.bytes) {
                 keys.insert(key.second);
             } else if (key.first == table) {
                 keys.erase(key.second);
@@ -201,7 +266,7 @@ std::vector<std::string> Database::keys(Table table) {
 
 void Database::put(Table table, std::string key, std::string bytes) {
     const std::lock_guard lock(connection_->mutex);
-    connection_->open.records[{table, std::move(key)}] = std::move(bytes);
+    connection_->put({table, std::move(key)}, {std::move(bytes)});
 }
 
 void Database::set_aside(Table table, std::string_view name, std::string_view reason) {
@@ -210,8 +275,8 @@ void Database::set_aside(Table table, std::string_view name, std::string_view re
     std::optional<std::string> packed;
     if (const auto* unwritten = connection_->find_unwritten(key); !unwritten) {
         packed = connection_->file.read_packed(key);
-    } else if (*unwritten) {
-        packed = zstd_compress(**unwritten);
+    } else if (unwritten->bytes) {
+        packed = unwritten->packed ? *unwritten->bytes : zstd_compress(*unwritten->bytes);
     }
     if (packed) {
         connection_->set_aside(key, std::move(*packed), reason);
@@ -222,6 +287,7 @@ void Database::commit() {
     {
         const std::lock_guard lock(connection_->mutex);
         connection_->committed.absorb(connection_->open);
+        connection_->open_bytes = 0;
     }
     connection_->writer.submit([connection = connection_.get()] { connection->write_committed(); });
 }

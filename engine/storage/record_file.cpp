@@ -146,9 +146,9 @@ void RecordFile::write_rows(Sqlite& target, const RecordBatch& batch) {
 
     Sqlite::Statement replace(target, "INSERT OR REPLACE INTO records VALUES (?, ?, ?)");
     Sqlite::Statement remove(target, "DELETE FROM records WHERE kind = ? AND key = ?");
-    for (const auto& [key, bytes] : batch.records) {
-        if (bytes) {
-            const std::string packed = zstd_compress(*bytes);
+    for (const auto& [key, record] : batch.records) {
+        if (record.bytes) {
+            const std::string packed = record.packed ? *record.bytes : zstd_compress(*record.bytes);
             replace.with(static_cast<int>(key.first), key.second, packed).next();
         } else {
             remove.with(static_cast<int>(key.first), key.second).next();

@@ -23,8 +23,14 @@ struct RecordBatch {
         std::string packed, reason;
     };
 
-    /// Nothing removes the record.
-    std::map<RecordKey, std::optional<std::string>> records;
+    struct Record {
+        /// Nothing removes the record.
+        std::optional<std::string> bytes;
+        /// Whether the bytes are compressed already, as the file keeps them.
+        bool packed = false;
+    };
+
+    std::map<RecordKey, Record> records;
     std::vector<Damaged> damaged;
 
     bool empty() const { return records.empty() && damaged.empty(); }

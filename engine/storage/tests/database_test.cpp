@@ -106,6 +106,39 @@ TEST_F(DatabaseTest, WhatIsPutIsReadableAtOnceAndDurableOnlyOnceCommitted) {
     EXPECT_EQ(database->get(Table::world, "zoe"), std::nullopt);
 }
 
+// Far more than is compressed in the background before a commit, put while that goes on, some of it twice.
+TEST_F(DatabaseTest, RecordsWaitingForACommitReadTheSameWhileTheyAreCompressed) {
+    const auto record = [](int key, int version) {
+        return fmt::format("{}:{}:", key, version) + noise(key % 7) + std::string(13000, 'a');
+    };
+    const auto put_all = [&] {
+        for (int key = 0; key < 3000; ++key) {
+            database->put(Table::blocks, std::to_string(key), record(key, 1));
+            if (key % 3 == 0) {
+                database->put(Table::blocks, std::to_string(key / 2), record(key / 2, 2));
+            }
+        }
+    };
+    const auto latest = [](int key) {
+        return key < 1500 && (key * 2 % 3 == 0 || (key * 2 + 1) % 3 == 0) ? 2 : 1;
+    };
+    const auto expect_all = [&] {
+        for (int key = 0; key < 3000; ++key) {
+            ASSERT_EQ(database->get(Table::blocks, std::to_string(key)), record(key, latest(key))) << key;
+        }
+    };
+    reopen();
+    put_all();
+    expect_all();
+    EXPECT_EQ(database->keys(Table::blocks).size(), 3000u);
+    EXPECT_TRUE(reopen().keys(Table::blocks).empty()) << "nothing is written before a commit";
+
+    put_all();
+    database->flush();
+    reopen();
+    expect_all();
+}
+
 TEST_F(DatabaseTest, ASecondOpeningIsRefused) {
     reopen();
     EXPECT_THAT([&] { Database(folder.path(), log); }, ThrowsMessage<Error>(HasSubstr("in use")));
