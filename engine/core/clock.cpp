@@ -51,6 +51,7 @@ void Clock::set_time_of_day(double time) {
 }
 
 void Clock::step(double time_speed) {
+    step_began_ = work_microseconds();
     ++steps_;
     if (time_speed > 0) {
         set_time_of_day(time_of_day_ + time_speed * step_seconds / seconds_per_day);

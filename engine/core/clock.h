@@ -25,6 +25,9 @@ public:
     std::int64_t wall_seconds() const;
     /// For work that is cut into slices. A simulated clock moves on a few microseconds at each reading.
     std::int64_t work_microseconds();
+    /// How long the work of this step has taken so far, on the same clock: work that can wait for a later
+    /// step does less in a step that is long already.
+    std::int64_t step_work_microseconds() { return work_microseconds() - step_began_; }
 
     /// From 0 up to 1; 0.5 is noon.
     double time_of_day() const { return time_of_day_; }
@@ -40,6 +43,7 @@ private:
     Mode mode_;
     std::int64_t steps_ = 0;
     std::int64_t simulated_work_ = 0;
+    std::int64_t step_began_ = 0;
     double time_of_day_ = 0.5;
     int day_count_ = 0;
 };

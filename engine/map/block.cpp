@@ -148,24 +148,24 @@ bool Block::pack() {
 // One plane for each byte of a voxel, because like bytes side by side compress far better.
 void Block::write(ByteWriter& writer) const {
     const int count = is_uniform() ? 1 : block_volume;
-    // Held apart from the members, since what is written through a char may alias them.
-    std::vector<Voxel> unpacked;
-    const Voxel* voxels = &fill_;
-    if (voxels_) {
-        voxels = voxels_->data();
-    } else if (packed_) {
-        unpacked.resize(block_volume);
-        copy(0, block_volume, unpacked.data());
-        voxels = unpacked.data();
-    }
     std::string planes(sizeof(Voxel) * count, '\0');
     char* const out = planes.data();
-    for (int index = 0; index < count; ++index) {
-        const Voxel voxel = voxels[index];
+    const auto put = [&](int index, Voxel voxel) {
         out[index] = static_cast<char>(voxel.id >> 8);
         out[index + count] = static_cast<char>(voxel.id);
         out[index + count * 2] = static_cast<char>(voxel.light);
         out[index + count * 3] = static_cast<char>(voxel.param2);
+    };
+    // Held apart from the members, since what is written through a char may alias them.
+    if (const Packed* const packed = packed_.get()) {
+        for (int index = 0; index < count; ++index) {
+            put(index, packed->palette[packed->indices[index]]);
+        }
+    } else {
+        const Voxel* const voxels = voxels_ ? voxels_->data() : &fill_;
+        for (int index = 0; index < count; ++index) {
+            put(index, voxels[index]);
+        }
     }
     writer.u8(is_uniform());
     writer.raw(planes);

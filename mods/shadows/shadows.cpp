@@ -8,8 +8,12 @@ namespace {
 
 constexpr double day_begins = 4.0 / 24;
 constexpr double day_ends = 20.0 / 24;
-/// The most that one step spends on baking, in microseconds, so that a step never waits long for it.
+/// The most that one step spends on baking, in microseconds, so that a step never waits long for it. A step
+/// whose other work has taken long already bakes less, down to the least slice, and the rest of the
+/// second's budget waits for the steps after it.
 constexpr double step_slice_microseconds = 6000;
+constexpr double least_slice_microseconds = 1000;
+constexpr double step_work_with_baking_microseconds = 12000;
 /// Beyond this many blocks the queue of 100 is full long before the scan gets there.
 constexpr double farthest_distance = 12;
 
@@ -52,7 +56,10 @@ Shadows::Shadows(const Services& services) : Package(services) {
     schedule.on_step.add([this](double) {
         scan_a_share();
         if (in_day_window_ && second_budget_left_ > 0) {
-            update_blocks(std::min(second_budget_left_, step_slice_microseconds) / 1e6);
+            const double room =
+                step_work_with_baking_microseconds - static_cast<double>(clock.step_work_microseconds());
+            const double slice = std::clamp(room, least_slice_microseconds, step_slice_microseconds);
+            update_blocks(std::min(second_budget_left_, slice) / 1e6);
         }
     });
     players.on_join.add([this](Player& player) { watched_[player.player_name()]; });

@@ -216,8 +216,8 @@ void server_with_bots(benchmark::State& state) {
             const int quarter = std::min(1 + static_cast<int>(share * 4), 4);
             state.counters[fmt::format("MB_quarter_{}", quarter)] = resident_megabytes();
             // What holds the memory: the blocks in memory, and those of them that are neither uniform nor
-            // packed.
-            if (steps.size() % steps_per_second == 0) {
+            // packed. Counted seldom, since it takes a millisecond or two of the game's thread.
+            if (steps.size() % (30 * steps_per_second) == 0) {
                 const auto& blocks = server.host().server().world.map().blocks();
                 state.counters[fmt::format("blocks_quarter_{}", quarter)] =
                     static_cast<double>(blocks.size());
