@@ -184,13 +184,14 @@ TEST_F(Playing, LandForgottenOnTheWayIsSentAgainOnTheWayBack) {
 }
 
 TEST_F(Playing, ADisconnectGoesThroughTheOrdinaryHandlers) {
-    std::vector<std::string> events;
-    server().players.on_receive_fields.add([&](Player&, const std::string& form, const Fields& fields) {
-        events.push_back(form + (fields.quit() ? " closed" : " used"));
+    // Bob is still there when the world shuts down after the test, and his leaving is heard too.
+    const auto events = std::make_shared<std::vector<std::string>>();
+    server().players.on_receive_fields.add([events](Player&, const std::string& form, const Fields& fields) {
+        events->push_back(form + (fields.quit() ? " closed" : " used"));
         return true;
     });
     server().players.on_leave.add(
-        [&](Player& leaver) { events.push_back(leaver.parent() ? "left seated" : "left"); });
+        [events](Player& leaver) { events->push_back(leaver.parent() ? "left seated" : "left"); });
     const ObjectRef cart = server().objects.add_entity("test:cart", player("Ada").position());
     player("Ada").attach_to(*cart);
     player("Ada").show_form("shop", Form({1, 1}));
@@ -201,7 +202,7 @@ TEST_F(Playing, ADisconnectGoesThroughTheOrdinaryHandlers) {
     guests.pop_front();
     until([&] { return server().players.all().size() == 1; });
 
-    EXPECT_THAT(events, testing::ElementsAre("shop closed", "left seated"));
+    EXPECT_THAT(*events, testing::ElementsAre("shop closed", "left seated"));
     EXPECT_THAT(cart->children(), IsEmpty());
 }
 
