@@ -15,6 +15,10 @@ protected:
         content.register_node("a:stone", {}, {});
         content.register_node("a:slab", {}, {.node_box = fixed_box({-0.5, -0.5, -0.5, 0.5, 0, 0.5})});
         content.register_node("a:door", {}, {.node_box = fixed_box({-0.5, -0.5, -0.5, -0.4, 1.5, 0.5})});
+        // Reaches half a node out of its back, which its param2 turns.
+        content.register_node(
+            "a:ledge", {},
+            {.paramtype2 = Param2::facedir, .node_box = fixed_box({-0.5, -0.5, -0.5, 0.5, -0.4, 1.0})});
         content.register_node(
             "a:water", {}, {.walkable = false, .pointable = false, .liquid = {.type = LiquidType::source}});
         const NodeBox fence = {.type = NodeBox::Type::connected,
@@ -119,6 +123,22 @@ TEST_F(Physics, BoxesReachOutOfTheirNodeAndJoinUp) {
     EXPECT_FALSE(overlaps_nodes(map, beside_post));
     put({0, 1, 6}, "a:stone");
     EXPECT_TRUE(overlaps_nodes(map, beside_post));
+}
+
+TEST_F(Physics, TurnedBoxesReachOutOfTheirNodeEveryWay) {
+    // Facing 0 to 3 turn the overhang of the ledge at (0, 1, 0) to +z, +x, -z and -x; facing 20 turns it
+    // upside down, with its plate at the top of the node.
+    const std::pair<int, Vec3> cases[] = {
+        {0, {0, 3, 0.8}}, {1, {0.8, 3, 0}}, {2, {0, 3, -0.8}}, {3, {-0.8, 3, 0}}, {20, {0, 3, 0.8}}};
+    for (const auto& [facing, above_overhang] : cases) {
+        map.set_voxel({0, 1, 0}, {.id = content.id("a:ledge"), .param2 = static_cast<std::uint8_t>(facing)});
+        body = {.box = Box{}.grown(0.05), .position = above_overhang, .acceleration = {0, -10, 0}};
+        const MoveResult result = push({}, 40);
+        EXPECT_TRUE(result.touching_ground) << facing;
+        ASSERT_FALSE(result.collisions.empty()) << facing;
+        EXPECT_EQ(result.collisions.back().node, (Pos{0, 1, 0})) << facing;
+        EXPECT_NEAR(body.position.y, facing == 20 ? 1.55 : 0.65, 1e-9) << facing;
+    }
 }
 
 TEST_F(Physics, ObstaclesCarryButDoNotTrap) {
