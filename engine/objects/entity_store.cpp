@@ -166,8 +166,12 @@ void EntityStore::lend_to_blocks(const std::function<void()>& save) {
 }
 
 std::string EntityStore::record_of(const Entity& entity) const {
-    Record record{entity.entity_name(), entity.position(), entity.velocity(),
-                  entity.rotation(),    entity.hp(),       clock_.game_time()};
+    Record record{std::string(entity.entity_name()),
+                  entity.position(),
+                  entity.velocity(),
+                  entity.rotation(),
+                  entity.hp(),
+                  clock_.game_time()};
     objects_.guard().run(entity.entity_name(), [&] { record.state = entity.save(); });
     ByteWriter writer;
     writer.text(record.encode());

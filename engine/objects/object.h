@@ -38,8 +38,9 @@ public:
     ObjectId id() const { return id_; }
     /// A removed object lasts to the end of the step, so the code that removed it can run on.
     bool is_removed() const { return removed_; }
-    /// The name that the entity is registered under; empty for a player.
-    const std::string& entity_name() const { return entity_name_; }
+    /// The name that the entity is registered under; empty for a player. It lasts as long as the objects'
+    /// registry, and every entity of a kind shares it.
+    std::string_view entity_name() const { return entity_name_; }
 
     // Motion. The setters throw Error for numbers that are not finite. An attached object is where its
     // parent is, and cannot be moved.
@@ -123,7 +124,7 @@ private:
     /// Whether it is a DroppedItem, and so in the habitat's index of those too.
     bool is_item_ = false;
     std::shared_ptr<ObjectRef::Anchor> anchor_;
-    std::string entity_name_;
+    std::string_view entity_name_;
     // The anchor's id and whether it is cleared, again beside the position, which every search and step
     // reads: the anchor lies elsewhere in memory, and in a crowd each look at it waits for memory.
     ObjectId id_ = 0;

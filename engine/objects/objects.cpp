@@ -53,7 +53,7 @@ std::unique_ptr<Entity> Objects::make(std::string_view name) const {
         throw Error("there is no entity named \"{}\"", name);
     }
     std::unique_ptr<Entity> entity = factory->second();
-    entity->entity_name_ = name;
+    entity->entity_name_ = factory->first;
     entity->hp_ = entity->properties->hp_max;
     return entity;
 }

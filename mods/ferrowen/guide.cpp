@@ -331,26 +331,27 @@ void register_guide(Ferrowen& package) {
         }
     };
     package.content.register_item(
-        guide_item, {
-                        .description = "Libri Ferrowen",
-                        .inventory_image = "ferrowen_libri_ferrowen.png",
-                        .stack_max = 1,
-                        .on_place = open,
-                        .on_secondary_use = open,
-                        .on_use =
-                            [guide, open](ItemStack& stack, Actor& user, const PointedThing& pointed) {
-                                if (pointed.type != PointedThing::Type::object) {
-                                    open(stack, user, pointed);
-                                    return;
-                                }
-                                if (!pointed.object) {
-                                    return;
-                                }
-                                // Only the old key changes for a player or a thing without a page.
-                                guide->unlock(
-                                    stack, pointed.object->is_player() ? "" : pointed.object->entity_name());
-                            },
-                    });
+        guide_item,
+        {
+            .description = "Libri Ferrowen",
+            .inventory_image = "ferrowen_libri_ferrowen.png",
+            .stack_max = 1,
+            .on_place = open,
+            .on_secondary_use = open,
+            .on_use =
+                [guide, open](ItemStack& stack, Actor& user, const PointedThing& pointed) {
+                    if (pointed.type != PointedThing::Type::object) {
+                        open(stack, user, pointed);
+                        return;
+                    }
+                    if (!pointed.object) {
+                        return;
+                    }
+                    // Only the old key changes for a player or a thing without a page.
+                    guide->unlock(
+                        stack, std::string(pointed.object->is_player() ? "" : pointed.object->entity_name()));
+                },
+        });
     package.schedule.on_loaded.add([guide] { guide->build_pages(); });
     package.schedule.every(refresh_seconds, [guide] { guide->refresh(); });
     package.players.on_receive_fields.add(

@@ -30,7 +30,7 @@ bool is_fence(const Ferrowen& package, Vec3 pos) {
 }
 
 bool takes_lasso(const Object& object) {
-    const std::string& name = object.entity_name();
+    const std::string_view name = object.entity_name();
     const auto* animal = dynamic_cast<const Animal*>(&object);
     return animal && (name.starts_with("ferrowen:") || name.starts_with("dreskel:")) &&
            animal->animal.catch_with_lasso;

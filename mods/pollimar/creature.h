@@ -298,6 +298,9 @@ private:
     int steps_to_node_read_ = 0;
     std::optional<std::string> untinted_modifier_;
     std::vector<ObjectRef> nearby_objs_;
+    /// Their entity names, in the same order: a search by kind need not look at those of other kinds, each of
+    /// which lies elsewhere in memory.
+    std::vector<std::string_view> nearby_kinds_;
     /// The players among them, in the same order: in a crowd of animals they are quicker found so.
     std::vector<ObjectRef> nearby_players_;
 

@@ -10,16 +10,16 @@ bool is_living_player(const ObjectRef& object) {
     return object && object->as_player() && object->hp() > 0;
 }
 
-bool is_ignored(const ObjectRef& object) {
-    const auto* creature = object.as<Creature>();
-    return creature && creature->ignored;
+bool is_among(Creature::Names names, std::string_view kind) {
+    return std::ranges::find(names, kind) != names.end();
 }
 
-auto living_and_among(Creature::Names names) {
-    return [names](const ObjectRef& object) {
-        return object && std::ranges::count(names, object->entity_name()) > 0 && is_alive(object) &&
-               !is_ignored(object);
-    };
+/// Alive and not ignored, with one look at the type.
+bool is_living_and_heeded(const ObjectRef& object) {
+    if (const auto* creature = object.as<Creature>()) {
+        return creature->hp > 0 && !creature->ignored;
+    }
+    return object && is_alive(object);
 }
 
 template <class Test>
@@ -85,7 +85,7 @@ const std::vector<ObjectRef>& Creature::store_nearby_objects(std::optional<doubl
     nearby_objs_ =
         objects.in_radius(position(), radius.value_or(std::max(tracking_range, least_nearby_radius)));
     std::erase_if(nearby_objs_, [this](const ObjectRef& object) {
-        // The same tests as `is_alive` and `is_ignored`, with one look at the type for a crowd of creatures.
+        // The same tests as `is_living_and_heeded`, and itself left out.
         if (const auto* creature = object.as<Creature>()) {
             return creature == this || creature->hp <= 0 || creature->ignored;
         }
@@ -94,6 +94,10 @@ const std::vector<ObjectRef>& Creature::store_nearby_objects(std::optional<doubl
     nearby_players_.clear();
     std::ranges::copy_if(nearby_objs_, std::back_inserter(nearby_players_),
                          [](const ObjectRef& object) { return object->as_player() != nullptr; });
+    nearby_kinds_.clear();
+    for (const ObjectRef& object : nearby_objs_) {
+        nearby_kinds_.push_back(object->entity_name());
+    }
     return nearby_objs_;
 }
 
@@ -101,6 +105,7 @@ const std::vector<ObjectRef>& Creature::nearby_objects(std::optional<double> ran
     if (is_removed()) {
         nearby_objs_.clear();
         nearby_players_.clear();
+        nearby_kinds_.clear();
     } else if (nearby_objs_.empty()) {
         store_nearby_objects(range);
     }
@@ -118,11 +123,24 @@ std::vector<ObjectRef> Creature::get_nearby_players(std::optional<double> range)
 }
 
 ObjectRef Creature::get_nearby_object(Names names, std::optional<double> range) {
-    return first_of(nearby_objects(range), living_and_among(names));
+    nearby_objects(range);
+    for (std::size_t index = 0; index < nearby_objs_.size(); ++index) {
+        if (is_among(names, nearby_kinds_[index]) && is_living_and_heeded(nearby_objs_[index])) {
+            return nearby_objs_[index];
+        }
+    }
+    return {};
 }
 
 std::vector<ObjectRef> Creature::get_nearby_objects(Names names, std::optional<double> range) {
-    return all_of(nearby_objects(range), living_and_among(names));
+    nearby_objects(range);
+    std::vector<ObjectRef> found;
+    for (std::size_t index = 0; index < nearby_objs_.size(); ++index) {
+        if (is_among(names, nearby_kinds_[index]) && is_living_and_heeded(nearby_objs_[index])) {
+            found.push_back(nearby_objs_[index]);
+        }
+    }
+    return found;
 }
 
 }  // namespace tessalune::pollimar

@@ -131,7 +131,11 @@ void Spawning::run_on_spawns(const ObjectRef& spawned, Pos pos) {
     if (!creature) {
         return;
     }
-    for (const OnSpawn& callback : registered_on_spawns_[creature->entity_name()]) {
+    const auto callbacks = registered_on_spawns_.find(creature->entity_name());
+    if (callbacks == registered_on_spawns_.end()) {
+        return;
+    }
+    for (const OnSpawn& callback : callbacks->second) {
         if (!creature->is_removed()) {
             callback(*creature, pos);
         }

@@ -454,7 +454,7 @@ private:
         if (!object) {
             return use(player);
         }
-        const std::string name = (*object)->is_player() ? "a player" : (*object)->entity_name();
+        const std::string name(((*object)->is_player() ? "a player" : (*object)->entity_name()));
         player.punch(*object);
         return fmt::format("punches object {} ({}) with \"{}\"", object->id(), name,
                            player->wielded_item().to_string());
@@ -465,7 +465,7 @@ private:
         if (!object) {
             return click_node(player);
         }
-        const std::string name = (*object)->is_player() ? "a player" : (*object)->entity_name();
+        const std::string name(((*object)->is_player() ? "a player" : (*object)->entity_name()));
         const std::string held = player->wielded_item().to_string();
         player.click(*object);
         return fmt::format("right-clicks object {} ({}) with \"{}\"", object->id(), name, held);
