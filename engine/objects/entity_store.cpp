@@ -160,8 +160,10 @@ void EntityStore::lend_to_blocks(const std::function<void()>& save) {
         data = std::move(asleep);
     }
     save();
+    // The database keeps the awake ones until the next save, which lends them again, wherever they are by
+    // then; until then a crash finds them where they were.
     for (auto& [block, asleep] : lent) {
-        blocks_.set_object_data(block, std::move(asleep));
+        blocks_.set_object_data(block, std::move(asleep), BlockKeeper::Writing::at_next_save);
     }
 }
 

@@ -148,11 +148,15 @@ std::string BlockKeeper::object_data(Pos block) const {
     return found == waiting.end() ? std::string() : found->second;
 }
 
-void BlockKeeper::set_object_data(Pos block, std::string bytes) {
+void BlockKeeper::set_object_data(Pos block, std::string bytes, Writing writing) {
     if (BlockRecord* record = parts_.supply.load(block)) {
         if (record->object_data != bytes) {
             record->object_data = std::move(bytes);
-            parts_.store.mark_unsaved(block);
+            if (writing == Writing::soon) {
+                parts_.store.mark_unsaved(block);
+            } else {
+                parts_.store.mark_unsaved_until_save(block);
+            }
         }
     } else if (world_blocks.contains(block)) {
         parts_.store.chunks().edit(block).draft.object_data[block] = std::move(bytes);

@@ -43,8 +43,11 @@ public:
 
     /// The saved entities of a block in memory: bytes that are stored with it and mean nothing here.
     std::string object_data(Pos block) const;
+    /// When a change is written to the world's database. Only a save commits what was written, so a change
+    /// can as well wait for it; writing sooner spreads the work of saving over the steps between.
+    enum class Writing { soon, at_next_save };
     /// Loads the block if need be. Works where there is no land yet, too.
-    void set_object_data(Pos block, std::string bytes);
+    void set_object_data(Pos block, std::string bytes, Writing writing = Writing::soon);
     /// Called before the block's conversions and timers run.
     std::function<void(Pos block)> on_activated;
     /// Called once the block no longer counts as active, while it is still in memory.

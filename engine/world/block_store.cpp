@@ -125,6 +125,12 @@ void BlockStore::mark_unsaved(Pos block) {
     }
 }
 
+void BlockStore::mark_unsaved_until_save(Pos block) {
+    if (!std::exchange(records_.at(block).unsaved, true)) {
+        unsaved_until_save_.push_back(block);
+    }
+}
+
 std::vector<Pos> BlockStore::take_changed() {
     for (const Pos block : changed_) {
         records_.at(block).unannounced = false;
@@ -165,6 +171,11 @@ void BlockStore::tidy() {
 void BlockStore::save() {
     while (!unsaved_.empty()) {
         write_oldest();
+    }
+    for (const Pos block : std::exchange(unsaved_until_save_, {})) {
+        if (BlockRecord* record = find(block); record && record->unsaved) {
+            write(block, *record);
+        }
     }
     chunks_.save();
 }

@@ -43,6 +43,9 @@ public:
     /// Counts as a change of the voxels. Whoever writes a new id also lists it in the record.
     Block& edit_voxels(Pos block);
     void mark_unsaved(Pos block);
+    /// The same, for a change that can wait for the next save or the block's unloading: the writes that
+    /// spread the work of saving over the steps leave it out.
+    void mark_unsaved_until_save(Pos block);
     /// Packs the block within a few steps, if it is not active by then.
     void pack_soon(Pos block);
 
@@ -72,6 +75,8 @@ private:
     /// Blocks that the database should have and does not.
     std::unordered_set<Pos> lost_;
     std::deque<Pos> unsaved_;
+    /// Unsaved blocks, but not in `unsaved_`, that wait for the next save.
+    std::vector<Pos> unsaved_until_save_;
     std::vector<Pos> changed_;
     std::deque<Pos> to_pack_;
     /// The blocks in memory, the one used longest ago first.

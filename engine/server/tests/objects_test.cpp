@@ -28,6 +28,21 @@ TEST_F(ObjectsTest, AnEntityExistsExactlyOnceThroughSleepRestartsAndCrashes) {
     }
 }
 
+TEST_F(ObjectsTest, AnAwakeEntityIsStoredOnceWhereTheLastSaveFoundIt) {
+    // Each stretch of 6 s holds a save; the entity moves to the next block between saves.
+    const ObjectRef awake = game.spawn("kit:counter", {});
+    game.step(6);
+    awake->set_position({20, 0, 0});
+    game.step(6);
+    awake->set_position({40, 0, 0});
+    game.step(1);
+    game.crash_and_restart();
+    game.join("ann", Vec3{});
+    game.step(1);
+    ASSERT_EQ(game.entities().size(), 1);
+    EXPECT_EQ(game.entities()[0]->position().x, 20);
+}
+
 TEST_F(ObjectsTest, AnEntityOfAnUninstalledPackageIsKept) {
     game.spawn("kit:counter", {});
     game->shut_down();
