@@ -94,8 +94,6 @@ private:
     /// Into `obstacles_`.
     void find_obstacles(const Entity& entity);
     void note_extent(const Object& object);
-    /// Sorts `step_order_` by block.
-    void order_steps();
 
     World& world_;
     Guard& guard_;
@@ -108,11 +106,6 @@ private:
     ObjectId last_id_ = 0;
     /// Whether `objects_` holds any that were retired since the last `free_retired`.
     bool any_retired_ = false;
-    /// The objects of `objects_` by block, so that neighbours take their steps one after the other, while the
-    /// land and the crowd around them are still near in memory. New ones join at the end.
-    std::vector<Object*> step_order_;
-    /// Since `step_order_` was last sorted.
-    int steps_in_order_ = 0;
     /// How far any object's boxes have reached from its position, which a search for boxes must allow for.
     double largest_extent_ = 0;
     // What a step's moves write, kept so that their lists are not made anew for each entity.
