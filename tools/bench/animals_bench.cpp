@@ -1,7 +1,8 @@
 // What a crowd of animals costs the game's thread: farm animals of every kind grazing, flocking and wandering
 // on generated land around one player, and then every kind together: pets, foxes and rats on the ground,
 // birds, bats and owls in the air, fish in the water. A single pass varies by a third from one to the next,
-// so each case runs five times and the middle is what counts.
+// so each case runs nine times, its passes mixed among those of the others (see tools/bench/run), and the
+// middle one is what counts.
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -177,7 +178,7 @@ BENCHMARK(animals_on_generated_land)
     ->Args({2000, 1, 1, 0})
     ->Args({2000, 2, 1, 0})
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kSecond);
 
