@@ -173,19 +173,21 @@ void BlockStore::save() {
         write_oldest();
     }
     for (const Pos block : std::exchange(unsaved_until_save_, {})) {
-        if (BlockRecord* record = find(block); record && record->unsaved) {
-            write(block, *record);
-        }
+        write_if_unsaved(block);
     }
     chunks_.save();
 }
 
 void BlockStore::write_oldest() {
-    const Pos block = unsaved_.front();
+    write_if_unsaved(unsaved_.front());
+    unsaved_.pop_front();
+}
+
+void BlockStore::write_if_unsaved(Pos block) {
+    // The block may have been written, or unloaded, since it was listed.
     if (BlockRecord* record = find(block); record && record->unsaved) {
         write(block, *record);
     }
-    unsaved_.pop_front();
 }
 
 void BlockStore::write(Pos block, BlockRecord& record) {

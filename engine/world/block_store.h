@@ -64,6 +64,7 @@ public:
 private:
     void write(Pos block, BlockRecord& record);
     void write_oldest();
+    void write_if_unsaved(Pos block);
     void unload(Pos block, BlockRecord& record);
 
     WorldContext context_;

@@ -22,6 +22,18 @@ bool is_living_and_heeded(const ObjectRef& object) {
     return object && is_alive(object);
 }
 
+/// Calls `visit` for each living, heeded one of `objects` whose kind is among `names`, until it returns
+/// false. `kinds` are those of `objects`, in the same order.
+template <class Visit>
+void visit_among(const std::vector<ObjectRef>& objects, const std::vector<std::string_view>& kinds,
+                 Creature::Names names, Visit visit) {
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        if (is_among(names, kinds[index]) && is_living_and_heeded(objects[index]) && !visit(objects[index])) {
+            return;
+        }
+    }
+}
+
 template <class Test>
 ObjectRef first_of(const std::vector<ObjectRef>& objects, Test test) {
     const auto found = std::ranges::find_if(objects, test);
@@ -85,11 +97,7 @@ const std::vector<ObjectRef>& Creature::store_nearby_objects(std::optional<doubl
     nearby_objs_ =
         objects.in_radius(position(), radius.value_or(std::max(tracking_range, least_nearby_radius)));
     std::erase_if(nearby_objs_, [this](const ObjectRef& object) {
-        // The same tests as `is_living_and_heeded`, and itself left out.
-        if (const auto* creature = object.as<Creature>()) {
-            return creature == this || creature->hp <= 0 || creature->ignored;
-        }
-        return !pollimar::is_alive(object);
+        return object.get() == this || !is_living_and_heeded(object);
     });
     nearby_players_.clear();
     std::ranges::copy_if(nearby_objs_, std::back_inserter(nearby_players_),
@@ -124,22 +132,21 @@ std::vector<ObjectRef> Creature::get_nearby_players(std::optional<double> range)
 
 ObjectRef Creature::get_nearby_object(Names names, std::optional<double> range) {
     nearby_objects(range);
-    for (std::size_t index = 0; index < nearby_objs_.size(); ++index) {
-        if (is_among(names, nearby_kinds_[index]) && is_living_and_heeded(nearby_objs_[index])) {
-            return nearby_objs_[index];
-        }
-    }
-    return {};
+    ObjectRef found;
+    visit_among(nearby_objs_, nearby_kinds_, names, [&](const ObjectRef& object) {
+        found = object;
+        return false;
+    });
+    return found;
 }
 
 std::vector<ObjectRef> Creature::get_nearby_objects(Names names, std::optional<double> range) {
     nearby_objects(range);
     std::vector<ObjectRef> found;
-    for (std::size_t index = 0; index < nearby_objs_.size(); ++index) {
-        if (is_among(names, nearby_kinds_[index]) && is_living_and_heeded(nearby_objs_[index])) {
-            found.push_back(nearby_objs_[index]);
-        }
-    }
+    visit_among(nearby_objs_, nearby_kinds_, names, [&](const ObjectRef& object) {
+        found.push_back(object);
+        return true;
+    });
     return found;
 }
 
