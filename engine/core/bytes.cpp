@@ -53,6 +53,12 @@ void ByteWriter::f64(double number) {
     u64(std::bit_cast<std::uint64_t>(number));
 }
 
+std::span<char> ByteWriter::room(std::size_t size) {
+    const std::size_t start = bytes_.size();
+    bytes_.resize(start + size);
+    return std::span(bytes_).subspan(start);
+}
+
 void ByteWriter::text(std::string_view text) {
     varint(text.size());
     raw(text);

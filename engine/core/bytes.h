@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ public:
     /// The length, then the bytes.
     void text(std::string_view text);
     void raw(std::string_view bytes) { bytes_.append(bytes); }
+    /// Appends `size` bytes for the caller to fill, which stay where they are until the next write.
+    std::span<char> room(std::size_t size);
+    /// For what will be written, so that the bytes are not copied as they grow.
+    void reserve(std::size_t size) { bytes_.reserve(size); }
 
     const std::string& bytes() const { return bytes_; }
     std::string take() { return std::move(bytes_); }

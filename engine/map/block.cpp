@@ -148,8 +148,8 @@ bool Block::pack() {
 // One plane for each byte of a voxel, because like bytes side by side compress far better.
 void Block::write(ByteWriter& writer) const {
     const int count = is_uniform() ? 1 : block_volume;
-    std::string planes(sizeof(Voxel) * count, '\0');
-    char* const out = planes.data();
+    writer.u8(is_uniform());
+    char* const out = writer.room(sizeof(Voxel) * count).data();
     const auto put = [&](int index, Voxel voxel) {
         out[index] = static_cast<char>(voxel.id >> 8);
         out[index + count] = static_cast<char>(voxel.id);
@@ -167,8 +167,6 @@ void Block::write(ByteWriter& writer) const {
             put(index, voxels[index]);
         }
     }
-    writer.u8(is_uniform());
-    writer.raw(planes);
 }
 
 Block Block::read(ByteReader& reader, std::size_t id_count) {

@@ -11,6 +11,8 @@ namespace tessalune {
 namespace {
 
 constexpr std::uint8_t block_format = 1;
+/// Room for the bytes around the voxels, and for a few timers or a little metadata.
+constexpr std::size_t expected_extra_bytes = 256;
 
 std::vector<ContentId> ids_in(const Block& block) {
     std::vector<ContentId> ids = {block.get(0).id};
@@ -75,6 +77,10 @@ std::optional<Pos> block_of_key(std::string_view key) {
 
 std::string encode_block(const Block& voxels, const BlockRecord& record) {
     ByteWriter writer;
+    // The voxels, the entities and a little more in one piece, which is not copied as it grows: thousands
+    // of blocks may be written in a minute.
+    const std::size_t voxel_bytes = sizeof(Voxel) * (voxels.is_uniform() ? 1 : block_volume);
+    writer.reserve(voxel_bytes + record.object_data.size() + expected_extra_bytes);
     writer.u8(block_format);
     voxels.write(writer);
 

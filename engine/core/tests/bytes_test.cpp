@@ -20,6 +20,9 @@ TEST(Bytes, NumbersAreBigEndianAndComeBack) {
     writer.signed_varint(INT64_MIN);
     writer.signed_varint(-1);
     writer.f64(0.1);
+    const std::span<char> room = writer.room(2);
+    room[0] = 'o';
+    room[1] = 'k';
     writer.text("end");
 
     ByteReader reader(writer.bytes());
@@ -28,6 +31,7 @@ TEST(Bytes, NumbersAreBigEndianAndComeBack) {
     EXPECT_EQ(reader.signed_varint(), INT64_MIN);
     EXPECT_EQ(reader.signed_varint(), -1);
     EXPECT_EQ(reader.f64(), 0.1);
+    EXPECT_EQ(reader.raw(2), "ok");
     EXPECT_EQ(reader.text(), "end");
     EXPECT_THROW(reader.u8(), BadData);
 }
