@@ -38,6 +38,12 @@ constexpr int pond_offset = 24, pond_radius = 10, pond_depth = 3;
 constexpr int max_misses = 60;
 constexpr double measured_seconds = 30;
 
+/// A function of its own, so that a profiler can count the measured steps alone:
+///     valgrind --tool=callgrind --toggle-collect='*measured_step*' build/tessalune-bench ...
+[[gnu::noinline]] void measured_step(Harness& game) {
+    game.step();
+}
+
 /// The top of the land in a column, if it is dry and not under leaves; for a swimmer, the water's middle.
 std::optional<Vec3> ground_at(Harness& game, int x, int z, bool swims = false) {
     for (int y = 60; y > -10; --y) {
@@ -140,7 +146,7 @@ void animals_on_generated_land(benchmark::State& state) {
         for (int step = 0; step < steps; ++step) {
             const auto start = std::chrono::steady_clock::now();
             const double cpu_start = thread_ms();
-            game.step();
+            measured_step(game);
             cpu_sum += thread_ms() - cpu_start;
             milliseconds.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
