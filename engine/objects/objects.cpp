@@ -86,6 +86,7 @@ void Objects::adopt(std::unique_ptr<Object> object, Vec3 position) {
         items_.insert(*object, position);
     }
     note_extent(*object);
+    step_order_.push_back(object.get());
     objects_.push_back(std::move(object));
 }
 
@@ -113,6 +114,7 @@ void Objects::retire(Object& object) {
 
 void Objects::free_retired() {
     if (std::exchange(any_retired_, false)) {
+        std::erase_if(step_order_, [](const Object* object) { return object->is_removed(); });
         std::erase_if(objects_, [](const auto& object) { return object->is_removed(); });
     }
 }
@@ -207,21 +209,52 @@ std::vector<PointedThing> Objects::raycast(Vec3 from, Vec3 to, RayTargets target
 }
 
 void Objects::step() {
+    // The crowds move slowly, so the order is brought up to date once a second.
+    constexpr int steps_between_orderings = 20;
+    if (++steps_in_order_ >= steps_between_orderings) {
+        order_steps();
+    }
     // By index, because hooks add objects. Those take their first step next time.
-    for (std::size_t index = 0, count = objects_.size(); index < count; ++index) {
-        Object& object = *objects_[index];
-        if (object.is_removed()) {
+    for (std::size_t index = 0, count = step_order_.size(); index < count; ++index) {
+        Object* object = step_order_[index];
+        if (object->is_removed()) {
             continue;
         }
-        note_extent(object);
-        if (!object.as_player()) {
-            auto& entity = static_cast<Entity&>(object);
+        note_extent(*object);
+        if (!object->as_player()) {
+            auto& entity = static_cast<Entity&>(*object);
             guard_.run(entity.entity_name(), [&] {
                 move(entity);
                 entity.on_step(step_seconds, moved_);
             });
         }
     }
+}
+
+void Objects::order_steps() {
+    struct Place {
+        std::uint64_t region;
+        ObjectId id;
+        Object* object;
+    };
+    std::vector<Place> places;
+    places.reserve(objects_.size());
+    for (const auto& object : objects_) {
+        const Pos node = object->position_.rounded();
+        // Each coordinate of a region fits in 16 bits.
+        const auto bits = [](int coordinate) {
+            return std::uint64_t(floor_div(coordinate, region_size) & 0xffff);
+        };
+        places.push_back({bits(node.x) << 32 | bits(node.z) << 16 | bits(node.y), object->id_, object.get()});
+    }
+    std::ranges::sort(places, [](const Place& a, const Place& b) {
+        return std::tie(a.region, a.id) < std::tie(b.region, b.id);
+    });
+    step_order_.clear();
+    for (const Place& place : places) {
+        step_order_.push_back(place.object);
+    }
+    steps_in_order_ = 0;
 }
 
 void Objects::move(Entity& entity) {

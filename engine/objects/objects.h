@@ -94,6 +94,8 @@ private:
     /// Into `obstacles_`.
     void find_obstacles(const Entity& entity);
     void note_extent(const Object& object);
+    /// Sorts `step_order_` by region.
+    void order_steps();
 
     World& world_;
     Guard& guard_;
@@ -106,6 +108,14 @@ private:
     ObjectId last_id_ = 0;
     /// Whether `objects_` holds any that were retired since the last `free_retired`.
     bool any_retired_ = false;
+    /// The objects of `objects_` by region of `region_size` nodes, the oldest first in each. The crowd around
+    /// one player then takes its steps together, while its land is still in the caches, rather than turn
+    /// about with the crowds of other places; and within a region the objects still come in the order of
+    /// their memory, which the processor can read ahead. New ones join at the end.
+    std::vector<Object*> step_order_;
+    static constexpr int region_size = 128;
+    /// Since `step_order_` was last sorted.
+    int steps_in_order_ = 0;
     /// How far any object's boxes have reached from its position, which a search for boxes must allow for.
     double largest_extent_ = 0;
     // What a step's moves write, kept so that their lists are not made anew for each entity.

@@ -70,6 +70,33 @@ TEST_F(ObjectsTest, AFaultIsReportedWithItsPackageAndTheStepGoesOn) {
     EXPECT_EQ(sound.as<Counter>()->state["steps"], Value(1));
 }
 
+TEST_F(ObjectsTest, TheCrowdOfOnePlaceStepsTogetherTheOldestFirst) {
+    // Made in turn on either side of x = 0, which parts two of the regions that order the steps.
+    std::vector<ObjectRef> west, east;
+    for (int pair = 0; pair < 3; ++pair) {
+        west.push_back(game.spawn("kit:counter", {-10.0 - pair, 0, 0}));
+        east.push_back(game.spawn("kit:counter", {10.0 + pair, 0, 0}));
+    }
+    const auto turn = [](const ObjectRef& counter) { return counter.as<Counter>()->state["turn"].int_or(0); };
+    game.step();
+    EXPECT_LT(turn(west[0]), turn(east[0]));
+    EXPECT_LT(turn(east[0]), turn(west[1]));
+    // Within a second each side takes its turns together, the oldest first.
+    game.step(1);
+    for (const auto* side : {&west, &east}) {
+        std::vector<int> turns;
+        for (const ObjectRef& counter : *side) {
+            turns.push_back(turn(counter));
+        }
+        EXPECT_TRUE(std::ranges::is_sorted(turns)) << testing::PrintToString(turns);
+        EXPECT_EQ(turns.back() - turns.front(), 2) << testing::PrintToString(turns);
+    }
+    // A newcomer steps first in the next step, then at the end until the order is made again.
+    const ObjectRef late = game.spawn("kit:counter", {-20, 0, 0});
+    game.step();
+    EXPECT_GT(turn(late), turn(east.back()));
+}
+
 TEST_F(ObjectsTest, ARiderFollowsAndComesFreeWhenTheMountDies) {
     const ObjectRef mount = game.spawn("kit:counter", {});
     ann->attach_to(*mount);

@@ -8,6 +8,9 @@
 namespace tessalune {
 
 /// Remembers its state as it is given, and counts its steps in it.
+/// Counts the steps of all Counters, so that each can tell when it took its last.
+inline int counter_turns = 0;
+
 class Counter : public Entity {
 public:
     Counter() { properties.set({.physical = true, .collision_box = {-0.4, 0, -0.4, 0.4, 1, 0.4}}); }
@@ -20,6 +23,7 @@ public:
     }
     void on_step(double, const MoveResult&) override {
         state.set("steps", state["steps"].int_or(0) + 1);
+        state.set("turn", ++counter_turns);
         if (state.has("faulty")) {
             throw Error("out of order");
         }
