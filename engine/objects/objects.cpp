@@ -234,7 +234,6 @@ void Objects::step() {
 void Objects::order_steps() {
     struct Place {
         std::uint64_t region;
-        ObjectId id;
         Object* object;
     };
     std::vector<Place> places;
@@ -245,11 +244,10 @@ void Objects::order_steps() {
         const auto bits = [](int coordinate) {
             return std::uint64_t(floor_div(coordinate, region_size) & 0xffff);
         };
-        places.push_back({bits(node.x) << 32 | bits(node.z) << 16 | bits(node.y), object->id_, object.get()});
+        places.push_back({bits(node.x) << 32 | bits(node.z) << 16 | bits(node.y), object.get()});
     }
-    std::ranges::sort(places, [](const Place& a, const Place& b) {
-        return std::tie(a.region, a.id) < std::tie(b.region, b.id);
-    });
+    // `objects_` is in order of age, which a stable sort keeps within each region.
+    std::ranges::stable_sort(places, {}, &Place::region);
     step_order_.clear();
     for (const Place& place : places) {
         step_order_.push_back(place.object);
