@@ -40,8 +40,11 @@ constexpr double measured_seconds = 30;
 
 /// A function of its own, so that a profiler can count the measured steps alone:
 ///     valgrind --tool=callgrind --toggle-collect='*measured_step*' build/tessalune-bench ...
+/// The barrier after the step keeps the call from becoming a jump, so that a sampling profiler finds this
+/// function on the stack too.
 [[gnu::noinline]] void measured_step(Harness& game) {
     game.step();
+    benchmark::ClobberMemory();
 }
 
 /// The top of the land in a column, if it is dry and not under leaves; for a swimmer, the water's middle.
