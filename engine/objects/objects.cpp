@@ -1,5 +1,7 @@
 #include "engine/objects/objects.h"
 
+#include <algorithm>
+
 #include "engine/core/clock.h"
 #include "engine/core/error.h"
 #include "engine/objects/dropped_item.h"
@@ -86,7 +88,7 @@ void Objects::adopt(std::unique_ptr<Object> object, Vec3 position) {
         items_.insert(*object, position);
     }
     note_extent(*object);
-    step_order_.push_back(object.get());
+    step_order_.push_back({newcomers, object.get()});
     objects_.push_back(std::move(object));
 }
 
@@ -108,15 +110,22 @@ void Objects::retire(Object& object) {
         }
         object.anchor_->object = nullptr;
         object.removed_ = true;
-        any_retired_ = true;
+        retired_.push_back(&object);
     }
 }
 
 void Objects::free_retired() {
-    if (std::exchange(any_retired_, false)) {
-        std::erase_if(step_order_, [](const Object* object) { return object->is_removed(); });
-        std::erase_if(objects_, [](const auto& object) { return object->is_removed(); });
+    if (retired_.empty()) {
+        return;
     }
+    // The lists alone are read, not the objects, which in a crowd lie all over memory.
+    std::ranges::sort(retired_);
+    const auto is_retired = [&](const Object* object) {
+        return std::ranges::binary_search(retired_, object);
+    };
+    std::erase_if(step_order_, [&](const Turn& turn) { return is_retired(turn.object); });
+    std::erase_if(objects_, [&](const std::unique_ptr<Object>& object) { return is_retired(object.get()); });
+    retired_.clear();
 }
 
 void Objects::clear() {
@@ -214,44 +223,57 @@ void Objects::step() {
     if (++steps_in_order_ >= steps_between_orderings) {
         order_steps();
     }
+    // Every other step the regions come in the opposite order. The crowd that stepped last, whose land and
+    // state are still in the caches, then steps first again; were the regions always taken in one order, each
+    // crowd would have been pushed out of the caches by all the others by the time it steps again.
+    backward_ = !backward_;
     // By index, because hooks add objects. Those take their first step next time.
-    for (std::size_t index = 0, count = step_order_.size(); index < count; ++index) {
-        Object* object = step_order_[index];
-        if (object->is_removed()) {
-            continue;
+    const std::size_t count = step_order_.size();
+    if (!backward_) {
+        for (std::size_t index = 0; index < count; ++index) {
+            take_turn(*step_order_[index].object);
         }
-        note_extent(*object);
-        if (!object->as_player()) {
-            auto& entity = static_cast<Entity&>(*object);
-            guard_.run(entity.entity_name(), [&] {
-                move(entity);
-                entity.on_step(step_seconds, moved_);
-            });
+        return;
+    }
+    for (std::size_t end = count; end > 0;) {
+        const std::uint64_t region = step_order_[end - 1].region;
+        std::size_t begin = end - 1;
+        while (begin > 0 && step_order_[begin - 1].region == region) {
+            --begin;
         }
+        for (std::size_t index = begin; index < end; ++index) {
+            take_turn(*step_order_[index].object);
+        }
+        end = begin;
+    }
+}
+
+void Objects::take_turn(Object& object) {
+    if (object.is_removed()) {
+        return;
+    }
+    note_extent(object);
+    if (!object.as_player()) {
+        auto& entity = static_cast<Entity&>(object);
+        guard_.run(entity.entity_name(), [&] {
+            move(entity);
+            entity.on_step(step_seconds, moved_);
+        });
     }
 }
 
 void Objects::order_steps() {
-    struct Place {
-        std::uint64_t region;
-        Object* object;
-    };
-    std::vector<Place> places;
-    places.reserve(objects_.size());
+    step_order_.clear();
     for (const auto& object : objects_) {
         const Pos node = object->position_.rounded();
         // Each coordinate of a region fits in 16 bits.
         const auto bits = [](int coordinate) {
             return std::uint64_t(floor_div(coordinate, region_size) & 0xffff);
         };
-        places.push_back({bits(node.x) << 32 | bits(node.z) << 16 | bits(node.y), object.get()});
+        step_order_.push_back({bits(node.x) << 32 | bits(node.z) << 16 | bits(node.y), object.get()});
     }
     // `objects_` is in order of age, which a stable sort keeps within each region.
-    std::ranges::stable_sort(places, {}, &Place::region);
-    step_order_.clear();
-    for (const Place& place : places) {
-        step_order_.push_back(place.object);
-    }
+    std::ranges::stable_sort(step_order_, {}, &Turn::region);
     steps_in_order_ = 0;
 }
 

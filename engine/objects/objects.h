@@ -2,6 +2,7 @@
 // Every search includes players and the asker, and lists the oldest first.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,6 +95,8 @@ private:
     /// Into `obstacles_`.
     void find_obstacles(const Entity& entity);
     void note_extent(const Object& object);
+    /// The object's part of a step.
+    void take_turn(Object& object);
     /// Sorts `step_order_` by region.
     void order_steps();
 
@@ -106,16 +109,24 @@ private:
     /// The DroppedItems again, which animals look for among crowds of others.
     SpatialIndex items_;
     ObjectId last_id_ = 0;
-    /// Whether `objects_` holds any that were retired since the last `free_retired`.
-    bool any_retired_ = false;
+    /// Those of `objects_` that were retired since the last `free_retired`.
+    std::vector<const Object*> retired_;
     /// The objects of `objects_` by region of `region_size` nodes, the oldest first in each. The crowd around
     /// one player then takes its steps together, while its land is still in the caches, rather than turn
     /// about with the crowds of other places; and within a region the objects still come in the order of
     /// their memory, which the processor can read ahead. New ones join at the end.
-    std::vector<Object*> step_order_;
+    struct Turn {
+        std::uint64_t region;
+        Object* object;
+    };
+    std::vector<Turn> step_order_;
+    /// The region of those that joined since the order was made.
+    static constexpr std::uint64_t newcomers = ~std::uint64_t{0};
     static constexpr int region_size = 128;
     /// Since `step_order_` was last sorted.
     int steps_in_order_ = 0;
+    /// Whether this step takes the regions from the last to the first.
+    bool backward_ = false;
     /// How far any object's boxes have reached from its position, which a search for boxes must allow for.
     double largest_extent_ = 0;
     // What a step's moves write, kept so that their lists are not made anew for each entity.

@@ -81,20 +81,32 @@ TEST_F(ObjectsTest, TheCrowdOfOnePlaceStepsTogetherTheOldestFirst) {
     game.step();
     EXPECT_LT(turn(west[0]), turn(east[0]));
     EXPECT_LT(turn(east[0]), turn(west[1]));
-    // Within a second each side takes its turns together, the oldest first.
+    // Once the order is made, each side takes its turns together, the oldest first; and the side that went
+    // last goes first in the next step.
     game.step(1);
-    for (const auto* side : {&west, &east}) {
-        std::vector<int> turns;
-        for (const ObjectRef& counter : *side) {
-            turns.push_back(turn(counter));
+    std::vector<bool> west_first;
+    for (int step = 0; step < 3; ++step) {
+        game.step();
+        for (const auto* side : {&west, &east}) {
+            std::vector<int> turns;
+            for (const ObjectRef& counter : *side) {
+                turns.push_back(turn(counter));
+            }
+            EXPECT_TRUE(std::ranges::is_sorted(turns)) << testing::PrintToString(turns);
+            EXPECT_EQ(turns.back() - turns.front(), 2) << testing::PrintToString(turns);
         }
-        EXPECT_TRUE(std::ranges::is_sorted(turns)) << testing::PrintToString(turns);
-        EXPECT_EQ(turns.back() - turns.front(), 2) << testing::PrintToString(turns);
+        west_first.push_back(turn(west[0]) < turn(east[0]));
     }
-    // A newcomer steps first in the next step, then at the end until the order is made again.
+    EXPECT_NE(west_first[0], west_first[1]);
+    EXPECT_NE(west_first[1], west_first[2]);
+    // A newcomer has no place in the order until it is made again: it steps after all the others, or before.
     const ObjectRef late = game.spawn("kit:counter", {-20, 0, 0});
-    game.step();
-    EXPECT_GT(turn(late), turn(east.back()));
+    for (int step = 0; step < 2; ++step) {
+        game.step();
+        const bool last = turn(late) > turn(west.back()) && turn(late) > turn(east.back());
+        const bool first = turn(late) < turn(west.front()) && turn(late) < turn(east.front());
+        EXPECT_TRUE(last != first) << step;
+    }
 }
 
 TEST_F(ObjectsTest, ARiderFollowsAndComesFreeWhenTheMountDies) {

@@ -190,10 +190,12 @@ protected:
         // Wool from the sheep that graze near the farm, for a bed beside it.
         const Vec3 farm = Vec3(plots.front()) + Vec3{0, 1, 0};
         ada.move_to(farm);
-        ASSERT_TRUE(game.step_until([&] { return !game.entities("ferrowen:sheep").empty(); }, 300));
+        // Which kind the spawner tries next is chance, and some come only after minutes.
+        constexpr double patience = 900;
+        ASSERT_TRUE(game.step_until([&] { return !game.entities("ferrowen:sheep").empty(); }, patience));
         for (int killed = 0; ada.count("wool:white") < 3; ++killed) {
             ASSERT_LT(killed, 12) << "the sheep give no wool";
-            ASSERT_TRUE(game.step_until([&] { return !game.entities("ferrowen:sheep").empty(); }, 300));
+            ASSERT_TRUE(game.step_until([&] { return !game.entities("ferrowen:sheep").empty(); }, patience));
             const std::vector<ObjectRef> sheep = game.entities("ferrowen:sheep");
             const ObjectRef prey = nearest(sheep);
             Vec3 fell = prey->position();
