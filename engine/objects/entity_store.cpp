@@ -113,11 +113,10 @@ bool EntityStore::wake(const Record& record) {
 }
 
 void EntityStore::store_strays() {
-    // On most steps every object is where players are, which the index tells without visiting each one.
-    if (objects_.in_blocks([this](Pos block) { return !blocks_.is_active(block); }).empty()) {
-        return;
-    }
-    for (const ObjectRef& object : objects_.all()) {
+    // The index tells which lie outside the active blocks without visiting every object: in a crowd, each
+    // visit is a wait for memory.
+    for (const ObjectRef& object :
+         objects_.in_blocks([this](Pos block) { return !blocks_.is_active(block); })) {
         if (object && !blocks_.is_active(block_holding(*object)) && !is_tied_to_player(*object)) {
             store(*object.as<Entity>());
         }

@@ -29,7 +29,8 @@ struct Punch {
     double damage;
 };
 
-class Object : public Actor {
+/// Each object begins a cache line, so that the fields that a step reads (see below) fill as few as they can.
+class alignas(64) Object : public Actor {
 public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -91,13 +92,6 @@ public:
     std::uint32_t jump_count() const { return jump_count_; }
     std::uint32_t hurt_count() const { return hurt_count_; }
 
-    Watched<ObjectProperties> properties;
-    Watched<Animation> animation;
-    /// Poses that take the place of the animation's, by bone.
-    Watched<std::map<std::string, BonePose, std::less<>>> bone_overrides;
-    /// The percentage of each kind of damage that gets through. With `immortal` the engine deducts none.
-    Groups armor_groups = {{"fleshy", 100}};
-
 protected:
     Object();
 
@@ -120,21 +114,34 @@ private:
     void place(Vec3 position);
     void cut_ties();
 
+    // The fields are in the order of their use. What every step and search reads comes first, with the
+    // head of the properties, which holds the body: in a crowd, each line of an object that a step reads
+    // is a wait for memory, so these fill as few lines as they can.
     Objects* habitat_ = nullptr;
-    /// Whether it is a DroppedItem, and so in the habitat's index of those too.
-    bool is_item_ = false;
     std::shared_ptr<ObjectRef::Anchor> anchor_;
     std::string_view entity_name_;
-    // The anchor's id and whether it is cleared, again beside the position, which every search and step
-    // reads: the anchor lies elsewhere in memory, and in a crowd each look at it waits for memory.
+    // The anchor's id and whether it is cleared, again beside the position: the anchor lies elsewhere in
+    // memory.
     ObjectId id_ = 0;
     bool removed_ = false;
+    /// Whether it is a DroppedItem, and so in the habitat's index of those too.
+    bool is_item_ = false;
     Vec3 position_, velocity_, acceleration_, rotation_;
+    ObjectRef parent_;
+    std::vector<ObjectRef> children_;
+
+public:
+    Watched<ObjectProperties> properties;
+    Watched<Animation> animation;
+    /// Poses that take the place of the animation's, by bone.
+    Watched<std::map<std::string, BonePose, std::less<>>> bone_overrides;
+    /// The percentage of each kind of damage that gets through. With `immortal` the engine deducts none.
+    Groups armor_groups = {{"fleshy", 100}};
+
+private:
     int hp_ = 0;
     std::uint32_t jump_count_ = 0, hurt_count_ = 0;
-    ObjectRef parent_;
     Attachment attachment_;
-    std::vector<ObjectRef> children_;
 };
 
 }  // namespace tessalune

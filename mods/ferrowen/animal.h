@@ -136,15 +136,29 @@ public:
     std::string owner_name() const override { return owner; }
     ObjectRef current_rider() const override { return rider; }
 
+    // The fields are in the order of their use: what every step reads comes first (see Object).
+
     Ferrowen& package;
     const AnimalDef& animal;
-
-    /// "male" or "female".
-    std::string gender;
     /// From 0.7 to 1 in tenths; below 0.8 a child. Set before `initialize_api` for a newborn.
     std::optional<double> growth_scale;
     bool breeding = false;
+
+private:
+    /// Whether the head is known to look straight ahead, so that it need not be turned there.
+    bool head_at_rest_ = false;
+
+public:
+    /// The player who leads it, or the fence it is tied to.
+    Value lassod_to;
     double breeding_cooldown = 0, trust_cooldown = 0;
+    /// The rope that shows it.
+    ObjectRef lasso_ent;
+    /// The player whose way it looks.
+    ObjectRef head_target;
+
+    /// "male" or "female".
+    std::string gender;
     /// Player name to trust, which feeding does not raise above 5.
     std::map<std::string, double, std::less<>> trust;
     /// Feedings since the last fifth.
@@ -163,18 +177,12 @@ public:
     ObjectRef target;
     /// What its owner punched last.
     ObjectRef owner_target;
-    /// The player whose way it looks.
-    ObjectRef head_target;
     /// Seconds before the next bite.
     double punch_cooldown = 0;
     /// Scorings during which it leaves dropped food alone.
     int eat_cooldown = 0;
     /// "wander", "follow" or "sit".
     std::string order = "wander";
-    /// The player who leads it, or the fence it is tied to.
-    Value lassod_to;
-    /// The rope that shows it.
-    ObjectRef lasso_ent;
     /// Its nest or roost.
     std::optional<Vec3> home_position;
     /// A heading that its flock handed on, for the next boid move.
@@ -182,9 +190,6 @@ public:
 
 private:
     void show_texture_from(const pollimar::Textures& list);
-
-    /// Whether the head is known to look straight ahead, so that it need not be turned there.
-    bool head_at_rest_ = false;
 };
 
 /// The player animation of sitting on an animal and getting down again.

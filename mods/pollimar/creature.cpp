@@ -25,22 +25,22 @@ constexpr std::pair<std::string_view, double Creature::*> own_numbers[] = {
 
 Creature::Creature(Pollimar& framework, const MobDef& def)
     : Services(framework),
-      framework_package(framework),
       def(def),
       nodes(framework.nodes),
-      max_health(def.max_health),
-      damage(def.damage),
+      hp(def.max_health),
+      stand_node(content.node(ignore_id)),
+      max_fall(def.max_fall),
       speed(def.speed),
       turn_rate(def.turn_rate),
       tracking_range(def.tracking_range),
-      max_fall(def.max_fall),
       despawn_after(def.despawn_after),
-      is_protected(def.is_protected),
-      drops(def.drops),
-      hp(def.max_health),
       width(def.hitbox.width),
       height(def.hitbox.height),
-      stand_node(content.node(ignore_id)) {
+      framework_package(framework),
+      max_health(def.max_health),
+      damage(def.damage),
+      is_protected(def.is_protected),
+      drops(def.drops) {
     properties.set({
         .physical = def.physical,
         .collide_with_objects = def.collide_with_objects,

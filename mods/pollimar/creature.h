@@ -31,6 +31,7 @@ constexpr double default_turn_rate = 5;
 bool is_alive(const ObjectRef& object);
 
 /// All that `halt` forgets, but for the gravity.
+/// What every step reads comes first.
 struct MovementData {
     struct LastMove {
         Pos from;
@@ -38,16 +39,16 @@ struct MovementData {
     };
 
     double gravity = default_gravity;
+    std::shared_ptr<Mover> func;
+    // Buffered under a step delay.
+    std::optional<double> horz_vel, vert_vel;
+    double turn_rate = default_turn_rate;
+
     // As `move` recorded them.
     double speed = 0;
     std::optional<Vec3> goal;
     MovementMethod method;
     std::string anim;
-
-    std::shared_ptr<Mover> func;
-    // Buffered under a step delay.
-    std::optional<double> horz_vel, vert_vel;
-    double turn_rate = default_turn_rate;
 
     std::vector<ObjectRef> boids;
     std::optional<LastMove> last_move;
@@ -210,31 +211,14 @@ public:
     double health() const final { return hp; }
     Value save() const final;
 
-    const Pollimar& framework_package;
+    // The fields are in the order of their use: what every step reads comes first, together (see Object).
+
     const MobDef& def;
     const NodeQueries& nodes;
-
-    // The creature's own copies of the definition's values.
-    double max_health, damage, speed, turn_rate, tracking_range, max_fall;
-    std::optional<double> despawn_after;
-    bool is_protected;
-    std::vector<DropEntry> drops;
-
     /// The only health that a creature has; the engine's own plays no part. 0 or less is dead.
     double hp;
-    /// Half the side of its box, and the box's height.
-    double width, height;
-    /// Counted from 1.
-    std::optional<int> texture_no;
-    /// The name of the animation that was last started.
-    std::string anim;
     /// Seconds, over all the times that it has been loaded.
     double active_time = 0;
-    /// Whether it has outlived `despawn_after`, and so will not be loaded again.
-    bool marked_for_despawn = false;
-    /// Whether it is left out of others' nearby lists.
-    bool ignored = false;
-
     /// The seconds of this step; within a utility's run, the step delay is added.
     double dtime = step_seconds;
     MoveResult moveresult;
@@ -244,24 +228,56 @@ public:
     /// The liquid that it stands in, if any.
     const NodeDef* in_liquid = nullptr;
     bool touching_ground = false, is_falling = false;
+    /// Whether it has outlived `despawn_after`, and so will not be loaded again.
+    bool marked_for_despawn = false;
+    /// Whether it is left out of others' nearby lists.
+    bool ignored = false;
     /// The yaw at the start of this step, and the one that it turns to under a step delay.
     double last_yaw = 0, tyaw = 0;
     /// The running utility's; it keeps its value while none runs.
     std::optional<double> step_delay;
-    MovementData movement_data;
-    /// A path search that is not finished.
-    std::shared_ptr<PathSearch> path_data;
+
+    // The creature's own copies of the definition's values.
+    double max_fall, speed, turn_rate, tracking_range;
+    std::optional<double> despawn_after;
+    /// Half the side of its box, and the box's height.
+    double width, height;
+    /// The name of the animation that was last started.
+    std::string anim;
 
 private:
     struct UtilityData {
-        UtilityCall call;
         std::shared_ptr<Behavior> func;
-        double score = 0;
         std::optional<double> step_delay;
+        UtilityCall call;
+        double score = 0;
         /// The arguments with which an entry won; absent if the utility was started by hand from nothing.
         std::optional<unsigned> args;
     };
 
+    std::optional<double> fall_start_;
+    int steps_to_node_read_ = 0;
+    bool has_scheduled_ = false;
+    double seconds_to_run_ = 0;
+    std::shared_ptr<Behavior> action_;
+    UtilityData utility_data_;
+
+public:
+    /// Its head is read at every step, its tail seldom.
+    MovementData movement_data;
+
+    // What only some steps read.
+
+    const Pollimar& framework_package;
+    double max_health, damage;
+    bool is_protected;
+    std::vector<DropEntry> drops;
+    /// Counted from 1.
+    std::optional<int> texture_no;
+    /// A path search that is not finished.
+    std::shared_ptr<PathSearch> path_data;
+
+private:
     void on_activate(const Value& state, double seconds_away) final;
     void on_step(double seconds, const MoveResult& result) final;
     void on_deactivate(bool removal) final;
@@ -294,8 +310,6 @@ private:
     Value perm_data_ = Value::map();
     /// Absent until it first changes.
     std::optional<double> breath_;
-    std::optional<double> fall_start_;
-    int steps_to_node_read_ = 0;
     std::optional<std::string> untinted_modifier_;
     std::vector<ObjectRef> nearby_objs_;
     /// Their entity names, in the same order: a search by kind need not look at those of other kinds, each of
@@ -303,11 +317,6 @@ private:
     std::vector<std::string_view> nearby_kinds_;
     /// The players among them, in the same order: in a crowd of animals they are quicker found so.
     std::vector<ObjectRef> nearby_players_;
-
-    bool has_scheduled_ = false;
-    UtilityData utility_data_;
-    double seconds_to_run_ = 0;
-    std::shared_ptr<Behavior> action_;
 };
 
 }  // namespace tessalune::pollimar

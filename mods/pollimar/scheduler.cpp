@@ -55,7 +55,7 @@ void Creature::choose_utility() {
         }
         if (bid.score > 0 && bid.score >= utility_data_.score && bid.score >= winner.score) {
             const unsigned given = bid.call.given;
-            winner = {std::move(bid.call), nullptr, bid.score, entry.step_delay, given};
+            winner = {nullptr, entry.step_delay, std::move(bid.call), bid.score, given};
         }
     }
     if (!winner.args) {
