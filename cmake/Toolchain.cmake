@@ -33,6 +33,16 @@ if(TESSALUNE_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+if(TESSALUNE_COUNT_LINES)
+  # A hook at every load and store, which the counter of tools/bench/lines takes, for every program.
+  set(hooks inline-8bit-counters,trace-loads,trace-stores)
+  add_compile_options(-fsanitize-coverage=${hooks})
+  add_library(line_count STATIC ${CMAKE_SOURCE_DIR}/tools/bench/lines/line_count.cpp)
+  target_compile_options(line_count PRIVATE -fno-sanitize-coverage=${hooks})
+  target_compile_definitions(line_count PUBLIC TESSALUNE_COUNT_LINES)
+  link_libraries(line_count)
+endif()
+
 find_program(MOLD mold)
 if(MOLD)
   add_link_options(-fuse-ld=mold)

@@ -8,11 +8,13 @@
 #include <map>
 #include <span>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <benchmark/benchmark.h>
 
 #include "mods/game.h"
+#include "tools/bench/lines/line_count.h"
 #include "tools/harness/harness.h"
 
 namespace tessalune {
@@ -146,10 +148,22 @@ void animals_on_generated_land(benchmark::State& state) {
             return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
         };
         const int steps = static_cast<int>(measured_seconds / step_seconds);
+        // In a build that counts lines: those of each step, and those of the entities' own objects.
+        std::size_t lines = 0, object_lines = 0;
+        if constexpr (line_count::enabled) {
+            for (const ObjectRef& ref : game.entities()) {
+                void* object = dynamic_cast<void*>(&*ref);
+                line_count::watch(object, malloc_usable_size(object));
+            }
+        }
         for (int step = 0; step < steps; ++step) {
             const auto start = std::chrono::steady_clock::now();
             const double cpu_start = thread_ms();
+            line_count::begin();
             measured_step(game);
+            const line_count::Counts counted = line_count::end();
+            lines += counted.lines;
+            object_lines += counted.watched;
             cpu_sum += thread_ms() - cpu_start;
             milliseconds.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -172,6 +186,11 @@ void animals_on_generated_land(benchmark::State& state) {
         state.counters["p99_ms"] = milliseconds[static_cast<std::size_t>(steps * 0.99)];
         state.counters["median_ms"] = milliseconds[steps / 2];
         state.counters["max_ms"] = milliseconds.back();
+        if constexpr (line_count::enabled) {
+            line_count::forget_watched();
+            state.counters["lines"] = static_cast<double>(lines) / steps;
+            state.counters["object_lines"] = static_cast<double>(object_lines) / steps;
+        }
     }
 }
 // With no animals: what the land alone costs, to take off the others.
