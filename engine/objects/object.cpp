@@ -96,7 +96,7 @@ void Object::attach_to(Object& parent, std::string bone, BonePose pose, bool for
         parent_ = parent.ref();
         parent.children_.push_back(ref());
         place(parent.position_);
-        habitat_->guard().run(parent.entity_name_, [&] { parent.on_attach_child(*this); });
+        habitat_->guard().run(parent.entity_name(), [&] { parent.on_attach_child(*this); });
     }
 }
 
@@ -107,8 +107,8 @@ void Object::detach() {
     }
     attachment_ = {};
     std::erase(parent->children_, ref());
-    habitat_->guard().run(entity_name_, [&] { on_detach(*parent); });
-    habitat_->guard().run(parent->entity_name_, [&] { parent->on_detach_child(*this); });
+    habitat_->guard().run(entity_name(), [&] { on_detach(*parent); });
+    habitat_->guard().run(parent->entity_name(), [&] { parent->on_detach_child(*this); });
 }
 
 void Object::cut_ties() {

@@ -29,6 +29,31 @@ struct Punch {
     double damage;
 };
 
+/// An object's properties, watched as every `Watched` is, with a mark of change besides: the habitat notes
+/// the size of the object's boxes at its next step after a change. The mark lies in front of the properties,
+/// so that it shares a cache line with the fields of the object that every step reads.
+class Properties {
+public:
+    const ObjectProperties& operator*() const { return *watched_; }
+    const ObjectProperties* operator->() const { return watched_.operator->(); }
+
+    /// The reference is for use at once; a later change through it would go unnoticed.
+    ObjectProperties& edit() {
+        changed_ = true;
+        return watched_.edit();
+    }
+    void set(ObjectProperties value) { edit() = std::move(value); }
+    void reset() { edit() = {}; }
+
+    std::uint32_t revision() const { return watched_.revision(); }
+
+private:
+    friend class Objects;
+
+    bool changed_ = true;
+    Watched<ObjectProperties> watched_;
+};
+
 /// Each object begins a cache line, so that the fields that a step reads (see below) fill as few as they can.
 class alignas(64) Object : public Actor {
 public:
@@ -41,7 +66,7 @@ public:
     bool is_removed() const { return removed_; }
     /// The name that the entity is registered under; empty for a player. It lasts as long as the objects'
     /// registry, and every entity of a kind shares it.
-    std::string_view entity_name() const { return entity_name_; }
+    std::string_view entity_name() const { return entity_name_ ? *entity_name_ : std::string_view(); }
 
     // Motion. The setters throw Error for numbers that are not finite. An attached object is where its
     // parent is, and cannot be moved.
@@ -119,7 +144,8 @@ private:
     // is a wait for memory, so these fill as few lines as they can.
     Objects* habitat_ = nullptr;
     std::shared_ptr<ObjectRef::Anchor> anchor_;
-    std::string_view entity_name_;
+    /// The registry's own name, held by a pointer, which is half the size of a view.
+    const std::string* entity_name_ = nullptr;
     // The anchor's id and whether it is cleared, again beside the position: the anchor lies elsewhere in
     // memory.
     ObjectId id_ = 0;
@@ -131,7 +157,7 @@ private:
     std::vector<ObjectRef> children_;
 
 public:
-    Watched<ObjectProperties> properties;
+    Properties properties;
     Watched<Animation> animation;
     /// Poses that take the place of the animation's, by bone.
     Watched<std::map<std::string, BonePose, std::less<>>> bone_overrides;

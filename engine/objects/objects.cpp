@@ -55,7 +55,7 @@ std::unique_ptr<Entity> Objects::make(std::string_view name) const {
         throw Error("there is no entity named \"{}\"", name);
     }
     std::unique_ptr<Entity> entity = factory->second();
-    entity->entity_name_ = factory->first;
+    entity->entity_name_ = &factory->first;
     entity->hp_ = entity->properties->hp_max;
     return entity;
 }
@@ -252,7 +252,9 @@ void Objects::take_turn(Object& object) {
     if (object.is_removed()) {
         return;
     }
-    note_extent(object);
+    if (std::exchange(object.properties.changed_, false)) {
+        note_extent(object);
+    }
     if (!object.as_player()) {
         auto& entity = static_cast<Entity&>(object);
         guard_.run(entity.entity_name(), [&] {

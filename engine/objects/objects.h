@@ -94,6 +94,7 @@ private:
     void move(Entity& entity);
     /// Into `obstacles_`.
     void find_obstacles(const Entity& entity);
+    /// On entering the world, and at the first step after a change of the properties.
     void note_extent(const Object& object);
     /// The object's part of a step.
     void take_turn(Object& object);

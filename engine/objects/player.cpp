@@ -27,8 +27,8 @@ Player::Player(Players& players, const Content& content, std::string name, Playe
     properties.set({
         .hp_max = player_hp_max,
         .physical = true,
-        .collision_box = {-0.3, 0, -0.3, 0.3, 1.75, 0.3},
         .step_height = 0.6,
+        .collision_box = {-0.3, 0, -0.3, 0.3, 1.75, 0.3},
         .visual = Visual::upright_sprite,
         .textures = {"player.png", "player_back.png"},
         .visual_size = {1, 2, 1},

@@ -35,12 +35,12 @@ struct ObjectProperties {
     /// Whether it collides at all.
     bool physical = false;
     bool collide_with_objects = true;
+    /// The highest ledge that it walks up, in nodes.
+    double step_height = 0;
     Box collision_box = full_node_box;
     /// If absent, the collision box.
     std::optional<Box> selection_box;
     bool pointable = true;
-    /// The highest ledge that it walks up, in nodes.
-    double step_height = 0;
 
     Visual visual = Visual::sprite;
     std::string mesh;

@@ -136,9 +136,10 @@ public:
     std::string owner_name() const override { return owner; }
     ObjectRef current_rider() const override { return rider; }
 
-    // The fields are in the order of their use: what every step reads comes first (see Object).
+    // The fields are in the order of their use: what every step reads comes first, from the start of a cache
+    // line (see Object).
 
-    Ferrowen& package;
+    alignas(64) Ferrowen& package;
     const AnimalDef& animal;
     /// From 0.7 to 1 in tenths; below 0.8 a child. Set before `initialize_api` for a newborn.
     std::optional<double> growth_scale;

@@ -211,9 +211,10 @@ public:
     double health() const final { return hp; }
     Value save() const final;
 
-    // The fields are in the order of their use: what every step reads comes first, together (see Object).
+    // The fields are in the order of their use: what every step reads comes first, together, from the start
+    // of a cache line (see Object).
 
-    const MobDef& def;
+    alignas(64) const MobDef& def;
     const NodeQueries& nodes;
     /// The only health that a creature has; the engine's own plays no part. 0 or less is dead.
     double hp;
@@ -237,11 +238,9 @@ public:
     /// The running utility's; it keeps its value while none runs.
     std::optional<double> step_delay;
 
-    // The creature's own copies of the definition's values.
-    double max_fall, speed, turn_rate, tracking_range;
+    // The creature's own copies of the definition's values, as those below.
+    double max_fall;
     std::optional<double> despawn_after;
-    /// Half the side of its box, and the box's height.
-    double width, height;
     /// The name of the animation that was last started.
     std::string anim;
 
@@ -268,6 +267,9 @@ public:
 
     // What only some steps read.
 
+    double speed, turn_rate, tracking_range;
+    /// Half the side of its box, and the box's height.
+    double width, height;
     const Pollimar& framework_package;
     double max_health, damage;
     bool is_protected;

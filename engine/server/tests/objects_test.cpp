@@ -155,6 +155,17 @@ TEST_F(ObjectsTest, ARayMeetsPointableObjectsAndNodesNearestFirst) {
     EXPECT_EQ(from_inside[0].object, near);
 }
 
+TEST_F(ObjectsTest, ARayMeetsABoxThatGrewOnceTheObjectHasStepped) {
+    // Its box reaches 0.5 out at first; then the selection box 6 out along z. The ray passes 4 away.
+    const ObjectRef grown = game.spawn("kit:counter", {3, -0.5, 0});
+    game.step();
+    const auto ray_passes = [&] { return !game->objects.raycast({0, -0.5, 4}, {6, -0.5, 4}).empty(); };
+    EXPECT_FALSE(ray_passes());
+    grown->properties.edit().selection_box = Box{-0.5, -0.5, -6, 0.5, 0.5, 6};
+    game.step();
+    EXPECT_TRUE(ray_passes());
+}
+
 TEST_F(ObjectsTest, TheSearchForItemsFindsThemAloneWhereverTheyGo) {
     game.spawn("kit:counter", {1, 0, 0});
     const ObjectRef near = game->objects.add_item({0, 0, 1}, "kit:clay");
