@@ -93,41 +93,25 @@ Counts end() {
     return counter().counts;
 }
 
-// The names that the compiler calls, which C linkage keeps as they are.
-// NOLINTBEGIN(readability-identifier-naming, bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp)
+// The names that the compiler calls, which C linkage keeps as they are: a load and a store of each size, in
+// bytes, all counted alike.
+// NOLINTBEGIN(*-identifier-naming, *-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, *-macro-usage)
+#define TESSALUNE_COUNT_ACCESSES(bytes, type)     \
+    void __sanitizer_cov_load##bytes(type* at) {  \
+        touch(at);                                \
+    }                                             \
+    void __sanitizer_cov_store##bytes(type* at) { \
+        touch(at);                                \
+    }
 extern "C" {
 void __sanitizer_cov_8bit_counters_init(char*, char*) {}
-void __sanitizer_cov_load1(std::uint8_t* at) {
-    touch(at);
+TESSALUNE_COUNT_ACCESSES(1, std::uint8_t)
+TESSALUNE_COUNT_ACCESSES(2, std::uint16_t)
+TESSALUNE_COUNT_ACCESSES(4, std::uint32_t)
+TESSALUNE_COUNT_ACCESSES(8, std::uint64_t)
+TESSALUNE_COUNT_ACCESSES(16, __int128)
 }
-void __sanitizer_cov_load2(std::uint16_t* at) {
-    touch(at);
-}
-void __sanitizer_cov_load4(std::uint32_t* at) {
-    touch(at);
-}
-void __sanitizer_cov_load8(std::uint64_t* at) {
-    touch(at);
-}
-void __sanitizer_cov_load16(__int128* at) {
-    touch(at);
-}
-void __sanitizer_cov_store1(std::uint8_t* at) {
-    touch(at);
-}
-void __sanitizer_cov_store2(std::uint16_t* at) {
-    touch(at);
-}
-void __sanitizer_cov_store4(std::uint32_t* at) {
-    touch(at);
-}
-void __sanitizer_cov_store8(std::uint64_t* at) {
-    touch(at);
-}
-void __sanitizer_cov_store16(__int128* at) {
-    touch(at);
-}
-}
-// NOLINTEND(readability-identifier-naming, bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp)
+#undef TESSALUNE_COUNT_ACCESSES
+// NOLINTEND(*-identifier-naming, *-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, *-macro-usage)
 
 }  // namespace tessalune::line_count
