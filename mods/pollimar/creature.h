@@ -39,10 +39,10 @@ struct MovementData {
     };
 
     double gravity = default_gravity;
-    std::shared_ptr<Mover> func;
     // Buffered under a step delay.
     std::optional<double> horz_vel, vert_vel;
     double turn_rate = default_turn_rate;
+    BehaviorSlot<Mover> func;
 
     // As `move` recorded them.
     double speed = 0;
@@ -246,19 +246,19 @@ public:
 
 private:
     struct UtilityData {
-        std::shared_ptr<Behavior> func;
         std::optional<double> step_delay;
         UtilityCall call;
         double score = 0;
         /// The arguments with which an entry won; absent if the utility was started by hand from nothing.
         std::optional<unsigned> args;
+        BehaviorSlot<Behavior> func;
     };
 
     std::optional<double> fall_start_;
     int steps_to_node_read_ = 0;
     bool has_scheduled_ = false;
     double seconds_to_run_ = 0;
-    std::shared_ptr<Behavior> action_;
+    BehaviorSlot<Behavior> action_;
     UtilityData utility_data_;
 
 public:

@@ -1,5 +1,5 @@
-// Which utility runs, and the running of it, its action and its mover. Whatever runs is held by a copy of its
-// pointer, because it may replace itself.
+// Which utility runs, and the running of it, its action and its mover. Whatever runs may replace itself; its
+// slot keeps it to the end of its run.
 #include "mods/pollimar/pollimar.h"
 
 namespace tessalune::pollimar {
@@ -7,11 +7,6 @@ namespace {
 
 /// What remains of a countdown through rounding alone, in seconds.
 constexpr double rounding_error = 1e-9;
-
-template <class Function>
-std::shared_ptr<Function> share(Function function) {
-    return function ? std::make_shared<Function>(std::move(function)) : nullptr;
-}
 
 }  // namespace
 
@@ -36,11 +31,11 @@ void Creature::execute_utilities() {
 
     const double step_time = dtime;
     dtime += step_delay.value_or(0);
-    if (const auto utility = utility_data_.func; (*utility)()) {
+    if (utility_data_.func.run()) {
         clear_utility();
         clear_action();
     }
-    if (const auto action = action_; action && !is_removed() && (*action)()) {
+    if (action_ && !is_removed() && action_.run()) {
         clear_action();
     }
     dtime = step_time;
@@ -55,7 +50,10 @@ void Creature::choose_utility() {
         }
         if (bid.score > 0 && bid.score >= utility_data_.score && bid.score >= winner.score) {
             const unsigned given = bid.call.given;
-            winner = {nullptr, entry.step_delay, std::move(bid.call), bid.score, given};
+            winner = {.step_delay = entry.step_delay,
+                      .call = std::move(bid.call),
+                      .score = bid.score,
+                      .args = given};
         }
     }
     if (!winner.args) {
@@ -100,7 +98,7 @@ void Creature::try_initiate_utility(UtilityCall call, double score) {
 
 void Creature::set_utility(Behavior behavior) {
     if (has_scheduled_) {
-        utility_data_.func = share(std::move(behavior));
+        utility_data_.func.set(std::move(behavior));
     }
 }
 
@@ -111,7 +109,7 @@ void Creature::set_utility_score(double score) {
 }
 
 void Creature::set_action(Behavior action) {
-    action_ = share(std::move(action));
+    action_.set(std::move(action));
 }
 
 void Creature::clear_action() {
@@ -136,11 +134,10 @@ bool Creature::move_to(Vec3 goal, MovementMethod method, double speed_factor) {
     if (!movement_data.func) {
         const auto& methods = framework_package.registered_movement_methods;
         if (const auto registered = methods.find(method.name); registered != methods.end()) {
-            movement_data.func = share(registered->second(*this));
+            movement_data.func.set(registered->second(*this));
         }
     }
-    const auto mover = movement_data.func;
-    return mover && (*mover)(goal, speed_factor);
+    return movement_data.func && movement_data.func.run(goal, speed_factor);
 }
 
 }  // namespace tessalune::pollimar

@@ -23,6 +23,7 @@
 //     scored<Deer>(flee, [](Deer& self) { return Score{self.threat ? 0.6 : 0, self.threat}; }),
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -31,6 +32,7 @@
 
 #include "engine/content/object_ref.h"
 #include "engine/core/geometry.h"
+#include "engine/core/inplace_function.h"
 
 namespace tessalune::pollimar {
 
@@ -39,10 +41,90 @@ class Creature;
 // These two belong to one creature and run only inside its step, so they may capture it by reference. Either
 // may replace or drop itself, or remove the creature, and run on.
 
+// Room for what they capture, held in the creature itself; only larger captures take memory of their own. An
+// action to move somewhere captures the creature, the goal and the options of moving, and with a flock its
+// members too; a mover the creature and a few counters.
+
 /// One run of a utility or an action; true when it is done.
-using Behavior = std::function<bool()>;
+using Behavior = InplaceFunction<bool(), 160>;
 /// One run of a movement; true on arrival.
-using Mover = std::function<bool(Vec3 goal, double speed_factor)>;
+using Mover = InplaceFunction<bool(Vec3 goal, double speed_factor), 48>;
+
+/// Where a creature holds its utility's, its action's or its mover's function. What runs may replace or
+/// drop itself and run on, so there are two places: a new function goes to the one that is not running,
+/// and the one that runs is let go when its run ends. A slot runs one function at a time: asked to run
+/// again while one runs, as when a mover puts another in its place and calls for it, it answers false, and
+/// the new one runs from the next call on.
+template <class Function>
+class BehaviorSlot {
+public:
+    BehaviorSlot() = default;
+    BehaviorSlot(const BehaviorSlot&) = delete;
+    /// Takes over the other's function, while one that runs here runs on. One that runs there cannot move: it
+    /// is let go at the end of its run, and this slot is left empty.
+    BehaviorSlot& operator=(BehaviorSlot&& other) noexcept {
+        if (this == &other) {
+            return *this;
+        }
+        if (Function* const function = other.current(); function && other.current_ != other.running_) {
+            set(std::move(*function));
+        } else {
+            reset();
+        }
+        other.reset();
+        return *this;
+    }
+    BehaviorSlot(BehaviorSlot&& other) noexcept { *this = std::move(other); }
+    ~BehaviorSlot() = default;
+
+    explicit operator bool() const { return current_ != none; }
+    const Function* get() const { return current_ != none ? &places_[current_] : nullptr; }
+
+    void set(Function function) noexcept {
+        if (!function) {
+            return reset();
+        }
+        // The place of one that is not running is taken over.
+        const int place = running_ != none ? 1 - running_ : current_ != none ? current_ : 0;
+        places_[place] = std::move(function);
+        current_ = place;
+    }
+    void reset() noexcept {
+        if (current_ != none && current_ != running_) {
+            places_[current_].reset();
+        }
+        current_ = none;
+    }
+
+    template <class... Args>
+    bool run(Args&&... arguments) {
+        if (current_ == none) {
+            throw std::bad_function_call();
+        }
+        if (running_ != none) {
+            return false;
+        }
+        const struct Running {
+            BehaviorSlot& slot;
+            int place;
+            ~Running() {
+                slot.running_ = none;
+                if (slot.current_ != place) {
+                    slot.places_[place].reset();
+                }
+            }
+        } running{*this, running_ = current_};
+        return places_[running.place](std::forward<Args>(arguments)...);
+    }
+
+private:
+    static constexpr int none = -1;
+
+    Function* current() { return current_ != none ? &places_[current_] : nullptr; }
+
+    int current_ = none, running_ = none;
+    std::array<Function, 2> places_;
+};
 
 /// Names a way of getting somewhere: `constexpr MovementMethod hop{"deer:hop"};`
 struct MovementMethod {

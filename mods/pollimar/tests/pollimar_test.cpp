@@ -331,5 +331,72 @@ TEST_F(Field, AMarkerIsSetOnlyWhereTheNodeCanBeBuiltOver) {
     EXPECT_EQ(game.package<Paddock>().spawned.size(), 2U) << "only the last of a cluster is announced";
 }
 
+TEST(BehaviorSlot, WhatReplacesOrDropsItselfRunsOnWithItsOwnCaptures) {
+    BehaviorSlot<Behavior> slot;
+    std::vector<std::string> said;
+    // It replaces itself, twice over, and then reads its own captures.
+    slot.set([&, name = std::string("first, with a name too long to be kept in the string itself")] {
+        slot.set([&] {
+            said.emplace_back("dropped before it ran");
+            return false;
+        });
+        slot.set([&] {
+            said.emplace_back("second");
+            slot.reset();
+            said.emplace_back("second, dropped, runs on");
+            return true;
+        });
+        said.push_back(name);
+        return false;
+    });
+    EXPECT_FALSE(slot.run());
+    ASSERT_TRUE(slot);
+    EXPECT_TRUE(slot.run());
+    EXPECT_FALSE(slot);
+    EXPECT_THAT(said, ElementsAre("first, with a name too long to be kept in the string itself", "second",
+                                  "second, dropped, runs on"));
+
+    // A fault within leaves the slot as it was, able to run again. Within a run the slot runs nothing more:
+    // what is put there runs at the next call.
+    int runs = 0;
+    slot.set([&] {
+        if (++runs == 1) {
+            throw std::runtime_error("fault");
+        }
+        slot.set([&] {
+            ++runs;
+            return true;
+        });
+        return slot.run();
+    });
+    EXPECT_THROW(slot.run(), std::runtime_error);
+    EXPECT_FALSE(slot.run());
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(slot.run());
+    EXPECT_EQ(runs, 3);
+    BehaviorSlot<Behavior> other;
+    // One that runs cannot move away: it runs to its end, and the slot it was taken to stays empty.
+    slot.set([&] {
+        other = std::move(slot);
+        said.emplace_back("kept to the end of its run");
+        return true;
+    });
+    EXPECT_TRUE(slot.run());
+    EXPECT_FALSE(slot);
+    EXPECT_FALSE(other);
+    EXPECT_EQ(said.back(), "kept to the end of its run");
+    // Moved into another, as when a creature forgets its movement while it moves.
+    other.set([&] {
+        slot = BehaviorSlot<Behavior>();
+        said.emplace_back("forgotten, runs on");
+        return true;
+    });
+    slot = std::move(other);
+    EXPECT_FALSE(other);  // NOLINT(bugprone-use-after-move): it says that it is empty
+    EXPECT_TRUE(slot.run());
+    EXPECT_FALSE(slot);
+    EXPECT_EQ(said.back(), "forgotten, runs on");
+}
+
 }  // namespace
 }  // namespace tessalune::pollimar
