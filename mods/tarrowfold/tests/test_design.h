@@ -67,7 +67,9 @@ public:
     int sapling_probability(ContentId sapling) const override { return sapling == 11 ? 25 : 40; }
     const std::vector<std::string>& fruit_list() const override { return fruits_; }
     std::optional<ContentId> registered_node(std::string_view name) const override {
-        return name == "default:gravel" ? std::optional<ContentId>(20) : std::nullopt;
+        return name == "default:gravel"    ? std::optional<ContentId>(20)
+               : name == "default:grass_5" ? std::optional<ContentId>(12)
+                                           : std::nullopt;
     }
 
     std::map<std::string, VillageType, std::less<>> types_;
