@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "engine/server/package.h"
+#include "mods/tarrowfold/building.h"
 #include "mods/tarrowfold/configuration.h"
+#include "mods/tarrowfold/plot_paths.h"
 #include "mods/tarrowfold/road_tree.h"
 #include "mods/tarrowfold/seeds.h"
 #include "mods/tarrowfold/village_log.h"
@@ -59,6 +61,28 @@ public:
     int sapling_probability(ContentId sapling) const;
     /// The world map's background.
     const std::string& map_background_image() const { return map_background_image_; }
+
+    /// The catalogue's buildings by number, and the ways out of them by building.
+    Buildings BUILDINGS;  // NOLINT(readability-identifier-naming): the name other packages know
+    PathInfo path_info;
+
+    /// A plot with its building, and its building's entrances and ways between bed and door, in the world.
+    std::optional<PlotAndBuilding> get_plot_and_building_data(std::string_view village_id, int plot) {
+        return tarrowfold::get_plot_and_building_data(all_villages, BUILDINGS, village_id, plot);
+    }
+    std::vector<WorldPosition> get_entrance_list(std::string_view village_id, int plot) {
+        return tarrowfold::get_entrance_list(all_villages, BUILDINGS, village_id, plot);
+    }
+    std::optional<std::vector<WorldPosition>> get_path_from_bed_to_outside(std::string_view village_id,
+                                                                           int plot, int bed, int door = 1) {
+        return tarrowfold::get_path_from_bed_to_outside(all_villages, BUILDINGS, path_info, village_id, plot,
+                                                        bed, door);
+    }
+    std::optional<std::vector<WorldPosition>> get_path_from_outside_to_bed(std::string_view village_id,
+                                                                           int plot, int bed, int door = 1) {
+        return tarrowfold::get_path_from_outside_to_bed(all_villages, BUILDINGS, path_info, village_id, plot,
+                                                        bed, door);
+    }
 
     /// The road tree of a village, rebuilt where it lacks links. Empty for an unknown village.
     RoadList get_road_list(std::string_view village_id, bool recheck = false);
