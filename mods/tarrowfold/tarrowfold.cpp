@@ -5,16 +5,35 @@ namespace {
 
 constexpr int default_sapling_probability = 25;
 
+/// One sapling in `one_in` suitable columns around a village, where the package that gives it is installed
+/// and the sapling is a node.
 struct SaplingChance {
-    std::string_view sapling;
+    std::string_view package, sapling;
     int one_in;
 };
-// Those of outside tree packages join them when such a package is installed.
-constexpr SaplingChance base_saplings[] = {
-    {"default:sapling", 25},
-    {"default:junglesapling", 40},
-    {"default:pine_sapling", 30},
+constexpr SaplingChance saplings[] = {
+    {"default", "default:sapling", 25},
+    {"default", "default:junglesapling", 40},
+    {"default", "default:pine_sapling", 30},
+    {"qv", "qv:savannasapling", 30},
+    {"qv", "qv:pinesapling", 35},
+    {"moretrees", "moretrees:birch_sapling_ongen", 200},
+    {"moretrees", "moretrees:spruce_sapling_ongen", 200},
+    {"moretrees", "moretrees:fir_sapling_ongen", 90},
+    {"moretrees", "moretrees:jungletree_sapling_ongen", 200},
+    {"moretrees", "moretrees:beech_sapling_ongen", 30},
+    {"moretrees", "moretrees:apple_tree_sapling_ongen", 380},
+    {"moretrees", "moretrees:oak_sapling_ongen", 380},
+    {"moretrees", "moretrees:sequoia_sapling_ongen", 90},
+    {"moretrees", "moretrees:palm_sapling_ongen", 90},
+    {"moretrees", "moretrees:pine_sapling_ongen", 200},
+    {"moretrees", "moretrees:willow_sapling_ongen", 380},
+    {"moretrees", "moretrees:rubber_tree_sapling_ongen", 380},
 };
+
+/// What farms grow where the outside crop package is installed.
+constexpr std::string_view farming_plus_fruits[] = {"carrot",     "potatoe", "orange", "rhubarb",
+                                                    "strawberry", "tomato",  "cotton"};
 
 }  // namespace
 
@@ -31,7 +50,10 @@ Tarrowfold::Tarrowfold(const Services& services)
     writer_ = std::make_unique<VillageTableWriter>(info.folder / village_table_file, log);
 
     set_sapling_probabilities();
-    map_background_image_ = content.find_node("default:dirt_with_grass") ? "default_grass.png" : "";
+    set_map_background();
+    if (packages.is_installed("farming_plus")) {
+        fruit_list.assign(std::begin(farming_plus_fruits), std::end(farming_plus_fruits));
+    }
 }
 
 Tarrowfold::~Tarrowfold() {
@@ -39,10 +61,19 @@ Tarrowfold::~Tarrowfold() {
 }
 
 void Tarrowfold::set_sapling_probabilities() {
-    for (const auto& [sapling, one_in] : base_saplings) {
-        if (const auto* node = content.find_node(sapling)) {
+    for (const auto& [package, sapling, one_in] : saplings) {
+        const NodeDef* node = content.find_node(sapling);
+        if (node && packages.is_installed(package)) {
             sapling_probability_[node->id] = one_in;
         }
+    }
+}
+
+void Tarrowfold::set_map_background() {
+    if (packages.is_installed("grounds") && packages.is_installed("joiner_table")) {
+        MAP_BACKGROUND_IMAGE = "default_dirt_grass.png";
+    } else if (content.find_node("default:dirt_with_grass")) {
+        MAP_BACKGROUND_IMAGE = "default_grass.png";
     }
 }
 

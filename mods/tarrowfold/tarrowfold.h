@@ -28,6 +28,16 @@ public:
     /// Set at load; read afterwards.
     const Configuration config;
 
+    /// Where the package's schematics and data are found by name: media is one flat folder, so this is only
+    /// the prefix of their keys.
+    const std::string modpath = "tarrowfold";
+
+    /// The text to show, its "@1", "@2", ... filled with the arguments.
+    template <class... Args>
+    std::string intllib(std::string_view text, const Args&... args) const {
+        return translate(text, args...);
+    }
+
     /// Writes "[tarrowfold] " and the message to the log, when the level is at most the threshold.
     void print(int level, std::string_view message) const { village_log_.print(level, message); }
     const VillageLog& village_log() const { return village_log_; }
@@ -59,8 +69,10 @@ public:
 
     /// One in p: the chance of a sapling around a village, by the sapling's node; 25 for those not listed.
     int sapling_probability(ContentId sapling) const;
-    /// The world map's background.
-    const std::string& map_background_image() const { return map_background_image_; }
+    /// The world map's background; empty for none.
+    std::string MAP_BACKGROUND_IMAGE;  // NOLINT(readability-identifier-naming): the name other packages know
+    /// The crops that farms grow, where a crop package is installed to give them.
+    std::vector<std::string> fruit_list;
 
     /// The catalogue's buildings by number, and the ways out of them by building.
     Buildings BUILDINGS;  // NOLINT(readability-identifier-naming): the name other packages know
@@ -91,11 +103,11 @@ public:
 
 private:
     void set_sapling_probabilities();
+    void set_map_background();
 
     VillageLog village_log_;
     VillageNoise noise_;
     std::map<ContentId, int> sapling_probability_;
-    std::string map_background_image_;
     std::unique_ptr<VillageTableWriter> writer_;
 };
 

@@ -71,3 +71,21 @@ TEST(VillageTable, KeepsTheWholeFileWhenOneVillageInItIsDamaged) {
 
 }  // namespace
 }  // namespace tessalune::tarrowfold
+
+namespace tessalune::tarrowfold {
+namespace {
+
+TEST(VillagePackage, KnowsTheBaseGamesSaplingsAndTheMapsBackground) {
+    TestWorld game;
+    const auto& villages = game.package<Tarrowfold>();
+    EXPECT_EQ(villages.sapling_probability(game->content.id("default:junglesapling")), 40);
+    EXPECT_EQ(villages.sapling_probability(game->content.id("default:pine_sapling")), 30);
+    EXPECT_EQ(villages.sapling_probability(game->content.id("default:acacia_sapling")), 25);
+    EXPECT_EQ(villages.MAP_BACKGROUND_IMAGE, "default_grass.png");
+    EXPECT_TRUE(villages.fruit_list.empty());
+    EXPECT_EQ(plain_text(villages.intllib("CHANGING HEIGHT from @1 to @2.", 3, 8)),
+              "CHANGING HEIGHT from 3 to 8.");
+}
+
+}  // namespace
+}  // namespace tessalune::tarrowfold
