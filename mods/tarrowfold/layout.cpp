@@ -408,7 +408,7 @@ void generate_village(VillageRecord& village, const VillageNoise& noise, const L
         return;
     }
     VillageDesign& design = context.design;
-    static const VillageType no_type;
+    const VillageType no_type;
     const VillageType* found = design.village_type(village.village_type);
     const VillageType& type = found ? *found : no_type;
     const int spacing = std::max(type.space_between_buildings, 1);
