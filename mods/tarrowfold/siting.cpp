@@ -197,7 +197,7 @@ std::optional<VillageRecord> house_in_one_mapchunk(Pos corner, int side, const S
     return house;
 }
 
-void house_in_mapchunk_mark_intersection(std::vector<VillageRecord*> others, VillageRecord& house,
+void house_in_mapchunk_mark_intersection(const std::vector<VillageRecord*>& others, VillageRecord& house,
                                          const VillageNoise& noise, const SitingContext& context) {
     if (house.to_add_data.bpos.empty()) {
         house.areas_intersect = true;
@@ -285,6 +285,7 @@ std::vector<VillageRecord> houses_in_mapchunk(Pos corner, int side, const Siting
             }
             const auto pointers = [](std::vector<VillageRecord>& records) {
                 std::vector<VillageRecord*> all;
+                all.reserve(records.size());
                 for (VillageRecord& record : records) {
                     all.push_back(&record);
                 }

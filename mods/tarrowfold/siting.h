@@ -42,7 +42,7 @@ std::optional<VillageRecord> house_in_one_mapchunk(Pos corner, int side, const S
 
 /// Marks `house` when it stands too close to one of `others` or in a village's blend ring; a lone house it is
 /// too close to is marked too.
-void house_in_mapchunk_mark_intersection(std::vector<VillageRecord*> others, VillageRecord& house,
+void house_in_mapchunk_mark_intersection(const std::vector<VillageRecord*>& others, VillageRecord& house,
                                          const VillageNoise& noise, const SitingContext& context);
 
 /// The lone houses that the chunk is to place. Each candidate is judged against the villages and candidates
