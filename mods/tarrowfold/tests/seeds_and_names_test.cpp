@@ -68,6 +68,12 @@ TEST(Names, SayWhatKindOfBuildingALoneHouseIs) {
     EXPECT_EQ(name_of(4), drawn);
 }
 
+TEST(Configuration, APlotCostsItsBuildingsPriceElseItsTypesElseTwoGoldIngots) {
+    EXPECT_EQ(plot_price("church"), "default:goldblock 10");
+    EXPECT_EQ(plot_price("church", "default:dirt 3"), "default:dirt 3");
+    EXPECT_EQ(plot_price("lighthouse"), "default:gold_ingot 2");
+}
+
 TEST(VillageLog, WritesOnlyUpToItsThresholdAndNeverToStandardOutput) {
     std::vector<std::string> lines;
     const Log log([&](LogLevel, std::string_view line) { lines.emplace_back(line); }, LogLevel::info);
