@@ -117,7 +117,7 @@ int Mover::body_height() const {
 }
 
 MobWorldInteraction::MobWorldInteraction(const Services& services)
-    : Package(services), trader_textures_(packages.find<TraderTextures>()) {
+    : Package(services), mob_basics_(packages.find<MobBasics>()) {
     for (const auto& [name, value] : furniture) {
         can_get_through.emplace(name, value);
     }

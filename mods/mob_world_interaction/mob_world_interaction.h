@@ -112,13 +112,13 @@ struct FrontDoorResult {
 
 /// The outside creature package that dresses its creatures: told when a villager lies down with nothing in
 /// its hands. Absent in the game.
-class TraderTextures {
+class MobBasics {
 public:
     virtual void update_texture(Walker& walker, std::string_view mob_kind,
                                 const std::vector<std::string>& wielded) = 0;
 
 protected:
-    ~TraderTextures() = default;
+    ~MobBasics() = default;
 };
 
 class MobWorldInteraction : public Package {
@@ -179,7 +179,7 @@ public:
     bool is_door_step(NodeRecord node) const;
 
 private:
-    TraderTextures* trader_textures_ = nullptr;
+    MobBasics* mob_basics_ = nullptr;
 };
 
 /// The ground just outside a building's front, where its paths out end, from 1.

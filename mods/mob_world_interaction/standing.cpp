@@ -114,9 +114,9 @@ std::optional<LyingPlace> MobWorldInteraction::sleep_on_bed(Walker& walker, BedP
     }
     body->set_yaw(radians(yaw));
     body->set_position(lying.offset(0, lying_height, 0));
-    if (trader_textures_) {
+    if (mob_basics_) {
         // Nothing in its hands while it sleeps.
-        trader_textures_->update_texture(walker, "trader", {});
+        mob_basics_->update_texture(walker, "trader", {});
     }
     set_animation(walker, "sleep");
     walker.trader_uses = Walker::BedUse{bed.pos, facing};

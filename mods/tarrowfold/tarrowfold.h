@@ -20,6 +20,19 @@
 
 namespace tessalune::tarrowfold {
 
+/// The outside snow package, which lays snow over land: the nodes it covers, and with what. Absent in the
+/// game.
+class Moresnow {
+public:
+    /// Snow laid on `node` becomes `cover`.
+    virtual void set_snow_cover(ContentId node, ContentId cover) = 0;
+    /// Its own id for air: nothing is laid there.
+    virtual ContentId c_air() const = 0;
+
+protected:
+    ~Moresnow() = default;
+};
+
 class Tarrowfold : public Package {
 public:
     explicit Tarrowfold(const Services& services);
@@ -85,6 +98,13 @@ public:
 
     /// The content id of the village road, for writing roads in bulk.
     ContentId road_node = ignore_id;
+    /// The plot marker's form, on a right click (no form name and no fields) and for the input that the
+    /// engine addresses to the marker. Does nothing until the form is set up.
+    std::function<void(Pos pos, std::string_view formname, const Fields& fields, Actor& player)>
+        plotmarker_formspec;
+    /// What a mob spawner tells of its bed, on a right click.
+    std::function<void(Pos pos, Node node, Actor& clicker, ItemStack& stack, const PointedThing& pointed)>
+        mob_spanwer_on_rightclick;
 
     /// Gives a building read from `full_file_name` its beds, places to stand, front doors, workplaces and
     /// entrances, searching for the ways out that the path info lacks.

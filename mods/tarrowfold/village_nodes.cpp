@@ -19,12 +19,30 @@ NodeSounds sounds_of(const Content& content, std::string_view name) {
     return def ? def->sounds : NodeSounds{};
 }
 
+/// How the village's nodes look and sound, by the farmland that the installed packages give.
+struct Farmland {
+    std::string overlay, desert_base;
+    std::string_view gravel, soil;
+};
+
+Farmland farmland(const Content& content) {
+    if (content.find_node("farming:soil_wet")) {
+        return {"farming_soil_wet.png", "default_desert_sand.png", "default:gravel", "farming:soil_wet"};
+    }
+    // The node set of another game, where it stands in for the base game's.
+    if (content.find_node("mcl_farming:soil_wet")) {
+        return {"mcl_farming_farmland_wet.png", "default_dirt.png", "mcl_core:gravel",
+                "mcl_farming:soil_wet"};
+    }
+    return {"farming_soil.png", "default_desert_sand.png", "default:gravel", "farming:soil"};
+}
+
 }  // namespace
 
 void Tarrowfold::register_village_nodes() {
-    const bool wet_farmland = content.find_node("farming:soil_wet") != nullptr;
-    const std::string overlay = wet_farmland ? "farming_soil_wet.png" : "farming_soil.png";
-    const NodeSounds soil_sounds = sounds_of(content, wet_farmland ? "farming:soil_wet" : "farming:soil");
+    const Farmland land = farmland(content);
+    const std::string& overlay = land.overlay;
+    const NodeSounds soil_sounds = sounds_of(content, land.soil);
 
     content.register_node("tarrowfold:road",
                           {.description = intllib("Village Road"), .groups = {{"crumbly", 2}}},
@@ -35,9 +53,12 @@ void Tarrowfold::register_village_nodes() {
                               .paramtype2 = Param2::facedir,
                               .node_box = fixed_box({{-0.5, -0.5, -0.5}, {0.5, 0.5 - road_sunk, 0.5}}),
                               .is_ground_content = false,
-                              .sounds = sounds_of(content, "default:gravel"),
+                              .sounds = sounds_of(content, land.gravel),
                           });
     road_node = content.node("tarrowfold:road").id;
+    if (auto* snow = packages.find<Moresnow>()) {
+        snow->set_snow_cover(road_node, snow->c_air());
+    }
 
     content.register_node(
         "tarrowfold:soil",
@@ -58,7 +79,7 @@ void Tarrowfold::register_village_nodes() {
                                       {"soil", 3},
                                       {"wet", 1}}},
                           {
-                              .tiles = {"default_desert_sand.png^" + overlay, "default_desert_sand.png"},
+                              .tiles = {land.desert_base + "^" + overlay, land.desert_base},
                               .drop = "default:desert_sand",
                               .sounds = soil_sounds,
                           });
@@ -110,6 +131,16 @@ void Tarrowfold::register_village_nodes() {
         const NodeMeta& meta = world.meta(pos);
         return meta.get_string("village_id").empty() || meta.get_int("plot_nr") <= 0;
     };
+    plot_marker.on_rightclick = [this](Pos pos, Node, Actor& clicker, ItemStack&, const PointedThing&) {
+        if (plotmarker_formspec) {
+            plotmarker_formspec(pos, {}, Fields{}, clicker);
+        }
+    };
+    plot_marker.on_receive_fields = [this](Pos pos, const Fields& fields, Player& sender) {
+        if (plotmarker_formspec) {
+            plotmarker_formspec(pos, {}, fields, sender);
+        }
+    };
     content.register_node("tarrowfold:plotmarker", plot_marker);
 
     content.register_node("tarrowfold:mob_workplace_marker",
@@ -131,6 +162,12 @@ void Tarrowfold::register_village_nodes() {
             .tiles = {"wool_cyan.png^beds_bed_fancy.png", "wool_blue.png^doors_door_wood.png"},
             .diggable = false,
             .is_ground_content = false,
+            .on_rightclick =
+                [this](Pos pos, Node node, Actor& clicker, ItemStack& stack, const PointedThing& pointed) {
+                    if (mob_spanwer_on_rightclick) {
+                        mob_spanwer_on_rightclick(pos, node, clicker, stack, pointed);
+                    }
+                },
         });
 
     if (!config.use_normal_unsafe_lava) {

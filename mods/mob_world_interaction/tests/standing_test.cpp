@@ -9,7 +9,7 @@ namespace {
 
 /// A body to pose, and the outside package that dresses it, which notes each call.
 struct Dummy : Entity {};
-struct Wardrobe : Package, TraderTextures {
+struct Wardrobe : Package, MobBasics {
     explicit Wardrobe(const Services& services) : Package(services) {
         objects.register_entity<Dummy>("wardrobe:dummy");
     }

@@ -94,3 +94,37 @@ TEST_F(VillageNodes, TheWorkplaceMarkerIsAMarkOnTheFloorThatOneWalksOver) {
 
 }  // namespace
 }  // namespace tessalune::tarrowfold
+
+namespace tessalune::tarrowfold {
+namespace {
+
+struct Snowfall : Package, Moresnow {
+    explicit Snowfall(const Services& services) : Package(services) {}
+    void set_snow_cover(ContentId node, ContentId cover) override { covers.emplace_back(node, cover); }
+    ContentId c_air() const override { return air_id; }
+    std::vector<std::pair<ContentId, ContentId>> covers;
+};
+
+TEST(VillageRoad, IsLeftBareByTheSnowPackage) {
+    TestWorld game{{}, game_with(package_entry<Snowfall>("moresnow"))};
+    EXPECT_THAT(game.package<Snowfall>().covers,
+                testing::ElementsAre(std::pair{game->content.id("tarrowfold:road"), air_id}));
+}
+
+TEST_F(VillageNodes, APlotMarkerOpensItsFormAndASpawnerTellsOfItsBed) {
+    std::vector<std::string> heard;
+    villages.plotmarker_formspec = [&](Pos pos, std::string_view, const Fields&, Actor& player) {
+        heard.push_back(fmt::format("form at {} {} for {}", pos.x, pos.y, player.player_name()));
+    };
+    villages.mob_spanwer_on_rightclick = [&](Pos pos, Node, Actor&, ItemStack&, const PointedThing&) {
+        heard.push_back(fmt::format("spawner at {}", pos.x));
+    };
+    game.set_node({2, 0, 2}, "tarrowfold:plotmarker");
+    game.set_node({0, 0, 2}, "tarrowfold:mob_spawner");
+    ann.click({2, 0, 2});
+    ann.click({0, 0, 2});
+    EXPECT_THAT(heard, testing::ElementsAre("form at 2 0 for ann", "spawner at 0"));
+}
+
+}  // namespace
+}  // namespace tessalune::tarrowfold
