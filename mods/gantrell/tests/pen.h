@@ -45,7 +45,9 @@ private:
                                                       {"attack", {"pen_attack"}}}});
         kit.register_entity("pen:roamer", {.properties = body(), .logic = default_brain});
         // Moved by nothing but its velocity and the tests.
-        kit.register_entity("pen:ghost", {.properties = body(false), .logic = waits, .physics = no_physics});
+        kit.register_entity(
+            "pen:ghost",
+            {.properties = body(false), .logic = waits, .physics = no_physics, .attack = Attack{{}, 1.5}});
         kit.register_entity(
             "pen:diver",
             {.properties = body(), .logic = [](KitEntity& self) { self.vitals(); }, .lung_capacity = 3});
