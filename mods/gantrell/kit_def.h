@@ -52,6 +52,8 @@ struct KitDef {
 
     /// Runs every step after sensing and before the queues. Without one, the step is physics alone.
     Brain logic;
+    /// The older name of `logic`, which it stands in for when `logic` is empty.
+    Brain brainfunc;
     /// Runs first in every step; if empty, the kit's `physics`. One that moves by other means gives
     /// `no_physics`.
     Brain physics;
@@ -81,7 +83,8 @@ struct KitDef {
 
     /// Variants, one chosen for each entity; if empty, the properties' textures.
     std::vector<std::string> textures;
-    /// Of several under one name, each start draws one.
+    /// Of several under one name, each start draws one. The engine's `blend` is the seconds of blending
+    /// that such a spec calls `frame_blend`.
     std::map<std::string, std::vector<Animation>, std::less<>> animation;
     /// Of several under one key, each playing draws one.
     std::map<std::string, std::vector<KitSound>, std::less<>> sounds;

@@ -17,7 +17,7 @@ KitEntity::KitEntity(Gantrell& kit, const KitDef& def)
     : Services(kit),
       kit(kit),
       def(def),
-      logic(def.logic),
+      logic(def.logic ? def.logic : def.brainfunc),
       physics(def.physics),
       view_range(def.view_range),
       max_hp(def.max_hp),

@@ -134,6 +134,7 @@ public:
     const MoveResult* colinfo = nullptr;
     /// Its velocity at the end of the last step.
     Vec3 lastvelocity;
+    /// A behaviour may replace the brain, as dying does; the brain may not replace itself while it runs.
     Brain logic, physics;
     std::vector<HighEntry> hqueue;
     std::vector<BehaviourRef> lqueue;

@@ -115,3 +115,37 @@ TEST_F(Field, EveryTurnGoesThroughTheReplaceableTurnAtMostItsRate) {
 
 }  // namespace
 }  // namespace tessalune::gantrell
+
+namespace tessalune::gantrell {
+namespace {
+
+TEST_F(Field, DrivingTurnsTowardTheTargetAndGoesForward) {
+    KitEntity& ghost = spawn("pen:ghost", {0, 0, 0});
+    bool arrived = false;
+    ghost.logic = [&arrived](KitEntity& self) { arrived = drive_to_pos(self, {3, 0, -2}, 2, 6); };
+    EXPECT_TRUE(game.step_until([&] { return arrived; }, 5));
+    EXPECT_TRUE(isnear2d(ghost.position(), {3, 0, -2}, 0.2));
+}
+
+TEST_F(Field, SpawnPlacesLieOnTheGroundAwayFromPlayersAndCrowds) {
+    game.fill({{-40, -12, -40}, {40, -1, 40}}, "default:stone");
+    int found = 0;
+    for (int tries = 0; tries < 20; ++tries) {
+        if (const auto spot = kit.get_spawn_pos_abr(step_seconds, 0.01, 10, 1, 0.5)) {
+            ++found;
+            EXPECT_DOUBLE_EQ(spot->pos.y, -0.5);
+            EXPECT_NEAR(distance(spot->pos.with_y(0), ann->position().with_y(0)), 10, 1e-9);
+            EXPECT_FALSE(spot->liquid);
+        }
+    }
+    EXPECT_EQ(found, 20) << "certain, with the chance 1 and an attempt due at every step";
+
+    for (int count = 0; count < 3; ++count) {
+        spawn("pen:ghost", ann->position().offset(count, 0, 2));
+    }
+    EXPECT_FALSE(kit.get_spawn_pos_abr(step_seconds, 0.01, 10, 1, 1)) << "a crowd refuses all";
+    EXPECT_FALSE(kit.get_spawn_pos_abr(step_seconds, 1000, 10, 1, 0)) << "an attempt is due once in so long";
+}
+
+}  // namespace
+}  // namespace tessalune::gantrell
