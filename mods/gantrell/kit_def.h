@@ -83,8 +83,8 @@ struct KitDef {
 
     /// Variants, one chosen for each entity; if empty, the properties' textures.
     std::vector<std::string> textures;
-    /// Of several under one name, each start draws one. The engine's `blend` is the seconds of blending
-    /// that such a spec calls `frame_blend`.
+    /// Of several under one name, each start draws one. The seconds of blending, which some animation
+    /// tables call `frame_blend`, are the engine's `blend`.
     std::map<std::string, std::vector<Animation>, std::less<>> animation;
     /// Of several under one key, each playing draws one.
     std::map<std::string, std::vector<KitSound>, std::less<>> sounds;

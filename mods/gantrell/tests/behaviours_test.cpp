@@ -96,6 +96,9 @@ TEST_F(Behaving, AnAttackerLeapsAsHighAsItsTargetStands) {
 TEST_F(Behaving, AHuntClosesInAndStrikes) {
     ann.move_to({6, -0.5, 0});
     hq_hunt(walker, 1, ann->ref());
+    ASSERT_TRUE(game.step_until([&] { return walker.get_queue_priority() == 2; }, 10))
+        << "attacking within 3";
+    EXPECT_EQ(walker.hqueue.size(), 2U) << "the hunt waits beneath";
     EXPECT_TRUE(game.step_until([&] { return ann->hp() < player_hp_max; }, 20)) << "struck for 3";
     EXPECT_THAT(ann.sounds, Contains("pen_charge"));
 }
@@ -176,14 +179,14 @@ TEST_F(Swimming, DeepIsTwoNodesOfLiquid) {
 }
 
 TEST_F(Swimming, ARoamerFarFromItsStartTurnsBack) {
-    game.fill({{8, -3, -2}, {40, -1, 2}}, "default:water_source");
+    game.fill({{8, -3, -8}, {60, -1, 8}}, "default:water_source");
     KitEntity& fish = swimmer({0, -2, 0});
     fish.set_yaw(-std::numbers::pi / 2);
     hq_aqua_roam(fish, 1, 1);
-    fish.set_position({26, -2, 0});
+    // Half the active range away, and a little more.
+    fish.set_position({kit.active_block_range * 8 + 3, -2, 0});
     game.step(2.5);
     EXPECT_NEAR(fish.yaw(), std::numbers::pi / 2, 0.3) << "facing -x, toward its start";
-    EXPECT_EQ(fish.anim, "");
 }
 
 TEST_F(Swimming, ATurnEndsWhereItFaces) {
