@@ -137,7 +137,7 @@ void hq_aqua_turn(KitEntity& self, double priority, double target_yaw, double sp
         priority);
 }
 
-void hq_aqua_attack(KitEntity& self, double priority, ObjectRef target, double speed) {
+void hq_aqua_attack(KitEntity& self, double priority, const ObjectRef& target, double speed) {
     const Box box = target ? target->properties->collision_box : Box{};
     self.queue_high(
         [priority, target, speed, box, last_cell = Pos{}, first = true](KitEntity& self) mutable {

@@ -76,7 +76,7 @@ void lq_dumbjump(KitEntity& self, double height, std::string animation = "stand"
 void lq_jumpout(KitEntity& self);
 void lq_freejump(KitEntity& self);
 /// Leaps at the target and strikes it with `attack` if its reach meets the target's box in the air.
-void lq_jumpattack(KitEntity& self, double height, ObjectRef target);
+void lq_jumpattack(KitEntity& self, double height, const ObjectRef& target);
 /// A quarter roll about z over ten steps.
 void lq_fallover(KitEntity& self);
 /// Walks or jumps into the cell, then idles for a whole number of seconds from half the idle time up.
@@ -87,20 +87,20 @@ void dumbstep(KitEntity& self, double height, Vec3 pos, double speed_factor = 1,
 /// Steps at random into reachable cells, pausing between. Never finishes.
 void hq_roam(KitEntity& self, double priority);
 /// At priority 0, keeps within 3 of the target while it exists.
-void hq_follow0(KitEntity& self, ObjectRef target);
-void hq_follow(KitEntity& self, double priority, ObjectRef target);
+void hq_follow0(KitEntity& self, const ObjectRef& target);
+void hq_follow(KitEntity& self, double priority, const ObjectRef& target);
 /// Finishes within 3 of the goal.
 void hq_goto(KitEntity& self, double priority, Vec3 goal);
 /// Waits up to 6 s or until the threat is within 8, says "scared", and flees until it is 1.1 view ranges
 /// away.
-void hq_runfrom(KitEntity& self, double priority, ObjectRef threat);
-void hq_hunt(KitEntity& self, double priority, ObjectRef target);
+void hq_runfrom(KitEntity& self, double priority, const ObjectRef& threat);
+void hq_hunt(KitEntity& self, double priority, const ObjectRef& target);
 /// Says "warn" now and then; hunts a target that comes within 4 or stays for 12 s, and remembers its
 /// name as "hate".
-void hq_warn(KitEntity& self, double priority, ObjectRef target);
+void hq_warn(KitEntity& self, double priority, const ObjectRef& target);
 /// At priority 100: falls over, stops thinking, and is removed after 5 s.
 void hq_die(KitEntity& self);
-void hq_attack(KitEntity& self, double priority, ObjectRef target);
+void hq_attack(KitEntity& self, double priority, const ObjectRef& target);
 /// Looks for land around it, ring by ring, and swims to it; dies when none lies within its view range.
 void hq_liquid_recovery(KitEntity& self, double priority);
 /// Swims toward the goal, jumping out where the shore rises, and finishes on the ground.
@@ -108,7 +108,7 @@ void hq_swimto(KitEntity& self, double priority, Vec3 goal);
 /// Swims about its starting place, turning from obstacles, the surface and the floor.
 void hq_aqua_roam(KitEntity& self, double priority, double speed);
 void hq_aqua_turn(KitEntity& self, double priority, double target_yaw, double speed);
-void hq_aqua_attack(KitEntity& self, double priority, ObjectRef target, double speed);
+void hq_aqua_attack(KitEntity& self, double priority, const ObjectRef& target, double speed);
 
 /// Whether it stands in liquid at least two nodes deep.
 bool is_in_deep(const World& world, const ObjectRef& thing);

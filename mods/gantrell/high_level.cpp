@@ -63,7 +63,7 @@ void hq_roam(KitEntity& self, double priority) {
         priority);
 }
 
-void hq_follow0(KitEntity& self, ObjectRef target) {
+void hq_follow0(KitEntity& self, const ObjectRef& target) {
     self.queue_high(
         [target](KitEntity& self) {
             if (!exists(target)) {
@@ -94,7 +94,7 @@ void hq_follow0(KitEntity& self, ObjectRef target) {
         0);
 }
 
-void hq_follow(KitEntity& self, double priority, ObjectRef target) {
+void hq_follow(KitEntity& self, double priority, const ObjectRef& target) {
     self.queue_high(
         [target](KitEntity& self) {
             if (!is_alive(target)) {
@@ -127,7 +127,7 @@ void hq_goto(KitEntity& self, double priority, Vec3 goal) {
         priority);
 }
 
-void hq_runfrom(KitEntity& self, double priority, ObjectRef threat) {
+void hq_runfrom(KitEntity& self, double priority, const ObjectRef& threat) {
     self.queue_high(
         [threat, alert = alert_seconds, alerted = false](KitEntity& self) mutable {
             if (!is_alive(threat)) {
@@ -156,7 +156,7 @@ void hq_runfrom(KitEntity& self, double priority, ObjectRef threat) {
         priority);
 }
 
-void hq_hunt(KitEntity& self, double priority, ObjectRef target) {
+void hq_hunt(KitEntity& self, double priority, const ObjectRef& target) {
     self.queue_high(
         [target, priority](KitEntity& self) {
             if (!is_alive(target)) {
@@ -179,7 +179,7 @@ void hq_hunt(KitEntity& self, double priority, ObjectRef target) {
         priority);
 }
 
-void hq_warn(KitEntity& self, double priority, ObjectRef target) {
+void hq_warn(KitEntity& self, double priority, const ObjectRef& target) {
     self.queue_high(
         [target, priority, first = true, warned = 0.0, next_warning = 0.0](KitEntity& self) mutable {
             if (!is_alive(target)) {
@@ -226,7 +226,7 @@ void hq_die(KitEntity& self) {
         death_priority);
 }
 
-void hq_attack(KitEntity& self, double priority, ObjectRef target) {
+void hq_attack(KitEntity& self, double priority, const ObjectRef& target) {
     self.queue_high(
         [target](KitEntity& self) {
             if (!is_alive(target)) {

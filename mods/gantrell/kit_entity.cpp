@@ -114,7 +114,9 @@ void KitEntity::stepfunc(double seconds, const MoveResult* collision) {
             run_sensors();
         }
         logic(*this);
-        execute_queues();
+        if (!is_removed()) {
+            execute_queues();
+        }
     }
     lastvelocity = velocity();
     time_total += dtime;

@@ -119,7 +119,7 @@ void lq_freejump(KitEntity& self) {
     queue_jump(self, freejump_lift, freejump_top, true);
 }
 
-void lq_jumpattack(KitEntity& self, double height, ObjectRef target) {
+void lq_jumpattack(KitEntity& self, double height, const ObjectRef& target) {
     const Box box = target ? target->properties->collision_box : Box{};
     self.queue_low([height, target, box, leapt = false](KitEntity& self) mutable {
         if (!is_alive(target)) {

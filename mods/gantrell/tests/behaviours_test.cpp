@@ -6,7 +6,6 @@ namespace tessalune::gantrell {
 namespace {
 
 using testing::Contains;
-using testing::Not;
 
 struct Behaving : Field {
     Behaving() { game.step(0.5); }
