@@ -49,9 +49,6 @@ void KitEntity::actfunc(const Value& state, double seconds_away) {
     if (!first) {
         memory = state["memory"];
     }
-    if (state["hp"].number()) {
-        hp = *state["hp"].number();
-    }
     if (state["texture_no"].number()) {
         texture_no = state["texture_no"].int_or(1);
     }
@@ -71,7 +68,9 @@ void KitEntity::actfunc(const Value& state, double seconds_away) {
         remove();
     }
 
-    if (!state["hp"].number()) {
+    // A saved 0 stays 0: what it means is for the brain to decide.
+    hp = state["hp"].number_or(max_hp);
+    if (!std::isfinite(hp)) {
         hp = max_hp;
     }
     armor_groups = def.armor_groups.with({{"immortal", 1}});
