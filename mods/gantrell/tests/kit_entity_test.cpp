@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "mods/gantrell/tests/pen.h"
 
 namespace tessalune::gantrell {
@@ -118,6 +120,13 @@ TEST_F(Field, MemoryHealthAndVariantSurviveASave) {
     EXPECT_THAT(spawn("pen:painted", {4, 0, 0}, lost).texture_no,
                 testing::Optional(testing::AllOf(testing::Ge(1), testing::Le(3))))
         << "a variant that the list lacks is drawn anew";
+
+    KitEntity& damaged =
+        spawn("pen:painted", {5, 0, 0},
+              Value::map({{"memory", "lost"}, {"hp", std::numeric_limits<double>::infinity()}}));
+    EXPECT_EQ(damaged.hp, 10) << "a health that is no number is its most";
+    EXPECT_TRUE(damaged.memory.is_map() && damaged.memory.entries().empty()) << "a first activation";
+    EXPECT_TRUE(damaged.texture_no);
 
     KitEntity& plain = spawn("pen:plain", {6, 0, 0});
     EXPECT_FALSE(plain.texture_no);
