@@ -38,6 +38,16 @@ struct KitSound {
     std::optional<Draw> gain, fade, pitch;
 };
 
+/// One animation of the table: the frames from `range.first` to `range.last`.
+struct AnimationSpec {
+    FrameRange range;
+    /// Frames a second.
+    double speed = 15;
+    /// Seconds over which the previous pose fades out.
+    double frame_blend = 0;
+    bool loop = true;
+};
+
 /// Tool capabilities with a reach.
 struct Attack {
     ToolCapabilities tool;
@@ -83,9 +93,8 @@ struct KitDef {
 
     /// Variants, one chosen for each entity; if empty, the properties' textures.
     std::vector<std::string> textures;
-    /// Of several under one name, each start draws one. The seconds of blending, which some animation
-    /// tables call `frame_blend`, are the engine's `blend`.
-    std::map<std::string, std::vector<Animation>, std::less<>> animation;
+    /// Of several under one name, each start draws one.
+    std::map<std::string, std::vector<AnimationSpec>, std::less<>> animation;
     /// Of several under one key, each playing draws one.
     std::map<std::string, std::vector<KitSound>, std::less<>> sounds;
 };

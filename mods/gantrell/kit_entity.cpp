@@ -181,7 +181,8 @@ void KitEntity::animate(std::string_view name) {
         return;
     }
     anim = name;
-    animation.set(random.pick(entry->second));
+    const AnimationSpec& spec = random.pick(entry->second);
+    animation.set({spec.range, spec.speed, spec.frame_blend, spec.loop});
 }
 
 EffectId KitEntity::make_sound(std::string_view key) {

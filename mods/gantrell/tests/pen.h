@@ -30,7 +30,7 @@ public:
 private:
     static void register_creatures(Gantrell& kit) {
         const Brain waits = [](KitEntity& /*self*/) {};
-        const Animation stand{{1, 20}, 5};
+        const AnimationSpec stand{{1, 20}, 5};
         // A brain that does nothing, so that the tests fill its queues.
         kit.register_entity("pen:walker", {.properties = body(),
                                            .logic = waits,
