@@ -66,14 +66,14 @@ Heading aqua_radar_dumb(const World& world, Vec3 pos, double yaw, double range, 
     return {yaw + pi};
 }
 
-/// Probes anew once the cell ahead changes; true when it queued a turn.
-bool avoid_obstacles(KitEntity& self, double priority, double speed, double range, bool reverse,
-                     Pos& last_cell) {
+/// Probes anew once the cell ahead changes; gives the new heading when it queued a turn to it.
+std::optional<double> avoid_obstacles(KitEntity& self, double priority, double speed, double range,
+                                      bool reverse, Pos& last_cell) {
     const Vec3 stand = get_stand_pos(self);
     const double yaw = self.yaw();
     const Pos cell = get_node_pos(pos_translate2d(stand, yaw, range));
     if (cell == last_cell) {
-        return false;
+        return {};
     }
     last_cell = cell;
     const Heading heading = aqua_radar_dumb(self.world, stand, yaw, range, reverse);
@@ -82,9 +82,9 @@ bool avoid_obstacles(KitEntity& self, double priority, double speed, double rang
     }
     if (heading.yaw != yaw) {
         hq_aqua_turn(self, priority + 1, heading.yaw, speed);
-        return true;
+        return heading.yaw;
     }
-    return false;
+    return {};
 }
 
 }  // namespace
@@ -107,7 +107,9 @@ void hq_aqua_roam(KitEntity& self, double priority, double speed) {
             if (std::exchange(first, false)) {
                 self.animate("def");
             }
-            if (avoid_obstacles(self, priority, speed, speed, true, last_cell)) {
+            if (const auto heading = avoid_obstacles(self, priority, speed, speed, true, last_cell)) {
+                // Kept after the turn, so that it does not turn back into what it avoided.
+                target_yaw = *heading;
                 return false;
             }
             if (self.timer(1)) {

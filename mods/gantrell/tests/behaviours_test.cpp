@@ -188,6 +188,20 @@ TEST_F(Swimming, ARoamerFarFromItsStartTurnsBack) {
     EXPECT_NEAR(fish.yaw(), std::numbers::pi / 2, 0.3) << "facing -x, toward its start";
 }
 
+TEST_F(Swimming, ARoamerKeepsTheHeadingThatTookItClearOfAWall) {
+    game.fill({{-8, -3, 2}, {8, -1, 2}}, "default:stone");
+    KitEntity& fish = swimmer({0, -2, 0});
+    hq_aqua_roam(fish, 1, 1);
+    ASSERT_TRUE(game.step_until([&] { return fish.get_queue_priority() == 2; }, 2))
+        << "turning from the wall";
+    ASSERT_TRUE(game.step_until([&] { return fish.get_queue_priority() == 1; }, 2));
+    const double cleared = fish.yaw();
+    game.step(0.4);
+    EXPECT_NEAR(fish.yaw(), cleared, 0.05) << "it does not swing back toward the wall";
+    EXPECT_LT(yaw_to_dir(cleared).z, 0) << "away from the wall";
+    EXPECT_LT(fish.position().z, 1.5);
+}
+
 TEST_F(Swimming, ATurnEndsWhereItFaces) {
     KitEntity& fish = swimmer({0, -2, 0});
     hq_aqua_turn(fish, 1, 1, 0.5);
