@@ -248,6 +248,9 @@ bool Survey::all_leave_by_one_door() const {
 std::vector<std::string> Survey::faults() const {
     std::vector<std::string> faults;
     std::optional<Pos> front_door;
+    // A square or a pasture is open to the road: its workplaces may lead straight out. A house may not.
+    const bool opens_by_a_door =
+        std::ranges::any_of(workplaces, [](const Walk& walk) { return walk.door.has_value(); });
     for (const auto* walks : {&beds, &workplaces}) {
         for (const Walk& walk : *walks) {
             const std::string what =
@@ -256,8 +259,10 @@ std::vector<std::string> Survey::faults() const {
                 faults.push_back(what + " has no place to stand beside it");
             } else if (walk.path.empty()) {
                 faults.push_back(fmt::format("{} has no way out from {}", what, where(*walk.stand)));
-            } else if (!walk.door) {
+            } else if (!walk.door && (walks == &beds || opens_by_a_door)) {
                 faults.push_back(what + " leads out through no door");
+            } else if (!walk.door) {
+                continue;
             } else if (!front_door) {
                 front_door = walk.door;
             } else if (walk.door->x != front_door->x && walk.door->y != front_door->y &&

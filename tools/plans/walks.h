@@ -33,7 +33,8 @@ struct Survey {
     /// Where one stands just outside the front.
     Pos outside;
 
-    /// Whether every bed and every workplace has a way out through a door that they agree on.
+    /// Whether every bed and every workplace has a way out through a door that they agree on. The workplaces
+    /// of a building without doors, such as a square, may lead straight out.
     bool all_leave_by_one_door() const;
     /// What is wrong, one line for each bed or workplace without its way out.
     std::vector<std::string> faults() const;
