@@ -145,6 +145,98 @@ std::vector<CatalogueRow> catalogue_rows() {
          .weight = {{"medieval", 1}, {"fields", 2}},
          .typ = "field",
          .inh = -1});
+
+    // The pruvo towns: timber between brick corners, slate roofs, a wooden hood over every door.
+    constexpr int pruvo_beds[] = {2, 3, 4, 5, 6};
+    for (int number = 1; number <= 5; ++number) {
+        CatalogueRow house{.scm = "pruvo_house_" + std::to_string(number),
+                           .weight = {{"pruvo", 1}},
+                           .typ = "house",
+                           .inh = pruvo_beds[number - 1]};
+        if (number % 2 == 1) {
+            house.weight["single"] = 1. / 2;
+        }
+        add(std::move(house));
+    }
+    add({.scm = "pruvo_shop_1", .weight = {{"pruvo", 1. / 2}}, .typ = "shop", .inh = -1, .pervillage = 2});
+    add({.scm = "pruvo_shop_2", .weight = {{"pruvo", 1. / 3}}, .typ = "shop", .inh = -1, .pervillage = 2});
+    add({.scm = "pruvo_trader", .weight = {{"pruvo", 1. / 3}}, .typ = "trader", .inh = -1, .pervillage = 1});
+    add({.scm = "pruvo_school", .weight = {{"pruvo", 1. / 3}}, .typ = "school", .inh = -1, .pervillage = 1});
+    add({.scm = "pruvo_townhall",
+         .weight = {{"pruvo", 1. / 4}},
+         .typ = "townhall",
+         .inh = -1,
+         .pervillage = 1});
+    add({.scm = "pruvo_bakery", .weight = {{"pruvo", 1. / 3}}, .typ = "bakery", .inh = -1, .pervillage = 2});
+    add({.scm = "pruvo_cotton_field", .weight = {{"pruvo", 1}}, .typ = "field", .inh = -1});
+
+    // The rest of the log cabin villages, turned like their cabins: fronts towards -z.
+    add({.scm = "logcabin_shed", .weight = {{"logcabin", 1. / 2}}, .typ = "shed", .avoid = "shed"});
+    add({.scm = "logcabin_field", .weight = {{"logcabin", 1. / 2}}, .typ = "field", .inh = -1});
+
+    // Lumberjacks' camps: log walls under straw.
+    for (int number = 1; number <= 3; ++number) {
+        add({.scm = "lumberjack_house_" + std::to_string(number),
+             .weight = {{"lumberjack", 1}},
+             .typ = "lumberjack",
+             .inh = number + 1});
+    }
+    add({.scm = "lumberjack_sawmill",
+         .weight = {{"lumberjack", 1. / 2}},
+         .typ = "sawmill",
+         .inh = -1,
+         .pervillage = 1});
+    add({.scm = "lumberjack_shed", .weight = {{"lumberjack", 1. / 2}}, .typ = "shed", .avoid = "shed"});
+
+    // Charcoal burners: wooden huts round a kiln.
+    add({.scm = "charachoal_hut_1", .weight = {{"charachoal", 1}}, .typ = "hut", .inh = 1});
+    add({.scm = "charachoal_hut_2", .weight = {{"charachoal", 1}}, .typ = "hut", .inh = 2});
+    add({.scm = "charachoal_kiln",
+         .weight = {{"charachoal", 1}},
+         .typ = "charachoal",
+         .inh = -1,
+         .price = "default:copper_ingot 3"});
+    add({.scm = "charachoal_shed", .weight = {{"charachoal", 1. / 2}}, .typ = "shed", .avoid = "shed"});
+
+    // Clay traders: brick under stone, and the pits they dig.
+    add({.scm = "claytrader_hut_1", .weight = {{"claytrader", 1}}, .typ = "hut", .inh = 2});
+    add({.scm = "claytrader_hut_2", .weight = {{"claytrader", 1}}, .typ = "hut", .inh = 1});
+    add({.scm = "claytrader_trader",
+         .weight = {{"claytrader", 1. / 2}},
+         .typ = "trader",
+         .inh = -1,
+         .pervillage = 1});
+    add({.scm = "claytrader_pit_1", .weight = {{"claytrader", 1}}, .typ = "pit"});
+    add({.scm = "claytrader_pit_2", .weight = {{"claytrader", 1}}, .typ = "pit", .avoid = "wet pit"});
+
+    // Travellers' tents, closed by a sleeping mat hung in the door.
+    add({.scm = "tent_small", .weight = {{"tent", 1}}, .typ = "tent", .inh = 1});
+    add({.scm = "tent_1", .weight = {{"tent", 1}}, .typ = "tent", .inh = 2});
+    add({.scm = "tent_2", .weight = {{"tent", 1}}, .typ = "tent", .inh = 2});
+    add({.scm = "tent_campfire", .weight = {{"tent", 1. / 2}}, .typ = "campfire", .pervillage = 1});
+    add({.scm = "tent_wagon", .weight = {{"tent", 1. / 2}}, .typ = "wagon", .avoid = "wagon"});
+
+    // Lone houses only, each with the type that names it and gives its materials.
+    add({.scm = "chateau",
+         .weight = {{"single", 1. / 2}, {"chateau", 1}},
+         .typ = "chateau",
+         .inh = 8,
+         .guests = -2});
+    add({.scm = "trading_post", .weight = {{"single", 1. / 2}, {"trader", 1}}, .typ = "trader", .inh = -1});
+    add({.scm = "sawmill", .weight = {{"single", 1. / 2}, {"sawmill", 1}}, .typ = "sawmill", .inh = -1});
+    add({.scm = "farm_full", .weight = {{"single", 1}, {"farm_full", 1}}, .typ = "farm_full", .inh = 5});
+    add({.scm = "farm_tiny", .weight = {{"single", 1}, {"farm_tiny", 1}}, .typ = "farm_tiny", .inh = 3});
+
+    // Empty plots, for players to build on.
+    const std::map<std::string, double, std::less<>> small_plot = {
+        {"velm", 1. / 8},     {"pruvo", 1. / 8},      {"medieval", 1. / 8},
+        {"logcabin", 1. / 8}, {"lumberjack", 1. / 8}, {"claytrader", 1. / 8}};
+    const std::map<std::string, double, std::less<>> large_plot = {
+        {"velm", 1. / 8}, {"pruvo", 1. / 8}, {"medieval", 1. / 8}};
+    add({.scm = "empty5x5", .weight = small_plot, .typ = "empty5x5"});
+    add({.scm = "empty8x8", .weight = small_plot, .typ = "empty8x8"});
+    add({.scm = "empty6x12", .weight = large_plot, .typ = "empty6x12"});
+    add({.scm = "empty16x16", .weight = {{"pruvo", 1. / 8}, {"medieval", 1. / 8}}, .typ = "empty16x16"});
     return rows;
 }
 
