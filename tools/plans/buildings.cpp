@@ -19,6 +19,10 @@ bool is_plain_name(std::string_view name) {
 
 }  // namespace
 
+std::string_view as_placed(std::string_view name) {
+    return name == "glasspanes:wool_pane" ? "cottages:wool_tent" : name;
+}
+
 Front Building::front() const {
     return !row.orients.empty() && row.orients[0] == 1 ? Front::low_z : Front::low_x;
 }
@@ -46,35 +50,53 @@ std::vector<Building> catalogue_buildings(const std::filesystem::path& root,
 }
 
 Scene scene(const std::vector<Building>& buildings) {
-    Scene scene;
+    // Rows along z, each row further back along x, so that one view from the front takes in them all.
+    constexpr int per_row = 5;
     int width = 0;
     int length = 0;
-    for (const Building& building : buildings) {
-        width = std::max(width, building.schematic.size.x);
-        length += building.schematic.size.z + gap_between;
+    for (std::size_t first = 0; first < buildings.size(); first += per_row) {
+        int row_length = 0;
+        for (std::size_t index = first; index < std::min(buildings.size(), first + per_row); ++index) {
+            row_length += buildings[index].schematic.size.z + gap_between;
+        }
+        length = std::max(length, row_length);
     }
+    int row_depth = 0;
+    for (const Building& building : buildings) {
+        row_depth = std::max(row_depth, building.schematic.size.x + gap_between);
+    }
+    width = row_depth * int((buildings.size() + per_row - 1) / per_row);
+
     constexpr int floor_y = 0;
+    Scene scene;
     scene.requests.push_back(fmt::format(
         R"({{"op": "fill", "min": [{}, {}, {}], "max": [{}, {}, {}], "name": "default:stone"}})",
         -floor_margin, floor_y, -floor_margin, width + floor_margin, floor_y, length + floor_margin));
-    int z = 0;
-    for (const Building& building : buildings) {
+    for (std::size_t index = 0; index < buildings.size(); ++index) {
+        const Building& building = buildings[index];
         const Schematic& schematic = building.schematic;
-        // The ground layer stands on the floor, buried as deep as its row says.
+        const int x = int(index / per_row) * row_depth;
+        int z = 0;
+        for (std::size_t before = index - index % per_row; before < index; ++before) {
+            z += buildings[before].schematic.size.z + gap_between;
+        }
+        // The village ground lies on the floor, and the ground layer in it, buried as deep as its row says.
+        scene.requests.push_back(fmt::format(
+            R"({{"op": "fill", "min": [{}, {}, {}], "max": [{}, {}, {}], "name": "default:dirt_with_grass"}})",
+            x, floor_y + 1, z, x + schematic.size.x - 1, floor_y + 1, z + schematic.size.z - 1));
         const int bottom = floor_y + 1 + building.row.yoff.value_or(0);
         for (const Pos pos : Area{{}, schematic.size.offset(-1, -1, -1)}) {
             const Schematic::Cell& cell = schematic.at(pos);
-            const std::string& name = schematic.names[cell.name];
+            const std::string_view name = as_placed(schematic.names[cell.name]);
             if (name == "air" || !is_plain_name(name)) {
                 continue;
             }
             scene.requests.push_back(
-                fmt::format(R"({{"op": "set_node", "pos": [{}, {}, {}], "name": "{}", "param2": {}}})", pos.x,
-                            bottom + pos.y, z + pos.z, name, cell.param2));
+                fmt::format(R"({{"op": "set_node", "pos": [{}, {}, {}], "name": "{}", "param2": {}}})",
+                            x + pos.x, bottom + pos.y, z + pos.z, name, cell.param2));
         }
-        z += schematic.size.z + gap_between;
     }
-    scene.viewpoint = {-floor_margin - 10, floor_y + 12, length / 2};
+    scene.viewpoint = {-floor_margin - width / 2 - 6, floor_y + 6 + width / 2, length / 2};
     return scene;
 }
 

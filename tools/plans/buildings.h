@@ -22,6 +22,10 @@ struct Building {
     int ground_layer() const;
 };
 
+/// What the villages always put in place of a name that nobody registers, for drawing and setting out
+/// buildings as a village shows them: the tents' wool panes.
+std::string_view as_placed(std::string_view name);
+
 /// Every catalogue row whose name contains one of the patterns, or every row without patterns, with its
 /// schematic from `mods/tarrowfold/schematics/` below `root`. Throws BadData for a row without its source.
 std::vector<Building> catalogue_buildings(const std::filesystem::path& root,

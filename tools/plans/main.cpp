@@ -43,7 +43,11 @@ void draw_sheets(const fs::path& target, const std::vector<plans::Building>& bui
     plans::Looks looks(game.server.content, media_folder());
     media::Sheet sheet;
     for (const plans::Building& building : buildings) {
-        plans::add_plans(sheet, building.row.scm, building.schematic, looks);
+        Schematic shown = building.schematic;
+        for (std::string& name : shown.names) {
+            name = plans::as_placed(name);
+        }
+        plans::add_plans(sheet, building.row.scm, shown, looks);
     }
     fs::path path = target;
     int number = 1;
@@ -98,7 +102,7 @@ int main(int count, char** values) try {
             text += request + "\n";
         }
         replace_file(target, text);
-        fmt::print("--at {},{},{} --look 270,25\n", scene.viewpoint.x, scene.viewpoint.y, scene.viewpoint.z);
+        fmt::print("--at {},{},{} --look 270,35\n", scene.viewpoint.x, scene.viewpoint.y, scene.viewpoint.z);
     }
     return 0;
 } catch (const std::exception& error) {
