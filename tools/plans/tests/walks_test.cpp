@@ -18,6 +18,7 @@ d = doors:door_wood_a param2 1
 h = doors:hidden param2 1
 B = cottages:bed_head
 b = cottages:bed_foot
+W = tarrowfold:mob_workplace_marker
 layer
 fffff
 fffff
@@ -77,6 +78,9 @@ TEST_F(Walks, ABedLeadsOutThroughTheFrontDoorUnlessItHasNoWayOrNoPlaceToStand) {
         EXPECT_THAT(survey_of(door_row).faults(), ::testing::ElementsAre(::testing::HasSubstr(fault)))
             << door_row;
     }
+    // A workshop open to the road may be left without a door; a house may not.
+    EXPECT_THAT(survey_of("....w", "w..Ww").faults(), ::testing::IsEmpty());
+    EXPECT_THAT(survey_of("d...w", "w..Ww").workplaces, ::testing::SizeIs(1));
     // Walled in on every side.
     EXPECT_THAT(survey_of("d..ww", "wwwBw").faults(),
                 ::testing::ElementsAre(::testing::HasSubstr("no place to stand")));
