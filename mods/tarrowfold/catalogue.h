@@ -38,9 +38,9 @@ struct CatalogueRow {
     std::string avoid;
     bool no_rotate = false;
     bool nomirror = false;
-    /// The quarter turns it may take against its road; the first is the side its front faces. Empty: from
-    /// the schematic.
-    std::vector<int> orients;
+    /// The quarter turns it may take against its road; the first is the side its front faces. Without it,
+    /// the schematic's stored turn.
+    std::optional<std::vector<int>> orients;
     /// 1: mirrored along x instead of z, because it is stored turned.
     std::optional<int> axis;
     /// Where a very old text schematic starts.

@@ -69,13 +69,13 @@ std::vector<CatalogueRow> catalogue_rows() {
                         .typ = "hut",
                         .yoff = 0,
                         .inh = logcabin_beds[number - 1],
-                        .orients = {1},
+                        .orients = std::vector{1},
                         .axis = 1});
     }
     const auto add = [&rows](CatalogueRow row) {
-        if (row.orients.empty()) {
+        if (!row.orients) {
             // Drawn with the front door towards -x.
-            row.orients = {0};
+            row.orients = std::vector{0};
         }
         row.yoff = row.yoff.value_or(0);
         rows.push_back(std::move(row));

@@ -24,7 +24,7 @@ std::string_view as_placed(std::string_view name) {
 }
 
 Front Building::front() const {
-    return !row.orients.empty() && row.orients[0] == 1 ? Front::low_z : Front::low_x;
+    return row.orients && !row.orients->empty() && row.orients->front() == 1 ? Front::low_z : Front::low_x;
 }
 
 int Building::ground_layer() const {

@@ -100,8 +100,7 @@ TEST_F(Catalogue, BuildingsFitTheirPlotsAndFaceTheirRoad) {
         if (row.orients == std::vector{1}) {
             EXPECT_EQ(row.axis, 1) << row.scm;
         } else {
-            EXPECT_THAT(row.orients, ::testing::AnyOf(::testing::IsEmpty(), ::testing::ElementsAre(0)))
-                << row.scm;
+            EXPECT_TRUE(!row.orients || row.orients == std::vector{0}) << row.scm;
         }
     }
 }
