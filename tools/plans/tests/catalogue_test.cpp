@@ -106,8 +106,8 @@ TEST_F(Catalogue, BuildingsFitTheirPlotsAndFaceTheirRoad) {
 }
 
 TEST_F(Catalogue, EveryVillageTypeCanFillItsPlotsAndEveryLoneHouseHasATypeToStandFor) {
-    std::set<std::string> types_with_a_free_building;
-    std::set<std::string> types_with_buildings;
+    std::set<std::string, std::less<>> types_with_a_free_building;
+    std::set<std::string, std::less<>> types_with_buildings;
     for (const Building& building : buildings_) {
         const CatalogueRow& row = building.row;
         int types_proper = 0;
@@ -129,7 +129,9 @@ TEST_F(Catalogue, EveryVillageTypeCanFillItsPlotsAndEveryLoneHouseHasATypeToStan
             EXPECT_GE(types_proper, 1) << row.scm;
         }
     }
-    EXPECT_EQ(types_with_a_free_building, types_with_buildings);
+    // A type without a building of its own would build building 1 everywhere.
+    EXPECT_EQ(types_with_buildings, village_types);
+    EXPECT_EQ(types_with_a_free_building, village_types);
 }
 
 }  // namespace
