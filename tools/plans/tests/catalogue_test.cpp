@@ -26,6 +26,10 @@ const std::set<std::string, std::less<>> types_with_work = {
 /// The village types proper, and those only of lone houses.
 const std::set<std::string, std::less<>> village_types = {
     "velm", "pruvo", "medieval", "charachoal", "lumberjack", "claytrader", "logcabin", "tent"};
+/// The least and the greatest size of a village of each type.
+const std::map<std::string, std::pair<int, int>, std::less<>> village_sizes = {
+    {"velm", {20, 40}},       {"pruvo", {30, 70}},      {"medieval", {25, 60}}, {"charachoal", {10, 15}},
+    {"lumberjack", {10, 30}}, {"claytrader", {10, 20}}, {"logcabin", {15, 30}}, {"tent", {5, 20}}};
 const std::set<std::string, std::less<>> lone_house_types = {
     "single", "tower", "chateau", "forge", "tavern", "well", "trader", "sawmill", "farm_tiny", "farm_full"};
 
@@ -88,6 +92,14 @@ TEST_F(Catalogue, BuildingsFitTheirPlotsAndFaceTheirRoad) {
         EXPECT_LE(size.x, 20) << row.scm;
         EXPECT_LE(size.y, 15) << row.scm;
         EXPECT_LE(size.z, 20) << row.scm;
+        // A plot lies wholly in the village's core, which reaches about 1.4 times the village's size from its
+        // middle, beside a road of up to 5 nodes: so in a village of the middle of its type's sizes.
+        for (const auto& [type, sizes] : village_sizes) {
+            if (row.weight.contains(type)) {
+                const double core = 1.4 * (sizes.first + sizes.second) / 2;
+                EXPECT_LE(std::max(size.x, size.z) + 3, core) << row.scm << " in a village of type " << type;
+            }
+        }
         if (row.weight.contains("tent")) {
             EXPECT_THAT((std::array{size.x, size.z}),
                         ::testing::Each(::testing::AllOf(::testing::Ge(3), ::testing::Le(5))))
