@@ -1,3 +1,4 @@
+#include "tools/media/models/model_sheet.h"
 #include "tools/media/models/tests/fixture.h"
 
 namespace tessalune::media {
@@ -112,6 +113,29 @@ model egg
     EXPECT_THAT(bottom(0), IsAt(0, 0, 4));
     EXPECT_THAT(bottom(1), IsAt(0, 0, 4));
     EXPECT_THAT(bottom(41), IsAt(0, -8, 4));
+}
+
+TEST(Model, TheMotionSheetDrawsOnlyTheSelectedModelsThatMove) {
+    const Palette palette(parse_source("ramp red #c03030", "test.palette"));
+    const Inputs inputs{palette,
+                        {parse_source(R"(
+model still
+  block skin 0 0 0  4 4 4
+model wagging
+  bone tail 0 0 0
+    block skin 0 0 0  1 1 4
+  clip wag 1 9
+    turn tail y wave 30
+)",
+                                      "test.models")}};
+    const auto pages_for = [&](std::string_view wanted) {
+        Sheet sheet;
+        draw_clip_sheet(
+            inputs, [&](std::string_view name, const Statement&) { return name == wanted; }, sheet);
+        return sheet.pages().size();
+    };
+    EXPECT_EQ(pages_for("still"), 0u);
+    EXPECT_EQ(pages_for("wagging"), 1u);
 }
 
 TEST(Model, WhatIsAttachedToASocketStandsUprightAtItsPlace) {
