@@ -66,6 +66,9 @@ TEST(Driver, WritesAndReadsWhatPackagesKeep) {
         {R"({"op":"objects","name":"boats:boat"})", R"("yaw":1.5)"},
         {R"({"op":"objects","name":"boats:boat"})", R"("properties":{"visual_size":)"},
         {R"({"op":"objects","name":"boats:boat"})", R"("attached":null)"},
+        {R"({"op":"set_hp","object":2,"hp":5})", "true"},
+        {R"({"op":"objects","name":"boats:boat"})", R"("id":2,"name":"boats:boat",)"},
+        {R"({"op":"objects","name":"boats:boat"})", R"("hp":5,)"},
     };
     for (const auto& [request, expected] : script) {
         EXPECT_THAT(answer(game, request), HasSubstr(expected)) << request;
