@@ -40,7 +40,6 @@ void register_hay(Cottages& cottages) {
         {
             .drawtype = DrawType::nodebox,
             .tiles = {hay_texture},
-            .holds_light = true,
             .paramtype2 = Param2::leveled,
             .node_box = {.type = NodeBox::Type::leveled, .fixed = {full_node_box}},
             .is_ground_content = false,
