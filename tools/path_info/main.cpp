@@ -8,8 +8,10 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/files.h"
+#include "engine/world/schematic.h"
 #include "mods/game.h"
 #include "mods/mob_world_interaction/mob_world_interaction.h"
+#include "mods/tarrowfold/catalogue.h"
 #include "mods/tarrowfold/path_info_file.h"
 #include "mods/tarrowfold/tarrowfold.h"
 #include "tools/harness/harness.h"
@@ -32,31 +34,78 @@ void report_dead_ends(const std::string& key, const std::vector<tarrowfold::Door
     }
 }
 
+/// The catalogue's buildings as their baked files hold them, for a survey while the package cannot yet read
+/// them itself: each stands unturned, set into the ground as its row says.
+tarrowfold::Buildings catalogue_as_baked() {
+    constexpr std::string_view bed_heads[] = {"cottages:bed_head", "beds:bed_top", "beds:fancy_bed_top",
+                                              "cottages:sleeping_mat_head"};
+    tarrowfold::Buildings buildings;
+    int number = 0;
+    for (const tarrowfold::CatalogueRow& row : tarrowfold::catalogue_rows()) {
+        const Schematic schematic = Schematic::load(row.scm + ".vxm");
+        tarrowfold::Building& building = buildings[++number];
+        village_records::BuildingRecord& record = building.data;
+        record.size = schematic.size;
+        record.scm_data_cache = village_records::CellGrid(schematic.size);
+        record.orients = row.orients.value_or(std::vector<int>{0});
+        record.yoff = row.yoff.value_or(0);
+        for (int z = 0; z < schematic.size.z; ++z) {
+            for (int y = 0; y < schematic.size.y; ++y) {
+                for (int x = 0; x < schematic.size.x; ++x) {
+                    const Schematic::Cell& cell = schematic.at({x, y, z});
+                    const std::string& name = schematic.names.at(cell.name);
+                    if (name == "air") {
+                        continue;
+                    }
+                    const std::uint16_t index = record.name_index(name);
+                    record.scm_data_cache.set({x, y, z}, {index, cell.param2});
+                    if (std::ranges::find(bed_heads, name) != std::end(bed_heads)) {
+                        record.bed_list.push_back({{x, y, z}, cell.param2, index});
+                    }
+                }
+            }
+        }
+        building.short_file_name = "tarrowfold/schems/" + row.scm;
+    }
+    return buildings;
+}
+
 }  // namespace
 
 // What can still escape here, such as running out of memory, may end the program.
 int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     std::string output = TESSALUNE_ROOT "/mods/tarrowfold/media/tarrowfold_path_info.data";
+    bool survey = false;
     CLI::App program("Writes the ways out of the village buildings for the village generator to ship.");
     program.add_option("file", output, "Where to write them");
+    program.add_flag("--survey", survey,
+                     "Only tell which beds and workplaces of the baked buildings lead nowhere");
     CLI11_PARSE(program, argc, argv);
 
     try {
-        // Only what the program writes is for the reader; the searches' own notes stay quiet.
-        Harness game(game_packages(), {}, [](LogLevel level, std::string_view line) {
-            if (level >= LogLevel::warning) {
+        // Writing, only what the program writes is for the reader; a survey shows the searches' own notes.
+        HarnessOptions options;
+        if (survey) {
+            options.settings.emplace_back("log_level=info");
+        }
+        Harness game(game_packages(), options, [survey](LogLevel level, std::string_view line) {
+            if (survey || level >= LogLevel::warning) {
                 std::cerr << line << '\n';
             }
         });
         auto& villages = game.package<tarrowfold::Tarrowfold>();
         auto& paths = game.package<mob_world_interaction::MobWorldInteraction>();
-        const tarrowfold::PathInfo searched =
-            tarrowfold::search_path_info(villages.BUILDINGS, paths, game->log, villages.village_log());
+        const tarrowfold::PathInfo searched = tarrowfold::search_path_info(
+            survey ? catalogue_as_baked() : villages.BUILDINGS, paths, game->log, villages.village_log());
         for (const auto& [key, doors] : searched) {
             report_dead_ends(key, doors);
         }
-        replace_file(output, tarrowfold::write_path_info(searched));
-        std::cout << searched.size() << " buildings' ways out written to " << output << '\n';
+        if (survey) {
+            std::cout << searched.size() << " sets of ways out surveyed\n";
+        } else {
+            replace_file(output, tarrowfold::write_path_info(searched));
+            std::cout << searched.size() << " buildings' ways out written to " << output << '\n';
+        }
         game->shut_down();
     } catch (const std::exception& fault) {
         std::cerr << fault.what() << '\n';
