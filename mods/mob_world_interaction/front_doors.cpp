@@ -3,6 +3,8 @@
 
 #include <fmt/core.h>
 
+#include "engine/core/value.h"
+
 #include "mods/mob_world_interaction/mob_world_interaction.h"
 
 namespace tessalune::mob_world_interaction {
@@ -16,6 +18,11 @@ constexpr int door_flag = 1;
 
 /// The virtual ground around a building.
 constexpr std::string_view outside_ground = "default:dirt_with_grass";
+
+/// A node as the stored form writes it.
+std::string text(NodeRecord node) {
+    return serialize(Value::map({{"name", node.name}, {"param2", node.param2}}));
+}
 
 std::string text(Pos pos) {
     return fmt::format("({},{},{})", pos.x, pos.y, pos.z);
@@ -55,7 +62,7 @@ std::optional<FrontDoorResult> MobWorldInteraction::find_nearest_front_door(
     if (at_outside.name != "air" || below_outside.name != outside_ground) {
         log.warning(
             "ERROR: Nodes outside data area broken: at {} is {} (expected: air); below: {} (expected: {})",
-            text(outside), at_outside.name, below_outside.name, outside_ground);
+            text(outside), text(at_outside), text(below_outside), outside_ground);
     }
 
     FrontDoorResult result;

@@ -5,6 +5,8 @@
 namespace tessalune::mob_world_interaction {
 namespace {
 
+constexpr std::string_view snow_layer = "default:snow";
+
 /// Door nodes of older worlds, which schematics may still hold.
 constexpr std::string_view legacy_door_materials[] = {"wood", "steel", "glass", "obsidian_glass"};
 constexpr std::string_view legacy_door_parts[] = {"_t_1", "_t_2", "_b_1", "_b_2"};
@@ -122,9 +124,10 @@ MobWorldInteraction::MobWorldInteraction(const Services& services)
         can_get_through.emplace(name, value);
     }
     initialize_door_types();
-    // Creatures and players walk through a layer of snow; snow blocks stay solid.
-    if (content.find_node("default:snow")) {
-        content.edit_node("default:snow").walkable = false;
+    // Walkers wade through a layer of snow; snow blocks stay solid. The node's own definition is left as it
+    // is, for players and for the other creature frameworks, which judge snow for themselves.
+    if (content.find_node(snow_layer)) {
+        walk_through_.emplace(snow_layer);
     }
 }
 
@@ -157,7 +160,7 @@ bool MobWorldInteraction::walkable(std::optional<NodeRecord> node, int cell, int
     if (!node || node->name.empty()) {
         return true;
     }
-    if (node->name == "air") {
+    if (node->name == "air" || walk_through_.contains(node->name)) {
         return false;
     }
     if (const std::optional<DoorKind> kind = door_kind(node->name)) {

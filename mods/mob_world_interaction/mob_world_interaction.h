@@ -12,6 +12,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,7 +136,8 @@ public:
     /// Fills `door_type` anew from the nodes registered now.
     void initialize_door_types();
 
-    /// Whether the node blocks body cell `cell` (1 at the feet) of a body `height` cells tall.
+    /// Whether the node blocks body cell `cell` (1 at the feet) of a body `height` cells tall. A layer of
+    /// snow is in no walker's way.
     bool walkable(std::optional<NodeRecord> node, int cell, int height) const;
     bool climbable(std::optional<NodeRecord> node) const;
     std::optional<DoorKind> door_kind(std::string_view name) const;
@@ -180,6 +182,8 @@ public:
 
 private:
     MobBasics* mob_basics_ = nullptr;
+    /// Nodes that block players but not walkers.
+    std::set<std::string, std::less<>> walk_through_;
 };
 
 /// The ground just outside a building's front, where its paths out end, from 1.

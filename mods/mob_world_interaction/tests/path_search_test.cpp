@@ -106,6 +106,8 @@ TEST_F(Search, TellsWhatBlocksWhichCellOfTheBody) {
             << node.name << " " << node.param2 << " cell " << cell << " of " << height;
     }
     EXPECT_TRUE(interaction.walkable(std::nullopt, 1, 2));
+    // Players still stand on the snow.
+    EXPECT_TRUE(game->content.node("default:snow").walkable);
     EXPECT_TRUE(interaction.climbable(NodeRecord{"default:ladder_wood"}));
     EXPECT_FALSE(interaction.climbable(NodeRecord{"nowhere:ladder"}));
 }
