@@ -50,7 +50,11 @@ NameConvention read_name_convention(std::string_view path) {
 BuildingReader::BuildingReader(const Content& content, const GlobalReplacements& replacements,
                                const ReplacementGroups& groups, const SaveRestore& files,
                                const Packages& packages, const Log& log)
-    : content_(content), replacements_(replacements), groups_(groups), files_(files), packages_(packages),
+    : content_(content),
+      replacements_(replacements),
+      groups_(groups),
+      files_(files),
+      packages_(packages),
       log_(log) {}
 
 void BuildingReader::list_callbacks(BuildingRecord& record) const {
@@ -135,7 +139,8 @@ bool BuildingReader::store_vxm_file(std::string_view path, const BuildingRecord&
         schematic.names.emplace_back("air");
     }
     const CellGrid& grid = record.scm_data_cache;
-    schematic.cells.reserve(static_cast<std::size_t>(std::int64_t{record.size.x} * record.size.y * record.size.z));
+    schematic.cells.reserve(
+        static_cast<std::size_t>(std::int64_t{record.size.x} * record.size.y * record.size.z));
     for (int z = 0; z < record.size.z; ++z) {
         for (int y = 0; y < record.size.y; ++y) {
             for (int x = 0; x < record.size.x; ++x) {
@@ -154,7 +159,7 @@ bool BuildingReader::store_vxm_file(std::string_view path, const BuildingRecord&
         log_.error("[plandrel] ERROR: {} cannot be written: {}", file, fault.what());
         return false;
     }
-    log_.info("SAVING {} (converted from .we).", file);
+    log_.action("SAVING {} (converted from .we).", file);
     return true;
 }
 
@@ -199,7 +204,8 @@ std::shared_ptr<BuildingRecord> BuildingReader::analyze_file(std::optional<std::
             record = analyze_mc_schematic_file(*file_name);
         }
         if (!record) {
-            log_.error("[plandrel] ERROR: Failed to import file \"{}\"[.vxm|.we|.wem|.schematic]", *file_name);
+            log_.error("[plandrel] ERROR: Failed to import file \"{}\"[.vxm|.we|.wem|.schematic]",
+                       *file_name);
             return nullptr;
         }
         if (!options.store_as_vxm.empty()) {
@@ -241,7 +247,8 @@ std::shared_ptr<BuildingRecord> BuildingReader::analyze_file(std::optional<std::
         mark_water_around_ship(*record);
     }
     for (std::string& name : record->nodenames) {
-        if (const auto renamed = groups_.after_read_file.find(name); renamed != groups_.after_read_file.end()) {
+        if (const auto renamed = groups_.after_read_file.find(name);
+            renamed != groups_.after_read_file.end()) {
             name = renamed->second;
         }
     }

@@ -44,11 +44,11 @@ struct RoadSide {
 std::optional<RoadSide> road_side(const PlotSite& plot) {
     const int y = plot.y + 1;
     switch (plot.o) {
-        case 0: return RoadSide{{plot.x - 1, y, plot.z + plot.bsizez - 1}, {0, 0, -1}, 90};
-        case 1: return RoadSide{{plot.x + plot.bsizex - 1, y, plot.z + plot.bsizez}, {-1, 0, 0}, 0};
-        case 2: return RoadSide{{plot.x + plot.bsizex, y, plot.z}, {0, 0, 1}, 270};
-        case 3: return RoadSide{{plot.x, y, plot.z - 1}, {1, 0, 0}, 180};
-        default: return std::nullopt;
+    case 0: return RoadSide{{plot.x - 1, y, plot.z + plot.bsizez - 1}, {0, 0, -1}, 90};
+    case 1: return RoadSide{{plot.x + plot.bsizex - 1, y, plot.z + plot.bsizez}, {-1, 0, 0}, 0};
+    case 2: return RoadSide{{plot.x + plot.bsizex, y, plot.z}, {0, 0, 1}, 270};
+    case 3: return RoadSide{{plot.x, y, plot.z - 1}, {1, 0, 0}, 180};
+    default: return std::nullopt;
     }
 }
 
@@ -184,7 +184,8 @@ std::vector<TranslatedNode> BuildingWriter::generate_building_translate_nodename
             node.special_chest = chest_kind("default:bookshelf");
         } else if (bed_node_names.contains(listed) || bed_node_names.contains(working)) {
             node.is_bed = true;
-        } else if (listed == "tarrowfold:mob_workplace_marker" || working == "tarrowfold:mob_workplace_marker") {
+        } else if (listed == "tarrowfold:mob_workplace_marker" ||
+                   working == "tarrowfold:mob_workplace_marker") {
             node.is_workplace_marker = true;
         }
 
@@ -192,9 +193,10 @@ std::vector<TranslatedNode> BuildingWriter::generate_building_translate_nodename
         if (!def) {
             node.ignore = true;
             if (working != "qv:ignore") {
-                report(fmt::format("ERROR: Did not find a suitable replacement for {} (suggested but inexistant: "
-                                   "{}). Building: {}.",
-                                   listed, working, building.scm));
+                report(fmt::format(
+                    "ERROR: Did not find a suitable replacement for {} (suggested but inexistant: "
+                    "{}). Building: {}.",
+                    listed, working, building.scm));
             }
             continue;
         }
@@ -277,7 +279,8 @@ std::optional<SnowDrop> BuildingWriter::qv_drop_moresnow(int x, int z, int top, 
             const SnowShapes::Suggestion suggestion = moresnow->suggest_snow_type(below.id, below.param2);
             if (suggestion.new_id == ids.c_snow_top || suggestion.new_id == ids.c_snow_fence) {
                 const Voxel lower = at(y - 1);
-                if (!is_nothing(lower.id) && moresnow->suggest_snow_type(lower.id, lower.param2).new_id == ids.c_snow) {
+                if (!is_nothing(lower.id) &&
+                    moresnow->suggest_snow_type(lower.id, lower.param2).new_id == ids.c_snow) {
                     return SnowDrop{y + 1, suggestion.new_id, suggestion.param2};
                 }
             } else if (suggestion.new_id != ids.c_ignore) {
@@ -315,7 +318,8 @@ void BuildingWriter::generate_building_plotmarker(const PlotSite& plot, const Ar
         meta.set_int("yaw", side->yaw);
     }
 
-    const BuildingRecord* building = rules_.village && plot.btype ? rules_.village->building(*plot.btype) : nullptr;
+    const BuildingRecord* building =
+        rules_.village && plot.btype ? rules_.village->building(*plot.btype) : nullptr;
     const std::optional<ContentId> spawner = registered_content_id("tarrowfold:mob_spawner");
     if (!building || building->bed_count() < 1 || !spawner) {
         return;
@@ -331,19 +335,19 @@ void BuildingWriter::generate_building_plotmarker(const PlotSite& plot, const Ar
         meta.set_string("village_id", village_id);
         meta.set_int("plot_nr", number);
         meta.set_int("bed_nr", bed);
-        meta.set_string("infotext",
-                        fmt::format("MOB SPAWNER for bed nr {} on plot nr {} in village {}", bed, number, village_id));
+        meta.set_string("infotext", fmt::format("MOB SPAWNER for bed nr {} on plot nr {} in village {}", bed,
+                                                number, village_id));
     }
 }
 
 FrontPosition BuildingWriter::get_pos_in_front_of_house(const PlotSite& plot, int bed) {
     const int y = plot.y + 1;
     switch (plot.o) {
-        case 0: return {{plot.x - 1, y, plot.z + plot.bsizez - 1 - bed}, 90};
-        case 1: return {{plot.x + plot.bsizex - 1 - bed, y, plot.z + plot.bsizez}, 0};
-        case 2: return {{plot.x + plot.bsizex, y, plot.z + bed}, 270};
-        case 3: return {{plot.x + bed, y, plot.z - 1}, 180};
-        default: return {{plot.x, y, plot.z}, 0};
+    case 0: return {{plot.x - 1, y, plot.z + plot.bsizez - 1 - bed}, 90};
+    case 1: return {{plot.x + plot.bsizex - 1 - bed, y, plot.z + plot.bsizez}, 0};
+    case 2: return {{plot.x + plot.bsizex, y, plot.z + bed}, 270};
+    case 3: return {{plot.x + bed, y, plot.z - 1}, 180};
+    default: return {{plot.x, y, plot.z}, 0};
     }
 }
 
@@ -387,16 +391,17 @@ std::optional<MissingNodes> BuildingWriter::generate_building(const BuildingJob&
                                      job.village_id, building->scm);
     }
     const Area& area = job.writable;
-    if (plot.x + plot.bsizex - 1 < area.min.x || plot.x > area.max.x || plot.z + plot.bsizez - 1 < area.min.z ||
-        plot.z > area.max.z) {
+    if (plot.x + plot.bsizex - 1 < area.min.x || plot.x > area.max.x ||
+        plot.z + plot.bsizez - 1 < area.min.z || plot.z > area.max.z) {
         return std::nullopt;
     }
     const auto fits = [&](int side) { return side == plot.bsizex || side == plot.bsizez; };
     const bool no_grid = building->scm_data_cache.size() != building->size;
     if (plot.btype && (!fits(building->sizex()) || !fits(building->sizez()) || no_grid)) {
-        report(rules_.village ? "ERROR: This village was created using diffrent buildings than those known know. "
-                                "Cannot place unknown building."
-                              : "ERROR: Size information about this building differs. Cannot place building.");
+        report(rules_.village
+                   ? "ERROR: This village was created using diffrent buildings than those known know. "
+                     "Cannot place unknown building."
+                   : "ERROR: Size information about this building differs. Cannot place building.");
         return std::nullopt;
     }
     if (no_grid) {
@@ -425,7 +430,8 @@ std::optional<MissingNodes> BuildingWriter::generate_building(const BuildingJob&
                 .mirror_x = mirror_x,
                 .mirror_z = mirror_z,
                 .keep_ground = job.keep_ground,
-                .snow_top = rules_.moresnow ? std::optional(rules_.moresnow->snow_ids().c_snow_top) : std::nullopt,
+                .snow_top =
+                    rules_.moresnow ? std::optional(rules_.moresnow->snow_ids().c_snow_top) : std::nullopt,
             },
         .snow = registered_content_id("default:snow", &replacements),
         .dirt_with_snow = registered_content_id("default:dirt_with_snow", &replacements),
@@ -457,10 +463,10 @@ void BuildingWriter::Writing::write_column(int x, int z) {
     int schematic_x = x;
     int schematic_z = z;
     switch (((plot.brotate % 4) + 4) % 4) {
-        case 1: schematic_x = plot.bsizez - 1 - z, schematic_z = x; break;
-        case 2: schematic_x = plot.bsizex - 1 - x, schematic_z = plot.bsizez - 1 - z; break;
-        case 3: schematic_x = z, schematic_z = plot.bsizex - 1 - x; break;
-        default: break;
+    case 1: schematic_x = plot.bsizez - 1 - z, schematic_z = x; break;
+    case 2: schematic_x = plot.bsizex - 1 - x, schematic_z = plot.bsizez - 1 - z; break;
+    case 3: schematic_x = z, schematic_z = plot.bsizex - 1 - x; break;
+    default: break;
     }
     if (context.mirror_x) {
         schematic_x = sizex - 1 - schematic_x;
@@ -495,7 +501,8 @@ void BuildingWriter::Writing::write_column(int x, int z) {
             context.ground = current.id;
         }
         const auto cell = grid.get({schematic_x, y, schematic_z});
-        CellDecision decision = generate_building_what_to_place_here_and_how(cell, current, translated, context);
+        CellDecision decision =
+            generate_building_what_to_place_here_and_how(cell, current, translated, context);
         if (job.scaffolding_only) {
             scaffold(pos, index, decision);
         }
@@ -545,7 +552,8 @@ void BuildingWriter::Writing::scaffold(Pos pos, int index, CellDecision& decisio
     if (wanted != current.id && current.id != air && !is_scaffolding(current.id) && !plant) {
         dig_above(pos, wanted, wanted_param2);
     } else if (wanted != air && wanted != ignore_id && (current.id == air || is_scaffolding(current.id))) {
-        job.extra_calls.scaffolding.push_back({.pos = pos, .node_wanted = wanted, .param2_wanted = wanted_param2});
+        job.extra_calls.scaffolding.push_back(
+            {.pos = pos, .node_wanted = wanted, .param2_wanted = wanted_param2});
         decision = {support_setup.value_or(air), 0, nullptr};
     } else if (wanted == air && is_scaffolding(current.id)) {
         job.extra_calls.clear_meta.push_back(pos);
@@ -605,12 +613,16 @@ void BuildingWriter::Writing::add_deferred_work(Pos pos, const CellDecision& dec
         }
     };
     switch (node->node_class) {
-        case Class::is_tree: calls.trees.push_back({pos, node->new_content.value_or(decision.content), snowy}); return;
-        case Class::is_chestlike: calls.chests.push_back({pos, decision.content, plot_nr, node->special_chest}); return;
-        case Class::is_sign: calls.signs.push_back({pos, decision.content, plot_nr}); return;
-        case Class::is_door_a: calls.door_a.push_back(placed); return;
-        case Class::is_door_b: calls.door_b.push_back(placed); return;
-        default: break;
+    case Class::is_tree:
+        calls.trees.push_back({pos, node->new_content.value_or(decision.content), snowy});
+        return;
+    case Class::is_chestlike:
+        calls.chests.push_back({pos, decision.content, plot_nr, node->special_chest});
+        return;
+    case Class::is_sign: calls.signs.push_back({pos, decision.content, plot_nr}); return;
+    case Class::is_door_a: calls.door_a.push_back(placed); return;
+    case Class::is_door_b: calls.door_b.push_back(placed); return;
+    default: break;
     }
     if (node->is_bed) {
         add_once(calls.beds);

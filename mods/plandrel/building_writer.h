@@ -177,8 +177,8 @@ public:
 
     std::vector<TranslatedNode> generate_building_translate_nodenames(const BuildingRecord& building,
                                                                       const ReplacementTable& replacements,
-                                                                      const ContentIdTable& cid, bool mirror_x,
-                                                                      bool mirror_z) const;
+                                                                      const ContentIdTable& cid,
+                                                                      bool mirror_x, bool mirror_z) const;
 
     /// From the buffer where there is one, else from the world, without loading: "ignore" where nothing is.
     Voxel get_node_somehow(Pos pos, const VoxelBuffer* buffer) const;
@@ -197,8 +197,8 @@ public:
     /// The count of missing nodes in scaffolding mode; nothing otherwise.
     std::optional<MissingNodes> generate_building(const BuildingJob& job) const;
     /// A rectangle of road at the height of `rect`, with two nodes of air over it.
-    static void place_road(const Area& writable, VoxelBuffer& buffer, ContentId road_node, const PlotSite& rect,
-                           ContentId air);
+    static void place_road(const Area& writable, VoxelBuffer& buffer, ContentId road_node,
+                           const PlotSite& rect, ContentId air);
 
 private:
     struct Writing;

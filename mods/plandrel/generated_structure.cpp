@@ -10,7 +10,8 @@ void VoxelBufferSetter::set_node_at(Pos pos, std::string_view name, std::optiona
     }
 }
 
-GeneratedStructure::GeneratedStructure(int sizex, int sizey, int sizez, const GlobalReplacements& replacements)
+GeneratedStructure::GeneratedStructure(int sizex, int sizey, int sizez,
+                                       const GlobalReplacements& replacements)
     : record_(std::make_shared<village_records::BuildingRecord>()), replacements_(replacements) {
     village_records::BuildingRecord& record = *record_;
     record.size = {sizex, sizey, sizez};

@@ -85,7 +85,9 @@ CellDecision generate_building_what_to_place_here_and_how(std::optional<village_
         }
     }
     if (node.node_class == Class::is_torch) {
-        content = cell->param2 == 0 ? cid.c_torch_ceiling : cell->param2 == 1 ? cid.c_torch : cid.c_torch_wall;
+        content = cell->param2 == 0   ? cid.c_torch_ceiling
+                  : cell->param2 == 1 ? cid.c_torch
+                                      : cid.c_torch_wall;
         kept = false;
     }
 

@@ -8,8 +8,8 @@ namespace tessalune::plandrel {
 namespace {
 
 // One quarter turn of each kind.
-constexpr std::array<std::uint8_t, 24> rotate_facedir = {1,  2,  3,  0,  13, 14, 15, 12, 17, 18, 19, 16,
-                                                         9,  10, 11, 8,  5,  6,  7,  4,  23, 20, 21, 22};
+constexpr std::array<std::uint8_t, 24> rotate_facedir = {1, 2,  3,  0, 13, 14, 15, 12, 17, 18, 19, 16,
+                                                         9, 10, 11, 8, 5,  6,  7,  4,  23, 20, 21, 22};
 constexpr std::array<std::uint8_t, 6> rotate_wallmounted = {0, 1, 5, 4, 2, 3};
 
 constexpr int z_reversed = 0;

@@ -20,8 +20,8 @@ TEST(RotationTable, GivesTheSampleRows) {
 TEST(RotationTable, TurnsAgreeWithTheEngineAndComeRoundInFour) {
     const NodeTraits facing{.paramtype2 = Param2::facedir};
     const NodeTraits mounted{.paramtype2 = Param2::wallmounted};
-    for (const auto& [kind, count, traits] : {std::tuple(RotationKind::facedir, 24, facing),
-                                              std::tuple(RotationKind::wallmounted, 6, mounted)}) {
+    for (const auto& [kind, count, traits] :
+         {std::tuple(RotationKind::facedir, 24, facing), std::tuple(RotationKind::wallmounted, 6, mounted)}) {
         for (int value = 0; value < count; ++value) {
             const auto turns = get_param2_rotated(kind, value);
             for (int r = 0; r < 4; ++r) {
@@ -36,14 +36,15 @@ TEST(RotationTable, TurnsAgreeWithTheEngineAndComeRoundInFour) {
     EXPECT_EQ(table.find(RotationKind::wallmounted, 6, 1), nullptr);
     for (int r = 0; r < 4; ++r) {
         for (const int value : {0, 1}) {
-            EXPECT_EQ(table.wallmounted[value][r], (RotatedParam2{std::uint8_t(value), std::uint8_t(value),
-                                                                  std::uint8_t(value)}));
+            EXPECT_EQ(table.wallmounted[value][r],
+                      (RotatedParam2{std::uint8_t(value), std::uint8_t(value), std::uint8_t(value)}));
         }
     }
 }
 
 TEST(RotationTable, TheXMirrorIsNoInvolution) {
-    for (const auto& [from, to] : {std::pair(13, 17), std::pair(15, 19), std::pair(17, 15), std::pair(19, 13)}) {
+    for (const auto& [from, to] :
+         {std::pair(13, 17), std::pair(15, 19), std::pair(17, 15), std::pair(19, 13)}) {
         EXPECT_EQ(mirror_facedir[1][from], to);
     }
 }
