@@ -98,8 +98,9 @@ TEST(Content, DropListsStopAtTheirLimit) {
 TEST(Content, ADropIsASingleNameOnlyWhenEveryDigYieldsThatOneItem) {
     EXPECT_EQ(*Drop("a:cobble").single_name(), "a:cobble");
     EXPECT_EQ(*Drop(0, {{{"a:cobble"}}}).single_name(), "a:cobble");
-    for (const Drop& drop : {Drop("a:cobble 2"), Drop(""), Drop(1, {{{"a:cobble"}}}), Drop(0, {{{"a:cobble"}, 2}}),
-                             Drop(0, {{{"a:cobble", "a:flint"}}}), Drop(0, {{{"a:cobble"}}, {{"a:flint"}}})}) {
+    for (const Drop& drop :
+         {Drop("a:cobble 2"), Drop(""), Drop(1, {{{"a:cobble"}}}), Drop(0, {{{"a:cobble"}, 2}}),
+          Drop(0, {{{"a:cobble", "a:flint"}}}), Drop(0, {{{"a:cobble"}}, {{"a:flint"}}})}) {
         EXPECT_EQ(drop.single_name(), nullptr);
     }
 }
