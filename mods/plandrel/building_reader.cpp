@@ -239,7 +239,7 @@ std::shared_ptr<BuildingRecord> BuildingReader::analyze_file(std::optional<std::
     if (add_building) {
         add_building(*file_name, record);
     }
-    const std::string_view package = packages_.current();
+    const std::string_view package = loading_ ? packages_.current() : std::string_view{};
     if (add_entry && !options.no_build_chest_entry && !facts.scm.empty() && !package.empty()) {
         add_entry({"main", std::string(package), std::string(package), facts.scm, *file_name});
     }

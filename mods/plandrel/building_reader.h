@@ -73,6 +73,8 @@ public:
 
     /// The names whose nodes have a construction or an after-placement handler, in the record's order.
     void list_callbacks(BuildingRecord& record) const;
+    /// Once every package has loaded, a building read is filed under no package's name in the menu.
+    void end_load_phase() { loading_ = false; }
 
 private:
     void add_facts(BuildingRecord& record, const BuildingFacts& facts) const;
@@ -83,6 +85,7 @@ private:
     const SaveRestore& files_;
     const Packages& packages_;
     const Log& log_;
+    bool loading_ = true;
 };
 
 /// The turn and burial that a file's name carries, as "house_1_90": both 0 for any other name.

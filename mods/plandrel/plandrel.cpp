@@ -18,6 +18,7 @@ Plandrel::Plandrel(const Services& services)
     is_mineclone2 = packages.is_installed("mcl_core");
     rules.mirrored_node.add_door_halves(content);
     rules.moresnow = packages.find<SnowShapes>();
+    schedule.on_loaded.add([this] { reader.end_load_phase(); });
 }
 
 bool Plandrel::can_interact_with_node(const Actor* player, Pos pos) const {
