@@ -25,10 +25,10 @@ TEST(AnalyzeFile, DerivesOrientsAxisAndOffsetFromTheName) {
     EXPECT_EQ(plain->yoff, 0);
 
     const auto told = reader.analyze_file(std::nullopt, {.building_data = {.scm = "cottage_1_90",
-                                                                            .vxm_path = world.path(""),
-                                                                            .orients = std::vector{2},
-                                                                            .yoff = -5,
-                                                                            .farming_plus = true}});
+                                                                           .vxm_path = world.path(""),
+                                                                           .orients = std::vector{2},
+                                                                           .yoff = -5,
+                                                                           .farming_plus = true}});
     ASSERT_NE(told, nullptr);
     EXPECT_EQ(told->orients, std::vector{2});
     EXPECT_EQ(told->axis, 0) << "not derived when the caller gives the orients";
@@ -64,12 +64,15 @@ TEST(AnalyzeFile, ConvertsOtherFormatsOnceAndRenamesAfterReading) {
     };
     plandrel.replacements_group.after_read_file["default:chest"] = "default:chest_locked";
 
-    const auto converted = reader.analyze_file(world.path("shed_0_0"), {.store_as_vxm = world.path("shed_0_0")});
+    const auto converted =
+        reader.analyze_file(world.path("shed_0_0"), {.store_as_vxm = world.path("shed_0_0")});
     ASSERT_NE(converted, nullptr);
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(converted->nodenames, (std::vector<std::string>{"air", "default:chest_locked", "default:stone"}));
+    EXPECT_EQ(converted->nodenames,
+              (std::vector<std::string>{"air", "default:chest_locked", "default:stone"}));
     EXPECT_EQ(converted->on_constr, std::vector<std::string>{"default:chest"}) << "listed before the rename";
-    EXPECT_EQ(converted->scm_data_cache.get({0, 0, 1}), std::nullopt) << "the stored air is left out of the copy";
+    EXPECT_EQ(converted->scm_data_cache.get({0, 0, 1}), std::nullopt)
+        << "the stored air is left out of the copy";
 
     const auto again = reader.analyze_file(world.path("shed_0_0"));
     ASSERT_NE(again, nullptr);
