@@ -84,6 +84,22 @@ struct BuildingWriter::Writing {
     }
 };
 
+PlotSite PlotSite::of(const village_records::PlotEntry& plot) {
+    return {
+        .x = plot.x,
+        .y = plot.y,
+        .z = plot.z,
+        .bsizex = plot.bsizex,
+        .bsizez = plot.bsizez,
+        .brotate = plot.brotate,
+        .mirror = plot.mirror,
+        .btype = plot.is_road() ? std::nullopt : std::optional(plot.btype),
+        .road = plot.is_road(),
+        .o = plot.o,
+        .fruit = plot.fruit,
+    };
+}
+
 BuildingWriter::BuildingWriter(const Content& content, World& world, const GlobalReplacements& replacements,
                                const PlacementRules& rules, const Log& log)
     : content_(content), world_(world), replacements_(replacements), rules_(rules), log_(log) {}
@@ -607,11 +623,7 @@ void BuildingWriter::Writing::add_deferred_work(Pos pos, const CellDecision& dec
     }
     const int plot_nr = job.building_nr_in_bpos.value_or(0);
     const PlacedNode placed = {pos, decision.content, decision.param2};
-    const auto add_once = [&](std::vector<PlacedNode>& list) {
-        if (std::ranges::none_of(list, [&](const PlacedNode& known) { return known.pos == pos; })) {
-            list.push_back(placed);
-        }
-    };
+    const auto is_here = [&](const auto& known) { return known.pos == pos; };
     switch (node->node_class) {
     case Class::is_tree:
         calls.trees.push_back({pos, node->new_content.value_or(decision.content), snowy});
@@ -624,10 +636,10 @@ void BuildingWriter::Writing::add_deferred_work(Pos pos, const CellDecision& dec
     case Class::is_door_b: calls.door_b.push_back(placed); return;
     default: break;
     }
-    if (node->is_bed) {
-        add_once(calls.beds);
-    } else if (node->is_workplace_marker) {
-        add_once(calls.workplaces);
+    if (node->is_bed && std::ranges::none_of(calls.beds, is_here)) {
+        calls.beds.push_back({.pos = pos, .p2 = decision.param2, .typ = decision.content});
+    } else if (node->is_workplace_marker && std::ranges::none_of(calls.workplaces, is_here)) {
+        calls.workplaces.push_back({.pos = pos, .typ = decision.content, .p2 = decision.param2});
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mods/plandrel/node_translation.h"
+#include "mods/village_records/village.h"
 
 namespace tessalune {
 class World;
@@ -39,6 +40,9 @@ struct PlotSite {
     int o = 0;
     /// What a farm grows in place of its cotton, where the village chose one.
     std::string fruit;
+
+    /// A plot of a village's plan, as the village placement writes it.
+    static PlotSite of(const village_records::PlotEntry& plot);
 };
 
 /// What the village generator offers the schematic package, which it fills at its load.
@@ -112,7 +116,8 @@ struct ExtraCalls {
     std::vector<Scaffolding> scaffolding;
     std::vector<Pos> clear_meta;
     /// A plot's own lists, so that a building written again adds none twice.
-    std::vector<PlacedNode> beds, workplaces;
+    std::vector<village_records::Bed> beds;
+    std::vector<village_records::Workplace> workplaces;
 };
 
 /// The nodes still needed, by content id.

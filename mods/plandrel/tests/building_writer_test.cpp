@@ -81,11 +81,40 @@ TEST(GenerateBuilding, WritesTheCottageAndCollectsItsWork) {
     EXPECT_EQ(calls.chests[1].typ_name, "default:chest");
     EXPECT_EQ(calls.on_constr.at(world.id("default:chest")), (std::vector<Pos>{{13, 11, 11}, {13, 11, 12}}));
     EXPECT_EQ(calls.door_a, (std::vector<PlacedNode>{{{12, 11, 10}, world.id("doors:door_wood_a"), 0}}));
-    EXPECT_EQ(calls.beds, (std::vector<PlacedNode>{{{11, 11, 12}, world.id("beds:bed_top"), 0}}));
+    ASSERT_EQ(calls.beds.size(), 1);
+    EXPECT_EQ(calls.beds[0].pos, (Pos{11, 11, 12}));
+    EXPECT_EQ(calls.beds[0].typ, world.id("beds:bed_top"));
+    EXPECT_EQ(calls.beds[0].p2, 0);
 
     world.place(plot, *cottage);
     EXPECT_EQ(world.extra_calls.beds.size(), 1) << "a bed met again is not added twice";
     EXPECT_EQ(world.extra_calls.chests.size(), 4);
+}
+
+TEST(GenerateBuilding, ListsAPlotsBedsAndWorkplacesOnce) {
+    PlacementWorld world;
+    auto building = std::make_shared<BuildingRecord>();
+    building->size = {1, 1, 2};
+    building->scm_data_cache = CellGrid(building->size);
+    building->nodenames = {"tarrowfold:mob_workplace_marker", "beds:fancy_bed_top"};
+    building->scm_data_cache.set({0, 0, 0}, {.name = 0, .param2 = 1});
+    building->scm_data_cache.set({0, 0, 1}, {.name = 1, .param2 = 2});
+    village_records::PlotEntry entry{
+        .x = 4, .y = 12, .z = 6, .btype = 2, .bsizex = 2, .bsizez = 1, .brotate = 1};
+    const PlotSite plot = PlotSite::of(entry);
+    EXPECT_EQ(plot.btype, 2);
+    EXPECT_FALSE(plot.road);
+    EXPECT_TRUE(PlotSite::of({.btype = village_records::PlotEntry::road}).road);
+
+    world.extra_calls.beds = std::move(entry.beds);
+    world.place(plot, *building);
+    world.place(plot, *building);
+    ASSERT_EQ(world.extra_calls.workplaces.size(), 1);
+    EXPECT_EQ(world.extra_calls.workplaces[0],
+              (village_records::Workplace{{4, 12, 6}, world.id("tarrowfold:mob_workplace_marker"), 2}));
+    ASSERT_EQ(world.extra_calls.beds.size(), 1);
+    EXPECT_EQ(world.extra_calls.beds[0].pos, (Pos{5, 12, 6}));
+    EXPECT_EQ(world.extra_calls.beds[0].p2, 3);
 }
 
 TEST(GenerateBuilding, TurnsTheCottageAndItsDoor) {

@@ -11,7 +11,8 @@ public:
     explicit VillageStandIn(const Services& services) : Package(services) {
         for (const char* name :
              {"tarrowfold:plotmarker", "tarrowfold:mob_spawner", "plandrel:support", "plandrel:support_setup",
-              "plandrel:dig_here", "moresnow:snow_top", "moresnow:snow_fence_top"}) {
+              "plandrel:dig_here", "tarrowfold:mob_workplace_marker", "moresnow:snow_top",
+              "moresnow:snow_fence_top"}) {
             content.register_node(name, {}, {.paramtype2 = Param2::facedir});
         }
     }
