@@ -159,7 +159,7 @@ bool BuildingReader::store_vxm_file(std::string_view path, const BuildingRecord&
         log_.error("[plandrel] ERROR: {} cannot be written: {}", file, fault.what());
         return false;
     }
-    log_.action("SAVING {} (converted from .we).", file);
+    log_.action("SAVING {}.vxm (converted from .we).", path);
     return true;
 }
 
@@ -212,7 +212,8 @@ std::shared_ptr<BuildingRecord> BuildingReader::analyze_file(std::optional<std::
             if (!store_vxm_file(options.store_as_vxm, *record)) {
                 return nullptr;
             }
-            record = analyze_vxm_file(*file_name);
+            // The copy is read, wherever it was stored.
+            record = analyze_vxm_file(options.store_as_vxm);
             if (!record) {
                 return nullptr;
             }

@@ -66,7 +66,7 @@ struct BuildingWriter::Writing {
     std::optional<ContentId> support, support_setup, dig_here;
     /// Where this call's own scaffolding entries begin.
     std::size_t first_scaffolding;
-    MissingNodes missing;
+    MissingNodes missing_nodes;
 
     void write_column(int x, int z);
     void remove_dig_indicators(Pos column, int bottom, int top);
@@ -456,7 +456,7 @@ std::optional<MissingNodes> BuildingWriter::generate_building(const BuildingJob&
         .support_setup = registered_content_id("plandrel:support_setup", &replacements),
         .dig_here = registered_content_id("plandrel:dig_here", &replacements),
         .first_scaffolding = job.extra_calls.scaffolding.size(),
-        .missing = {},
+        .missing_nodes = {},
     };
     if (job.scaffolding_only) {
         writing.context.scaffolding = {writing.support, writing.support_setup, writing.dig_here};
@@ -467,7 +467,7 @@ std::optional<MissingNodes> BuildingWriter::generate_building(const BuildingJob&
         }
     }
     if (job.scaffolding_only) {
-        return std::move(writing.missing);
+        return std::move(writing.missing_nodes);
     }
     return std::nullopt;
 }
@@ -576,7 +576,7 @@ void BuildingWriter::Writing::scaffold(Pos pos, int index, CellDecision& decisio
         decision = {air, 0, nullptr};
     }
     if (wanted != current.id && wanted != air && wanted != ignore_id && !plant) {
-        ++missing[wanted];
+        ++missing_nodes[wanted];
     }
 }
 

@@ -157,13 +157,15 @@ struct PlacementRules {
     /// The saplings of the trees that exist.
     std::set<ContentId> is_sapling;
     /// Content that may stay where another is wanted.
-    std::map<ContentId, std::set<ContentId>> also_acceptable;
+    std::map<ContentId, AcceptableNodes> also_acceptable;
     /// The item that a player supplies for a wanted node; two ids with the same item are one plant.
     std::map<ContentId, std::string> player_can_provide;
     /// The node set of the outside game realtest is in use.
     bool is_realtest = false;
     const SnowShapes* moresnow = nullptr;
     const VillageHost* village = nullptr;
+
+    bool moresnow_installed() const { return moresnow != nullptr; }
 };
 
 class BuildingWriter {

@@ -79,7 +79,7 @@ CellDecision generate_building_what_to_place_here_and_how(std::optional<village_
     }
     if (content != cid.c_ignore && current.id != cid.c_ignore && content != current.id) {
         const auto acceptable = context.also_acceptable.find(content);
-        if (acceptable != context.also_acceptable.end() && acceptable->second.contains(current.id)) {
+        if (acceptable != context.also_acceptable.end() && acceptable->second.is_ok.contains(current.id)) {
             content = current.id;
             kept = true;
         }

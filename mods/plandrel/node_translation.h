@@ -86,12 +86,17 @@ struct CellDecision {
     const TranslatedNode* node;
 };
 
+/// The nodes that may stay where one node is wanted.
+struct AcceptableNodes {
+    std::set<ContentId> is_ok;
+};
+
 /// The facts of one placement that the decision for each cell reads.
 struct DecisionContext {
     const ContentIdTable& cid;
     const RotationTable& rotation_table;
     /// Content that may stay where another is wanted: wanted id to the ids that are fine.
-    const std::map<ContentId, std::set<ContentId>>& also_acceptable;
+    const std::map<ContentId, AcceptableNodes>& also_acceptable;
     int brotate = 0;
     bool mirror_x = false;
     bool mirror_z = false;

@@ -14,10 +14,16 @@ Plandrel::Plandrel(const Services& services)
       reader(content, replacements, replacements_group, save_restore, packages, log),
       writer(content, world, replacements, rules, log) {
     register_creative_privilege();
+    // Settled before any table is built, for the tables of other games read them.
     rules.is_realtest = detect_realtest();
     is_mineclone2 = packages.is_installed("mcl_core");
+
+    // The global replacements and the replacement groups fill `replacements` and `replacements_group`
+    // here; the WorldEdit and NBT readers set `reader.analyze_we_file` and `analyze_mc_schematic_file`.
     rules.mirrored_node.add_door_halves(content);
     rules.moresnow = packages.find<SnowShapes>();
+    // Then the saplings, acceptable stand-ins and supplies of `rules`, the build chest, which sets
+    // `reader.add_building` and `add_entry`, and the scaffolding nodes.
     schedule.on_loaded.add([this] { reader.end_load_phase(); });
 }
 

@@ -163,7 +163,8 @@ TEST(CellDecision, TurnsTorchesStairsAndNeverGlass) {
 
 TEST(CellDecision, AnAcceptableNodeStays) {
     PlacementWorld world;
-    world.plandrel().rules.also_acceptable[world.id("default:cobble")] = {world.id("default:mossycobble")};
+    world.plandrel().rules.also_acceptable[world.id("default:cobble")].is_ok = {
+        world.id("default:mossycobble")};
     const Decider decide(world);
     const auto decision = decide(CellGrid::Cell{5, 0}, decide.voxel("default:mossycobble", 4));
     EXPECT_EQ(decision.content, world.id("default:mossycobble"));
