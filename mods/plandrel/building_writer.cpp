@@ -458,9 +458,7 @@ std::optional<MissingNodes> BuildingWriter::generate_building(const BuildingJob&
         .first_scaffolding = job.extra_calls.scaffolding.size(),
         .missing_nodes = {},
     };
-    if (job.scaffolding_only) {
-        writing.context.scaffolding = {writing.support, writing.support_setup, writing.dig_here};
-    }
+    writing.context.scaffolding = {writing.support, writing.support_setup, writing.dig_here};
     for (int x = 0; x < plot.bsizex; ++x) {
         for (int z = 0; z < plot.bsizez; ++z) {
             writing.write_column(x, z);

@@ -105,7 +105,7 @@ struct DecisionContext {
     std::optional<ContentId> ground;
     /// The thin snow of the outside snow package, which an air cell leaves alone.
     std::optional<ContentId> snow_top;
-    /// The scaffolding nodes, which count as air under dirt.
+    /// The scaffolding nodes of a project, which are no ground for a dirt cell to keep.
     std::array<std::optional<ContentId>, 3> scaffolding;
 };
 
