@@ -8,9 +8,9 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/files.h"
-#include "engine/world/schematic.h"
 #include "mods/game.h"
 #include "mods/mob_world_interaction/mob_world_interaction.h"
+#include "mods/plandrel/plandrel.h"
 #include "mods/tarrowfold/catalogue.h"
 #include "mods/tarrowfold/path_info_file.h"
 #include "mods/tarrowfold/tarrowfold.h"
@@ -34,37 +34,22 @@ void report_dead_ends(const std::string& key, const std::vector<tarrowfold::Door
     }
 }
 
-/// The catalogue's buildings as their baked files hold them, for a survey while the package cannot yet read
-/// them itself: each stands unturned, set into the ground as its row says.
-tarrowfold::Buildings catalogue_as_baked() {
-    constexpr std::string_view bed_heads[] = {"cottages:bed_head", "beds:bed_top", "beds:fancy_bed_top",
-                                              "cottages:sleeping_mat_head"};
+/// The catalogue's buildings as the schematic package reads them, for a survey before the village generator
+/// takes them into its catalogue itself.
+tarrowfold::Buildings catalogue_as_read(plandrel::Plandrel& schematics) {
     tarrowfold::Buildings buildings;
     int number = 0;
     for (const tarrowfold::CatalogueRow& row : tarrowfold::catalogue_rows()) {
-        const Schematic schematic = Schematic::load(row.scm + ".vxm");
-        tarrowfold::Building& building = buildings[++number];
-        village_records::BuildingRecord& record = building.data;
-        record.size = schematic.size;
-        record.scm_data_cache = village_records::CellGrid(schematic.size);
-        record.orients = row.orients.value_or(std::vector<int>{0});
-        record.yoff = row.yoff.value_or(0);
-        for (int z = 0; z < schematic.size.z; ++z) {
-            for (int y = 0; y < schematic.size.y; ++y) {
-                for (int x = 0; x < schematic.size.x; ++x) {
-                    const Schematic::Cell& cell = schematic.at({x, y, z});
-                    const std::string& name = schematic.names.at(cell.name);
-                    if (name == "air") {
-                        continue;
-                    }
-                    const std::uint16_t index = record.name_index(name);
-                    record.scm_data_cache.set({x, y, z}, {index, cell.param2});
-                    if (std::ranges::find(bed_heads, name) != std::end(bed_heads)) {
-                        record.bed_list.push_back({{x, y, z}, cell.param2, index});
-                    }
-                }
-            }
+        const std::shared_ptr<village_records::BuildingRecord> record = schematics.reader.analyze_file(
+            (media_folder() / row.scm).string(),
+            {.building_data = {.scm = row.scm, .orients = row.orients, .axis = row.axis, .yoff = row.yoff},
+             .no_build_chest_entry = true});
+        if (!record) {
+            std::cout << row.scm << ": cannot be read\n";
+            continue;
         }
+        tarrowfold::Building& building = buildings[++number];
+        building.data = *record;
         building.short_file_name = "tarrowfold/schems/" + row.scm;
     }
     return buildings;
@@ -96,7 +81,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         auto& villages = game.package<tarrowfold::Tarrowfold>();
         auto& paths = game.package<mob_world_interaction::MobWorldInteraction>();
         const tarrowfold::PathInfo searched = tarrowfold::search_path_info(
-            survey ? catalogue_as_baked() : villages.BUILDINGS, paths, game->log, villages.village_log());
+            survey ? catalogue_as_read(game.package<plandrel::Plandrel>()) : villages.BUILDINGS, paths,
+            game->log, villages.village_log());
         for (const auto& [key, doors] : searched) {
             report_dead_ends(key, doors);
         }
