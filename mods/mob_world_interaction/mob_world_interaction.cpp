@@ -183,6 +183,10 @@ bool MobWorldInteraction::climbable(std::optional<NodeRecord> node) const {
     return def && def->climbable;
 }
 
+bool MobWorldInteraction::can_stand_in_node_type(std::optional<NodeRecord> node) const {
+    return node && !node->name.empty() && content.find_node(node->name) && !walkable(node, 1, 2);
+}
+
 NodeRecord MobWorldInteraction::get_node(Pos pos, const BuildingRecord* building) const {
     if (!building || building->nodenames.empty() || building->scm_data_cache.empty()) {
         const Node node = world.node(pos);

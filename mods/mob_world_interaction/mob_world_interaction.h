@@ -140,6 +140,8 @@ public:
     /// snow is in no walker's way.
     bool walkable(std::optional<NodeRecord> node, int cell, int height) const;
     bool climbable(std::optional<NodeRecord> node) const;
+    /// Whether a walker's feet fit into the node: never into one that is not registered.
+    bool can_stand_in_node_type(std::optional<NodeRecord> node) const;
     std::optional<DoorKind> door_kind(std::string_view name) const;
     /// On the map, or in the building, where the building stands on flat grassland: below its ground level
     /// what it does not hold is earth, above it air.

@@ -110,6 +110,12 @@ TEST_F(Search, TellsWhatBlocksWhichCellOfTheBody) {
     EXPECT_TRUE(game->content.node("default:snow").walkable);
     EXPECT_TRUE(interaction.climbable(NodeRecord{"default:ladder_wood"}));
     EXPECT_FALSE(interaction.climbable(NodeRecord{"nowhere:ladder"}));
+    EXPECT_TRUE(interaction.can_stand_in_node_type(NodeRecord{"doors:door_wood_a"}));
+    for (const std::optional<NodeRecord> node :
+         {std::optional<NodeRecord>(), std::optional(NodeRecord{}), std::optional(NodeRecord{"nowhere:air"}),
+          std::optional(NodeRecord{"default:stone"})}) {
+        EXPECT_FALSE(interaction.can_stand_in_node_type(node)) << (node ? node->name : "nothing");
+    }
 }
 
 TEST_F(Search, ReadsABuildingAsIfItStoodOnFlatGrass) {
