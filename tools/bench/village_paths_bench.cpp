@@ -8,29 +8,11 @@
 #include "engine/server/server.h"
 #include "mods/game.h"
 #include "mods/mob_world_interaction/mob_world_interaction.h"
-#include "mods/plandrel/plandrel.h"
-#include "mods/tarrowfold/catalogue.h"
-#include "mods/tarrowfold/path_info_file.h"
 #include "mods/tarrowfold/tarrowfold.h"
+#include "tools/path_info/catalogue_paths.h"
 
 namespace tessalune {
 namespace {
-
-using tarrowfold::Building;
-
-std::vector<std::pair<std::string, Building>> catalogue(plandrel::Plandrel& schematics) {
-    std::vector<std::pair<std::string, Building>> buildings;
-    for (const tarrowfold::CatalogueRow& row : tarrowfold::catalogue_rows()) {
-        const auto record = schematics.reader.analyze_file(
-            (media_folder() / row.scm).string(),
-            {.building_data = {.scm = row.scm, .orients = row.orients, .axis = row.axis, .yoff = row.yoff},
-             .no_build_chest_entry = true});
-        if (record) {
-            buildings.emplace_back("tarrowfold/schems/" + row.scm, Building{.data = *record});
-        }
-    }
-    return buildings;
-}
 
 /// Argument 1: with the ways out known; 0: searched.
 void analyse_the_village_catalogue_for_inhabitants(benchmark::State& state) {
@@ -43,7 +25,7 @@ void analyse_the_village_catalogue_for_inhabitants(benchmark::State& state) {
                    .log = [](LogLevel, std::string_view) {}});
     auto& villages = server.packages.get<tarrowfold::Tarrowfold>();
     auto& paths = server.packages.get<mob_world_interaction::MobWorldInteraction>();
-    const auto buildings = catalogue(server.packages.get<plandrel::Plandrel>());
+    const auto buildings = path_info::read_catalogue(server);
     tarrowfold::PathInfo known;
     if (state.range(0) == 1) {
         const tarrowfold::BuildingAnalysis search{known, &paths, server.log, villages.village_log()};

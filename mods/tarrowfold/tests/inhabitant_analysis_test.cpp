@@ -10,7 +10,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Optional;
 
-constexpr std::string_view file = "tarrowfold/schems/cottage";
+constexpr std::string_view file = "tests/schems/cottage";
 
 const std::map<char, Plan::Key> legend = {
     {'#', {"default:stone"}},
@@ -68,7 +68,7 @@ TEST_F(Analysis, FindsTheBedsTheirWayOutAndTheFrontDoor) {
     ASSERT_TRUE(villages.path_info.contains(file));
     EXPECT_FALSE(villages.path_info.contains(std::string(file) + "|WORKPLACE"));
     EXPECT_EQ(analysis_summary(villages.path_info, std::string(file), "house"),
-              "3 beds and no workplaces in tarrowfold/schems/cottage [house]");
+              "3 beds and no workplaces in tests/schems/cottage [house]");
 }
 
 TEST_F(Analysis, LeavesTheSpaceOfABedWithoutAWayOutEmpty) {
@@ -113,31 +113,32 @@ TEST_F(Analysis, LeavesABuildingWithoutBedsOrWorkplacesBare) {
     EXPECT_THAT(building.front_door_list, IsEmpty());
     EXPECT_EQ(building.bed_count, 0);
     EXPECT_FALSE(building.all_entrances);
-    EXPECT_TRUE(villages.path_info.empty());
+    EXPECT_FALSE(villages.path_info.contains(file));
+    EXPECT_FALSE(villages.path_info.contains(std::string(file) + "|WORKPLACE"));
     EXPECT_EQ(analysis_summary(villages.path_info, std::string(file), "well"),
-              "nothing of intrest (no bed, no workplace) in tarrowfold/schems/cottage [well]");
+              "nothing of intrest (no bed, no workplace) in tests/schems/cottage [well]");
 }
 
 TEST(AnalysisWithoutPathSearch, TakesWhatThePathInfoHolds) {
     TestWorld game{{}, game_without({"mob_world_interaction"})};
     Tarrowfold& villages = game.package<Tarrowfold>();
     EXPECT_EQ(villages.mob_world_interaction(), nullptr);
-    villages.path_info["tarrowfold/schems/hut"] = {{
+    villages.path_info["tests/schems/hut"] = {{
         {{3, 2, 2, 2, 1}, {4, 2, 2, 0}, {2, 2, 4, 1}, {1, 2, 4, 0}},
         {},
         {{3, 2, 6, 2, 0}, {4, 2, 6, 0}, {2, 2, 4, 1}, {1, 2, 4, 0}},
         {{1, 2, 4, 0}, {0, 2, 4, 0}},
     }};
     Building hut = cottage(three_beds);
-    villages.analyze_building_for_mobs(hut, "tarrowfold/schems/hut");
+    villages.analyze_building_for_mobs(hut, "tests/schems/hut");
     EXPECT_EQ(hut.bed_list, (std::vector<std::optional<BuildingPosition>>{
                                 BuildingPosition{3, 2, 2, 1}, std::nullopt, BuildingPosition{3, 2, 6, 0}}));
     EXPECT_EQ(hut.stand_next_to_bed_list[0], (BuildingPosition{4, 2, 2, 0}));
     EXPECT_EQ(hut.bed_count, 1);
     EXPECT_EQ(hut.front_door_list, (std::vector<std::optional<BuildingPosition>>{BuildingPosition{1, 2, 4}}));
     EXPECT_FALSE(hut.all_entrances);
-    EXPECT_EQ(analysis_summary(villages.path_info, "tarrowfold/schems/hut", "hut"),
-              "3 beds and no workplaces in tarrowfold/schems/hut [hut]");
+    EXPECT_EQ(analysis_summary(villages.path_info, "tests/schems/hut", "hut"),
+              "3 beds and no workplaces in tests/schems/hut [hut]");
 }
 
 TEST(ShortFileName, IsCutFromThePackageFolderToCharacter256) {

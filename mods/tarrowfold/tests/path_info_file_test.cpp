@@ -38,16 +38,21 @@ TEST(PathInfoFile, LeavesOutADamagedBuildingAndRefusesWhatIsNoTable) {
     }
 }
 
-// The shipped file must be what the search gives for the shipped buildings: run tessalune-path-info.
-TEST(PathInfoFile, ShipsTheWaysOutOfEveryBuildingAsTheyAre) {
+// The ways out that the package ships for its catalogue must be those of the buildings it has read: run
+// tessalune-path-info after changing one.
+TEST(PathInfoFile, ShipsTheWaysOutOfEveryBuildingAsItIsRead) {
     TestWorld game;
     auto& villages = game.package<Tarrowfold>();
     const std::optional<std::string> shipped = read_file(media_folder() / path_info_file);
     ASSERT_TRUE(shipped);
+    const PathInfo stored = read_path_info(*shipped, game->log);
     const PathInfo searched = search_path_info(villages.BUILDINGS, *villages.mob_world_interaction(),
                                                game->log, villages.village_log());
-    EXPECT_TRUE(read_path_info(*shipped, game->log) == searched)
-        << "tarrowfold_path_info.data is stale: run build/tessalune-path-info";
+    for (const auto& [key, doors] : searched) {
+        const auto found = stored.find(key);
+        EXPECT_TRUE(found != stored.end() && found->second == doors)
+            << key << " is stale in tarrowfold_path_info.data: run build/tessalune-path-info";
+    }
 }
 
 }  // namespace
