@@ -127,6 +127,11 @@ double Track::value_at(double time) const {
            amplitude * std::sin(2 * std::numbers::pi * (cycles * time - delay));
 }
 
+int Model::skin_material() const {
+    const auto skin = std::ranges::find(materials, "skin");
+    return skin == materials.end() ? 0 : int(skin - materials.begin());
+}
+
 int Model::find_bone(std::string_view bone) const {
     const auto found = std::ranges::find(bones, bone, &Bone::name);
     return found == bones.end() ? -1 : int(found - bones.begin());

@@ -1,3 +1,6 @@
+#include <map>
+#include <set>
+
 #include "tools/media/models/model_sheet.h"
 #include "tools/media/models/tests/fixture.h"
 
@@ -136,6 +139,48 @@ model wagging
     };
     EXPECT_EQ(pages_for("still"), 0u);
     EXPECT_EQ(pages_for("wagging"), 1u);
+}
+
+TEST(Model, BoxesUnfoldOnTheSkinWhereverItStandsAndSheetsShowTheOtherMaterialsInTheirPictures) {
+    const Palette palette(parse_source("ramp red #c03030", "test.palette"));
+    const Inputs inputs{
+        palette,
+        {parse_source(R"(
+model fighter
+  entity 16 1
+  unfold 16 16
+  materials blade skin cloak
+  bone body 0 0 0
+    box body 0 0 0  2 2 2
+    shell cloak 0.5
+    polygon blade front  0 0 4  4 0 4  4 4 4  0 4 4
+skin fighter fighter
+  fill * red
+)",
+                      "test.models")},
+        [&](std::string_view name) -> std::optional<Image> {
+            return name == "blade" ? std::optional(Image(4, 4, {0, 200, 0, 255})) : std::nullopt;
+        }};
+    const Model model = Catalogue(inputs).models.front().thing;
+    std::map<std::string, std::set<int>> materials;
+    for (const Polygon& polygon : model.polygons) {
+        materials[polygon.part].insert(polygon.material);
+    }
+    EXPECT_EQ(materials["body"], (std::set{1, 2}));
+    EXPECT_EQ(materials[""], (std::set{0}));
+
+    Sheet sheet;
+    draw_model_sheet(
+        inputs, [](std::string_view name, const Statement&) { return name == "fighter"; }, sheet);
+    const Image page = sheet.pages().at(0);
+    bool green = false;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const Color color = page.at(x, y);
+            green = green || (color.g > 100 && color.r < 40 && color.b < 40);
+        }
+    }
+    EXPECT_TRUE(green);
 }
 
 TEST(Model, WhatIsAttachedToASocketStandsUprightAtItsPlace) {
