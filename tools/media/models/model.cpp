@@ -18,8 +18,10 @@ struct Motion {
 
 std::vector<Motion> motions_at(const Model& model, int frame) {
     std::vector<Motion> motions(model.bones.size());
+    const auto starts_here = [&](const Clip& clip) { return clip.first == frame && clip.last > frame; };
+    const bool shared = std::ranges::any_of(model.clips, starts_here);
     for (const Clip& clip : model.clips) {
-        if (frame < clip.first || frame > clip.last) {
+        if (frame < clip.first || frame > clip.last || (shared && !starts_here(clip))) {
             continue;
         }
         for (size_t bone = 0; bone < model.bones.size(); ++bone) {

@@ -43,6 +43,8 @@ model walker
     turn leg x wave 90 alternate
   clip slide 20 24
     move leg.L x 0:0 100:-8 evenly
+  clip lift 24 28
+    move leg y 2
 )");
     const auto soles = [&](int frame) {
         return centres_of(model.posed(model.pose_at(frame)), "shin", Face::bottom);
@@ -51,6 +53,8 @@ model walker
     EXPECT_THAT(soles(1), testing::ElementsAre(IsAt(6, 4, 0), IsAt(-6, 4, 0)));
     EXPECT_THAT(soles(11), testing::ElementsAre(IsAt(2, 4, -4), IsAt(-2, 4, 4)));
     EXPECT_THAT(soles(21), testing::ElementsAre(IsAt(2, 0, 0), IsAt(-4, 0, 0)));
+    // Where two clips meet, the later one has the frame.
+    EXPECT_THAT(soles(24), testing::ElementsAre(IsAt(2, 2, 0), IsAt(-2, 2, 0)));
 }
 
 TEST(Model, ASteeredHeadRestsUnderItsOverrideAndLooksUpAndRightAsTheAnglesGrow) {
@@ -224,7 +228,7 @@ TEST(Model, AFaultIsReportedWithItsLine) {
         {"  polygon skin top  0 0 0  1 0 0  2 0 0", ":5: this polygon has no area"},
         {"  clip a 1 9\n    turn tail x 5", ":6: 'm' has no bone 'tail'"},
         {"  clip a 1 9\n    turn body x 50:1 20:0", ":6: the key '20:0' is out of order"},
-        {"  clip a 1 9\n  clip b 9 12", ":6: these frames overlap those of 'a'"},
+        {"  clip a 1 9\n  clip b 8 12", ":6: these frames overlap those of 'a'"},
         {"  use legs", ":5: 'legs' is not defined"},
         {"  use loop\ndefine loop\n  use loop", ":7: 'loop' uses itself"},
         {"skin s n", ":5: there is no model 'n'"},
