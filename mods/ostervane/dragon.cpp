@@ -112,9 +112,9 @@ bool Dragon::removes_itself_as_outdated(const DragonEntry* entry) {
     if (!entry) {
         return false;
     }
-    bool outdated = copy_ > 0 && copy_ < entry->copy;
-    if (copy_ == 0) {
-        // A copy from before the numbers stands where the entry's queue says that an old one lies.
+    // Once copies are numbered, the number alone decides; before, the queue of places where old ones lie.
+    bool outdated = entry->copy > 0 && copy_ < entry->copy;
+    if (entry->copy == 0) {
         std::vector<Vec3>& queue = package.registry.entry(dragon_id).removal_queue;
         const Pos here = position().rounded();
         for (auto queued = queue.rbegin(); queued != queue.rend(); ++queued) {

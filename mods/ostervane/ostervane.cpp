@@ -61,6 +61,10 @@ Ostervane::Ostervane(const Services& services)
 // Storage.
 
 void Ostervane::read_storage() {
+    unreadable_.clear();
+    aux_key_setting.clear();
+    attack_blacklist.clear();
+    libri_font_size.clear();
     const auto read = [this](std::string_view key) {
         const std::string text = storage.get_string(key);
         if (text.empty()) {
@@ -81,17 +85,20 @@ void Ostervane::read_storage() {
     };
     registry.read_dragons(read("dragons"));
     registry.read_bonded(read("bonded_dragons"));
-    for (const auto& [name, setting] : read("aux_key_setting").entries()) {
+    const Value aux_keys = read("aux_key_setting");
+    for (const auto& [name, setting] : aux_keys.entries()) {
         if (const std::optional<std::string> text = setting.text()) {
             aux_key_setting[name] = *text;
         }
     }
-    for (const auto& [name, listed] : read("attack_blacklist").entries()) {
+    const Value blacklist = read("attack_blacklist");
+    for (const auto& [name, listed] : blacklist.entries()) {
         if (listed.flag_or(false)) {
             attack_blacklist.insert(name);
         }
     }
-    for (const auto& [name, size] : read("libri_font_size").entries()) {
+    const Value font_sizes = read("libri_font_size");
+    for (const auto& [name, size] : font_sizes.entries()) {
         if (const std::optional<double> scale = size.number()) {
             libri_font_size[name] = *scale;
         }

@@ -73,6 +73,9 @@ public:
 
     /// Writes the five stored tables.
     void save_storage();
+    /// Reads them, as the load phase does. A table whose text cannot be read starts empty, and the text is
+    /// kept under a key of its own.
+    void read_storage();
 
     pollimar::Pollimar& framework;
     Hooks hooks;
@@ -114,7 +117,6 @@ public:
 private:
     friend class Dragon;
 
-    void read_storage();
     void check_global_nodes();
     void sort_biomes();
     void find_wyvern_biomes();
