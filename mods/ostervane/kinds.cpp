@@ -164,12 +164,15 @@ void Ostervane::register_kinds() {
 
     // The creative eggs. The dragons' take no notice of protection, as they always have.
     struct Egg {
-        std::string_view kind, description, image;
+        std::string_view kind, item, description, image;
     };
-    for (const auto& [kind, description, image] : {
-             Egg{fire_dragon, "Creative Fire Dragon Egg", "ostervane_creative_egg_fire.png"},
-             Egg{ice_dragon, "Creative Ice Dragon Egg", "ostervane_creative_egg_ice.png"},
-             Egg{jungle_wyvern, "Creative Jungle Wyvern Egg", "ostervane_creative_egg_jungle.png"},
+    for (const auto& [kind, item, description, image] : {
+             Egg{fire_dragon, "ostervane:spawn_fire_dragon", "Creative Fire Dragon Egg",
+                 "ostervane_creative_egg_fire.png"},
+             Egg{ice_dragon, "ostervane:spawn_ice_dragon", "Creative Ice Dragon Egg",
+                 "ostervane_creative_egg_ice.png"},
+             Egg{jungle_wyvern, "ostervane:spawn_jungle_wyvern", "Creative Jungle Wyvern Egg",
+                 "ostervane_creative_egg_jungle.png"},
          }) {
         framework.spawning.register_spawn_item(
             std::string(kind),
@@ -177,7 +180,6 @@ void Ostervane::register_kinds() {
         if (kind == jungle_wyvern) {
             continue;
         }
-        const std::string item = fmt::format("ostervane:spawn_{}", kind.substr(kind.find(':') + 1));
         content.edit_item(item).on_place = [this, kind = std::string(kind)](ItemStack& stack, Actor&,
                                                                             const PointedThing& pointed) {
             const int age = kind == fire_dragon ? 75 : random.integer(75, 100);
