@@ -405,8 +405,11 @@ void Dragon::deactivate_func() {
     if (package.registry.loaded(dragon_id)) {
         return;
     }
-    if (const DragonEntry* entry = package.registry.find(dragon_id); entry && !entry->owner.empty()) {
-        package.registry.unbond(entry->owner, dragon_id);
+    // Without an entry, as after the last of its remains, it leaves its current owner's list.
+    const DragonEntry* entry = package.registry.find(dragon_id);
+    const std::string& bonded_to = entry ? entry->owner : owner;
+    if (!bonded_to.empty()) {
+        package.registry.unbond(bonded_to, dragon_id);
     }
 }
 

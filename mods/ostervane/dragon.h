@@ -178,7 +178,7 @@ protected:
     void forget_one_ignored();
     /// The bone's current rotation, if it has been posed.
     std::optional<Vec3> bone_rotation(std::string_view bone) const;
-    void pose_bone(const std::string& bone, Vec3 offset, Vec3 rotation);
+    void pose_bone(std::string_view bone, Vec3 offset, Vec3 rotation);
 };
 
 /// The fire and ice dragons.

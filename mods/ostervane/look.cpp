@@ -28,6 +28,8 @@ constexpr int max_light = 14;
 /// How far it watches, and how near a player must be to be watched, at full size.
 constexpr double watch_reach = 24, watch_pick = 12;
 constexpr double look_height = 1.4;
+constexpr std::array<std::string_view, 3> tail_bones = {"Tail.1.CTRL", "Tail.2.CTRL", "Tail.3.CTRL"};
+constexpr std::array<std::string_view, 2> neck_bones = {"Neck.1.CTRL", "Neck.2.CTRL"};
 
 /// From `from` toward `to` by at most `rate`.
 double approach(double from, double to, double rate) {
@@ -211,11 +213,11 @@ std::optional<Vec3> Draconic::bone_rotation(std::string_view bone) const {
     return found->second.rotation;
 }
 
-void Draconic::pose_bone(const std::string& bone, Vec3 offset, Vec3 rotation) {
+void Draconic::pose_bone(std::string_view bone, Vec3 offset, Vec3 rotation) {
     const BonePose pose{offset, rotation};
     if (const auto found = bone_overrides->find(bone);
         found == bone_overrides->end() || found->second != pose) {
-        bone_overrides.edit()[bone] = pose;
+        bone_overrides.edit()[std::string(bone)] = pose;
     }
 }
 
@@ -280,8 +282,8 @@ void Draconic::move_tail() {
         last_yaw = yaw();
     }
     const std::vector<TailSegment>& tail = kind.dynamic_anim_data.tail;
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        const std::string bone = fmt::format("Tail.{}.CTRL", i + 1);
+    for (std::size_t i = 0; i < std::min(tail.size(), tail_bones.size()); ++i) {
+        const std::string_view bone = tail_bones[i];
         const double r = bone_rotation(bone).value_or(Vec3{}).z;
         double turn = angle_diff(yaw(), last_yaw);
         double target = std::clamp(-10 * turn, -tail_bend, tail_bend);
@@ -298,7 +300,10 @@ void Draconic::move_tail() {
 void Draconic::move_head(double target_yaw, double pitch) {
     const std::vector<NeckSegment>& head = kind.dynamic_anim_data.head;
     for (std::size_t i = 0; i < head.size(); ++i) {
-        const std::string bone = i + 1 == head.size() ? "Head.CTRL" : fmt::format("Neck.{}.CTRL", i + 1);
+        if (i + 1 < head.size() && i >= neck_bones.size()) {
+            return;
+        }
+        const std::string_view bone = i + 1 == head.size() ? "Head.CTRL" : neck_bones[i];
         // An unposed bone rests at no rotation.
         const Vec3 current = bone_rotation(bone).value_or(Vec3{});
         double turn = angle_diff(target_yaw, yaw());

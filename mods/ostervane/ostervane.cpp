@@ -207,8 +207,7 @@ void Ostervane::register_retired() {
     objects.register_entity<Retired>("ostervane:ice_eyes");
     objects.register_entity<Retired>("ostervane:fire_eyes");
 
-    content.register_node(retired_spawn_node, {.groups = {{"not_in_creative_inventory", 1}}},
-                          {.drawtype = DrawType::airlike});
+    content.register_node(retired_spawn_node, {}, {.drawtype = DrawType::airlike});
     world.register_periodic_action({
         .label = "Fix Spawn Nodes",
         .nodes = std::string(retired_spawn_node),

@@ -89,8 +89,11 @@ TEST_F(Field, AWildAdultMayLeaveAnEggWhileAnOwnedOneNever) {
 }
 
 TEST_F(Field, ACorpseHandsOutItsRemainsClickByClickAndGoesWithItsEntry) {
-    Dragon& dragon = spawn_dragon(100);
+    Dragon& wild = spawn_dragon(100);
+    wild.set_owner("ann");
+    Dragon& dragon = reload(wild);
     const std::string id = dragon.dragon_id;
+    ASSERT_THAT(package.registry.bonded_dragons["ann"], testing::ElementsAre(id));
     dragon.drops = {{"default:dirt", 3, 3, 1}, {"default:sand", 2, 2, 1}};
     dragon.hp = 0;
     game.step();
@@ -108,6 +111,7 @@ TEST_F(Field, ACorpseHandsOutItsRemainsClickByClickAndGoesWithItsEntry) {
     click(ann, dragon);
     EXPECT_TRUE(dragon.is_removed()) << "the click after the last remains";
     EXPECT_FALSE(package.registry.contains(id));
+    EXPECT_THAT(package.registry.bonded_dragons["ann"], testing::IsEmpty());
 }
 
 TEST_F(Field, ADragonBreaksWhatItFliesIntoAboveItsFeetButNotHardStoneOrProtectedLand) {
