@@ -175,7 +175,8 @@ void Dragon::generate_texture(bool force) {
 }
 
 void Dragon::update_emission(bool force) {
-    const std::optional<int> level = world.light(position().rounded(), clock.time_of_day());
+    // Just above its feet: a creature on the ground stands on the boundary of the node below.
+    const std::optional<int> level = world.light(stand_pos.rounded(), clock.time_of_day());
     if (!level) {
         return;
     }

@@ -206,7 +206,8 @@ TEST_F(Field, DragonsOfTheTwoKindsDifferInAirAndFire) {
 
 TEST_F(Field, TheSkinDarkensWithTheLightWhileTheEyesStayBrightAndSleepClosesThem) {
     Dragon& dragon = spawn_dragon(100);
-    game.step();
+    game.step(2);
+    ASSERT_EQ(dragon.position().y, -0.5) << "on the ground, at the boundary of the node below";
     const std::string bright = dragon.properties->textures.front();
     EXPECT_THAT(bright, testing::HasSubstr("^[multiply:#FFFFFF)^ostervane_fire_eyes_"));
     EXPECT_THAT(bright, testing::HasSubstr("ostervane_wing_fade.png^[multiply:#"));
