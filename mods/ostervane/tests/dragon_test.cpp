@@ -262,3 +262,44 @@ TEST_F(Field, TheHeadTurnsTowardAPlayerNearAndLetsGoOfOneTooFar) {
 
 }  // namespace
 }  // namespace tessalune::ostervane
+
+namespace tessalune::ostervane {
+namespace {
+
+TEST_F(Field, AnAnimationOfHigherPriorityBlendsOverItsOwnTimeIntoTheNextAndSleepHoldsItsFrame) {
+    Dragon& dragon = spawn_dragon(100);
+    dragon.animate("sleep");
+    game.step(1);
+    EXPECT_EQ(dragon.anim_frame, -1) << "a blend of exactly 1 keeps the counter still";
+    EXPECT_EQ(dragon.frame_offset, 0);
+    dragon.animate("stand");
+    EXPECT_EQ(dragon.animation->blend, 1) << "from sleep, of priority 2";
+    dragon.animate("walk");
+    dragon.animate("stand");
+    EXPECT_EQ(dragon.animation->blend, 0.3);
+    game.step(0.5);
+    const double frame = dragon.anim_frame;
+    dragon.animate("stand");
+    EXPECT_EQ(dragon.anim_frame, frame) << "not restarted";
+    dragon.animate("no_such_clip");
+    EXPECT_EQ(dragon.anim, "");
+}
+
+TEST_F(Field, TheWingsAreTintedByTheColourOfTheSkin) {
+    Dragon& dragon = spawn_dragon(100);
+    std::map<std::string, std::set<std::string>> tints;
+    for (int draw = 0; draw < 200; ++draw) {
+        dragon.texture_no = draw % 5 + 1;
+        dragon.forget("wing_overlay");
+        dragon.generate_texture(true);
+        tints[dragon.color].insert(dragon.wing_overlay);
+        EXPECT_THAT(dragon.properties->textures.front(), testing::EndsWith(dragon.wing_overlay));
+    }
+    EXPECT_THAT(tints["red"], testing::ElementsAre("(ostervane_wing_fade.png^[multiply:#edad00)"));
+    EXPECT_EQ(tints["black"].size(), 3U) << "never the purple";
+    EXPECT_EQ(tints["gold"].size(), 4U);
+    EXPECT_EQ(tints.size(), 5U);
+}
+
+}  // namespace
+}  // namespace tessalune::ostervane
