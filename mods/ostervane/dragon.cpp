@@ -20,15 +20,26 @@ constexpr int riding_age = 35;
 constexpr double break_height = 1;
 constexpr int dug_one_in = 6;
 
-/// Scales, bones and, for a wild adult, an egg, by growth stage.
-constexpr std::array<std::array<int, 6>, 4> stage_drops = {{
-    // scales min, max, one in; bones min, max, one in (0: none)
+/// A saved size beyond these is none that a dragon grows to.
+constexpr double least_scale = 0.01, most_scale = 2;
+
+/// How many scales and bones a dead dragon leaves, and one time in how many; by growth stage.
+struct StageDrops {
+    int scales_min, scales_max, scales_one_in;
+    /// No bones with 0.
+    int bones_min, bones_max, bones_one_in;
+};
+constexpr std::array<StageDrops, 4> stage_drops = {{
     {1, 3, 2, 0, 0, 0},
     {4, 12, 2, 1, 3, 3},
     {8, 20, 1, 3, 8, 1},
     {16, 24, 1, 6, 10, 1},
 }};
+/// A wild adult's egg.
 constexpr int egg_one_in = 6;
+/// Bounds on remains read back from a saved state.
+constexpr std::size_t most_queued_drops = 16;
+constexpr int most_dropped = 999;
 
 bool holds_nothing(const Actor& clicker) {
     return clicker.wielded_item().empty();
@@ -50,7 +61,7 @@ void Dragon::activate_func(const Value& /*state*/, double /*seconds_away*/) {
         gender = random.one_in(2) ? "male" : "female";
         memorize("gender", gender);
     }
-    growth_scale = recall("growth_scale").number_or(1);
+    growth_scale = std::clamp(recall("growth_scale").number_or(1), least_scale, most_scale);
     growth_timer = recall("growth_timer").number_or(growth_seconds);
     age = recall("age").int_or(100);
     stage = growth_stage(age);
@@ -62,8 +73,9 @@ void Dragon::activate_func(const Value& /*state*/, double /*seconds_away*/) {
     drops_counted_ = recall("drop_queue").is_list();
     if (drops_counted_) {
         for (const Value& record : recall("drop_queue").items()) {
-            if (const std::optional<std::string> name = record["name"].text()) {
-                drop_queue_.emplace_back(*name, std::max(record["amount"].int_or(0), 0));
+            const std::optional<std::string> name = record["name"].text();
+            if (name && drop_queue_.size() < most_queued_drops) {
+                drop_queue_.emplace_back(*name, std::clamp(record["amount"].int_or(0), 0, most_dropped));
             }
         }
     }
@@ -260,12 +272,11 @@ void Dragon::increase_age() {
 
 void Dragon::set_drops() {
     set_color_string();
-    const auto& [scale_min, scale_max, scale_chance, bone_min, bone_max, bone_chance] =
-        stage_drops[std::clamp(stage, 1, 4) - 1];
-    drops = {{fmt::format("ostervane:scales_{}_dragon_{}", kind.element, color), scale_min, scale_max,
-              scale_chance}};
-    if (bone_chance > 0) {
-        drops.push_back({"ostervane:dragon_bone", bone_min, bone_max, bone_chance});
+    const StageDrops& row = stage_drops[std::clamp(stage, 1, 4) - 1];
+    drops = {{fmt::format("ostervane:scales_{}_dragon_{}", kind.element, color), row.scales_min,
+              row.scales_max, row.scales_one_in}};
+    if (row.bones_one_in > 0) {
+        drops.push_back({"ostervane:dragon_bone", row.bones_min, row.bones_max, row.bones_one_in});
     }
     if (stage == 4 && owner.empty()) {
         drops.push_back({fmt::format("ostervane:egg_{}_{}", kind.element, color), 1, 1, egg_one_in});
