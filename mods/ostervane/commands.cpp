@@ -65,26 +65,26 @@ void Ostervane::register_commands() {
         return player ? get_pointed_mob(*player) : nullptr;
     };
 
-    commands.register_command(
-        "tamedragon", {.description = "Tames pointed Dragon",
-                       .privileges = {std::string(admin)},
-                       .run = [this, show, pointed](Actor& caller, const std::string&) -> std::string {
-                           if (!caller.as_player()) {
-                               return {};
-                           }
-                           Draconic* creature = pointed(caller);
-                           if (!creature) {
-                               return std::string(no_mob);
-                           }
-                           const std::string name = display_name(creature->entity_name());
-                           if (!creature->owner.empty()) {
-                               show(*creature, creature->position(), false);
-                               return name + " is already tamed.";
-                           }
-                           creature->set_owner(caller.player_name());
-                           show(*creature, creature->position(), true);
-                           return name + " has been tamed!";
-                       }});
+    commands.register_command("tamedragon",
+                              {.description = "Tames pointed Dragon",
+                               .privileges = {std::string(admin)},
+                               .run = [show, pointed](Actor& caller, const std::string&) -> std::string {
+                                   if (!caller.as_player()) {
+                                       return {};
+                                   }
+                                   Draconic* creature = pointed(caller);
+                                   if (!creature) {
+                                       return std::string(no_mob);
+                                   }
+                                   const std::string name = display_name(creature->entity_name());
+                                   if (!creature->owner.empty()) {
+                                       show(*creature, creature->position(), false);
+                                       return name + " is already tamed.";
+                                   }
+                                   creature->set_owner(caller.player_name());
+                                   show(*creature, creature->position(), true);
+                                   return name + " has been tamed!";
+                               }});
     commands.register_command(
         "set_dragon_owner", {.params = "<name>",
                              .description = "Sets owner of pointed Dragon",

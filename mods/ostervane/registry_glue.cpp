@@ -16,7 +16,7 @@ ObjectRef Ostervane::spawn_dragon(std::optional<Vec3> pos, std::string_view name
     if (!pos || !objects.is_registered(name)) {
         return {};
     }
-    const ObjectRef added = objects.add_entity(name, *pos);
+    ObjectRef added = objects.add_entity(name, *pos);
     auto* dragon = added.as<Dragon>();
     if (!dragon) {
         return added;
