@@ -24,7 +24,7 @@ constexpr Fuel fuels[] = {
     {"mobs:saddle", 7},  {"mobs:fence_wood", 7}, {"mobs:fence_top", 2},
 };
 
-NodeDef meat_block(std::string description, const std::string& texture, int health, Actions& actions) {
+NodeDef meat_block(std::string description, std::vector<Tile> tiles, int health, Actions& actions) {
     return {
         {
             .description = std::move(description),
@@ -32,7 +32,7 @@ NodeDef meat_block(std::string description, const std::string& texture, int heal
             .on_use = actions.item_eat(health),
         },
         {
-            .tiles = {texture + "_top.png", texture + "_bottom.png", texture + "_side.png"},
+            .tiles = std::move(tiles),
             .paramtype2 = Param2::facedir,
             .sounds = default_::node_sound_leaves_defaults(),
         },
@@ -109,9 +109,14 @@ void Mobs::register_crafts() {
                               .sounds = default_::node_sound_wood_defaults(),
                           });
     content.register_node("mobs:meatblock",
-                          meat_block(translate("Meat Block"), "mobs_meat", meat_block_health, actions));
-    content.register_node("mobs:meatblock_raw", meat_block(translate("Raw Meat Block"), "mobs_meat_raw",
-                                                           meat_block_health, actions));
+                          meat_block(translate("Meat Block"),
+                                     {"mobs_meat_top.png", "mobs_meat_bottom.png", "mobs_meat_side.png"},
+                                     meat_block_health, actions));
+    content.register_node(
+        "mobs:meatblock_raw",
+        meat_block(translate("Raw Meat Block"),
+                   {"mobs_meat_raw_top.png", "mobs_meat_raw_bottom.png", "mobs_meat_raw_side.png"},
+                   meat_block_health, actions));
 
     const bool has_farming = packages.is_installed("farming");
     if (has_farming && packages.is_installed("dye")) {

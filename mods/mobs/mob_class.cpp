@@ -38,7 +38,7 @@ MobClass::MobClass(Mobs& framework, const MobDef& def)
       package(framework),
       def(def),
       class_defaults_(framework.mob_class),
-      standing_in_(&framework.content.node("air")),
+      standing_in_(&framework.air),
       standing_on_(standing_in_) {
     // What a mob looks like before it is activated, for whoever reads the registered kinds.
     if (const auto& sets = field(&MobFields::texture_list); sets && !sets->empty()) {
@@ -211,7 +211,7 @@ void MobClass::mob_activate(const Value& state, double seconds_away) {
     own.collisionbox = collisionbox;
     own.selectionbox = selectionbox;
     own.visual_size = size;
-    standing_in_ = standing_on_ = &content.node("air");
+    standing_in_ = standing_on_ = &package.air;
     animation_name_.clear();
 
     apply_record();
@@ -352,9 +352,8 @@ void MobClass::check_nodes(Vec3 pos) {
     if (is_child()) {
         offset /= 2;
     }
-    const NodeDef& air = content.node("air");
-    standing_in_ = &package.node_ok(Vec3{pos.x, pos.y + offset + 0.25, pos.z}.rounded(), &air);
-    standing_on_ = &package.node_ok(Vec3{pos.x, pos.y + offset - 0.25, pos.z}.rounded(), &air);
+    standing_in_ = &package.node_ok(Vec3{pos.x, pos.y + offset + 0.25, pos.z}.rounded(), &package.air);
+    standing_on_ = &package.node_ok(Vec3{pos.x, pos.y + offset - 0.25, pos.z}.rounded(), &package.air);
     if (standing_in_->walkable && standing_in_->drawtype == DrawType::normal) {
         // Out of a solid block.
         Object::set_velocity(Vec3{0, value(&MobFields::jump_height), 0});

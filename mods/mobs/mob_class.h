@@ -25,6 +25,9 @@
 //     };
 //     mobs.register_mob<Villager>("tarrowfold_npc:npc", {{.type = "npc", .order = "follow"}, {}});
 //
+// Other packages know a mob of this framework, the mark `_cmi_is_mob`, by `Mob::framework()` or by
+// `ObjectRef::as<MobClass>()`.
+//
 // Having changed its looks or body in `own` (`textures`, `base_texture`, `visual_size`, `collisionbox`,
 // `stepheight`, `nametag`), a mob calls `apply_record` to show them. Saving changes nothing; what unloading
 // does to a wild mob is `on_deactivate`'s. Closures capture `ref()`, never `this`.

@@ -281,6 +281,9 @@ struct MobFields {
     std::optional<bool> disable_falling;
     std::optional<std::string> infotext;
     std::optional<CauseOfDeath> cause_of_death;
+    /// Whether an exploding mob's fuse burns, and the time of its blinking.
+    std::optional<bool> v_start;
+    std::optional<double> blinktimer;
     /// The level of a protection rune: 1 or 2. The saved name is "protected".
     std::optional<int> protection;
     /// What the optional mob interface keeps of it.
@@ -421,6 +424,8 @@ void visit_fields(Record& r, Visit&& visit) {
     visit("disable_falling", r.disable_falling);
     visit("infotext", r.infotext);
     visit("cause_of_death", r.cause_of_death);
+    visit("v_start", r.v_start);
+    visit("blinktimer", r.blinktimer);
     visit("protected", r.protection);
     visit("serialized_cmi_components", r.serialized_cmi_components);
 }

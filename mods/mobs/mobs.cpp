@@ -46,10 +46,10 @@ std::string mapgen_dirt(const Content& content) {
 Mobs::Mobs(const Services& services)
     : Package(services),
       config(read_settings(settings)),
+      air(content.node("air")),
       fallback_node(mapgen_dirt(content)),
       invis(packages.find<Invisibility>()),
       cmi(packages.find<MobInterface>()) {
-    air_ = &content.node("air");
     privileges.register_privilege(
         "peaceful_player", {
                                .description = translate("Prevents Mobs Vantrel mobs from attacking player"),

@@ -76,6 +76,9 @@ public:
     bool check_for(std::string_view name, const Names& where) const;
 
     const MobSettings config;
+    /// The framework's translator, for the packages of its mobs.
+    const Translator& intllib = translate;
+    const NodeDef& air;
     /// The class defaults, which every mob reads where it and its definition say nothing. Editable at
     /// load.
     MobFields mob_class = class_defaults();
@@ -100,7 +103,6 @@ private:
     std::map<std::string, MobDef, std::less<>> registered_mobs_;
     /// By player: the mob whose texture the player is changing.
     std::map<std::string, ObjectRef, std::less<>> texture_targets_;
-    const NodeDef* air_ = nullptr;
 };
 
 /// The straight distance; 50 where either is absent.

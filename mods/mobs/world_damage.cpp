@@ -28,7 +28,7 @@ bool MobClass::is_at_cliff() const {
     if (!below) {
         return true;
     }
-    return package.is_node_dangerous(*this, package.node_ok(*below, &content.node("air")));
+    return package.is_node_dangerous(*this, package.node_ok(*below, &package.air));
 }
 
 bool MobClass::suffocates_in(const NodeDef& node) const {
@@ -158,7 +158,9 @@ void MobClass::die(const Cause& cause, Vec3 pos) {
         const Clip& clip = *dying;
         attack = {};
         following = {};
+        own.v_start = false;
         own.timer = 0.0;
+        own.blinktimer = 0.0;
         own.passive = true;
         own.state = "die";
         ObjectProperties& body = properties.edit();
