@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 
 namespace tessalune::mobs {
 namespace {
@@ -418,11 +419,14 @@ void decode_fields(const Value& map, MobFields& fields, Value* unknown) {
     if (!unknown) {
         return;
     }
-    MobFields names;
+    static const std::set<std::string_view, std::less<>> names = [] {
+        std::set<std::string_view, std::less<>> all;
+        const MobFields none;
+        visit_fields(none, [&](std::string_view field, const auto&) { all.insert(field); });
+        return all;
+    }();
     for (const auto& [name, value] : map.entries()) {
-        bool known = false;
-        visit_fields(names, [&](std::string_view field, const auto&) { known = known || field == name; });
-        if (!known) {
+        if (!names.contains(name)) {
             unknown->set(name, value);
         }
     }

@@ -121,11 +121,9 @@ const NodeDef& Mobs::node_ok(Pos pos, const NodeDef* fallback) const {
     return fallback ? *fallback : content.node(fallback_node);
 }
 
-void Mobs::remove_mob(MobClass& mob, bool counted) {
-    if (!counted && mob.counted_) {
-        // Not counted out: it leaves a place that a new mob takes at once.
-        mob.counted_ = false;
-    }
+void Mobs::remove_mob(MobClass& mob, bool /*counted*/) {
+    // Every mob that was counted in is counted out as it goes, however it goes, so that the count stays
+    // the number of mobs in the world.
     mob.remove();
 }
 

@@ -63,7 +63,7 @@ public:
     /// The node there, or the fallback (`fallback_node` if none is given) where nothing is loaded or the
     /// node is unknown.
     const NodeDef& node_ok(Pos pos, const NodeDef* fallback = nullptr) const;
-    /// With `counted`, it leaves the count of active mobs too.
+    /// It leaves the count of active mobs as it goes; `counted` is kept for callers that say so.
     void remove_mob(MobClass& mob, bool counted);
     /// One burst of particles.
     void effect(Vec3 pos, int amount, const std::string& texture, std::optional<double> min_size = {},

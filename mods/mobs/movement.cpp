@@ -215,8 +215,8 @@ void MobClass::update_tag() {
     } else if (const auto& countdown = field(&MobFields::breed_countdown)) {
         status = fmt::format("\nBreeding: {}", *countdown);
     }
-    if (const auto& level = field(&MobFields::protection)) {
-        status += *level == 2 ? "\nProtection: Level 2" : "\nProtection: Level 1";
+    if (const int level = value(&MobFields::protection); level != 0) {
+        status += level == 2 ? "\nProtection: Level 2" : "\nProtection: Level 1";
     }
     const std::string& owner = value(&MobFields::owner);
     std::string text = fmt::format("Health: {} / {}", health, hp_max);

@@ -10,6 +10,7 @@ namespace tessalune::mobs {
 namespace {
 
 constexpr int most_looting = 3;
+constexpr int max_stack = 65535;
 constexpr double default_die_speed = 15;
 constexpr double die_spin = 5;
 
@@ -207,8 +208,9 @@ void MobClass::item_drop(const Cause& cause) {
     if (by_player) {
         const ItemStack weapon = killer->wielded_item();
         const std::optional<double> from_meta = parse_number(weapon.meta.get_string("looting_level"));
-        looting = from_meta ? static_cast<int>(*from_meta) : content.tool_capabilities(weapon).looting_level;
-        looting = std::min(looting, most_looting);
+        // Metadata is anybody's: bounded before it becomes a count.
+        looting = from_meta ? static_cast<int>(std::clamp(*from_meta, -1.0 * max_stack, 1.0 * most_looting))
+                            : std::min(content.tool_capabilities(weapon).looting_level, most_looting);
     }
     for (const MobDrop& drop : drops) {
         if (random.integer(1, std::max(1, drop.chance)) != 1) {

@@ -193,6 +193,18 @@ TEST_F(MobsTest, ASubclassKeepsItsOwnSectionAndTheFrameworksFirstStageAlone) {
     EXPECT_EQ(keeper.properties->step_height, 0.6) << "the definition's again";
 }
 
+TEST_F(MobsTest, APauseStopsThoughtAndHooksButNotTheBody) {
+    auto& keeper = spawn<Keeper>("pen:keeper", {0, 3, 0});
+    keeper.own.pause_timer = 3;
+    keeper.set_yaw(1, 4);
+    game.step(2);
+    EXPECT_EQ(keeper.steps, 0);
+    EXPECT_LT(keeper.position().y, 1) << "it fell";
+    EXPECT_DOUBLE_EQ(keeper.yaw(), 1);
+    game.step(1.5);
+    EXPECT_GT(keeper.steps, 0);
+}
+
 TEST_F(MobsTest, ActivationDressesChildrenAndTheShornAndDrawsAHealth) {
     MobClass& lamb = spawn("pen:lamb", {0, 0, 0});
     EXPECT_EQ(lamb.properties->textures, TextureSet{"lamb.png"});
@@ -305,6 +317,16 @@ TEST_F(MobsTest, UnloadingTakesTheWildAndKeepsTheTamedAndPeople) {
     EXPECT_THAT(game.entities("pen:lamb"), testing::SizeIs(1)) << "a mob that never expires stays";
 }
 
+struct PeacefulMobsTest : MobsTest {
+    PeacefulMobsTest() : MobsTest({"only_peaceful_mobs=true"}) {}
+};
+
+TEST_F(PeacefulMobsTest, MonstersStayOutAndPlayersAreTold) {
+    EXPECT_FALSE(game.spawn("pen:ghoul", {}));
+    EXPECT_TRUE(game.spawn("pen:lamb", {}));
+    EXPECT_THAT(ann.chat_lines, testing::Contains("** Peaceful Mode Active - No Monsters Will Spawn"));
+}
+
 struct KeptMobsTest : MobsTest {
     KeptMobsTest() : MobsTest({"remove_far_mobs=false"}) {}
 };
@@ -388,9 +410,8 @@ TEST_F(MobsTest, DropsFollowTheKillerTheLootingAndTheHeat) {
         int fewest, most, dirt;
     };
     const Case cases[] = {
-        {"", false, false, "mobs:meat_raw", 0, 0, 1},
-        {"", true, false, "mobs:meat_raw", 0, 2, 1},
-        {"2", true, false, "mobs:meat_raw", 2, 4, 3},
+        {"", false, false, "mobs:meat_raw", 0, 0, 1}, {"", true, false, "mobs:meat_raw", 0, 2, 1},
+        {"2", true, false, "mobs:meat_raw", 2, 4, 3}, {"1e300", true, false, "mobs:meat_raw", 3, 5, 4},
         {"", true, true, "mobs:meat", 0, 2, 1},
     };
     for (const Case& drop : cases) {
