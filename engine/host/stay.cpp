@@ -1,5 +1,7 @@
 #include "engine/host/stay.h"
 
+#include "engine/server/view_range.h"
+
 namespace tessalune {
 namespace {
 
@@ -13,9 +15,7 @@ constexpr double time_tolerance = 1e-4;  // days
 }  // namespace
 
 int max_view_range(const Server& server) {
-    constexpr int farthest = 512;  // nodes
-    return std::min(server.settings.integer("max_view_range", server.info.singleplayer ? farthest : 192),
-                    farthest);
+    return max_view_range(server.settings, server.info);
 }
 
 Stay::Stay(Server& server, const std::string& name, ClientInfo client)

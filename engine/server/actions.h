@@ -27,6 +27,8 @@ public:
 
     /// Runs the pointed node's `on_rightclick` unless the actor sneaks. Tells whether it did.
     bool forward_rightclick(ItemStack& stack, Actor& actor, const PointedThing& pointed);
+    /// The same, sneaking or not.
+    bool rightclick_node(ItemStack& stack, Actor& actor, const PointedThing& pointed);
     /// `forward_rightclick`, and failing that `place_node`.
     std::optional<Pos> item_place(ItemStack& stack, Actor& placer, const PointedThing& pointed,
                                   std::optional<int> param2 = {});

@@ -41,6 +41,12 @@ std::string_view Packages::current() const {
     return guard_.package();
 }
 
+const Metadata* Packages::storage(std::string_view name) const {
+    const auto found = std::find_if(installed_.begin(), installed_.end(),
+                                    [&](const Installed& package) { return package.entry.name == name; });
+    return found != installed_.end() ? &found->storage : nullptr;
+}
+
 void Packages::load(const std::function<Services(Metadata&, const Translator&)>& services_with) {
     for (Installed& package : installed_) {
         read_storage(package);

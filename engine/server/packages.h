@@ -39,6 +39,8 @@ public:
     std::vector<std::string> names() const;
     /// The package whose code is running.
     std::string_view current() const;
+    /// What an installed package keeps in its storage; null for a package that is not installed.
+    const Metadata* storage(std::string_view name) const;
 
     /// The package that has finished loading and is a `T`: a package's class, or the interface of an
     /// optional one. Null if there is none. Keep the answer; the search is not free.

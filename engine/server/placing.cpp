@@ -18,7 +18,11 @@ int facedir_with(Pos top, Pos back) {
 }  // namespace
 
 bool Actions::forward_rightclick(ItemStack& stack, Actor& actor, const PointedThing& pointed) {
-    if (!pointed.is_node() || actor.controls().sneak) {
+    return !actor.controls().sneak && rightclick_node(stack, actor, pointed);
+}
+
+bool Actions::rightclick_node(ItemStack& stack, Actor& actor, const PointedThing& pointed) {
+    if (!pointed.is_node()) {
         return false;
     }
     const Node node = world_.node(pointed.under);

@@ -97,6 +97,7 @@ struct Database::Connection {
 
     /// With the mutex held. Whichever thread finds the damage, the file is written to no more.
     void note_damage(std::string_view reason) {
+        file.distrust_index();
         if (!damage) {
             damage = std::string(reason);
             log.error("The world's database is damaged, and nothing more is written into it, so that what it "
@@ -195,6 +196,10 @@ struct Database::Connection {
 
 Database::Database(const std::filesystem::path& folder, const Log& log)
     : connection_(std::make_unique<Connection>(folder, log)) {
+    if (connection_->file.was_empty()) {
+        log.warning("The world's database in {} was an empty file, so the world begins anew.",
+                    folder.string());
+    }
     connection_->writer.submit([connection = connection_.get()] { connection->check_file(); });
 }
 
@@ -249,6 +254,9 @@ std::vector<std::string> Database::keys(Table table) {
     } catch (const DamagedFile& fault) {
         connection_->note_damage(fault.what());
         throw;
+    }
+    if (const std::optional<std::string> damage = connection_->file.take_index_damage()) {
+        connection_->note_damage(*damage);
     }
     std::set<std::string> keys(stored.begin(), stored.end());
     for (const RecordBatch* batch :

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
 #include <system_error>
 
 #include "engine/core/bytes.h"
@@ -53,6 +54,11 @@ Sqlite open_for_writing(const std::filesystem::path& file) {
     return connection;
 }
 
+bool is_empty_file(const std::filesystem::path& file) {
+    std::error_code failure;
+    return std::filesystem::is_regular_file(file, failure) && std::filesystem::file_size(file, failure) == 0;
+}
+
 }  // namespace
 
 void RecordBatch::absorb(RecordBatch& later) {
@@ -83,29 +89,87 @@ RecordFile::FolderLock::~FolderLock() {
 RecordFile::RecordFile(const std::filesystem::path& folder)
     : folder_(folder),
       lock_(folder),
+      was_empty_(is_empty_file(folder / file_name)),
       writer_(open_for_writing(folder / file_name)),
       reader_(checked_connection(folder / file_name)),
-      select_(reader_, "SELECT packed FROM records WHERE kind = ? AND key = ?") {}
+      select_(reader_, "SELECT packed FROM records WHERE kind = ? AND key = ?"),
+      scan_(reader_, "SELECT packed FROM records NOT INDEXED WHERE kind = ? AND key = ?") {}
 
 std::optional<std::string> RecordFile::read_packed(const RecordKey& key) {
     const std::lock_guard lock(reader_mutex_);
-    if (!select_.with(static_cast<int>(key.first), key.second).next()) {
+    // What the index does not find, or cannot read, may still be there once the file is known to be damaged.
+    try {
+        if (select_.with(static_cast<int>(key.first), key.second).next()) {
+            std::string packed = select_.bytes(0);
+            select_.finish();
+            return packed;
+        }
+        if (!index_is_damaged_) {
+            return std::nullopt;
+        }
+    } catch (const DamagedFile&) {
+        if (!index_is_damaged_) {
+            throw;
+        }
+    }
+    if (!scan_.with(static_cast<int>(key.first), key.second).next()) {
         return std::nullopt;
     }
-    std::string packed = select_.bytes(0);
-    select_.finish();
+    std::string packed = scan_.bytes(0);
+    scan_.finish();
     return packed;
+}
+
+void RecordFile::distrust_index() {
+    const std::lock_guard lock(reader_mutex_);
+    index_is_damaged_ = true;
 }
 
 std::vector<std::string> RecordFile::keys(Table table) {
     const std::lock_guard lock(reader_mutex_);
-    Sqlite::Statement select(reader_, "SELECT key FROM records WHERE kind = ?");
-    select.with(static_cast<int>(table));
-    std::vector<std::string> keys;
-    while (select.next()) {
-        keys.push_back(select.bytes(0));
+    // Each read keeps what it found before any damage stopped it.
+    const auto read = [&](const char* sql, std::set<std::string>& keys) -> std::optional<std::string> {
+        try {
+            Sqlite::Statement select(reader_, sql);
+            select.with(static_cast<int>(table));
+            while (select.next()) {
+                keys.insert(select.bytes(0));
+            }
+        } catch (const DamagedFile& fault) {
+            return fault.what();
+        }
+        return std::nullopt;
+    };
+    std::set<std::string> keys, indexed;
+    const std::optional<std::string> records_fault =
+        read("SELECT key FROM records NOT INDEXED WHERE kind = ?", keys);
+    const std::optional<std::string> index_fault =
+        read("SELECT key FROM records INDEXED BY sqlite_autoindex_records_1 WHERE kind = ?", indexed);
+    const std::string file = (folder_ / file_name).string();
+    if (records_fault && index_fault) {
+        throw DamagedFile("neither the records of {} nor their index can be read: {}", file, *records_fault);
     }
-    return keys;
+    std::optional<std::string> damage;
+    if (records_fault || index_fault) {
+        damage = fmt::format("the {} of {} cannot all be read: {}", records_fault ? "records" : "index", file,
+                             records_fault ? *records_fault : *index_fault);
+    } else if (indexed != keys) {
+        damage = fmt::format("the index of {} holds {} of its {} records of one kind", file, indexed.size(),
+                             keys.size());
+    }
+    if (damage) {
+        if (!index_is_damaged_) {
+            index_damage_ = damage;
+        }
+        index_is_damaged_ = true;
+        keys.insert(indexed.begin(), indexed.end());
+    }
+    return {keys.begin(), keys.end()};
+}
+
+std::optional<std::string> RecordFile::take_index_damage() {
+    const std::lock_guard lock(reader_mutex_);
+    return std::exchange(index_damage_, std::nullopt);
 }
 
 void RecordFile::write(const RecordBatch& batch) {

@@ -47,7 +47,16 @@ public:
 
     /// The record as it is stored: compressed, with a checksum.
     std::optional<std::string> read_packed(const RecordKey& key);
+    /// Read from the records themselves, and held against their index: a damaged index leaves records out
+    /// without a word from SQLite. Where the two disagree, the keys of both, and the records are read
+    /// without the index from then on.
     std::vector<std::string> keys(Table table);
+    /// Whether the file was there, but empty: SQLite takes that for a new database.
+    bool was_empty() const { return was_empty_; }
+    /// Why the index was found wrong, once; then nothing.
+    std::optional<std::string> take_index_damage();
+    /// From now on a record that the index does not find is looked for without it. For a damaged file.
+    void distrust_index();
 
     /// All or nothing. For one thread at a time. Throws DamagedFile if the file turns out to be damaged.
     void write(const RecordBatch& batch);
@@ -74,11 +83,17 @@ private:
 
     std::filesystem::path folder_;
     FolderLock lock_;
+    bool was_empty_;
     Sqlite writer_;
     std::optional<Sqlite> diverted_;
     std::mutex reader_mutex_;
     Sqlite reader_;
     Sqlite::Statement select_;
+    /// The same, through the records alone, slow as that is: for what the index does not find in a damaged
+    /// file.
+    Sqlite::Statement scan_;
+    bool index_is_damaged_ = false;
+    std::optional<std::string> index_damage_;
 };
 
 }  // namespace tessalune

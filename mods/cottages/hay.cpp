@@ -40,6 +40,8 @@ void register_hay(Cottages& cottages) {
         {
             .drawtype = DrawType::nodebox,
             .tiles = {hay_texture},
+            // Beside a taller mat, the side that rises above this one is drawn in this one's light:
+            // without light of its own, each step between the pitchfork's random heights would be black.
             .holds_light = true,
             .paramtype2 = Param2::leveled,
             .node_box = {.type = NodeBox::Type::leveled, .fixed = {full_node_box}},

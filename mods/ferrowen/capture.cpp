@@ -73,7 +73,8 @@ bool release(Ferrowen& package, const std::string& kind, const std::string& stat
 }
 
 void release_from_net(Ferrowen& package, ItemStack& net, Actor& player, const PointedThing& pointed) {
-    if (!pointed.is_node() || package.actions.forward_rightclick(net, player, pointed)) {
+    // A chest takes the click even from a sneaking player, who so cannot let an animal out in front of it.
+    if (!pointed.is_node() || package.actions.rightclick_node(net, player, pointed)) {
         return;
     }
     const Pos spot = pointed.above;

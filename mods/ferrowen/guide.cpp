@@ -336,15 +336,16 @@ void register_guide(Ferrowen& package) {
             .description = "Libri Ferrowen",
             .inventory_image = "ferrowen_libri_ferrowen.png",
             .stack_max = 1,
+            // The place action at a node opens the book, and a right click into the air does nothing.
             .on_place = open,
-            .on_secondary_use = open,
             .on_use =
                 [guide, open](ItemStack& stack, Actor& user, const PointedThing& pointed) {
-                    if (pointed.type != PointedThing::Type::object) {
+                    // A left click at a node does nothing, not even dig.
+                    if (pointed.type == PointedThing::Type::nothing) {
                         open(stack, user, pointed);
                         return;
                     }
-                    if (!pointed.object) {
+                    if (!pointed.is_object() || !pointed.object) {
                         return;
                     }
                     // Only the old key changes for a player or a thing without a page.

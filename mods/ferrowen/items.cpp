@@ -1,5 +1,6 @@
 #include "mods/ferrowen/items.h"
 
+#include <memory>
 #include <set>
 
 #include "mods/ferrowen/ferrowen.h"
@@ -180,7 +181,7 @@ void place_guano(Ferrowen& package, bool fertilize, ItemStack& stack, Actor& use
         return;
     }
     const Pos spot = pointed.above;
-    if (package.actions.violates_protection(spot, user)) {
+    if (package.world.is_protected(spot, user.player_name())) {
         return;
     }
     if (fertilize) {
@@ -221,13 +222,11 @@ void collect_guano(Ferrowen& package, Pos pos, Actor& puncher) {
     package.actions.give(puncher, filled);
 }
 
-/// Player names with the renamer open. What they hold when they submit is what gets the name.
-std::set<std::string, std::less<>>& pending_renames() {
-    static std::set<std::string, std::less<>> players;
-    return players;
-}
+/// Player names with the renamer open. What they hold when they submit is what gets the name. Each world has
+/// its own.
+using PendingRenames = std::set<std::string, std::less<>>;
 
-void open_renamer(ItemStack& stack, Actor& user, const PointedThing& pointed) {
+void open_renamer(PendingRenames& pending, ItemStack& stack, Actor& user, const PointedThing& pointed) {
     if (pointed.type == PointedThing::Type::object) {
         return;
     }
@@ -235,18 +234,18 @@ void open_renamer(ItemStack& stack, Actor& user, const PointedThing& pointed) {
     if (!player) {
         return;
     }
-    pending_renames().insert(player->player_name());
+    pending.insert(player->player_name());
     Form form({8, 3});
     form.field({0.5, 0.5, 7, 1}, "name", "Enter name:", stack.meta.get_string("name"))
         .exit_button({2.5, 1.8, 3, 1}, "set_name", "Set Name");
     player->show_form(std::string(rename_form), form);
 }
 
-bool receive_rename(Player& player, const std::string& form_name, const Fields& fields) {
+bool receive_rename(PendingRenames& pending, Player& player, const std::string& form_name,
+                    const Fields& fields) {
     if (form_name != rename_form) {
         return false;
     }
-    auto& pending = pending_renames();
     const auto found = pending.find(player.player_name());
     if (found == pending.end()) {
         return true;
@@ -352,12 +351,18 @@ void register_items(Ferrowen& package) {
                                                .inventory_image = "ferrowen_cat_toy.png",
                                                .wield_image = "ferrowen_cat_toy.png^[transformFYR90",
                                                .stack_max = 1});
-    content.register_item(nametag_item, {.description = "Nametag",
-                                         .inventory_image = "ferrowen_nametag.png",
-                                         .on_secondary_use = open_renamer,
-                                         .on_use = open_renamer});
-    package.players.on_receive_fields.add(receive_rename);
-    package.players.on_leave.add([](Player& player) { pending_renames().erase(player.player_name()); });
+    const auto pending = std::make_shared<PendingRenames>();
+    content.register_item(nametag_item,
+                          {.description = "Nametag",
+                           .inventory_image = "ferrowen_nametag.png",
+                           .on_use = [pending](ItemStack& stack, Actor& user, const PointedThing& pointed) {
+                               open_renamer(*pending, stack, user, pointed);
+                           }});
+    package.players.on_receive_fields.add(
+        [pending](Player& player, const std::string& form_name, const Fields& fields) {
+            return receive_rename(*pending, player, form_name, fields);
+        });
+    package.players.on_leave.add([pending](Player& player) { pending->erase(player.player_name()); });
     content.register_tool(
         "ferrowen:shears",
         {.description = "Shears", .inventory_image = "ferrowen_shears.png", .groups = {{"flammable", 2}}});

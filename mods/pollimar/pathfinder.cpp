@@ -17,6 +17,11 @@ struct PathSearch {
     /// Ordered, so that a tie always falls the same way.
     std::map<Pos, Record> open;
     std::unordered_map<Pos, Record> closed;
+    /// Rises with each node new to the open set, and falls with each node taken; a start entered again
+    /// does not raise it. The search ends when it comes to 0, and gives up when it passes `max_open`.
+    int count = 1;
+    /// `count` when a call last left the search to the next.
+    int suspended_count = 1;
     std::optional<VoxelBuffer> land;
 };
 
@@ -70,20 +75,22 @@ public:
             return {};
         }
         take_up_search(start);
-        while (!search_->open.empty()) {
+        while (search_->count > 0 && !search_->open.empty()) {
             const Pos taken = close_best();
             if (is_goal(taken)) {
                 return rebuild_path(taken);
             }
+            --search_->count;
             if (!expand(taken)) {
                 break;
             }
             // The buffered search is suspended before it gives up on a crowded open set.
-            const bool is_crowded = std::ssize(search_->open) > request_.max_open;
+            const bool is_crowded = search_->count > request_.max_open;
             if (is_crowded && kind_ != Kind::buffered) {
                 break;
             }
             if (is_budget_spent()) {
+                search_->suspended_count = search_->count;
                 self_.path_data = search_;
                 break;
             }
@@ -155,6 +162,7 @@ private:
         const bool is_better = waiting == search_->open.end() || g_score < waiting->second.g_score;
         const bool is_too_dear = kind_ == Kind::theta && g_score >= theta_cost_limit;
         if (is_better && !is_too_dear && !search_->closed.contains(pos)) {
+            search_->count += waiting == search_->open.end() ? 1 : 0;
             search_->open[pos] = {parent, g_score, g_score + step_cost(pos, goal_)};
         }
     }
@@ -222,17 +230,27 @@ private:
         return true;
     }
 
+    /// No longer than the closed set, so that a ring of parents cannot hold the step.
     Path rebuild_path(Pos reached) {
-        Path path = {reached};
-        while (path.back() != search_->start) {
-            const std::optional<Pos> parent = search_->closed.at(path.back()).parent;
-            if (!parent) {
-                // This way begins where the creature no longer is.
+        const std::size_t limit = search_->closed.size();
+        Path path;
+        Pos node = reached;
+        while (node != search_->start && path.size() < limit) {
+            path.push_back(node);
+            const auto record = search_->closed.find(node);
+            if (record == search_->closed.end() || !record->second.parent) {
+                // This way begins where the creature no longer is. The search goes on from its sets as they
+                // are, with the count of its last suspension.
+                search_->count = search_->suspended_count;
                 self_.path_data = search_;
                 return {};
             }
-            path.push_back(*parent);
+            node = *record->second.parent;
         }
+        if (!search_->closed.contains(node)) {
+            return {};
+        }
+        path.push_back(node);
         std::ranges::reverse(path);
         return path;
     }

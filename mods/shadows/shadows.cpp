@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/server/view_range.h"
+
 namespace tessalune::shadows {
 namespace {
 
@@ -14,8 +16,6 @@ constexpr double day_ends = 20.0 / 24;
 constexpr double step_slice_microseconds = 6000;
 constexpr double least_slice_microseconds = 1000;
 constexpr double step_work_with_baking_microseconds = 12000;
-/// Beyond this many blocks the queue of 100 is full long before the scan gets there.
-constexpr double farthest_distance = 12;
 
 /// How far a scan can reach from the player's block, in blocks, on each axis.
 int scan_reach(double max_distance) {
@@ -83,7 +83,10 @@ void Shadows::initialize() {
     params_.decay_factor_bright = number("decay_factor_bright", 0.8);
     params_.decay_factor_dark = number("decay_factor_dark", 0.85);
     params_.follow_sun = flag("follow_sun", false);
-    max_distance_ = std::clamp(number("max_distance", 7), 0.0, farthest_distance);
+    // Only blocks that wait for a bake fill the queue, so a far reach still bakes the far blocks once the
+    // near ones are done. Beyond what a player may see there is nothing to bake.
+    max_distance_ = std::clamp(number("max_distance", 7), 0.0,
+                               static_cast<double>(max_view_range(settings, info)) / blocksize);
     time_budget_ = number("time_budget", 500);
     log_counters_ = flag("log_counters", false);
 

@@ -1,5 +1,8 @@
 // tessalune-drive: runs the whole game without a window, for another program to play. See docs/driver.md.
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -26,11 +29,19 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         options.folder = folder;
     }
 
+    // Standard output is the protocol alone. Whatever else would write there, a package or a library,
+    // writes to standard error instead.
+    std::FILE* const answers = fdopen(dup(STDOUT_FILENO), "w");
+    if (!answers || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::cerr << "standard output cannot be set apart for the answers\n";
+        return 1;
+    }
     try {
         Harness game(game_packages(), options, Log::terminal());
         for (std::string line; std::getline(std::cin, line);) {
             if (!trim(line).empty()) {
-                std::cout << drive::answer(game, line) << std::endl;
+                std::fputs((drive::answer(game, line) + '\n').c_str(), answers);
+                std::fflush(answers);
             }
         }
         game->shut_down();

@@ -65,8 +65,18 @@ Json grant(Harness& game, const Request& request) {
     return {};
 }
 
+Json revoke(Harness& game, const Request& request) {
+    game->privileges.set(request.text("player"), request.text("privilege"), false);
+    return {};
+}
+
 Json set_hp(Harness& game, const Request& request) {
-    actor(game, request)->set_hp(request.integer("hp", -largest_number, largest_number));
+    const int hp = request.integer("hp", -largest_number, largest_number);
+    if (request.has("object")) {
+        target(game, request)->set_hp(hp);
+    } else {
+        actor(game, request)->set_hp(hp);
+    }
     return {};
 }
 
@@ -85,8 +95,12 @@ Json move(Harness& game, const Request& request) {
 }
 
 Json wield(Harness& game, const Request& request) {
-    actor(game, request).wield(request.text("stack"));
+    actor(game, request).wield(request.stack("stack"));
     return {};
+}
+
+Json give(Harness& game, const Request& request) {
+    return report_stack(actor(game, request)->inventory.add_item("main", request.stack("stack")));
 }
 
 Json player(Harness& game, const Request& request) {
@@ -151,9 +165,10 @@ Json submit(Harness& game, const Request& request) {
 }
 
 constexpr Operation operations[] = {
-    {"join", join},   {"leave", leave}, {"respawn", respawn},   {"grant", grant}, {"set_hp", set_hp},
-    {"move", move},   {"wield", wield}, {"player", player},     {"dig", dig},     {"punch", punch},
-    {"click", click}, {"use", use},     {"transfer", transfer}, {"chat", chat},   {"submit", submit},
+    {"join", join},     {"leave", leave},   {"respawn", respawn}, {"grant", grant}, {"revoke", revoke},
+    {"set_hp", set_hp}, {"move", move},     {"wield", wield},     {"give", give},   {"player", player},
+    {"dig", dig},       {"punch", punch},   {"click", click},     {"use", use},     {"transfer", transfer},
+    {"chat", chat},     {"submit", submit},
 };
 
 }  // namespace

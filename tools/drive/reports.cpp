@@ -40,6 +40,38 @@ Json report(const Inventory& inventory) {
     return Json::object(members);
 }
 
+Json report(const Box& box) {
+    return Json::array(std::array{box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z});
+}
+
+Json report_properties(const Object& object) {
+    const ObjectProperties& properties = *object.properties;
+    const Animation& animation = *object.animation;
+    return Json::object({
+        {"visual_size", report(properties.visual_size)},
+        {"collision_box", report(properties.collision_box)},
+        {"selection_box", report(properties.selection_box.value_or(properties.collision_box))},
+        {"pointable", properties.pointable},
+        {"physical", properties.physical},
+        {"nametag", plain_text(properties.nametag)},
+        {"glow", properties.glow},
+        {"textures", Json::array(properties.textures)},
+        {"animation", Json::object({{"frames", report(Vec2{animation.frames.first, animation.frames.last})},
+                                    {"speed", animation.speed}})},
+    });
+}
+
+Json report_attachment(const Object& object) {
+    if (!object.parent()) {
+        return {};
+    }
+    const Attachment& attachment = object.attachment();
+    return Json::object({{"id", object.parent().id()},
+                         {"bone", attachment.bone},
+                         {"position", report(attachment.pose.position)},
+                         {"rotation", report(attachment.pose.rotation)}});
+}
+
 Json report_hud_element(const std::pair<const HudId, HudElement>& entry) {
     const HudElement& element = entry.second;
     return Json::object({
@@ -151,6 +183,8 @@ Json report_object(const ObjectRef& object) {
         {"textures", Json::array(entity.properties->textures)},
         {"item", dropped ? report_stack(dropped->item()) : Json()},
         {"state", state.is_nothing() ? Value::map() : state},
+        {"properties", report_properties(entity)},
+        {"attached", report_attachment(entity)},
     });
 }
 
@@ -158,6 +192,8 @@ Json report_player(const SimulatedPlayer& simulated) {
     const Player& player = simulated.player();
     const std::optional<OpenForm>& form = *player.open_form();
     const FrameRange frames = player.animation->frames;
+    const PhysicsOverride& physics = *player.physics_override;
+    const Hud::Flags& flags = player.hud->flags;
     return Json::object({
         {"pos", report(player.position())},
         {"hp", player.hp()},
@@ -172,6 +208,20 @@ Json report_player(const SimulatedPlayer& simulated) {
         {"hud", Json::array(player.hud->elements, report_hud_element)},
         {"sky", report_sky(player)},
         {"sounds", Json::array(simulated.sounds)},
+        {"look", report(player.look_dir())},
+        {"eye_offset", Json::object({{"first_person", report(player.eye_offset->first_person)},
+                                     {"third_person", report(player.eye_offset->third_person)}})},
+        {"physics", Json::object({{"speed", physics.speed},
+                                  {"jump", physics.jump},
+                                  {"gravity", physics.gravity},
+                                  {"sneak", physics.sneak}})},
+        {"hud_flags", Json::object({{"hotbar", flags.hotbar},
+                                    {"healthbar", flags.healthbar},
+                                    {"breathbar", flags.breathbar},
+                                    {"crosshair", flags.crosshair},
+                                    {"wielditem", flags.wielditem},
+                                    {"minimap", flags.minimap},
+                                    {"minimap_radar", flags.minimap_radar}})},
     });
 }
 

@@ -6,6 +6,8 @@ namespace tessalune::drive {
 namespace {
 
 constexpr std::int64_t largest_area = 500'000'000;  // nodes
+constexpr int largest_count = 65535;
+constexpr std::size_t most_texts = 10'000;
 
 [[noreturn]] void refuse(std::string_view key, std::string_view kind) {
     throw BadData("\"{}\" must be {}", key, kind);
@@ -61,6 +63,40 @@ const Value& Request::map(std::string_view key) const {
         refuse(key, "an object");
     }
     return fields_[key];
+}
+
+ItemStack Request::stack(std::string_view key) const {
+    if (fields_[key].text()) {
+        return {text(key)};
+    }
+    const Request stack(map(key));
+    ItemStack made(stack.text("name"), stack.has("count") ? stack.integer("count", 0, largest_count) : 1);
+    if (made.empty()) {
+        return made;
+    }
+    made.set_wear(stack.has("wear") ? stack.integer("wear", 0, max_wear) : 0);
+    if (stack.has("meta")) {
+        for (const auto& [meta_key, meta_text] : stack.texts("meta")) {
+            made.meta.set_string(meta_key, meta_text);
+        }
+    }
+    return made;
+}
+
+std::vector<std::pair<std::string, std::string>> Request::texts(std::string_view key) const {
+    const Value::Map& entries = map(key).entries();
+    if (entries.size() > most_texts) {
+        throw BadData("\"{}\" holds at most {} keys", key, most_texts);
+    }
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& [name, value] : entries) {
+        const std::optional<std::string> text = value.text();
+        if (!text) {
+            throw BadData("\"{}\" of \"{}\" must be a text", name, key);
+        }
+        texts.emplace_back(name, *text);
+    }
+    return texts;
 }
 
 }  // namespace tessalune::drive

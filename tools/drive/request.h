@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/content/item_stack.h"
 #include "engine/core/value.h"
@@ -26,6 +28,10 @@ public:
     Area area() const;
     const Value::List& list(std::string_view key) const;
     const Value& map(std::string_view key) const;
+    /// An object of texts, in its order.
+    std::vector<std::pair<std::string, std::string>> texts(std::string_view key) const;
+    /// An item string, or `{"name", "count"?, "wear"?, "meta"?: {key: text}}` as the driver reports a stack.
+    ItemStack stack(std::string_view key) const;
 
 private:
     const Value& fields_;

@@ -67,6 +67,25 @@ Json fill(Harness& game, const Request& request) {
     return {};
 }
 
+Json set_meta(Harness& game, const Request& request) {
+    NodeMeta& meta = game.meta(request.pos("pos"));
+    for (const auto& [key, text] : request.texts("fields")) {
+        meta.set_string(key, text);
+    }
+    return {};
+}
+
+Json find(Harness& game, const Request& request) {
+    const Area area = request.area();
+    std::vector<std::string> names;
+    for (const Value& name : request.list("names")) {
+        names.push_back(name.text() ? *name.text() : throw BadData("\"names\" must be a list of texts"));
+    }
+    game->world.generate_area(area);
+    const std::vector<Pos> found = game->world.find_nodes_in_area(area, names);
+    return Json::array(found, [](Pos pos) { return Json::array(std::array{pos.x, pos.y, pos.z}); });
+}
+
 Json get_node(Harness& game, const Request& request) {
     const Pos pos = request.pos("pos");
     game->world.generate_area({pos, pos});
@@ -129,6 +148,9 @@ Json protect(Harness& game, const Request& request) {
 Json spawn(Harness& game, const Request& request) {
     const ObjectRef object = game.spawn(request.text("name"), request.point("pos"),
                                         request.has("state") ? request.map("state") : Value());
+    if (object && request.has("yaw")) {
+        object->set_yaw(request.number("yaw", -1e6, 1e6));
+    }
     return object ? Json(object.id()) : Json();
 }
 
@@ -143,12 +165,41 @@ Json objects(Harness& game, const Request& request) {
     return Json::array(found, report_object);
 }
 
+Json log(Harness& game, const Request& request) {
+    static constexpr std::string_view level_names[] = {"info", "action", "warning", "error"};
+    const auto least = request.has("level")
+                           ? std::find(std::begin(level_names), std::end(level_names), request.text("level"))
+                           : std::begin(level_names);
+    if (least == std::end(level_names)) {
+        throw BadData("\"level\" must be one of info, action, warning and error");
+    }
+    std::vector<LogLine> lines = game.take_log();
+    std::erase_if(lines,
+                  [&](const LogLine& line) { return int(line.level) < least - std::begin(level_names); });
+    return Json::array(lines, [](const LogLine& line) {
+        return Json::object({{"level", level_names[int(line.level)]}, {"text", line.text}});
+    });
+}
+
+Json storage(Harness& game, const Request& request) {
+    const Metadata* stored = game->packages.storage(request.text("package"));
+    if (!stored) {
+        throw BadData("there is no package \"{}\"", request.text("package"));
+    }
+    std::vector<std::pair<std::string, Json>> members;
+    for (const auto& [key, text] : stored->entries()) {
+        members.emplace_back(key, text);
+    }
+    return Json::object(members);
+}
+
 constexpr Operation operations[] = {
     {"registry", registry}, {"describe", describe}, {"media", media},       {"craft", craft},
     {"cook", cook},         {"fuel", fuel},         {"set_node", set_node}, {"fill", fill},
     {"get_node", get_node}, {"generate", generate}, {"count", count},       {"biome", biome},
     {"set_time", set_time}, {"get_time", get_time}, {"step", step},         {"restart", restart},
-    {"protect", protect},   {"spawn", spawn},       {"objects", objects},
+    {"protect", protect},   {"spawn", spawn},       {"objects", objects},   {"set_meta", set_meta},
+    {"find", find},         {"log", log},           {"storage", storage},
 };
 
 }  // namespace

@@ -11,8 +11,19 @@ Harness::Harness(std::vector<PackageEntry> packages, const HarnessOptions& optio
                .terrain = options.terrain,
                .singleplayer = !options.multiplayer,
                .admin = options.admin,
-               .clock = Clock::Mode::simulated,
-               .log = std::move(log)} {
+               .clock = Clock::Mode::simulated} {
+    options_.log = [recent = recent_log_, log = std::move(log)](LogLevel level, std::string_view line) {
+        {
+            const std::lock_guard lock(recent->mutex);
+            if (recent->lines.size() == kept_log_lines) {
+                recent->lines.pop_front();
+            }
+            recent->lines.push_back({level, std::string(line)});
+        }
+        if (log) {
+            log(level, line);
+        }
+    };
     options_.folder = options.folder ? *options.folder : temporary_.emplace().path();
     start();
 }
@@ -167,6 +178,14 @@ std::vector<std::string> Harness::take_faults() {
         faults_.push_back(std::move(fault));
     }
     return std::exchange(faults_, {});
+}
+
+std::vector<LogLine> Harness::take_log() {
+    const std::lock_guard lock(recent_log_->mutex);
+    std::vector<LogLine> lines(std::make_move_iterator(recent_log_->lines.begin()),
+                               std::make_move_iterator(recent_log_->lines.end()));
+    recent_log_->lines.clear();
+    return lines;
 }
 
 }  // namespace tessalune

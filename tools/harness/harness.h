@@ -2,9 +2,11 @@
 // tessalune-drive all play through this. It holds no rule of the game.
 #pragma once
 
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "engine/core/files.h"
 #include "tools/harness/simulated_player.h"
@@ -25,8 +27,16 @@ struct HarnessOptions {
     std::optional<std::filesystem::path> folder;
 };
 
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
 class Harness {
 public:
+    /// How many of the latest lines of the log it keeps for `take_log`.
+    static constexpr std::size_t kept_log_lines = 10'000;
+
     Harness(std::vector<PackageEntry> packages, const HarnessOptions& options, Log::Sink log);
 
     /// `harness->world`, `harness->content`, and so on. A restart makes a new server.
@@ -73,10 +83,20 @@ public:
 
     /// What callbacks have thrown since the last call.
     std::vector<std::string> take_faults();
+    /// The lines logged since the last call, of which it keeps the latest `kept_log_lines`. The log
+    /// passes them on as well.
+    std::vector<LogLine> take_log();
 
 private:
+    /// Written from any thread.
+    struct RecentLog {
+        std::mutex mutex;
+        std::deque<LogLine> lines;
+    };
+
     void start();
 
+    std::shared_ptr<RecentLog> recent_log_ = std::make_shared<RecentLog>();
     std::optional<TemporaryFolder> temporary_;
     ServerOptions options_;
     std::vector<std::pair<Area, std::string>> protected_areas_;

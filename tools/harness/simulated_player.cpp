@@ -1,6 +1,8 @@
 #include "tools/harness/simulated_player.h"
 
 #include "engine/objects/dropped_item.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rays.h"
 #include "engine/scene/hud.h"
 
 namespace tessalune {
@@ -77,7 +79,30 @@ void SimulatedPlayer::grant(const std::string& privilege) {
 
 PointedThing SimulatedPlayer::aim_at(Pos pos, std::optional<Pos> above) {
     server_.world.generate_area(Area::around(pos, 1));
-    return PointedThing::at_node(pos, above.value_or(pos.above()));
+    PointedThing pointed = PointedThing::at_node(pos, above.value_or(pos.above()));
+    if (const std::optional<Vec3> point = where_look_meets(pointed.under, pointed.above - pointed.under)) {
+        pointed.point = *point;
+    }
+    return pointed;
+}
+
+// As the window aims: from the eye in first person, along the look, at the node's selection boxes.
+std::optional<Vec3> SimulatedPlayer::where_look_meets(Pos pos, Pos face) const {
+    const Player& player = this->player();
+    const Vec3 eye = player.eye_position() +
+                     rotate_by_yaw(player.eye_offset->first_person / mesh_units_per_node, player.yaw());
+    // Far enough to pass the node, whatever the reach: the server judges that.
+    const Vec3 end = eye + player.look_dir() * (distance(eye, Vec3(pos)) + 2);
+    std::vector<Box> boxes;
+    append_selection_boxes(boxes, server_.world.map(), pos);
+    std::optional<BoxHit> nearest;
+    for (const Box& box : boxes) {
+        const std::optional<BoxHit> hit = intersect_box(box, eye, end);
+        if (hit && hit->normal == face && (!nearest || hit->share < nearest->share)) {
+            nearest = hit;
+        }
+    }
+    return nearest ? std::optional(lerp(eye, end, nearest->share)) : std::nullopt;
 }
 
 std::optional<double> SimulatedPlayer::dig(Pos pos) {

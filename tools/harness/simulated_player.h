@@ -37,7 +37,8 @@ public:
     std::optional<double> dig(Pos pos);
     void punch(Pos pos);
     void punch(const ObjectRef& object);
-    /// A right click on the face towards `above`; by default the top.
+    /// A right click on the face towards `above`; by default the top. Like a punch or a dig, it meets the
+    /// face where the player's look meets it, and else in the face's middle.
     void click(Pos pos, std::optional<Pos> above = {});
     void click(const ObjectRef& object);
     /// Wields the stack and clicks the top of the node below `pos`.
@@ -93,6 +94,8 @@ private:
 
     Movement stance() const;
     PointedThing aim_at(Pos pos, std::optional<Pos> above);
+    /// Where the player's look meets the node's face that looks along `face`, if it does.
+    std::optional<Vec3> where_look_meets(Pos pos, Pos face) const;
 
     Server& server_;
     bool was_kicked_ = false;

@@ -168,7 +168,7 @@ void Bakery::bake(const fs::path& folder, std::string_view tool_version) const {
     }
 }
 
-Sheet Bakery::sheet(const std::vector<std::string>& patterns) const {
+Sheet Bakery::sheet(const std::vector<std::string>& patterns, bool motion) const {
     const Selection selected = [&](std::string_view name, const Statement& statement) {
         return std::ranges::any_of(patterns, [&](const std::string& pattern) {
             return name.find(pattern) != name.npos || statement.place.find(pattern) != std::string::npos;
@@ -176,7 +176,11 @@ Sheet Bakery::sheet(const std::vector<std::string>& patterns) const {
     };
     Sheet sheet;
     for (const auto& kind : kinds_) {
-        kind.draw_sheet(read_inputs(kind), selected, sheet);
+        if (!motion) {
+            kind.draw_sheet(read_inputs(kind), selected, sheet);
+        } else if (kind.draw_motion) {
+            kind.draw_motion(read_inputs(kind), selected, sheet);
+        }
         sheet.new_row();
     }
     return sheet;

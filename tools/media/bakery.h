@@ -19,7 +19,8 @@ public:
     void bake(const std::filesystem::path& folder, std::string_view tool_version) const;
 
     // Shows whatever has one of the `patterns` in its name or in its source's path.
-    Sheet sheet(const std::vector<std::string>& patterns) const;
+    // With `motion`, only what moves, through each of its clips.
+    Sheet sheet(const std::vector<std::string>& patterns, bool motion = false) const;
 
 private:
     struct Batch;

@@ -32,6 +32,8 @@ struct Kind {
     std::string_view extension;  // ".textures"
     std::vector<Product> (*bake)(const Inputs&);
     void (*draw_sheet)(const Inputs&, const Selection&, Sheet&);
+    // Motion, for a kind that has it: each clip, frame by frame, from several sides.
+    void (*draw_motion)(const Inputs&, const Selection&, Sheet&) = nullptr;
 };
 
 std::vector<Kind> all_kinds();

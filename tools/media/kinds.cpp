@@ -14,7 +14,7 @@ std::vector<Kind> all_kinds() {
         {".textures", bake_textures, draw_texture_sheet},
 
         // Meshes and their skins.
-        {".models", bake_models, draw_model_sheet},
+        {".models", bake_models, draw_model_sheet, draw_clip_sheet},
 
         // Audio.
         {".sounds", bake_sounds, draw_sound_sheet},

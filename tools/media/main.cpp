@@ -18,6 +18,8 @@ constexpr std::string_view usage = R"(usage: tessalune-media bake FOLDER
          Makes FOLDER hold every package's media and, schematics apart, nothing else.
        tessalune-media sheet OUT.png PATTERN...
          Draws what has a PATTERN in its name or its source's path. Further pages are OUT-2.png and so on.
+       tessalune-media clips OUT.png PATTERN...
+         Draws each clip of those models frame by frame from three sides.
 )";
 
 void bake(const Bakery& bakery, const fs::path& folder) {
@@ -46,7 +48,8 @@ void write_pages(const Sheet& sheet, const fs::path& first) {
 int main(int count, char** values) try {
     const std::vector<std::string> arguments(values + 1, values + count);
     const bool baking = arguments.size() == 2 && arguments[0] == "bake";
-    if (!baking && (arguments.size() < 3 || arguments[0] != "sheet")) {
+    const bool motion = !arguments.empty() && arguments[0] == "clips";
+    if (!baking && (arguments.size() < 3 || (arguments[0] != "sheet" && !motion))) {
         fmt::print(stderr, "{}", usage);
         return 2;
     }
@@ -57,7 +60,7 @@ int main(int count, char** values) try {
     if (baking) {
         bake(bakery, target);
     } else {
-        write_pages(bakery.sheet({arguments.begin() + 2, arguments.end()}), target);
+        write_pages(bakery.sheet({arguments.begin() + 2, arguments.end()}, motion), target);
     }
     return 0;
 } catch (const std::exception& error) {

@@ -91,6 +91,51 @@ TEST(Server, CommandsCheckPrivilegesAndTheirInput) {
     EXPECT_TRUE(game->privileges.has("ann", "give"));
 }
 
+// A damaged index drops keys from a lookup without a word from SQLite. In a world without terrain a block
+// left out would be taken for air, and a box in it made anew, empty.
+TEST(Server, ABlockThatADamagedIndexLeavesOutIsNotTakenForAir) {
+    const TemporaryFolder folder;
+    const Pos box = {72, 8, 72};
+    {
+        SmallWorld game({.folder = folder.path()});
+        game.fill({{-80, -20, -80}, {80, 10, 80}}, "kit:clay");
+        game.set_node(box, "kit:box");
+        game.meta(box).inventory.set_stack("shown", 0, "kit:clay 7");
+        game->shut_down();
+    }
+    // Sixteen bytes of the third page, the top of the index, cleared or set where the box's block drops out.
+    const std::filesystem::path file = folder.path() / "world.sqlite";
+    const std::string intact = read_file(file).value();
+    const std::string key = block_key(block_of(box));
+    const auto indexed = [&]() -> std::optional<int> {
+        try {
+            const Sqlite inspector(file);
+            Sqlite::Statement select(inspector,
+                                     "SELECT count(*) FROM records INDEXED BY sqlite_autoindex_records_1 "
+                                     "WHERE kind = 1 AND key = ?");
+            return select.with(key).next() ? std::optional(std::stoi(select.bytes(0))) : std::nullopt;
+        } catch (const Error&) {
+            return std::nullopt;
+        }
+    };
+    constexpr std::size_t page_size = 4096;
+    bool is_dropped = false;
+    for (const char damage : {'\0', '\xff'}) {
+        for (std::size_t at = 2 * page_size; at < 3 * page_size && !is_dropped; at += 16) {
+            std::string bytes = intact;
+            bytes.replace(at, 16, 16, damage);
+            replace_file(file, bytes);
+            is_dropped = indexed() == 0;
+        }
+    }
+    ASSERT_TRUE(is_dropped) << "no damage to the index leaves the box's block out quietly";
+
+    SmallWorld game({.folder = folder.path()});
+    EXPECT_EQ(game.node(box).name(), "kit:box");
+    EXPECT_EQ(game.meta(box).inventory.stack("shown", 0), "kit:clay 7");
+    EXPECT_TRUE(game->database.damage());
+}
+
 TEST(Server, AWorldWhoseFileIsFoundDamagedStopsAndWritesNothingMoreIntoIt) {
     const TemporaryFolder folder;
     {

@@ -271,6 +271,49 @@ TEST_F(DatabaseTest, ADamagedFileIsRefusedAndADamagedRecordSetAsideWithTheRestKe
     }
 }
 
+// A damaged index leaves records out of a lookup without a word from SQLite. Taken for absent, a block would
+// be made anew; so the keys come from the records themselves, and a record the index misses is found without
+// it.
+TEST_F(DatabaseTest, ADamagedIndexLosesNoKeyAndNoRecord) {
+    fill();
+    // Sixteen bytes of the third page, the index's, cleared where a lookup then quietly finds fewer keys.
+    constexpr std::size_t page_size = 4096;
+    const std::string intact = read_file(file()).value();
+    const auto indexed_keys = [&]() -> std::optional<int> {
+        try {
+            return Sqlite(file()).ask_number("SELECT count(*) FROM records WHERE kind = 1");
+        } catch (const Error&) {
+            return std::nullopt;
+        }
+    };
+    std::optional<int> found;
+    for (std::size_t at = 2 * page_size; at < 3 * page_size && !(found && *found < 200); at += 16) {
+        std::string bytes = intact;
+        bytes.replace(at, 16, 16, '\0');
+        replace_file(file(), bytes);
+        found = indexed_keys();
+    }
+    ASSERT_TRUE(found && *found < 200) << "no damage of the index goes unnoticed by SQLite";
+    const auto damaged = read_file(file());
+    reopen();
+    EXPECT_EQ(database->keys(Table::blocks).size(), 200u);
+    for (int key = 0; key < 200; ++key) {
+        EXPECT_EQ(database->get(Table::blocks, std::to_string(key)), noise(key)) << key;
+    }
+    EXPECT_TRUE(database->damage());
+    EXPECT_THAT(errors, Contains(HasSubstr("the index of")));
+    database.reset();
+    EXPECT_TRUE(read_file(file()) == damaged);
+}
+
+TEST_F(DatabaseTest, AnEmptyFileOpensAsANewWorldWithAWord) {
+    std::filesystem::create_directories(folder.path());
+    std::ofstream{file()};
+    reopen();
+    EXPECT_TRUE(database->keys(Table::blocks).empty());
+    EXPECT_THAT(errors, Contains(HasSubstr("was an empty file")));
+}
+
 TEST_F(DatabaseTest, DamageFoundWhileOpenLeavesTheFileAsItWasAndKeepsWhatWasToBeSaved) {
     fill();
     reopen().flush();

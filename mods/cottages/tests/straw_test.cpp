@@ -60,6 +60,7 @@ TEST_F(Straw, PlacedHayMatsStayAndEachHasItsOwnHeight) {
     EXPECT_GT(heights.size(), 1u);
     EXPECT_GE(*heights.begin(), 2);
     EXPECT_LE(*heights.rbegin(), 25);
+    EXPECT_GT(game->world.light({0, 0, 0}), 0) << "the step up to a taller mat beside it is lit by this one";
 }
 
 TEST_F(Straw, PitchforkSetDownKeepsItsWear) {

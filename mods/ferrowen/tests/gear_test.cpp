@@ -165,6 +165,12 @@ TEST_F(Paddock, ANetCarriesAnAnimalWithItsMemoryAndRefusesASecond) {
     EXPECT_EQ(ann->wielded_item().meta.get_string("mob"), "ferrowen:cow") << "protected";
 
     ann.move_to({0, -0.5, 3});
+    game.set_node({1, -1, 4}, "default:chest");
+    ann.hold({.sneak = true});
+    ann.click(Pos{1, -1, 4});
+    EXPECT_EQ(ann->wielded_item().meta.get_string("mob"), "ferrowen:cow")
+        << "a chest takes even a sneak's click";
+    EXPECT_TRUE(game.entities("ferrowen:cow").empty());
     ann.click(Pos{0, -1, 4});
     EXPECT_EQ(ann->wielded_item().meta.get_string("mob"), "");
     EXPECT_EQ(ann->wielded_item().meta.get_string("description"), "Animal Net");

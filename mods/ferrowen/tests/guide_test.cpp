@@ -53,9 +53,21 @@ TEST_F(Library, UsingTheBookOnAnAnimalUnlocksItsChapterOnceAndOnAnythingElseNoth
     EXPECT_EQ(chapters_of(ann->wielded_item().meta).size(), 1);
 }
 
-TEST_F(Library, HomePagesShowFourChaptersThenEightAndTurnWhereThereAreMore) {
+TEST_F(Library, TheBookOpensOnUseAtNothingAndOnPlacingAtANodeAndOnNoOtherClick) {
     hold_book(0);
     ann.secondary_use();
+    ann.punch(Pos{0, -1, 0});
+    EXPECT_EQ(ann.form(), "") << "neither a right click into the air nor a left click at a node opens it";
+    EXPECT_EQ(game.node({0, -1, 0}).name(), "default:dirt_with_grass");
+
+    ann.click(Pos{0, -1, 0});
+    ASSERT_TRUE(ann->open_form()->has_value());
+    EXPECT_EQ(ann->open_form()->value().name, "ferrowen:libri_home_1");
+}
+
+TEST_F(Library, HomePagesShowFourChaptersThenEightAndTurnWhereThereAreMore) {
+    hold_book(0);
+    ann.use();
     EXPECT_EQ(buttons(ann.form()), 0);
     EXPECT_THAT(ann.form(), Not(HasSubstr("btn_next")));
 
@@ -66,7 +78,7 @@ TEST_F(Library, HomePagesShowFourChaptersThenEightAndTurnWhereThereAreMore) {
     };
     for (const Case& row : {Case{5, 4, 1, false}, Case{13, 4, 8, true}}) {
         hold_book(row.chapters);
-        ann.secondary_use();
+        ann.use();
         EXPECT_EQ(buttons(ann.form()), row.first);
         EXPECT_THAT(ann.form(), HasSubstr("btn_next"));
         EXPECT_THAT(ann.form(), Not(HasSubstr("btn_last")));
@@ -83,7 +95,7 @@ TEST_F(Library, HomePagesShowFourChaptersThenEightAndTurnWhereThereAreMore) {
 
 TEST_F(Library, TheCowPageShowsItsHealthWhatCatchesItWhatItDropsAndEats) {
     hold_book(15);
-    ann.secondary_use();
+    ann.use();
     ann.submit({{"btn_cow", "Cow"}});
     const std::string page = ann.form();
     EXPECT_THAT(page, HasSubstr("x10"));
@@ -98,14 +110,14 @@ TEST_F(Library, TheCowPageShowsItsHealthWhatCatchesItWhatItDropsAndEats) {
     EXPECT_THAT(ann.form(), HasSubstr("ferrowen_libri_false_icon.png")) << "no lasso holds a rat";
 
     hold_book(1);
-    ann.secondary_use();
+    ann.use();
     ann.submit({{"btn_cow", "Cow"}});
     EXPECT_THAT(ann.form(), Not(HasSubstr("ferrowen_cow.b3d"))) << "a chapter not in the book stays shut";
 }
 
 TEST_F(Library, AnOpenAnimalPageTurnsThroughTheCoatsEveryTwoSeconds) {
     hold_book(15);
-    ann.secondary_use();
+    ann.use();
     ann.submit({{"btn_chicken", "Chicken"}});
     std::vector<std::string> seen;
     for (int turn = 0; turn < 7; ++turn) {
@@ -122,7 +134,7 @@ TEST_F(Library, AnOpenAnimalPageTurnsThroughTheCoatsEveryTwoSeconds) {
 
 TEST_F(Library, TheTextScaleIsEachPlayersAndOutlivesARestart) {
     hold_book(15);
-    ann.secondary_use();
+    ann.use();
     EXPECT_THAT(ann.form(), HasSubstr("size=24>"));
     EXPECT_THAT(ann.form(), HasSubstr("drp_font_scale;0.25,0.5,0.75,1;4]"))
         << "the list shows the scale in use";
@@ -138,7 +150,7 @@ TEST_F(Library, TheTextScaleIsEachPlayersAndOutlivesARestart) {
     SimulatedPlayer& back = game.join("ann");
     ItemStack book("ferrowen:libri_ferrowen");
     back.wield(book);
-    back.secondary_use();
+    back.use();
     EXPECT_THAT(back.form(), HasSubstr("size=12>"));
 }
 

@@ -23,6 +23,8 @@ struct Barn : testing::Test {
 TEST_F(Barn, TheRenamerNamesOnlyTheTagsHeldWhenTheNameIsSentAndNeverSplitsACharacter) {
     ann.wield("ferrowen:nametag 3");
     ann.secondary_use();
+    EXPECT_EQ(ann.form(), "") << "a right click into the air opens nothing";
+    ann.use();
     EXPECT_THAT(ann.form(), testing::HasSubstr("Enter name:"));
     // The tags go into the chest, as it were, and a pick takes their place.
     ann.wield("default:pick_stone");
@@ -32,7 +34,7 @@ TEST_F(Barn, TheRenamerNamesOnlyTheTagsHeldWhenTheNameIsSentAndNeverSplitsAChara
     EXPECT_EQ(held().meta.get_string("name"), "");
 
     ann.wield("ferrowen:nametag 3");
-    ann.secondary_use();
+    ann.use();
     // 63 bytes and then a character of two: the cut falls before it.
     const std::string name = std::string(63, 'a') + "\xc3\xa9" + "bcd";
     ann.submit({{"name", name}, {"quit", "true"}});
@@ -42,6 +44,18 @@ TEST_F(Barn, TheRenamerNamesOnlyTheTagsHeldWhenTheNameIsSentAndNeverSplitsAChara
 
     ann.submit({{"name", "Late"}, {"quit", "true"}});
     EXPECT_EQ(held().meta.get_string("name"), std::string(63, 'a')) << "the rename had ended";
+}
+
+TEST(NameTag, ARenameOpenInOneWorldNamesNothingInAnother) {
+    TestWorld first;
+    TestWorld second;
+    SimulatedPlayer& ann = first.join("ann", Vec3{0, 0, 0});
+    SimulatedPlayer& other_ann = second.join("ann", Vec3{0, 0, 0});
+    ann.wield("ferrowen:nametag");
+    ann.use();
+    other_ann.wield("ferrowen:nametag");
+    second->input.submit(other_ann.player(), "ferrowen:set_name", {{{"name", "Rex"}, {"quit", "true"}}});
+    EXPECT_EQ(other_ann->wielded_item().meta.get_string("name"), "");
 }
 
 TEST(NameTag, CutNamesKeepWholeCharacters) {
@@ -95,6 +109,17 @@ TEST_F(Barn, AGuanoBucketEmptiesOnlyWhereTheNodeInFrontCanBeBuiltOver) {
     ann.click(Pos{2, 0, 0});
     EXPECT_EQ(game.node({2, 1, 0}).name(), "ferrowen:guano");
     EXPECT_EQ(held().name(), "bucket:bucket_empty");
+}
+
+TEST_F(Barn, AGuanoBucketLeavesAProtectedPlaceAloneAndReportsNothing) {
+    int violations = 0;
+    game->world.on_protection_violation.add([&](Pos, const std::string&) { ++violations; });
+    game.protect({{-1, 0, -1}, {1, 1, 1}}, "bob");
+    ann.wield("ferrowen:bucket_guano");
+    ann.click(Pos{0, -1, 0});
+    EXPECT_EQ(game.node({0, 0, 0}).name(), "air");
+    EXPECT_EQ(held().name(), "ferrowen:bucket_guano");
+    EXPECT_EQ(violations, 0);
 }
 
 TEST(GuanoBucket, WithFertilizationOnItGrowsThePlantsAroundAndPlacesNoGuano) {

@@ -209,6 +209,32 @@ TEST(BakingAhead, ABlockInViewWhoseNeighboursAreMissingWaitsForThem) {
     EXPECT_EQ(mark(ahead), 24);
 }
 
+// Only blocks that wait for a bake fill the queue, so a long reach bakes the far blocks too once the near
+// ones are done, as far as a player may see.
+TEST(BakingAhead, ALongReachBakesAsFarAsThePlayerMaySee) {
+    TestWorld game{{.settings = {"time_speed=0", "active_block_range=1", "shadows.max_distance=16",
+                                 "max_view_range=224"}}};
+    game->clock.set_time_of_day(0.5);
+    auto& ann = game.join("ann", Vec3{8, 8, 8});
+    ann.look({1, 0, 0});
+    // A line of blocks ahead, in a sleeve of blocks baked already.
+    const Area blocks = Area::between(Pos{-1, -1, -1}, Pos{16, 1, 1});
+    game->world.load_area(nodes_of(blocks));
+    for (const Pos block : blocks) {
+        if (block.y != 0 || block.z != 0) {
+            game->world.meta(block * Shadows::blocksize).set_int(Shadows::mark_key, 24);
+        }
+    }
+    const auto mark = [&](Pos at) {
+        const NodeMeta* meta = game->world.find_meta(at * Shadows::blocksize);
+        return meta ? meta->get_int(Shadows::mark_key) : 0;
+    };
+    game.step(3);
+    EXPECT_EQ(mark({13, 0, 0}), 24);
+    EXPECT_EQ(mark({14, 0, 0}), 24) << "224 nodes are 14 blocks";
+    EXPECT_EQ(mark({15, 0, 0}), 0);
+}
+
 TEST_F(Baking, NothingHappensAtNight) {
     game->clock.set_time_of_day(3.99 / 24);
     ann.look({1, 0, 0});

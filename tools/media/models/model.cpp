@@ -22,6 +22,11 @@ std::vector<Motion> motions_at(const Model& model, int frame) {
         if (frame < clip.first || frame > clip.last) {
             continue;
         }
+        for (size_t bone = 0; bone < model.bones.size(); ++bone) {
+            if (model.bones[bone].parent < 0) {
+                motions[bone].move += model.lift;
+            }
+        }
         const double time = double(frame - clip.first) / std::max(1, clip.last - clip.first);
         for (const Track& track : clip.tracks) {
             Motion& motion = motions[track.bone];

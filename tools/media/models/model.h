@@ -123,6 +123,9 @@ struct Model {
     std::vector<Polygon> polygons;
     std::vector<Clip> clips;
     std::string wears;  // the skin that contact sheets show it in
+    // How far every clip carries the whole model from its rest: a node shows the rest pose of its mesh,
+    // an entity that wears the same file one of its clips.
+    Point lift{0};
 
     // -1 where there is none.
     int find_bone(std::string_view bone) const;

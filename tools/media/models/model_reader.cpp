@@ -54,6 +54,11 @@ public:
         if (model_.polygons.empty()) {
             statement.fail("this model has no shapes");
         }
+        const auto holds_frame_0 = [](const Clip& clip) { return clip.first == 0; };
+        if (const Statement* lift = statement.child("lift");
+            lift && std::ranges::none_of(model_.clips, holds_frame_0)) {
+            lift->fail("an entity shows frame 0 until it is animated, so a lifted model needs a clip there");
+        }
     }
 
     Model take() { return std::move(model_); }
@@ -76,7 +81,7 @@ private:
             {"mirror", &ModelReader::mirror},   {"cover", &ModelReader::cover},
             {"omit", &ModelReader::omit},       {"only", &ModelReader::only},
             {"within", &ModelReader::within},   {"shell", &ModelReader::shell},
-            {"socket", &ModelReader::socket},
+            {"socket", &ModelReader::socket},   {"lift", &ModelReader::lift},
         };
         for (const Statement& line : block.children) {
             const auto step = steps.find(line.keyword);
@@ -107,6 +112,15 @@ private:
     }
 
     void wears(const Statement& line, Polygons&) { model_.wears = line.word(0); }
+
+    void lift(const Statement& line, Polygons&) {
+        line.expect_words(3, 3);
+        if (model_.unit != 1.0 / tile_pixels || !model_.bones.empty()) {
+            line.fail(
+                "'lift' comes before the bones, in a model of 16 pixels to the unit that a node can show");
+        }
+        model_.lift = read_point(line, 0);
+    }
 
     void materials(const Statement& line, Polygons& polygons) {
         line.word(0);
@@ -163,15 +177,16 @@ private:
     }
 
     // Puts the bone that the game overrides between a bone and its parent, so that overrides and clips add
-    // up. Its own parent is placed so that the override (OFFSET, (PITCH, 0, 0)) is the rest pose, and turned
-    // so that more x looks up and more z looks to the right.
+    // up. Its own parent is placed so that the override (OFFSET, (PITCH, YAW, 0)) is the rest pose, and
+    // turned so that more z turns it to the right, and, without a yaw, more x looks up.
     int add_control_bones(const Statement& line, Point pivot) {
-        line.expect_words(5, 5);
+        line.expect_words(5, 6);
         const glm::dquat axes = rotation_from_degrees({90, 0, 180});
         const Point offset = read_point(line, 1) / model_.unit;
+        const double yaw = line.words.size() > 5 ? line.number(5) : 0;
         const int mount = add_bone(line, line.word(0) + ".mount", bone_, {pivot - axes * offset, axes});
         return add_bone(line, line.word(0), mount,
-                        {pivot, axes * rotation_from_degrees({line.number(4), 0, 0})});
+                        {pivot, axes * rotation_from_degrees({line.number(4), yaw, 0})});
     }
 
     void steered(const Statement& line, Polygons&) {

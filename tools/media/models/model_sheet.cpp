@@ -1,6 +1,8 @@
 #include "tools/media/models/model_sheet.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include <fmt/core.h>
 
@@ -13,6 +15,7 @@ namespace {
 constexpr int view_pixels = 190;
 constexpr int frame_pixels = 124;
 constexpr int frames_of_a_clip = 4;
+constexpr int frames_of_a_turnaround = 6;
 constexpr Color backdrop{132, 158, 150, 255};
 
 struct View {
@@ -77,17 +80,28 @@ std::vector<Image> usual_textures(const Catalogue& catalogue, const Catalogue::E
     return textures;
 }
 
-// Framed by the rest pose, so that a clip's movement shows against the picture's edges.
-Image picture_of(const Model& model, std::span<const Image> textures, View view, int frame) {
-    Point low = model.polygons.front().corners.front().position;
-    Point high = low;
-    for (const Polygon& polygon : model.polygons) {
-        for (const Corner& corner : polygon.corners) {
-            low = glm::min(low, corner.position);
-            high = glm::max(high, corner.position);
+struct Bounds {
+    Point low{std::numeric_limits<double>::max()};
+    Point high{-std::numeric_limits<double>::max()};
+
+    void take(std::span<const Polygon> polygons) {
+        for (const Polygon& polygon : polygons) {
+            for (const Corner& corner : polygon.corners) {
+                low = glm::min(low, corner.position);
+                high = glm::max(high, corner.position);
+            }
         }
     }
-    const int side = frame < 0 ? view_pixels : frame_pixels;
+};
+
+// Framed by the rest pose unless told otherwise, so that a clip's movement shows against the picture's edges.
+Image picture_of(const Model& model, std::span<const Image> textures, View view, int frame, int side = 0,
+                 std::optional<Bounds> frame_by = std::nullopt) {
+    if (!frame_by) {
+        frame_by.emplace().take(model.polygons);
+    }
+    const auto [low, high] = *frame_by;
+    side = side > 0 ? side : frame < 0 ? view_pixels : frame_pixels;
     const double zoom = side / glm::length(high - low) * (frame < 0 ? 1.05 : 0.95);
     Image picture(side, side, backdrop);
     draw_portrait(picture, model.posed(model.pose_at(frame)), textures,
@@ -95,12 +109,19 @@ Image picture_of(const Model& model, std::span<const Image> textures, View view,
     return picture;
 }
 
+std::vector<int> frames_through(const Clip& clip, int most) {
+    const int length = clip.last - clip.first;
+    const int count = std::min(length + 1, most);
+    std::vector<int> frames;
+    for (int step = 0; step < count; ++step) {
+        frames.push_back(clip.first + length * step / count);
+    }
+    return frames;
+}
+
 void add_clips(Sheet& sheet, const Model& model, std::span<const Image> textures) {
     for (const Clip& clip : model.clips) {
-        const int length = clip.last - clip.first;
-        const int count = std::min(length + 1, frames_of_a_clip);
-        for (int step = 0; step < count; ++step) {
-            const int frame = clip.first + length * step / count;
+        for (const int frame : frames_through(clip, frames_of_a_clip)) {
             sheet.add(fmt::format("{} {}", clip.name, frame),
                       picture_of(model, textures, through_clips, frame));
         }
@@ -137,6 +158,31 @@ void draw_model_sheet(const Inputs& inputs, const Selection& selected, Sheet& sh
     for (const auto& [statement, sprite] : catalogue.sprites) {
         if (selected(statement.word(0), statement)) {
             sheet.add(statement.word(0), sprite.enlarged(std::max(1, view_pixels / sprite.height())));
+        }
+    }
+}
+
+void draw_clip_sheet(const Inputs& inputs, const Selection& selected, Sheet& sheet) {
+    const Catalogue catalogue(inputs);
+    for (const auto& entry : catalogue.models) {
+        if (!selected(entry.thing.name, entry.statement)) {
+            continue;
+        }
+        const Model& model = entry.thing;
+        const std::vector<Image> usual = usual_textures(catalogue, entry);
+        for (const Clip& clip : model.clips) {
+            const std::vector<int> frames = frames_through(clip, frames_of_a_turnaround);
+            Bounds bounds;
+            for (const int frame : frames) {
+                bounds.take(model.posed(model.pose_at(frame)));
+            }
+            for (const View& view : views) {
+                for (const int frame : frames) {
+                    sheet.add(fmt::format("{} {} {}", clip.name, frame, view.label),
+                              picture_of(model, usual, view, frame, view_pixels, bounds));
+                }
+                sheet.new_row();
+            }
         }
     }
 }

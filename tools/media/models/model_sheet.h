@@ -6,5 +6,7 @@
 namespace tessalune::media {
 
 void draw_model_sheet(const Inputs& inputs, const Selection& selected, Sheet& sheet);
+// Each clip of each model at a few frames, from the front, the right and above behind.
+void draw_clip_sheet(const Inputs& inputs, const Selection& selected, Sheet& sheet);
 
 }  // namespace tessalune::media

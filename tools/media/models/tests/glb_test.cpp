@@ -116,6 +116,28 @@ model beast
     }
 }
 
+// A node draws the mesh as it rests; an entity that wears the same file plays a clip.
+TEST(Glb, ALiftedEggLiesInItsNodeAsItRestsAndStandsHalfANodeHigherInItsClips) {
+    const Viewer viewer(encode_glb(catalogue_of(R"(
+model egg
+  lift 0 8 0
+  bone egg 0 -8 0
+    lathe skin 8  0 -8  4 -6  0 1.6
+  clip still 0 0
+  clip hatch 1 40
+    turn egg z wave 5
+)")
+                                       .models[0]
+                                       .thing));
+    const tinygltf::Primitive& primitive = viewer.file.meshes.at(0).primitives.at(0);
+    const auto lowest = [](const auto& points) {
+        return std::ranges::min(points, {}, [](const auto& point) { return point.y; }).y;
+    };
+    EXPECT_NEAR(lowest(viewer.read<glm::vec3>(primitive.attributes.at("POSITION"))), -0.5, 1e-6);
+    EXPECT_NEAR(lowest(viewer.vertices_at(primitive, 0)), 0, 1e-6);
+    EXPECT_NEAR(lowest(viewer.vertices_at(primitive, 1)), 0, 1e-6);
+}
+
 TEST(Glb, ANodeMeshKeepsItsMaterialNumbersAndWindsItsTrianglesAnticlockwise) {
     const Viewer viewer(encode_glb(catalogue_of(R"(
 model slab

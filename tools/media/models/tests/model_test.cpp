@@ -1,3 +1,4 @@
+#include "tools/media/models/model_sheet.h"
 #include "tools/media/models/tests/fixture.h"
 
 namespace tessalune::media {
@@ -70,6 +71,73 @@ model cow
     EXPECT_THAT(nose(0, 90), IsAt(4, 16, 8));
 }
 
+TEST(Model, ASteeredBoneMayRestAtAYawAndStillSwingsToTheRightAsZGrows) {
+    const Model model = model_of(R"(
+model dragon
+  entity 16 10
+  unfold 32 32
+  bone body 0 10 0
+    box body 0 8 -4  4 4 8
+    bone tail 0 10 -4
+      steered Tail.1.CTRL 0 -0.06 0.6 225 180
+      box tail 0 9 -12  2 2 8
+)");
+    const int control = model.find_bone("Tail.1.CTRL");
+    const auto tip = [&](double swing) {
+        std::vector<Transform> pose = model.pose_at(0);
+        pose.at(control) = {Point(0, -0.06, 0.6) / model.unit, rotation_from_degrees({225, 180, swing})};
+        return centres_of(model.posed(pose), "tail", Face::back).at(0);
+    };
+    EXPECT_THAT(tip(0), IsAt(0, 10, -12));
+    EXPECT_THAT(tip(90), IsAt(-8, 10, -4));
+    EXPECT_THAT(tip(-90), IsAt(8, 10, -4));
+}
+
+// The node shows the rest pose and the entity a clip, so one file can be both an egg in its node and an
+// egg that stands on the node below.
+TEST(Model, ALiftedModelRestsWhereTheNodeWantsItAndStandsHigherInEveryClip) {
+    const Model model = model_of(R"(
+model egg
+  lift 0 8 0
+  unfold 32 32
+  bone egg 0 -8 0
+    box shell 0 -8 0  8 10 8
+  clip still 0 0
+  clip rock 1 40
+    turn egg z wave 10
+)");
+    const auto bottom = [&](int frame) {
+        return centres_of(model.posed(model.pose_at(frame)), "shell", Face::bottom).at(0);
+    };
+    EXPECT_THAT(bottom(-1), IsAt(0, -8, 4));
+    EXPECT_THAT(bottom(0), IsAt(0, 0, 4));
+    EXPECT_THAT(bottom(1), IsAt(0, 0, 4));
+    EXPECT_THAT(bottom(41), IsAt(0, -8, 4));
+}
+
+TEST(Model, TheMotionSheetDrawsOnlyTheSelectedModelsThatMove) {
+    const Palette palette(parse_source("ramp red #c03030", "test.palette"));
+    const Inputs inputs{palette,
+                        {parse_source(R"(
+model still
+  block skin 0 0 0  4 4 4
+model wagging
+  bone tail 0 0 0
+    block skin 0 0 0  1 1 4
+  clip wag 1 9
+    turn tail y wave 30
+)",
+                                      "test.models")}};
+    const auto pages_for = [&](std::string_view wanted) {
+        Sheet sheet;
+        draw_clip_sheet(
+            inputs, [&](std::string_view name, const Statement&) { return name == wanted; }, sheet);
+        return sheet.pages().size();
+    };
+    EXPECT_EQ(pages_for("still"), 0u);
+    EXPECT_EQ(pages_for("wagging"), 1u);
+}
+
 TEST(Model, WhatIsAttachedToASocketStandsUprightAtItsPlace) {
     const Model model = model_of(R"(
 model horse
@@ -115,6 +183,9 @@ TEST(Model, AFaultIsReportedWithItsLine) {
         {"  use legs", ":5: 'legs' is not defined"},
         {"  use loop\ndefine loop\n  use loop", ":7: 'loop' uses itself"},
         {"skin s n", ":5: there is no model 'n'"},
+        {"model lifted\n  lift 0 8 0\n  bone b 0 0 0\n    block skin 0 0 0  1 1 1\n  clip a 1 2",
+         ":6: an entity shows frame 0 until it is animated"},
+        {"model lifted\n  entity 8 10\n  lift 0 8 0", ":7: 'lift' comes before the bones"},
         {"skin s m\n  fill head red", ":6: 'm' has no region 'head'"},
         {"skin s m\n  fill body red above 9", ":6: no texel meets"},
         {"skin s m\n  dab body.front red 1 1 2 1", ":6: this leaves a face of 2 by 2"},

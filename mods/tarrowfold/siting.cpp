@@ -1,0 +1,312 @@
+#include "mods/tarrowfold/siting.h"
+
+#include <cmath>
+#include <map>
+
+namespace tessalune::tarrowfold {
+namespace {
+
+constexpr int block_side = 80;  // nodes
+/// Below this the siting noise is deep water.
+constexpr double deep_water = -0.3;
+/// The lone houses of how many chunks on each side a chunk looks at.
+constexpr int house_radius = 2;  // chunks
+
+struct Centre {
+    int x, z;
+};
+
+/// The first three draws of a block: whether it is a candidate at all, and where its centre would lie. The
+/// source goes on from there.
+struct BlockDraws {
+    Random source;
+    int chance;
+    Centre centre;
+
+    bool is_candidate(const Noise& siting_noise, const Configuration& config) const {
+        return chance <= config.VILLAGE_CHANCE && siting_noise.at(centre.x, centre.z) >= deep_water;
+    }
+};
+
+BlockDraws draw_block(int x, int z, const SitingContext& context) {
+    Random source = seeded_source(block_seed(context.wseed, x, z));
+    const int chance = source.integer(1, 400);
+    const int centre_x = source.integer(x, x + block_side - 1);
+    const int centre_z = source.integer(z, z + block_side - 1);
+    return {source, chance, {centre_x, centre_z}};
+}
+
+/// Villages take the height of their size until the land decides.
+int provisional_height(int size, int drawn) {
+    if (size >= 40) {
+        return 1;
+    }
+    if (size >= 30) {
+        return 40 - drawn;
+    }
+    if (size >= 25) {
+        return 35 - drawn;
+    }
+    return drawn;
+}
+
+/// The first of the building's village types that has a record.
+std::optional<std::string> lone_house_type(const CatalogueBuilding& building, const VillageDesign& design) {
+    for (const std::string& type : building.village_types) {
+        if (type != "single" && design.village_type(type)) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
+bool has_no_size(const std::optional<ChosenBuilding>& chosen) {
+    return !chosen || chosen->sizex <= 0 || chosen->sizez <= 0;
+}
+
+}  // namespace
+
+std::optional<VillageRecord> villages_at_point(int x, int z, const Noise& siting_noise,
+                                               const SitingContext& context) {
+    const Configuration& config = context.config;
+    const int step = std::max(config.VILLAGE_CHECK_COUNT, 1);
+    if (floor_mod(floor_div(x, block_side), step) != 0 || floor_mod(floor_div(z, block_side), step) != 0) {
+        return std::nullopt;
+    }
+    // A candidate gives way to any candidate beside it in its row and to those in the two rows below it.
+    const int radius = config.VILLAGE_CHECK_RADIUS;
+    for (int i = -radius; i <= radius; i += step) {
+        for (int k = -radius; k <= 0; k += step) {
+            if ((i != 0 || k != 0) && draw_block(x + block_side * i, z + block_side * k, context)
+                                          .is_candidate(siting_noise, config)) {
+                return std::nullopt;
+            }
+        }
+    }
+
+    BlockDraws own = draw_block(x, z, context);
+    if (!own.is_candidate(siting_noise, config)) {
+        return std::nullopt;
+    }
+    Random& source = own.source;
+    const std::vector<std::string>& types = context.design.village_types();
+    if (types.empty()) {
+        return std::nullopt;
+    }
+    std::string type = types[source.integer(1, static_cast<int>(types.size())) - 1];
+    if (context.village_counter < 1 && context.is_cottages_installed && !config.FIRST_VILLAGE_TYPE.empty()) {
+        type = config.FIRST_VILLAGE_TYPE;
+    }
+    const VillageType& record = context.design.village_type_or_default(type);
+    const int size = source.integer(record.min, record.max);
+    const int drawn = source.integer(1, 5);
+    return VillageRecord{
+        .vx = own.centre.x,
+        .vz = own.centre.z,
+        .vs = size,
+        .vh = provisional_height(size, drawn),
+        .village_type = type,
+    };
+}
+
+std::vector<VillageRecord> villages_in_mapchunk(Pos corner, int side, const SitingContext& context) {
+    const Noise siting_noise(siting_noise_params(), context.world_seed);
+    std::vector<VillageRecord> found;
+    const int radius = context.config.VILLAGE_CHECK_RADIUS;
+    for (int i = -radius; i <= radius; ++i) {
+        for (int k = -radius; k <= radius; ++k) {
+            if (std::optional<VillageRecord> village =
+                    villages_at_point(corner.x + i * side, corner.z + k * side, siting_noise, context)) {
+                found.push_back(std::move(*village));
+            }
+        }
+    }
+    return found;
+}
+
+std::optional<VillageRecord> house_in_one_mapchunk(Pos corner, int side, const SitingContext& context) {
+    Random source = seeded_source(block_seed(context.wseed, corner.x, corner.z));
+    if (source.integer(1, std::max(context.config.INVERSE_HOUSE_DENSITY, 1)) > 1) {
+        return std::nullopt;
+    }
+    const int orientation = source.integer(0, 3);
+    const std::vector<PlotEntry> no_plots;
+    std::optional<ChosenBuilding> chosen =
+        context.design.choose_building(no_plots, source, orientation, "single");
+    if (has_no_size(chosen)) {
+        context.log.print(DEBUG_LEVEL_INFO, context.translate("FAILURE to generate a building."));
+        chosen = context.design.choose_building(no_plots, source, orientation, "velm");
+    }
+    if (has_no_size(chosen)) {
+        return std::nullopt;
+    }
+    const std::optional<CatalogueBuilding> building = context.design.building(chosen->number);
+    const std::optional<std::string> type =
+        building ? lone_house_type(*building, context.design) : std::nullopt;
+    if (!type) {
+        return std::nullopt;
+    }
+
+    // The house and the flat land in front of it.
+    const int rotation = chosen->rotation;
+    const int size_x = chosen->sizex;
+    const int size_z = chosen->sizez;
+    const bool is_sideways = rotation % 2 == 1;
+    const int extent_x = is_sideways ? size_x + size_x / 2 : size_x;
+    const int extent_z = is_sideways ? size_z : size_z + size_z / 2;
+    const int blend_radius = (std::max(extent_x, extent_z) + 16) / 2 + 2;
+    const int centre_x = source.integer(corner.x, corner.x + side - 1);
+    const int centre_z = source.integer(corner.z, corner.z + side - 1);
+    const int flat_x = centre_x - (extent_x + 1) / 2;
+    const int flat_z = centre_z - (extent_z + 1) / 2;
+    int house_x = flat_x;
+    int house_z = flat_z;
+    if (rotation == 1) {
+        house_x += size_x / 2;
+    } else if (rotation == 0) {
+        house_z += size_z / 2;
+    }
+
+    VillageRecord house{
+        .vx = centre_x,
+        .vz = centre_z,
+        .vs = blend_radius,
+        .vh = 10,
+        .village_type = *type,
+        .is_single_house = true,
+    };
+    if (const auto stored = context.villages.find(house.id());
+        stored != context.villages.end() && stored->second.optimal_height) {
+        house.optimal_height = stored->second.optimal_height;
+        house.vh = *stored->second.optimal_height;
+        house.artificial_snow = stored->second.artificial_snow;
+    }
+    house.to_add_data.bpos.push_back({
+        .x = house_x,
+        .y = house.vh,
+        .z = house_z,
+        .btype = chosen->number,
+        .bsizex = size_x,
+        .bsizez = size_z,
+        .brotate = rotation,
+        .mirror = chosen->mirror,
+        .o = orientation,
+        .road_nr = 0,
+        .side = 1,
+    });
+    return house;
+}
+
+void house_in_mapchunk_mark_intersection(const std::vector<VillageRecord*>& others, VillageRecord& house,
+                                         const VillageNoise& noise, const SitingContext& context) {
+    if (house.to_add_data.bpos.empty()) {
+        house.areas_intersect = true;
+        return;
+    }
+    const PlotEntry& plot = house.to_add_data.bpos.front();
+    const std::pair<int, int> points[] = {
+        {house.vx, house.vz},           {plot.x, plot.z},
+        {plot.x + plot.bsizex, plot.z}, {plot.x + plot.bsizex, plot.z + plot.bsizez},
+        {plot.x, plot.z + plot.bsizez},
+    };
+    for (VillageRecord* other : others) {
+        if (other->vx == house.vx && other->vz == house.vz) {
+            continue;
+        }
+        const double distance = std::hypot(house.vx - other->vx, house.vz - other->vz);
+        if (distance < 1.1 * (house.vs + other->vs)) {
+            house.areas_intersect = true;
+            context.log.print(DEBUG_LEVEL_WARNING,
+                              fmt::format("DROPPING house at {}:{} because it is too close to {}:{}",
+                                          house.vx, house.vz, other->vx, other->vz));
+            if (other->is_single_house) {
+                other->areas_intersect = true;
+            }
+        }
+        if (!other->is_single_house &&
+            std::any_of(std::begin(points), std::end(points), [&](const auto& point) {
+                return noise.inside_village_terrain_blend_area(point.first, point.second, *other);
+            })) {
+            house.areas_intersect = true;
+            context.log.print(DEBUG_LEVEL_WARNING,
+                              fmt::format("DROPPING house at {}:{} due to intersection with village at {}",
+                                          house.vx, house.vz, other->id()));
+        }
+    }
+}
+
+std::vector<VillageRecord> houses_in_mapchunk(Pos corner, int side, const SitingContext& context) {
+    const VillageNoise noise(context.world_seed);
+    const Noise siting_noise(siting_noise_params(), context.world_seed);
+
+    // Every chunk near enough to judge a candidate by, each sited once.
+    struct Sited {
+        std::optional<VillageRecord> village, house;
+    };
+    std::map<std::pair<int, int>, Sited> sited;
+    const int village_radius = context.config.VILLAGE_CHECK_RADIUS;
+    const int reach = house_radius + std::max(house_radius, village_radius);
+    for (int i = -reach; i <= reach; ++i) {
+        for (int k = -reach; k <= reach; ++k) {
+            const Pos chunk = corner.offset(i * side, 0, k * side);
+            Sited& here = sited[{i, k}];
+            here.village = villages_at_point(chunk.x, chunk.z, siting_noise, context);
+            if (std::abs(i) <= 2 * house_radius && std::abs(k) <= 2 * house_radius) {
+                here.house = house_in_one_mapchunk(chunk, side, context);
+            }
+        }
+    }
+
+    const int half = (side + 1) / 2;
+    std::vector<VillageRecord> kept;
+    for (int i = -house_radius; i <= house_radius; ++i) {
+        for (int k = -house_radius; k <= house_radius; ++k) {
+            std::optional<VillageRecord> candidate = sited[{i, k}].house;
+            if (!candidate) {
+                continue;
+            }
+            // Its own chunk's neighbourhood: the villages, then the other candidates. Copies, so that what
+            // one judgement marks does not sway another.
+            std::vector<VillageRecord> villages;
+            std::vector<VillageRecord> houses;
+            for (int di = -village_radius; di <= village_radius; ++di) {
+                for (int dk = -village_radius; dk <= village_radius; ++dk) {
+                    if (const auto& village = sited[{i + di, k + dk}].village) {
+                        villages.push_back(*village);
+                    }
+                }
+            }
+            for (int di = -house_radius; di <= house_radius; ++di) {
+                for (int dk = -house_radius; dk <= house_radius; ++dk) {
+                    if (const auto& house = sited[{i + di, k + dk}].house) {
+                        houses.push_back(*house);
+                    }
+                }
+            }
+            const auto pointers = [](std::vector<VillageRecord>& records) {
+                std::vector<VillageRecord*> all;
+                all.reserve(records.size());
+                for (VillageRecord& record : records) {
+                    all.push_back(&record);
+                }
+                return all;
+            };
+            house_in_mapchunk_mark_intersection(pointers(villages), *candidate, noise, context);
+            house_in_mapchunk_mark_intersection(pointers(houses), *candidate, noise, context);
+
+            const bool is_near = candidate->vx > corner.x - half && candidate->vx < corner.x + side + half &&
+                                 candidate->vz > corner.z - half && candidate->vz < corner.z + side + half;
+            if (candidate->areas_intersect || !is_near) {
+                continue;
+            }
+            context.log.print(DEBUG_LEVEL_WARNING,
+                              fmt::format("{} {} {} {}:{}.", context.translate("adding SINGLE HOUSE of type"),
+                                          candidate->village_type, context.translate("to map at"),
+                                          candidate->vx, candidate->vz));
+            kept.push_back(std::move(*candidate));
+        }
+    }
+    return kept;
+}
+
+}  // namespace tessalune::tarrowfold

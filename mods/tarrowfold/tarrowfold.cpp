@@ -1,0 +1,113 @@
+#include "mods/tarrowfold/tarrowfold.h"
+
+namespace tessalune::tarrowfold {
+namespace {
+
+constexpr int default_sapling_probability = 25;
+
+/// One sapling in `one_in` suitable columns around a village, where the package that gives it is installed
+/// and the sapling is a node.
+struct SaplingChance {
+    std::string_view package, sapling;
+    int one_in;
+};
+constexpr SaplingChance saplings[] = {
+    {"default", "default:sapling", 25},
+    {"default", "default:junglesapling", 40},
+    {"default", "default:pine_sapling", 30},
+    {"qv", "qv:savannasapling", 30},
+    {"qv", "qv:pinesapling", 35},
+    {"moretrees", "moretrees:birch_sapling_ongen", 200},
+    {"moretrees", "moretrees:spruce_sapling_ongen", 200},
+    {"moretrees", "moretrees:fir_sapling_ongen", 90},
+    {"moretrees", "moretrees:jungletree_sapling_ongen", 200},
+    {"moretrees", "moretrees:beech_sapling_ongen", 30},
+    {"moretrees", "moretrees:apple_tree_sapling_ongen", 380},
+    {"moretrees", "moretrees:oak_sapling_ongen", 380},
+    {"moretrees", "moretrees:sequoia_sapling_ongen", 90},
+    {"moretrees", "moretrees:palm_sapling_ongen", 90},
+    {"moretrees", "moretrees:pine_sapling_ongen", 200},
+    {"moretrees", "moretrees:willow_sapling_ongen", 380},
+    {"moretrees", "moretrees:rubber_tree_sapling_ongen", 380},
+};
+
+/// What farms grow where the outside crop package is installed.
+constexpr std::string_view farming_plus_fruits[] = {"carrot",     "potatoe", "orange", "rhubarb",
+                                                    "strawberry", "tomato",  "cotton"};
+
+}  // namespace
+
+Tarrowfold::Tarrowfold(const Services& services)
+    : Package(services),
+      config(),
+      wseed(world_seed_part(info.seed)),
+      village_log_(log, config.DEBUG_LEVEL),
+      noise_(info.seed) {
+    RestoredVillages restored = restore_villages(info.folder, log);
+    all_villages = std::move(restored.villages);
+    qv_generated_map = std::move(restored.generated_map);
+    anz_villages = static_cast<int>(all_villages.size());
+    writer_ = std::make_unique<VillageTableWriter>(info.folder / village_table_file, log);
+
+    set_sapling_probabilities();
+    set_map_background();
+    if (packages.is_installed("farming_plus")) {
+        fruit_list.assign(std::begin(farming_plus_fruits), std::end(farming_plus_fruits));
+    }
+}
+
+Tarrowfold::~Tarrowfold() {
+    wait_for_saving();
+}
+
+void Tarrowfold::set_sapling_probabilities() {
+    for (const auto& [package, sapling, one_in] : saplings) {
+        const NodeDef* node = content.find_node(sapling);
+        if (node && packages.is_installed(package)) {
+            sapling_probability_[node->id] = one_in;
+        }
+    }
+}
+
+void Tarrowfold::set_map_background() {
+    if (packages.is_installed("grounds") && packages.is_installed("joiner_table")) {
+        MAP_BACKGROUND_IMAGE = "default_dirt_grass.png";
+    } else if (content.find_node("default:dirt_with_grass")) {
+        MAP_BACKGROUND_IMAGE = "default_grass.png";
+    }
+}
+
+int Tarrowfold::sapling_probability(ContentId sapling) const {
+    const auto found = sapling_probability_.find(sapling);
+    return found == sapling_probability_.end() ? default_sapling_probability : found->second;
+}
+
+VillageRecord& Tarrowfold::store_village(const VillageRecord& village) {
+    const std::string id = village.id();
+    if (const auto stored = all_villages.find(id); stored != all_villages.end()) {
+        return stored->second;
+    }
+    VillageRecord copy = village;
+    copy.nr = static_cast<int>(all_villages.size()) + 1;
+    anz_villages = copy.nr;
+    return all_villages.emplace(id, std::move(copy)).first->second;
+}
+
+void Tarrowfold::save_data() {
+    writer_->save(all_villages);
+}
+
+void Tarrowfold::wait_for_saving() {
+    writer_->wait();
+}
+
+RoadList Tarrowfold::get_road_list(std::string_view village_id, bool recheck) {
+    return tarrowfold::get_road_list(all_villages, village_id, recheck);
+}
+
+std::optional<std::vector<Pos>> Tarrowfold::get_path_from_pos_to_plot_via_roads(std::string_view village_id,
+                                                                                Pos from, int target_plot) {
+    return tarrowfold::get_path_from_pos_to_plot_via_roads(all_villages, village_id, from, target_plot);
+}
+
+}  // namespace tessalune::tarrowfold

@@ -1,0 +1,114 @@
+// The village generator: villages and lone houses in new land, each the same wherever the land first meets
+// it, with roads, plots and buildings, and the table that remembers them across restarts.
+//
+// What other packages may use: the village table and its numbers, the seeds and the village value, the road
+// tree and the walks along roads. Siting and layout (siting.h, layout.h) work on a `VillageDesign`.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "engine/server/package.h"
+#include "mods/tarrowfold/building.h"
+#include "mods/tarrowfold/configuration.h"
+#include "mods/tarrowfold/plot_paths.h"
+#include "mods/tarrowfold/road_tree.h"
+#include "mods/tarrowfold/seeds.h"
+#include "mods/tarrowfold/village_log.h"
+#include "mods/tarrowfold/village_table.h"
+
+namespace tessalune::tarrowfold {
+
+class Tarrowfold : public Package {
+public:
+    explicit Tarrowfold(const Services& services);
+    /// Waits until the village table is written.
+    ~Tarrowfold() override;
+
+    /// Set at load; read afterwards.
+    const Configuration config;
+
+    /// Where the package's schematics and data are found by name: media is one flat folder, so this is only
+    /// the prefix of their keys.
+    const std::string modpath = "tarrowfold";
+
+    /// The text to show, its "@1", "@2", ... filled with the arguments.
+    template <class... Args>
+    std::string intllib(std::string_view text, const Args&... args) const {
+        return translate(text, args...);
+    }
+
+    /// Writes "[tarrowfold] " and the message to the log, when the level is at most the threshold.
+    void print(int level, std::string_view message) const { village_log_.print(level, message); }
+    const VillageLog& village_log() const { return village_log_; }
+
+    /// Every village and lone house met so far, by village id. Records never move or go.
+    VillageTable all_villages;
+    /// The stored records; while it is below 1, the next village is the world's first.
+    int anz_villages = 0;
+    /// Tiles of the world map, as found in the world folder: only ever read.
+    Value qv_generated_map;
+
+    /// Numbers a village met for the first time and keeps a copy of it, which from then on is the village.
+    /// A village already stored is left as it is.
+    VillageRecord& store_village(const VillageRecord& village);
+    /// Hands a copy of the whole table to be written; the step goes on at once.
+    void save_data();
+    /// For tests and shutdown: returns once the last copy is on disk.
+    void wait_for_saving();
+
+    /// The part of the world's seed that block seeds take in.
+    const std::int64_t wseed;
+    std::int64_t get_bseed(int x, int z) const { return block_seed(wseed, x, z); }
+    std::int64_t get_bseed2(Pos pos) const { return block_seed2(wseed, pos); }
+    /// The village value at a column, and whether it lies in a village's core, land, or blend ring.
+    double get_vnoise(int x, int z, const VillageRecord& village) const {
+        return noise_.value(x, z, village);
+    }
+    const VillageNoise& village_noise() const { return noise_; }
+
+    /// One in p: the chance of a sapling around a village, by the sapling's node; 25 for those not listed.
+    int sapling_probability(ContentId sapling) const;
+    /// The world map's background; empty for none.
+    std::string MAP_BACKGROUND_IMAGE;  // NOLINT(readability-identifier-naming): the name other packages know
+    /// The crops that farms grow, where a crop package is installed to give them.
+    std::vector<std::string> fruit_list;
+
+    /// The catalogue's buildings by number, and the ways out of them by building.
+    Buildings BUILDINGS;  // NOLINT(readability-identifier-naming): the name other packages know
+    PathInfo path_info;
+
+    /// A plot with its building, and its building's entrances and ways between bed and door, in the world.
+    std::optional<PlotAndBuilding> get_plot_and_building_data(std::string_view village_id, int plot) {
+        return tarrowfold::get_plot_and_building_data(all_villages, BUILDINGS, village_id, plot);
+    }
+    std::vector<WorldPosition> get_entrance_list(std::string_view village_id, int plot) {
+        return tarrowfold::get_entrance_list(all_villages, BUILDINGS, village_id, plot);
+    }
+    std::optional<std::vector<WorldPosition>> get_path_from_bed_to_outside(std::string_view village_id,
+                                                                           int plot, int bed, int door = 1) {
+        return tarrowfold::get_path_from_bed_to_outside(all_villages, BUILDINGS, path_info, village_id, plot,
+                                                        bed, door);
+    }
+    std::optional<std::vector<WorldPosition>> get_path_from_outside_to_bed(std::string_view village_id,
+                                                                           int plot, int bed, int door = 1) {
+        return tarrowfold::get_path_from_outside_to_bed(all_villages, BUILDINGS, path_info, village_id, plot,
+                                                        bed, door);
+    }
+
+    /// The road tree of a village, rebuilt where it lacks links. Empty for an unknown village.
+    RoadList get_road_list(std::string_view village_id, bool recheck = false);
+    std::optional<std::vector<Pos>> get_path_from_pos_to_plot_via_roads(std::string_view village_id, Pos from,
+                                                                        int target_plot);
+
+private:
+    void set_sapling_probabilities();
+    void set_map_background();
+
+    VillageLog village_log_;
+    VillageNoise noise_;
+    std::map<ContentId, int> sapling_probability_;
+    std::unique_ptr<VillageTableWriter> writer_;
+};
+
+}  // namespace tessalune::tarrowfold

@@ -1,0 +1,91 @@
+#include "engine/core/files.h"
+#include "mods/tarrowfold/tarrowfold.h"
+#include "tools/testing/test_world.h"
+
+namespace tessalune::tarrowfold {
+namespace {
+
+VillageRecord village_at(int x, int z) {
+    VillageRecord village{.vx = x, .vz = z, .vs = 30, .vh = 4, .village_type = "velm", .name = "Ashby"};
+    village.to_add_data.bpos = {{.x = x - 5, .y = 4, .z = z, .btype = 2, .bsizex = 7, .bsizez = 5}};
+    village.to_add_data.replacements = {{"default:dirt", "default:dirt_with_grass"}};
+    village.to_add_data.plantlist = {{.id = 30, .p = 250}, {.id = 31, .p = 3}};
+    return village;
+}
+
+TEST(VillageTable, NumbersVillagesInOrderAndKeepsThemAcrossARestart) {
+    TestWorld game;
+    auto* villages = &game.package<Tarrowfold>();
+    EXPECT_EQ(villages->anz_villages, 0);
+    EXPECT_EQ(villages->store_village(village_at(-400, -1234)).nr, 1);
+    EXPECT_EQ(villages->anz_villages, 1);
+    VillageRecord& second = villages->store_village(village_at(160, -320));
+    EXPECT_EQ(second.nr, 2);
+    // Stored once: a village met again keeps its number, and the table holds the record itself.
+    EXPECT_EQ(&villages->store_village(village_at(160, -320)), &second);
+    second.to_add_data.bpos[0].owner = "ann";
+    villages->save_data();
+    const VillageTable before = villages->all_villages;
+
+    game.restart();
+    villages = &game.package<Tarrowfold>();
+    EXPECT_EQ(villages->anz_villages, 2);
+    EXPECT_EQ(villages->all_villages, before);
+    EXPECT_EQ(villages->store_village(village_at(0, 0)).nr, 3);
+}
+
+TEST(VillageTable, SetsAnUnreadableFileAsideRatherThanWritingOverIt) {
+    TemporaryFolder folder;
+    const std::string damaged = "{\"vx\" = 12, unfinished";
+    replace_file(folder.path() / "qv_all_villages.data", damaged);
+    TestWorld game({.folder = folder.path()});
+    auto& villages = game.package<Tarrowfold>();
+    EXPECT_TRUE(villages.all_villages.empty());
+    EXPECT_TRUE(game.logged("qv_all_villages.data was moved aside to qv_all_villages.data.unreadable"));
+
+    villages.store_village(village_at(5, 5));
+    villages.save_data();
+    villages.wait_for_saving();
+    EXPECT_EQ(read_file(folder.path() / "qv_all_villages.data.unreadable"), damaged);
+    const std::optional<std::string> written = read_file(folder.path() / "qv_all_villages.data");
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(deserialize(*written)->has("5:5"));
+}
+
+TEST(VillageTable, KeepsTheWholeFileWhenOneVillageInItIsDamaged) {
+    TemporaryFolder folder;
+    const Value stored = Value::map({
+        {"5:5", to_value(village_at(5, 5))},
+        {"9:9", Value::map({{"vx", "nine"}, {"vz", 9}})},
+    });
+    replace_file(folder.path() / "qv_all_villages.data", serialize(stored));
+    replace_file(folder.path() / "qv_all_villages.data.unreadable", "an earlier one");
+    TestWorld game({.folder = folder.path()});
+    auto& villages = game.package<Tarrowfold>();
+    EXPECT_EQ(villages.all_villages.size(), 1);
+    EXPECT_EQ(villages.anz_villages, 1);
+    EXPECT_TRUE(game.logged("The village 9:9 of qv_all_villages.data is left out"));
+    EXPECT_EQ(read_file(folder.path() / "qv_all_villages.data.unreadable2"), serialize(stored));
+    EXPECT_EQ(read_file(folder.path() / "qv_all_villages.data.unreadable"), "an earlier one");
+}
+
+}  // namespace
+}  // namespace tessalune::tarrowfold
+
+namespace tessalune::tarrowfold {
+namespace {
+
+TEST(VillagePackage, KnowsTheBaseGamesSaplingsAndTheMapsBackground) {
+    TestWorld game;
+    const auto& villages = game.package<Tarrowfold>();
+    EXPECT_EQ(villages.sapling_probability(game->content.id("default:junglesapling")), 40);
+    EXPECT_EQ(villages.sapling_probability(game->content.id("default:pine_sapling")), 30);
+    EXPECT_EQ(villages.sapling_probability(game->content.id("default:acacia_sapling")), 25);
+    EXPECT_EQ(villages.MAP_BACKGROUND_IMAGE, "default_grass.png");
+    EXPECT_TRUE(villages.fruit_list.empty());
+    EXPECT_EQ(plain_text(villages.intllib("CHANGING HEIGHT from @1 to @2.", 3, 8)),
+              "CHANGING HEIGHT from 3 to 8.");
+}
+
+}  // namespace
+}  // namespace tessalune::tarrowfold

@@ -1,0 +1,61 @@
+// Every village and lone house that new land has met in this world, kept in "qv_all_villages.data" in the
+// world folder. A record stays where it is as the table grows, so whoever holds one holds the table's own.
+// The file is written from a copy, on a thread of its own, so that a step never waits for the disk.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/core/value.h"
+#include "engine/core/workers.h"
+#include "mods/tarrowfold/village_log.h"
+#include "mods/village_records/village.h"
+
+namespace tessalune::tarrowfold {
+
+using village_records::VillageRecord;
+
+/// By village id.
+using VillageTable = std::map<std::string, VillageRecord, std::less<>>;
+
+constexpr std::string_view village_table_file = "qv_all_villages.data";
+constexpr std::string_view generated_map_file = "qv_generated_map.data";
+
+/// What a world file held. A file that could not be read has been moved aside, and the table starts empty.
+struct RestoredVillages {
+    VillageTable villages;
+    Value generated_map;
+};
+RestoredVillages restore_villages(const std::filesystem::path& folder, const Log& log);
+
+/// Moves a file that cannot be read out of the way, to the first free name "NAME.unreadable",
+/// "NAME.unreadable2" and so on beside it, and says so. Nothing is lost and nothing is written over it.
+void set_file_aside(const std::filesystem::path& path, const Log& log);
+
+/// Writes the table in the order of saving; a newer copy takes the place of one not yet written.
+class VillageTableWriter {
+public:
+    VillageTableWriter(std::filesystem::path path, const Log& log);
+    /// Waits for the last copy to be written.
+    ~VillageTableWriter();
+
+    void save(const VillageTable& villages);
+    /// For tests: returns once every copy handed over so far is written.
+    void wait();
+
+private:
+    void write_pending();
+
+    std::filesystem::path path_;
+    const Log& log_;
+    std::mutex mutex_;
+    std::unique_ptr<VillageTable> pending_;
+    bool is_job_queued_ = false;
+    // Last, so that it stops before what its job reads goes.
+    Workers thread_{1};
+};
+
+}  // namespace tessalune::tarrowfold
