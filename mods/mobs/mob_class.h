@@ -169,7 +169,9 @@ public:
     void do_attack(const ObjectRef& target);
     /// The push of the players nearby, across x and z.
     std::pair<double, double> collision() const;
+    /// Along its facing; without a speed, barely moving.
     void set_velocity(std::optional<double> speed);
+    using Object::set_velocity;
     double get_velocity() const;
     /// Returns the yaw that it will reach. With a delay, the step turns it over so many steps.
     double set_yaw(double yaw, std::optional<int> delay = {});
@@ -237,7 +239,7 @@ protected:
     void on_activate(const Value& state, double seconds_away) final;
     void on_step(double dtime, const MoveResult& move) final;
     bool on_punch(const Punch& punch) final;
-    void on_deactivate(bool removal) override;
+    void on_deactivate(bool removal) final;
 
 private:
     friend class Mobs;
