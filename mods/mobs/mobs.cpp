@@ -54,6 +54,7 @@ Mobs::Mobs(const Services& services)
         "peaceful_player", {
                                .description = translate("Prevents Mobs Vantrel mobs from attacking player"),
                                .give_to_singleplayer = false,
+                               .give_to_admin = false,
                            });
     if (config.only_peaceful_mobs) {
         players.on_join.add([this](Player& player) {

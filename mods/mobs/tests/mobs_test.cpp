@@ -545,5 +545,100 @@ TEST_F(MobsTest, EachPlayerRepaintsTheMobTheyChose) {
     EXPECT_EQ(ghoul.save()["base_texture"], Value::list({name.substr(0, 63)}));
 }
 
+TEST_F(MobsTest, WaterSlowsAMobThatDoesNotSwimInIt) {
+    game.fill({{-2, 0, -2}, {2, 1, 2}}, "default:water_source");
+    MobClass& lamb = spawn("pen:lamb", {0, 0, 0});
+    game.step(0.3);
+    const std::pair<Names, double> cases[] = {
+        {{"air"}, 1}, {{"group:water"}, 2}, {{"default:water_source"}, 2}};
+    for (const auto& [element, speed] : cases) {
+        lamb.own.fly_in = element;
+        lamb.set_velocity(2.0);
+        EXPECT_DOUBLE_EQ(lamb.get_velocity(), speed) << element.front();
+    }
+    lamb.own.order = "stand";
+    lamb.set_velocity(2.0);
+    EXPECT_EQ(lamb.get_velocity(), 0);
+}
+
+TEST_F(MobsTest, AMobJumpsOntoLedgesButNotFencesOrSnowAndTurnsAwayFromFences) {
+    MobClass& lamb = spawn("pen:lamb", {0, 0, 0});
+    game.step(0.5);
+    lamb.Object::set_yaw(0);
+    lamb.own.delay = 0;
+    const std::pair<std::string_view, bool> fronts[] = {
+        {"default:stone", true}, {"default:fence_wood", false}, {"default:snow", false}, {"air", false}};
+    for (const auto& [node, jumps] : fronts) {
+        game.set_node({0, 0, 1}, node);
+        EXPECT_EQ(lamb.do_jump(), jumps) << node;
+        EXPECT_EQ(lamb.value(&MobFields::facing_fence), node == "default:fence_wood");
+        lamb.Object::set_velocity({});
+    }
+    game.set_node({0, 0, 1}, "default:fence_wood");
+    lamb.own.jump_count = 0;
+    for (int check = 0; check < 3; ++check) {
+        lamb.do_jump();
+    }
+    EXPECT_EQ(lamb.value(&MobFields::jump_count), 0);
+    EXPECT_GT(lamb.value(&MobFields::delay), 0) << "it turns away after the third try";
+}
+
+/// The outside packages, as a stand-in for all three.
+class Outsider : public Package, public Invisibility, public MobInterface, public Fennick {
+public:
+    using Package::Package;
+
+    bool is_invisible(std::string_view player_name) const override { return player_name == "ann"; }
+    void notify_step(const ObjectRef& /*mob*/, double /*dtime*/) override { ++steps; }
+    Value activate_components(const Value& saved) override { return saved.is_nothing() ? Value(1) : saved; }
+    void notify_activate(const ObjectRef& mob, double /*seconds_away*/) override {
+        activated.push_back(mob.id());
+    }
+    Value serialize_components(const Value& live) override { return live.number_or(0) + 1; }
+    void notify_die(const ObjectRef& /*mob*/, const CauseOfDeath& cause) override {
+        deaths.push_back(cause.type);
+    }
+    void add_blocks(const std::vector<Entry>& given) override { entries = given; }
+
+    int steps = 0;
+    std::vector<ObjectId> activated;
+    std::vector<std::string> deaths;
+    std::vector<Entry> entries;
+};
+
+TEST(OutsidePackages, AreToldOfMobsAndHideWhomTheyList) {
+    TestWorld game({.settings = {"time_speed=0"}}, [] {
+        auto packages = game_with(package_entry<Outsider>("outsider"));
+        packages.push_back(package_entry<Pen>("pen"));
+        return packages;
+    }());
+    auto& outsider = game.package<Outsider>();
+    ASSERT_EQ(outsider.entries.size(), 12U);
+    EXPECT_EQ(outsider.entries.back().kind, "lig");
+    EXPECT_EQ(outsider.entries.front().items, std::vector<std::string>{"mobs:meat_raw"});
+
+    SimulatedPlayer& ann = game.join("ann", Vec3{0, 0, 3});
+    SimulatedPlayer& bob = game.join("bob", Vec3{0, 0, -3});
+    auto& lamb = *game.spawn("pen:lamb", {}).as<MobClass>();
+    lamb.own.follow = Names{"default:apple"};
+    ann.wield("default:apple");
+    bob.wield("default:apple");
+    EXPECT_FALSE(lamb.follow_holding(ann.player()));
+    EXPECT_TRUE(lamb.follow_holding(bob.player()));
+    lamb.own.ignore_invisibility = true;
+    EXPECT_TRUE(lamb.follow_holding(ann.player()));
+
+    EXPECT_EQ(outsider.activated, std::vector<ObjectId>{lamb.id()});
+    game.step(0.5);
+    EXPECT_GE(outsider.steps, 9);
+    const Value saved = lamb.save();
+    EXPECT_EQ(saved["serialized_cmi_components"].number(), 2);
+    auto& again = *game.spawn("pen:lamb", {}, saved).as<MobClass>();
+    EXPECT_EQ(again.cmi_components.number(), 2);
+    again.own.health = 0;
+    again.check_for_death({.record = {.type = "fall"}});
+    EXPECT_EQ(outsider.deaths, std::vector<std::string>{"fall"});
+}
+
 }  // namespace
 }  // namespace tessalune::mobs
