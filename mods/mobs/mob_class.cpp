@@ -193,8 +193,9 @@ void MobClass::mob_activate(const Value& state, double seconds_away) {
         selectionbox = selectionbox ? std::optional(halved(*selectionbox)) : std::nullopt;
     }
     if (health_value() == 0) {
-        own.health = random.integer(static_cast<int>(std::floor(value(&MobFields::hp_min))),
-                                    static_cast<int>(std::floor(value(&MobFields::hp_max))));
+        // A saved state is anybody's: its bounds go through what any number can take.
+        own.health = random.integer(round_to_int(std::floor(value(&MobFields::hp_min))),
+                                    round_to_int(std::floor(value(&MobFields::hp_max))));
     }
     own.path = PathRecord{};
 
