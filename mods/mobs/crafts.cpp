@@ -42,7 +42,7 @@ NodeDef meat_block(std::string description, std::vector<Tile> tiles, int health,
 }  // namespace
 
 void Mobs::register_crafts() {
-    const auto flammable = [](Groups more = {}) { return Groups{{"flammable", 2}}.with(more); };
+    const auto flammable = [](const Groups& more = {}) { return Groups{{"flammable", 2}}.with(more); };
     content.register_item("mobs:nametag", {.description = translate("Name Tag"),
                                            .inventory_image = "mobs_nametag.png",
                                            .groups = flammable({{"nametag", 1}})});
