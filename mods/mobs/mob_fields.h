@@ -288,6 +288,8 @@ struct MobFields {
     std::optional<int> protection;
     /// What the optional mob interface keeps of it.
     std::optional<Value> serialized_cmi_components;
+    /// Feedings since the last completed round of them.
+    std::optional<int> food;
 
     bool operator==(const MobFields&) const = default;
 };
@@ -428,6 +430,7 @@ void visit_fields(Record& r, Visit&& visit) {
     visit("blinktimer", r.blinktimer);
     visit("protected", r.protection);
     visit("serialized_cmi_components", r.serialized_cmi_components);
+    visit("food", r.food);
 }
 
 /// The fields that are set, by name. Entries of `kept` whose names are no field follow them.

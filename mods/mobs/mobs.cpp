@@ -63,6 +63,8 @@ Mobs::Mobs(const Services& services)
     }
     register_crafts();
     register_reset_stick();
+    register_spawner();
+    register_naming();
     // Standard output carries the driver's answers.
     log.action("[MOD] Mobs Vantrel loaded");
 }

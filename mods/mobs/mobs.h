@@ -3,7 +3,9 @@
 // mob fences and the reset stick.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "mods/mobs/mob_class.h"
 #include "mods/mobs/outside.h"
@@ -36,7 +38,44 @@ struct MobSettings {
 };
 
 /// What the spawning rules keep of a mob name.
-struct SpawnRecord {};
+struct SpawnRecord {
+    /// The most mobs of the kind around a spawn position, once a rule has said.
+    std::optional<int> aoc;
+};
+
+/// Where, when and how often a kind of mob comes into the world by itself (`Mobs::spawn`).
+struct SpawnRule {
+    std::string name;
+    /// The nodes that it appears on, in the node above.
+    Names nodes = {"group:soil", "group:stone"};
+    /// One of these must touch the node.
+    Names neighbors = {"air"};
+    int min_light = 0, max_light = 15;
+    double interval = 30;
+    /// One node in so many is tried at each run.
+    double chance = 5000;
+    /// The most mobs of the kind within the count radius.
+    int active_object_count = 1;
+    int min_height = -31000, max_height = 31000;
+    /// Absent: at any time; true: only by day; false: only by night.
+    std::optional<bool> day_toggle;
+    /// After a spawn, with the new mob and where it stands.
+    std::function<void(MobClass& mob, Vec3 pos)> on_spawn;
+    /// Once on each stored block as it loads, in place of now and then.
+    bool on_map_load = false;
+};
+
+/// One mob placed by script (`Mobs::add_mob`).
+struct MobPlacement {
+    std::string name;
+    /// A half-size young one.
+    bool child = false;
+    /// A player's name: the mob is tamed and theirs.
+    std::optional<std::string> owner;
+    std::optional<std::string> nametag;
+    /// Whether to place it however many of its kind are near.
+    bool ignore_count = false;
+};
 
 class Mobs : public Package {
 public:
@@ -75,6 +114,62 @@ public:
     /// Whether `where` is the name, or a list that holds it or one of its groups as "group:name".
     bool check_for(std::string_view name, const Names& where) const;
 
+    // Spawning (spawning.cpp).
+
+    /// Registers the rule, as it stands, for a name registered already. At load only.
+    void spawn(const SpawnRule& rule);
+    /// The same, every value given.
+    void spawn_specific(const std::string& name, const Names& nodes, const Names& neighbors, int min_light,
+                        int max_light, double interval, double chance, int aoc, int min_height,
+                        int max_height, std::optional<bool> day_toggle,
+                        std::function<void(MobClass&, Vec3)> on_spawn, bool map_load);
+    /// The older form, for older mob packages: the greatest light comes before the least.
+    void register_spawn(const std::string& name, const Names& nodes, int max_light, int min_light,
+                        double chance, int active_object_count, int max_height,
+                        std::optional<bool> day_toggle = {});
+    /// Places one mob where asked, without looking at light, height, protection or room. Nothing when a
+    /// test refuses it; a dead handle when it did not survive its activation.
+    std::optional<ObjectRef> add_mob(Vec3 pos, const MobPlacement& placement);
+    /// Whether a mob of the name fits across its whole width: where it would stand, shifted by half a node
+    /// on an axis that it is an even number of nodes wide.
+    std::optional<Vec3> can_spawn(Vec3 pos, std::string_view name) const;
+    /// The mobs of the name within the count radius, and whether a player is there.
+    std::pair<int, bool> count_mobs(Vec3 pos, std::string_view name) const;
+    /// The distance within which `count_mobs` counts.
+    double count_radius() const { return config.active_block_range * 32.0; }
+    /// True vetoes a spawn of the name on the node. Others may replace it.
+    std::function<bool(Pos pos, Node node, std::string_view name)> spawn_abm_check =
+        [](Pos, Node, std::string_view) { return false; };
+
+    // Eggs, capture, taming, protection and names (capture.cpp).
+
+    /// The mob's spawn egg, under the mob's own name, and its captured form, under the name with "_set".
+    void register_egg(const std::string& mob, const std::string& description, const std::string& background,
+                      int addegg = 0, bool no_creative = false);
+    /// The item that carries the mob whole.
+    ItemStack captured(const MobClass& mob) const;
+    /// Into the clicker's inventory, or at their feet, without any test.
+    void force_capture(MobClass& mob, Actor& clicker);
+    /// Chances are percentages, absent for a tool that does not capture. `force_take` false: only the
+    /// clicker's own tamed mobs.
+    struct CaptureResult {
+        /// Whether the click was used.
+        bool used = false;
+        /// What was given.
+        ItemStack given;
+    };
+    CaptureResult capture_mob(MobClass& mob, Actor& clicker, std::optional<int> chance_hand,
+                              std::optional<int> chance_net, std::optional<int> chance_lasso,
+                              std::optional<bool> force_take = {}, const std::string& replacewith = {});
+    /// A protection rune in the clicker's hand; true when the click was used.
+    bool protect(MobClass& mob, Actor& clicker);
+    /// Food, or a name tag, in the clicker's hand; true when the click was used.
+    bool feed_tame(MobClass& mob, Actor& clicker, int feed_count, bool breed, bool tame);
+    /// The old name of a mob, for items and for mobs stored in the world, stands for the new.
+    void alias_mob(const std::string& old_name, const std::string& new_name);
+    /// Removes the untamed mobs around every player, each once, and tells how many.
+    int clear_mobs();
+
     const MobSettings config;
     /// The framework's translator, for the packages of its mobs.
     const Translator& intllib = translate;
@@ -97,12 +192,22 @@ private:
     MobDef& store_mob(const std::string& name, MobDef def);
     void register_crafts();
     void register_reset_stick();
+    void register_spawner();
+    void register_naming();
+    void register_spawn_action(const SpawnRule& rule, int chance);
+    /// The tests of one attempt, in their order; `crowd` is the objects around the block, if counted.
+    void try_spawn(const SpawnRule& rule, Pos pos, Node node, std::optional<int> crowd);
+    void spawner_input(Pos pos, const Fields& fields, Player& sender);
+    void spawner_run(Pos pos);
+    void receive_name(Player& player, const Fields& fields);
     void reset_mob(Entity& old);
     void receive_texture(Player& player, const Fields& fields);
 
     std::map<std::string, MobDef, std::less<>> registered_mobs_;
     /// By player: the mob whose texture the player is changing.
     std::map<std::string, ObjectRef, std::less<>> texture_targets_;
+    /// By player: the mob that the player is naming.
+    std::map<std::string, ObjectRef, std::less<>> naming_targets_;
 };
 
 /// The straight distance; 50 where either is absent.

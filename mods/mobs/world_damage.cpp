@@ -95,7 +95,10 @@ bool MobClass::do_env_damage() {
     }
 
     if (const double light = value(&MobFields::light_damage); light != 0) {
-        const int level = world.light(pos.rounded()).value_or(0);
+        // Halves round up, so that feet on the ground read the air they stand in, below zero as above.
+        const Pos feet = {round_to_int(pos.x), static_cast<int>(std::floor(pos.y + 0.5)),
+                          round_to_int(pos.z)};
+        const int level = world.light(feet).value_or(0);
         if (level >= value(&MobFields::light_damage_min) && level <= value(&MobFields::light_damage_max)) {
             package.effect(spot, 5, "tnt_smoke.png");
             if (hurt(light, {.record = {.type = "light"}})) {
