@@ -149,7 +149,7 @@ Mobs::CaptureResult Mobs::capture_mob(MobClass& mob, Actor& clicker, std::option
         return {};
     }
     const bool only_own = force_take == false;
-    if (only_own && mob.own.tamed == false) {
+    if (only_own && mob.field(&MobFields::tamed) == false) {
         clicker.send_chat(translate("Not tamed!"));
         return {};
     }
