@@ -27,15 +27,20 @@ struct Draw {
     double low, high;
 };
 
-/// Without gain, fade or pitch, the engine's own apply.
+/// Without gain, fade or pitch, the engine's own apply. The kit sets no hearing distance; a layer may.
 struct KitSound {
     KitSound(const char* name) : name(name) {}  // NOLINT(google-explicit-constructor): a name is a sound
     KitSound(std::string name, std::optional<Draw> gain = {}, std::optional<Draw> fade = {},
-             std::optional<Draw> pitch = {})
-        : name(std::move(name)), gain(gain), fade(fade), pitch(pitch) {}
+             std::optional<Draw> pitch = {}, std::optional<Draw> distance = {})
+        : name(std::move(name)), gain(gain), fade(fade), pitch(pitch), distance(distance) {}
+
+    /// Whether it is a bare name, which the engine plays as it stands.
+    bool is_plain() const { return !gain && !fade && !pitch && !distance; }
 
     std::string name;
     std::optional<Draw> gain, fade, pitch;
+    /// In nodes.
+    std::optional<Draw> distance;
 };
 
 /// One animation of the table: the frames from `range.first` to `range.last`.
