@@ -13,8 +13,13 @@ public:
     explicit Fold(const Services& services) : Package(services) {
         content.register_node("fold:embers", {.description = "Embers", .groups = {{"igniter", 2}}},
                               {.drawtype = DrawType::plantlike, .walkable = false});
+        content.register_node(
+            "fold:bell", {.description = "Bell"},
+            {.on_rightclick = [this](Pos, Node, Actor&, ItemStack&, const PointedThing&) { ++rung; }});
         schedule.on_loaded.add([this] { register_creatures(packages.get<Brannock>()); });
     }
+
+    int rung = 0;
 
     static ObjectProperties body() {
         return {.physical = true, .collision_box = {{-0.3, -0.5, -0.3}, {0.3, 0.5, 0.3}}};

@@ -136,3 +136,40 @@ TEST_F(Items, TheTagAndTheGemAreCrafted) {
 
 }  // namespace
 }  // namespace tessalune::brannock
+
+namespace tessalune::brannock {
+namespace {
+
+TEST_F(Meadow, ARiderIsSeatedAndTheRideEndsWhoeverEndsIt) {
+    Creature& horse = spawn("fold:sheep");
+    horse.queue_high([](gantrell::KitEntity&) { return false; }, 1);
+    EXPECT_FALSE(mount(horse, ann.player()));
+    EXPECT_EQ(horse.driver, ann->ref());
+    EXPECT_EQ(horse.current_rider(), ann->ref());
+    EXPECT_EQ(horse.status, "ridden");
+    EXPECT_EQ(ann->parent(), horse.ref());
+    EXPECT_TRUE(mount(horse, game.join("bob", Vec3{1, -0.5, -1}).player())) << "one rider at a time";
+
+    layer.force_detach(ann.player());
+    game.step();
+    EXPECT_FALSE(ann->parent());
+    EXPECT_FALSE(horse.driver);
+    EXPECT_EQ(horse.recall("status").text_or("?"), "");
+    EXPECT_TRUE(horse.is_queue_empty_high());
+
+    Creature& lamb = *layer.spawn_child({3, 0, 0}, "fold:sheep").as<Creature>();
+    EXPECT_TRUE(mount(lamb, ann.player())) << "no riding a child";
+}
+
+TEST_F(Meadow, ACapturedCreatureGivesWayToANodesOwnClick) {
+    ann.move_to({0, -0.5, -3});
+    game.set_node({0, 0, 0}, "fold:bell");
+    ann.wield(ItemStack("fold:sheep_set"));
+    ann.click(Pos{0, 0, 0});
+    EXPECT_EQ(game.package<Fold>().rung, 1);
+    EXPECT_TRUE(game.entities("fold:sheep").empty());
+    EXPECT_EQ(ann.count("fold:sheep_set"), 1);
+}
+
+}  // namespace
+}  // namespace tessalune::brannock
