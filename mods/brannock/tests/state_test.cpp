@@ -130,5 +130,18 @@ TEST_F(Meadow, APusherPushesFourAtMost) {
     EXPECT_LT(pusher.velocity().x, 0);
 }
 
+TEST_F(Meadow, APusherSparesItsRiderAndPushesAPlayerWhoStands) {
+    Creature& pusher = spawn("fold:pusher", {0, 0, -11.6});
+    game.step();
+    collision_detection(pusher);
+    EXPECT_GT(ann.push.length(), 0);
+
+    const Vec3 before = ann.push;
+    mount(pusher, ann.player());
+    game.step();
+    collision_detection(pusher);
+    EXPECT_EQ(ann.push, before);
+}
+
 }  // namespace
 }  // namespace tessalune::brannock
