@@ -198,7 +198,7 @@ void set_scale(Creature& self, double scale) {
 }
 
 ObjectRef Brannock::spawn_child(Vec3 pos, const std::string& name) {
-    const ObjectRef added = objects.add_entity(name, pos);
+    ObjectRef added = objects.add_entity(name, pos);
     auto* young = added.as<Creature>();
     if (!young) {
         return added;

@@ -3,6 +3,7 @@
 // brain calls what it wants of it (creature.h for the creature, the functions below for the rest).
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -170,6 +171,11 @@ bool follow_holding(const Creature& self, const ObjectRef& player);
 
 /// Nodes down to the floor, at most `range`; with `water`, a liquid is floor too.
 int sensor_floor(const Creature& self, int range, bool water = false);
+/// How many whole steps of 1 fit from -width to width: the columns that a body of that half-width covers
+/// are the first one and as many more.
+inline int whole_steps(double width) {
+    return width > 0 ? static_cast<int>(std::floor(2 * width)) : 0;
+}
 /// Whether a body of that half-width and height stands upright over the position.
 bool is_moveable(const World& world, Vec3 pos, double width, double height);
 /// What `make_sound` plays for the key; nothing if the creature has no such sound.

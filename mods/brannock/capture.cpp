@@ -16,7 +16,7 @@ constexpr std::size_t longest_name = 64;
 constexpr double force_tame_reach = 40;
 constexpr int most_wear = 65535;
 
-std::string with_alpha(std::string colour) {
+std::string with_alpha(const std::string& colour) {
     return colour.size() == 6 ? colour + std::string(egg_alpha) : colour;
 }
 
@@ -73,7 +73,7 @@ void Brannock::register_spawn_egg(const std::string& mob, std::string col1, std:
                                  : mob.substr(0, colon) + ":spawn_" + mob.substr(colon + 1);
     if (!col1.empty() && !col2.empty()) {
         inventory_image = fmt::format("{0}^({0}^[colorize:#{1})^{2}^({2}^[colorize:#{3})", egg_base,
-                                      with_alpha(std::move(col1)), egg_overlay, with_alpha(std::move(col2)));
+                                      with_alpha(col1), egg_overlay, with_alpha(col2));
     }
     content.register_item(name,
                           {.description = "Spawn " + get_name_proper(mob),

@@ -41,7 +41,7 @@ void queue(const std::function<void(Creature&, double, const ObjectRef&)>& behav
 ObjectRef first_of_kinds(const Creature& self, const std::vector<std::string>& names,
                          const std::function<bool(const ObjectRef&)>& qualifies) {
     for (const std::string& name : names) {
-        const ObjectRef found = self.get_closest_entity(name);
+        ObjectRef found = self.get_closest_entity(name);
         if (found && qualifies(found)) {
             return found;
         }

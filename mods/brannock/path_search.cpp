@@ -20,8 +20,11 @@ bool walkable_at(const World& world, Vec3 pos) {
 
 /// Fails where a wall two nodes high stands within the half-width, at the point's height.
 bool is_clear(const World& world, Vec3 point, double width) {
-    for (double x = point.x - width; x <= point.x + width; ++x) {
-        for (double z = point.z - width; z <= point.z + width; ++z) {
+    const int steps = whole_steps(width);
+    for (int i = 0; i <= steps; ++i) {
+        const double x = point.x - width + i;
+        for (int j = 0; j <= steps; ++j) {
+            const double z = point.z - width + j;
             if (walkable_at(world, {x, point.y, z}) && walkable_at(world, {x, point.y + 1, z})) {
                 return false;
             }
@@ -31,8 +34,11 @@ bool is_clear(const World& world, Vec3 point, double width) {
 }
 
 Vec3 move_off_wall(const World& world, Vec3 point, double width) {
-    for (double x = point.x - width; x <= point.x + width; ++x) {
-        for (double z = point.z - width; z <= point.z + width; ++z) {
+    const int steps = whole_steps(width);
+    for (int i = 0; i <= steps; ++i) {
+        const double x = point.x - width + i;
+        for (int j = 0; j <= steps; ++j) {
+            const double z = point.z - width + j;
             const Vec3 candidate = {x, point.y, z};
             if (is_clear(world, candidate, width) && distance(candidate, point) < width) {
                 return candidate;

@@ -127,8 +127,8 @@ std::optional<SpawnResult> Brannock::spawn(const SpawnRule& rule) {
 
 void Brannock::spawn_group(const SpawnRule& rule, Vec3 spot, const std::vector<std::string>& nodes,
                            bool forced, std::vector<ObjectRef>& added) {
-    const Box& box = kit.find_def(rule.name) ? kit.find_def(rule.name)->properties.collision_box
-                                             : objects.make(rule.name)->properties->collision_box;
+    const gantrell::KitDef* def = kit.find_def(rule.name);
+    const Box box = def ? def->properties.collision_box : objects.make(rule.name)->properties->collision_box;
     const NodeFilter filter = forced ? NodeFilter(walkable_set()) : NodeFilter(nodes);
     for (int member = 0; member < rule.group; ++member) {
         const Pos column = Vec3{spot.x + random.integer(-rule.group, rule.group) * box.max.x, spot.y,

@@ -107,8 +107,11 @@ int sensor_floor(const Creature& self, int range, bool water) {
 }
 
 bool is_moveable(const World& world, Vec3 pos, double width, double height) {
-    for (double x = pos.x - width; x <= pos.x + width; ++x) {
-        for (double z = pos.z - width; z <= pos.z + width; ++z) {
+    const int steps = whole_steps(width);
+    for (int i = 0; i <= steps; ++i) {
+        const double x = pos.x - width + i;
+        for (int j = 0; j <= steps; ++j) {
+            const double z = pos.z - width + j;
             const PointedThing hit =
                 first_node_on_ray(world.map(), {x, pos.y + height, z}, {x, pos.y + 1, z});
             if (hit.is_node()) {
