@@ -93,7 +93,7 @@ public:
 
     /// "brannock_spawn_egg_base.png" and its overlay coloured with the two hexadecimal colours, or the
     /// image if either is empty.
-    void register_spawn_egg(const std::string& mob, std::string col1, std::string col2,
+    void register_spawn_egg(const std::string& mob, const std::string& col1, const std::string& col2,
                             std::string inventory_image = {});
     /// The captured-creature item, "<mob>_set"; nothing for a name that is no entity.
     void register_set(const std::string& mob, std::string background, bool mask = false);

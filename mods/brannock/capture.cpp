@@ -65,7 +65,7 @@ void Brannock::register_items() {
     }
 }
 
-void Brannock::register_spawn_egg(const std::string& mob, std::string col1, std::string col2,
+void Brannock::register_spawn_egg(const std::string& mob, const std::string& col1, const std::string& col2,
                                   std::string inventory_image) {
     const auto colon = mob.find(':');
     const std::string name = colon == std::string::npos
