@@ -118,6 +118,7 @@ TEST_F(Meadow, EveryTurnThroughTheKitIsRecorded) {
 TEST_F(Meadow, APusherPushesFourAtMost) {
     Creature& pusher = spawn("fold:pusher");
     std::vector<Creature*> crowd;
+    crowd.reserve(5);
     for (int i = 0; i < 5; ++i) {
         crowd.push_back(&spawn("fold:sheep", {0.1 * (i + 1), 0, 0.05}));
     }
