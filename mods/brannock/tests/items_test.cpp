@@ -131,7 +131,10 @@ TEST_F(Items, ForceTameClaimsThePointedCreature) {
 
 TEST_F(Items, TheTagAndTheGemAreCrafted) {
     EXPECT_EQ(game.craft({{"default:diamond"}}), ItemStack("brannock:protection_gem"));
-    EXPECT_EQ(game.craft({{"default:paper", "dye:black", "farming:string"}}), ItemStack("brannock:nametag"));
+    // The mob framework's shaped tag of the same row prevails; in any other order the items make this one.
+    EXPECT_EQ(game.craft({{"farming:string", "default:paper", "dye:black"}}), ItemStack("brannock:nametag"));
+    EXPECT_EQ(game.craft({{"dye:black"}, {"default:paper"}, {"farming:string"}}),
+              ItemStack("brannock:nametag"));
 }
 
 }  // namespace
