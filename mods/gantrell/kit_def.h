@@ -11,6 +11,7 @@
 #include "engine/content/groups.h"
 #include "engine/content/tool.h"
 #include "engine/scene/appearance.h"
+#include "mods/common/mob.h"
 
 namespace tessalune::gantrell {
 
@@ -64,6 +65,8 @@ struct Attack {
 struct KitDef {
     /// The object as it enters the world: mesh, textures, collision box, whether it is physical.
     ObjectProperties properties;
+    /// What the creatures of other frameworks take it for.
+    Mob::Kind kind = Mob::Kind::animal;
 
     /// Runs every step after sensing and before the queues. Without one, the step is physics alone.
     Brain logic;

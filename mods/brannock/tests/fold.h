@@ -30,6 +30,7 @@ private:
         const gantrell::Brain waits = [](gantrell::KitEntity& /*self*/) {};
         const gantrell::Brain lives = [](gantrell::KitEntity& self) { vitals(static_cast<Creature&>(self)); };
         layer.register_creature("fold:plain", {.properties = body()}, {});
+        layer.register_creature("fold:wraith", {.properties = body(), .kind = Mob::Kind::monster}, {});
         layer.register_creature("fold:sheep",
                                 {.properties = body(),
                                  .logic = waits,

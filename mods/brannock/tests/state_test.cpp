@@ -102,6 +102,8 @@ TEST_F(Meadow, OwnersAndFollowersAreRecognised) {
     EXPECT_TRUE(shared_owner(sheep, other.ref()));
     EXPECT_FALSE(shared_owner(sheep, ann->ref()));
     EXPECT_TRUE(is_gantrell_mob(other.ref()));
+    EXPECT_EQ(other.kind(), Mob::Kind::animal);
+    EXPECT_EQ(spawn("fold:wraith", {4, 0, 0}).kind(), Mob::Kind::monster);
     EXPECT_FALSE(is_gantrell_mob(ann->ref()));
 
     EXPECT_FALSE(follow_holding(sheep, ann->ref()));
