@@ -3,8 +3,6 @@
 namespace tessalune::brannock {
 namespace {
 
-using testing::ElementsAre;
-
 TEST_F(Meadow, TheSearchClimbsAStepButNoWall) {
     EXPECT_FALSE(find_path(game->world, {0, 0, 0}, {0, 5, 0}, {})) << "the same column";
 
