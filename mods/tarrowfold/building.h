@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mods/tarrowfold/catalogue.h"
 #include "mods/village_records/building_record.h"
 #include "mods/village_records/plot_transform.h"
 
@@ -28,6 +29,11 @@ struct Building {
     std::string short_file_name;
     /// The step just past each front door.
     std::optional<std::vector<BuildingPosition>> all_entrances;
+    /// The catalogue's row: its type, weights, inhabitants and the rules of its choice.
+    CatalogueRow row;
+    /// By village type: the normalised running sum of weights up to this building, above 0 and at most
+    /// `max_weight_scale`. Set once, when the weights are made.
+    std::map<std::string, double, std::less<>> max_weight;
 
     /// What places it on a plot.
     village_records::BuildingFrame frame() const {

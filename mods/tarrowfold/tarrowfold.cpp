@@ -54,10 +54,61 @@ Tarrowfold::Tarrowfold(const Services& services)
     if (packages.is_installed("farming_plus")) {
         fruit_list.assign(std::begin(farming_plus_fruits), std::end(farming_plus_fruits));
     }
+    load_catalogue();
+}
+
+VillageTypeContext Tarrowfold::village_type_context() const {
+    return {
+        .is_installed = [this](std::string_view package) { return packages.is_installed(package); },
+        .is_registered = [this](std::string_view node) { return is_registered_node(content, node); },
+        .log = village_log_,
+        .translate = translate,
+    };
+}
+
+void Tarrowfold::load_catalogue() {
+    material_groups_ = std::make_unique<BaseMaterialGroups>(content);
+    materials_ = std::make_unique<Materials>(
+        config,
+        MaterialWorld{
+            .is_registered = [this](std::string_view node) { return is_registered_node(content, node); },
+            .is_installed = [this](std::string_view package) { return packages.is_installed(package); },
+        },
+        *material_groups_);
+    register_village_types(village_type_data, *materials_, village_type_context());
+
+    building_reader_ = std::make_unique<MediaBuildingReader>(log);
+    catalogue_ = std::make_unique<BuildingCatalogue>(
+        CatalogueContext{
+            .world_folder = info.folder, .log = log, .village_log = village_log_, .translate = translate},
+        village_type_data, BUILDINGS, *building_reader_);
+    catalogue_->load(catalogue_rows(), modpath);
+    chooser_ = std::make_unique<BuildingChooser>(*catalogue_, village_type_data, village_log_, translate);
+    design_ = std::make_unique<CatalogueDesign>(CatalogueDesignParts{
+        .config = config,
+        .content = content,
+        .types = village_type_data,
+        .catalogue = *catalogue_,
+        .chooser = *chooser_,
+        .materials = *materials_,
+        .groups = *material_groups_,
+        .sapling_probability = [this](ContentId sapling) { return sapling_probability(sapling); },
+        .fruit_list = fruit_list,
+    });
+}
+
+bool Tarrowfold::add_village_type(std::string name, VillageType record) {
+    return tarrowfold::add_village_type(village_type_data, std::move(name), std::move(record),
+                                        village_type_context());
+}
+
+bool Tarrowfold::add_building(CatalogueRow row) {
+    return catalogue_->add_building(row);
 }
 
 Tarrowfold::~Tarrowfold() {
     wait_for_saving();
+    catalogue_->wait_for_saving();
 }
 
 void Tarrowfold::set_sapling_probabilities() {
