@@ -60,26 +60,7 @@ ReplacementList CatalogueDesign::replacement_list(std::string_view village_type,
 
 ContentId CatalogueDesign::content_id_replaced(std::string_view name,
                                                const ReplacementList& replacements) const {
-    const Content& content = parts_.content;
-    std::string result(name);
-    const auto pair = std::ranges::find_if(replacements.rbegin(), replacements.rend(),
-                                           [&](const auto& entry) { return entry.first == name; });
-    if (pair != replacements.rend()) {
-        result = pair->second;
-    }
-    result = content.resolve(result);
-    if (!is_registered_node(content, result) && is_registered_node(content, content.resolve(name))) {
-        result = content.resolve(name);
-    }
-    const auto& global = parts_.groups.global_replacement_table();
-    if (const auto renamed = global.find(result); renamed != global.end()) {
-        result = renamed->second;
-    }
-    if (const NodeDef* node = content.find_node(result);
-        node && is_registered_node(content, content.resolve(result))) {
-        return node->id;
-    }
-    return content.find_node("air")->id;
+    return get_content_id_replaced(parts_.content, parts_.groups, name, replacements);
 }
 
 std::optional<ContentId> CatalogueDesign::registered_node(std::string_view name) const {

@@ -50,6 +50,28 @@ bool is_registered_node(const Content& content, std::string_view name) {
     return node && node->known;
 }
 
+ContentId get_content_id_replaced(const Content& content, const MaterialGroups& groups, std::string_view name,
+                                  const ReplacementList& replacements) {
+    std::string result(name);
+    const auto pair = std::ranges::find_if(replacements.rbegin(), replacements.rend(),
+                                           [&](const auto& entry) { return entry.first == name; });
+    if (pair != replacements.rend()) {
+        result = pair->second;
+    }
+    result = content.resolve(result);
+    if (!is_registered_node(content, result) && is_registered_node(content, content.resolve(name))) {
+        result = content.resolve(name);
+    }
+    const auto& renames = groups.global_replacement_table();
+    if (const auto renamed = renames.find(result); renamed != renames.end()) {
+        result = renamed->second;
+    }
+    if (is_registered_node(content, content.resolve(result))) {
+        return content.find_node(result)->id;
+    }
+    return content.find_node("air")->id;
+}
+
 BaseMaterialGroups::BaseMaterialGroups(const Content& content) : content_(content) {
     Group& wood = groups_["wood"];
     wood.placeholder = "default:wood";

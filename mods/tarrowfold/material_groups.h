@@ -69,6 +69,11 @@ private:
     std::map<std::string, std::string, std::less<>> global_;
 };
 
+/// The node that placement puts for `name` with a village's materials: the list's last pair for it, where
+/// that is a node, then the renames; air for what is still no node.
+ContentId get_content_id_replaced(const Content& content, const MaterialGroups& groups, std::string_view name,
+                                  const ReplacementList& replacements);
+
 /// Whether a node of exactly that name is registered: no alias, and no name that only the world remembers.
 bool is_registered_node(const Content& content, std::string_view name);
 

@@ -206,9 +206,6 @@ Materials::Materials(const Configuration& config, MaterialWorld world, MaterialG
     // The woods of outside packages, where they are installed.
     const auto add_woods = [this](std::string_view package, const Names& kinds, std::string_view before,
                                   std::string_view after) {
-        if (!world_.is_installed(package)) {
-            return;
-        }
         for (const std::string& kind : kinds) {
             const std::string name = fmt::format("{}{}{}", before, kind, after);
             if (package == "ethereal" && kind == "mushroom") {
@@ -220,22 +217,27 @@ Materials::Materials(const Configuration& config, MaterialWorld world, MaterialG
             }
         }
     };
-    add_woods("ethereal", {"acacia", "willow", "redwood", "frost", "mushroom", "yellow", "palm", "banana"},
-              "ethereal:", "_wood");
-    add_woods("forest",
-              {"beech", "birch", "cherry", "fir", "ginkgo", "lavender", "mirabelle", "oak", "plum", "willow"},
-              "forest:", "_wood");
-    if (world_.is_registered("trees:wood_mangrove")) {
-        add_woods("trees", {"mangrove", "palm", "conifer"}, "trees:wood_", "");
+    if (world_.is_installed("ethereal")) {
+        const Names ethereal_trees = {"acacia",   "willow", "redwood", "frost",
+                                      "mushroom", "yellow", "palm",    "banana"};
+        add_woods("ethereal", ethereal_trees, "ethereal:", "_wood");
+    }
+    if (world_.is_installed("forest")) {
+        const Names forest_trees = {"beech",    "birch",     "cherry", "fir",  "ginkgo",
+                                    "lavender", "mirabelle", "oak",    "plum", "willow"};
+        add_woods("forest", forest_trees, "forest:", "_wood");
+    }
+    if (world_.is_installed("trees") && world_.is_registered("trees:wood_mangrove")) {
+        const Names tinytrees_trees = {"mangrove", "palm", "conifer"};
+        add_woods("trees", tinytrees_trees, "trees:wood_", "");
     }
     if (world_.is_realtest) {
-        for (const std::string_view kind : {"ash", "aspen", "birch", "maple", "chestnut", "pine", "spruce"}) {
-            if (const std::string name = fmt::format("trees:{}_planks", kind); world_.is_registered(name)) {
-                extra_woods_.push_back(name);
-            }
-        }
+        const Names realtest_trees = {"ash", "aspen", "birch", "maple", "chestnut", "pine", "spruce"};
+        add_woods("trees", realtest_trees, "trees:", "_planks");
         realtest_stairs_ = realtest_stair_materials;
     }
+    // The tree list of the outside package `moretrees_treelist` names is never there: no package of this game
+    // offers it.
 }
 
 std::optional<std::string> Materials::replace_materials(ReplacementList& list, Random& source,

@@ -1,5 +1,7 @@
 #include "mods/tarrowfold/tarrowfold.h"
 
+#include <algorithm>
+
 namespace tessalune::tarrowfold {
 namespace {
 
@@ -73,6 +75,7 @@ void Tarrowfold::load_catalogue() {
         MaterialWorld{
             .is_registered = [this](std::string_view node) { return is_registered_node(content, node); },
             .is_installed = [this](std::string_view package) { return packages.is_installed(package); },
+            .is_realtest = is_realtest(),
         },
         *material_groups_);
     register_village_types(village_type_data, *materials_, village_type_context());
@@ -95,6 +98,12 @@ void Tarrowfold::load_catalogue() {
         .sapling_probability = [this](ContentId sapling) { return sapling_probability(sapling); },
         .fruit_list = fruit_list,
     });
+}
+
+bool Tarrowfold::is_realtest() const {
+    return std::ranges::all_of(
+        std::initializer_list<std::string_view>{"trees", "anvil", "joiner_table", "scribing_table"},
+        [this](std::string_view package) { return packages.is_installed(package); });
 }
 
 bool Tarrowfold::add_village_type(std::string name, VillageType record) {

@@ -137,6 +137,8 @@ public:
 
 private:
     void load_catalogue();
+    /// The outside game whose woods and stones stand in for ours.
+    bool is_realtest() const;
     VillageTypeContext village_type_context() const;
     void set_sapling_probabilities();
     void set_map_background();

@@ -89,5 +89,28 @@ TEST(VillageCatalogue, LoneHousesNameTheTypeThatGivesTheirMaterials) {
     EXPECT_TRUE(types.contains("logcabin"));
 }
 
+TEST(VillageCatalogue, PlacesForEachNameTheNodeThatItsMaterialsAndTheRenamesLeadTo) {
+    TestWorld game;
+    Tarrowfold& villages = game.package<Tarrowfold>();
+    const Content& content = game->content;
+    const ReplacementList materials = {{"default:sapling", "default:pine_sapling"},
+                                       {"default:sapling", "default:junglesapling"},
+                                       {"default:tree", "nowhere:tree"},
+                                       {"default:dirt", "farming:soil"}};
+    struct Case {
+        std::string_view name, placed;
+    };
+    for (const auto& [name, placed] :
+         {Case{"default:sapling", "default:junglesapling"}, Case{"default:tree", "default:tree"},
+          Case{"default:wood", "default:wood"}, Case{"nowhere:wood", "air"}}) {
+        EXPECT_EQ(villages.design().content_id_replaced(name, materials), content.find_node(placed)->id)
+            << name;
+    }
+    // Renamed by every building: the village's own soil, once it is a node.
+    const ContentId soil = villages.design().content_id_replaced("default:dirt", materials);
+    const NodeDef* village_soil = content.find_node("tarrowfold:soil");
+    EXPECT_EQ(soil, village_soil ? village_soil->id : content.find_node("air")->id);
+}
+
 }  // namespace
 }  // namespace tessalune::tarrowfold
