@@ -38,7 +38,10 @@ void start_a_world_without_villages(benchmark::State& state) {
 /// The chooser over the shipped catalogue: one building for a plot of a medieval village.
 void choose_a_building(benchmark::State& state) {
     const TemporaryFolder folder;
-    Server server({.folder = folder.path(), .packages = game_packages(), .seed = 1, .threads = 0,
+    Server server({.folder = folder.path(),
+                   .packages = game_packages(),
+                   .seed = 1,
+                   .threads = 0,
                    .log = [](LogLevel, std::string_view) {}});
     auto& villages = server.packages.get<tarrowfold::Tarrowfold>();
     tarrowfold::VillageDesign& design = villages.design();
