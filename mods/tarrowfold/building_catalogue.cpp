@@ -273,10 +273,10 @@ void BuildingCatalogue::init_weights() {
         }
         // The chooser walks in the order in which the normalised weights rise, whatever the order of adding.
         if (type.building_list) {
-            type.buildings_by_number = *type.building_list;
-            std::ranges::sort(type.buildings_by_number);
-            const auto [first, last] = std::ranges::unique(type.buildings_by_number);
-            type.buildings_by_number.erase(first, last);
+            std::vector<int>& numbers = type.buildings_by_number;
+            numbers = *type.building_list;
+            std::sort(numbers.begin(), numbers.end());
+            numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
         }
     }
     Value::List listed(types.begin(), types.end());

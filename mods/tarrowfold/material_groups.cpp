@@ -110,7 +110,7 @@ std::string BaseMaterialGroups::replace_material(ReplacementList& list, std::str
     if (!materials) {
         return std::string(old_material.value_or(""));
     }
-    const std::string old_name(old_material.value_or(materials->placeholder));
+    std::string old_name(old_material.value_or(materials->placeholder));
     if (new_material.empty() || new_material == old_name) {
         return old_name;
     }

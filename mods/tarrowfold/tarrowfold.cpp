@@ -85,6 +85,8 @@ void Tarrowfold::load_catalogue() {
         CatalogueContext{
             .world_folder = info.folder, .log = log, .village_log = village_log_, .translate = translate},
         village_type_data, BUILDINGS, *building_reader_);
+    // The analysis for inhabitants (`catalogue_->analyze_building_for_mobs`) is set before this, so that it
+    // sees every building as it is read.
     catalogue_->load(catalogue_rows(), modpath);
     chooser_ = std::make_unique<BuildingChooser>(*catalogue_, village_type_data, village_log_, translate);
     design_ = std::make_unique<CatalogueDesign>(CatalogueDesignParts{
