@@ -5,7 +5,6 @@
 #include "engine/core/error.h"
 #include "engine/core/files.h"
 #include "engine/core/value.h"
-#include "engine/world/schematic.h"
 #include "mods/tarrowfold/village_table.h"
 
 namespace tessalune::tarrowfold {
@@ -13,9 +12,6 @@ namespace {
 
 /// Far more names than any catalogue has.
 constexpr std::size_t max_list_file_size = std::size_t{16} << 20;  // bytes
-
-constexpr std::string_view bed_heads[] = {"cottages:bed_head", "beds:bed_top", "beds:fancy_bed_top",
-                                          "cottages:sleeping_mat_head"};
 
 village_records::BuildingFacts facts_of(const CatalogueRow& row) {
     return {
@@ -34,58 +30,6 @@ village_records::BuildingFacts facts_of(const CatalogueRow& row) {
 
 std::string building_identifier(int sizex, int sizez, std::string_view scm) {
     return fmt::format("{}x{}_{}", sizex, sizez, scm);
-}
-
-std::optional<village_records::BuildingRecord> MediaBuildingReader::analyze_file(
-    const std::string& file_name, const village_records::BuildingFacts& facts) {
-    const std::size_t slash = file_name.rfind('/');
-    const std::string bare = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
-    Schematic schematic;
-    try {
-        schematic = Schematic::load(bare + ".vxm");
-    } catch (const Error& error) {
-        log_.warning("[tarrowfold] ERROR: Failed to import file \"{}\": {}", file_name, error.what());
-        return std::nullopt;
-    }
-    if (schematic.size.x <= 0 || schematic.size.y <= 0 || schematic.size.z <= 0) {
-        log_.warning("[tarrowfold] ERROR: Failed to import file \"{}\": it has no size", file_name);
-        return std::nullopt;
-    }
-
-    village_records::BuildingRecord record;
-    record.size = schematic.size;
-    record.scm_data_cache = village_records::CellGrid(schematic.size);
-    std::vector<std::optional<std::uint16_t>> names(schematic.names.size());
-    // Cells run x fastest, then y, then z: the order in which beds are listed.
-    std::size_t index = 0;
-    for (int z = 0; z < schematic.size.z; ++z) {
-        for (int y = 0; y < schematic.size.y; ++y) {
-            for (int x = 0; x < schematic.size.x; ++x, ++index) {
-                const Schematic::Cell& cell = schematic.cells[index];
-                const std::string& name = schematic.names.at(cell.name);
-                if (name == "air" || cell.chance == 0) {
-                    continue;
-                }
-                if (!names[cell.name]) {
-                    names[cell.name] = record.name_index(name);
-                }
-                const Pos pos{x, y, z};
-                record.scm_data_cache.set(pos, {*names[cell.name], cell.param2});
-                if (std::ranges::find(bed_heads, name) != std::end(bed_heads)) {
-                    record.bed_list.push_back({pos, cell.param2, *names[cell.name]});
-                }
-            }
-        }
-    }
-    record.orients = facts.orients.value_or(std::vector{0});
-    record.axis = facts.axis.value_or(0);
-    record.yoff = facts.yoff.value_or(1 - record.burried);
-    record.is_ship = facts.is_ship;
-    record.is_submerged = facts.is_submerged;
-    record.farming_plus = facts.farming_plus;
-    record.scm = facts.scm;
-    record.vxm_path = facts.vxm_path;
-    return record;
 }
 
 void BuildingListWriter::save(const std::vector<std::string>& names) {

@@ -36,18 +36,6 @@ public:
         const std::string& file_name, const village_records::BuildingFacts& facts) = 0;
 };
 
-/// Reads the baked schematics of the media folder, where the part of the name after its last "/" is the
-/// file's name.
-class MediaBuildingReader : public BuildingReader {
-public:
-    explicit MediaBuildingReader(const Log& log) : log_(log) {}
-    std::optional<village_records::BuildingRecord> analyze_file(
-        const std::string& file_name, const village_records::BuildingFacts& facts) override;
-
-private:
-    const Log& log_;
-};
-
 /// Writes the list of building names from a copy, off the game thread; a newer copy takes the place of
 /// one not yet written.
 class BuildingListWriter {

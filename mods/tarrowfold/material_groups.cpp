@@ -72,7 +72,9 @@ ContentId get_content_id_replaced(const Content& content, const MaterialGroups& 
     return content.find_node("air")->id;
 }
 
-BaseMaterialGroups::BaseMaterialGroups(const Content& content) : content_(content) {
+BaseMaterialGroups::BaseMaterialGroups(
+    const Content& content, std::map<std::string, std::string, std::less<>>& global_replacement_table)
+    : content_(content), global_(global_replacement_table) {
     Group& wood = groups_["wood"];
     wood.placeholder = "default:wood";
     for (const Wood& kind : woods) {

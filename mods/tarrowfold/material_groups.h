@@ -41,7 +41,9 @@ public:
 /// The woods of the world base and the roofs of the cottages, as far as they are registered.
 class BaseMaterialGroups : public MaterialGroups {
 public:
-    explicit BaseMaterialGroups(const Content& content);
+    /// Renames go into `global_replacement_table`, which placement reads as well.
+    BaseMaterialGroups(const Content& content,
+                       std::map<std::string, std::string, std::less<>>& global_replacement_table);
 
     const std::vector<std::string>& found(std::string_view group) const override;
     std::string replace_material(ReplacementList& list, std::string_view group,
@@ -66,7 +68,7 @@ private:
 
     const Content& content_;
     std::map<std::string, Group, std::less<>> groups_;
-    std::map<std::string, std::string, std::less<>> global_;
+    std::map<std::string, std::string, std::less<>>& global_;
 };
 
 /// The node that placement puts for `name` with a village's materials: the list's last pair for it, where

@@ -69,7 +69,9 @@ VillageTypeContext Tarrowfold::village_type_context() const {
 }
 
 void Tarrowfold::load_catalogue() {
-    material_groups_ = std::make_unique<BaseMaterialGroups>(content);
+    auto& schematics = packages.get<plandrel::Plandrel>();
+    material_groups_ =
+        std::make_unique<BaseMaterialGroups>(content, schematics.replacements.global_replacement_table);
     materials_ = std::make_unique<Materials>(
         config,
         MaterialWorld{
@@ -80,7 +82,7 @@ void Tarrowfold::load_catalogue() {
         *material_groups_);
     register_village_types(village_type_data, *materials_, village_type_context());
 
-    building_reader_ = std::make_unique<MediaBuildingReader>(log);
+    building_reader_ = std::make_unique<PlandrelBuildingReader>(schematics.reader);
     catalogue_ = std::make_unique<BuildingCatalogue>(
         CatalogueContext{
             .world_folder = info.folder, .log = log, .village_log = village_log_, .translate = translate},
@@ -88,6 +90,8 @@ void Tarrowfold::load_catalogue() {
     // The analysis for inhabitants (`catalogue_->analyze_building_for_mobs`) is set before this, so that it
     // sees every building as it is read.
     catalogue_->load(catalogue_rows(), modpath);
+    catalogue_host_ = std::make_unique<CatalogueHost>(BUILDINGS, village_log_);
+    schematics.rules.village = catalogue_host_.get();
     chooser_ = std::make_unique<BuildingChooser>(*catalogue_, village_type_data, village_log_, translate);
     design_ = std::make_unique<CatalogueDesign>(CatalogueDesignParts{
         .config = config,

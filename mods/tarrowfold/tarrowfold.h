@@ -12,6 +12,7 @@
 #include "mods/tarrowfold/building.h"
 #include "mods/tarrowfold/catalogue_design.h"
 #include "mods/tarrowfold/configuration.h"
+#include "mods/tarrowfold/plandrel_reader.h"
 #include "mods/tarrowfold/plot_paths.h"
 #include "mods/tarrowfold/road_tree.h"
 #include "mods/tarrowfold/seeds.h"
@@ -153,6 +154,7 @@ private:
     std::unique_ptr<Materials> materials_;
     std::unique_ptr<BuildingReader> building_reader_;
     std::unique_ptr<BuildingCatalogue> catalogue_;
+    std::unique_ptr<CatalogueHost> catalogue_host_;
     std::unique_ptr<BuildingChooser> chooser_;
     std::unique_ptr<CatalogueDesign> design_;
 };
