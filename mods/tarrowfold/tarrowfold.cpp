@@ -91,7 +91,6 @@ void Tarrowfold::load_catalogue() {
     // sees every building as it is read.
     catalogue_->load(catalogue_rows(), modpath);
     catalogue_host_ = std::make_unique<CatalogueHost>(BUILDINGS, village_log_);
-    schematics.rules.village = catalogue_host_.get();
     chooser_ = std::make_unique<BuildingChooser>(*catalogue_, village_type_data, village_log_, translate);
     design_ = std::make_unique<CatalogueDesign>(CatalogueDesignParts{
         .config = config,

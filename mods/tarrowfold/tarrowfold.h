@@ -130,6 +130,8 @@ public:
     }
     /// What siting and layout ask of the types, the catalogue and the materials.
     VillageDesign& design() { return *design_; }
+    /// What village placement asks of the catalogue: the schematic package's `rules.village`.
+    const plandrel::VillageHost& catalogue_host() const { return *catalogue_host_; }
 
     /// The road tree of a village, rebuilt where it lacks links. Empty for an unknown village.
     RoadList get_road_list(std::string_view village_id, bool recheck = false);

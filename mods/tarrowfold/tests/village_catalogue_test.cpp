@@ -21,6 +21,9 @@ TEST(VillageCatalogue, TakesEveryRowAndNumbersThemForGood) {
         EXPECT_EQ(building.data.orients.front(), rows[index].orients ? rows[index].orients->front() : 0);
     }
     EXPECT_EQ(villages->BUILDINGS.at(1).data.bed_count(), 4) << "house_1_0";
+    // Placement finds the same records by number.
+    EXPECT_EQ(villages->catalogue_host().building(1), &villages->BUILDINGS.at(1).data);
+    EXPECT_EQ(villages->catalogue_host().building(static_cast<int>(rows.size()) + 1), nullptr);
     const std::vector<std::string> numbers = villages->catalogue().all_buildings_list();
 
     game.restart();
