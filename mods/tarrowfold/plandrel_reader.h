@@ -19,7 +19,7 @@ private:
 };
 
 /// What the schematic package asks of the village generator: the catalogue's buildings and its log.
-class CatalogueHost : public plandrel::VillageHost {
+class CatalogueHost final : public plandrel::VillageHost {
 public:
     CatalogueHost(const Buildings& buildings, const VillageLog& log) : buildings_(buildings), log_(log) {}
 
