@@ -61,7 +61,7 @@ private:
                .logic = waits,
                .view_range = 12,
                .max_speed = 3,
-               .animation = {{"stand", {{{1, 20}, 5}}},
+               .animation = {{"stand", {{{1, 10}, 20}}},
                              {"walk", {{{21, 40}, 20}}},
                              {"punch", {{{41, 50}, 20}}}},
                .sounds = {{"scared", {"zoo_scared"}}}},
