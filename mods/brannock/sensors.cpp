@@ -37,10 +37,10 @@ template <class Visit>
 void walk_grid(Vec3 center, Vec3 half, Visit visit) {
     const Vec3 low = center - half;
     const Vec3 high = center + half;
-    for (double x = low.x; x <= high.x; ++x) {
-        for (double y = low.y; y <= high.y; ++y) {
-            for (double z = low.z; z <= high.z; ++z) {
-                if (!visit(Vec3{x, y, z})) {
+    for (int i = 0; low.x + i <= high.x; ++i) {
+        for (int j = 0; low.y + j <= high.y; ++j) {
+            for (int k = 0; low.z + k <= high.z; ++k) {
+                if (!visit(low + Vec3{double(i), double(j), double(k)})) {
                     return;
                 }
             }
