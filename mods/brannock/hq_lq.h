@@ -71,7 +71,7 @@ public:
     /// Seconds of punch cooldown left; remembered as "punch_timer".
     double punch_timer = 0;
     /// The yaw that it was last asked to turn to.
-    std::optional<double> tyaw;
+    double tyaw = 0;
     /// What it punched or bit last.
     ObjectRef custom_punch_target;
 };

@@ -284,7 +284,7 @@ void lq_follow_path(Behaving& self, Path path, double speed_factor, std::string 
 }
 
 gantrell::Turned tilt_to_yaw(Behaving& self, std::optional<double> target_yaw, double rate) {
-    self.tyaw = target_yaw;
+    self.tyaw = target_yaw.value_or(0);
     const double y = self.yaw() + pi;
     const double t = floor_remainder(target_yaw.value_or(0) + pi, 2 * pi);
     const double step = std::min(self.dtime * rate, floor_remainder(std::abs(t - y), 2 * pi));
