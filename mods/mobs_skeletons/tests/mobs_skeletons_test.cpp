@@ -97,5 +97,23 @@ TEST_F(SkeletonsTest, OldNamesWakeAsTheNewOnes) {
     EXPECT_THAT(game.entities("mobs:skeleton_archer"), testing::IsEmpty());
 }
 
+struct EagerSkeletonsTest : SkeletonsTest {
+    EagerSkeletonsTest()
+        : SkeletonsTest({"mobs_skeletons:skeleton=1", "mobs_skeletons:skeleton_archer=0",
+                         "mobs_skeletons:skeleton_archer_dark=0,5"}) {}
+};
+
+TEST_F(EagerSkeletonsTest, TheyComeOutOnStoneAwayFromPlayersTwoOfAKindAtMost) {
+    EXPECT_TRUE(game.logged("[mobs] mobs_skeletons:skeleton_archer has spawning disabled"));
+    game->clock.set_time_of_day(0);
+    game.step(65);
+    const auto found = game.entities("mobs_skeletons:skeleton");
+    EXPECT_THAT(found, testing::SizeIs(2));
+    for (const ObjectRef& skeleton : found) {
+        EXPECT_GE(distance(skeleton->position(), ann->position()), 12);
+    }
+    EXPECT_THAT(game.entities("mobs_skeletons:skeleton_archer"), testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace tessalune::mobs_skeletons
