@@ -29,7 +29,7 @@ struct Documented {
 std::map<std::string, Documented, std::less<>> documented_settings() {
     std::ifstream file(TESSALUNE_SOURCE_DIR "/docs/tessalune.conf.example");
     EXPECT_TRUE(file);
-    const std::regex setting_line(R"(^#?\s*([a-z0-9_.]+)\s*=\s*(.*?)\s*$)");
+    const std::regex setting_line(R"(^#?\s*([A-Za-z0-9_.:]+)\s*=\s*(.*?)\s*$)");
     std::map<std::string, Documented, std::less<>> settings;
     std::string line, comment;
     std::smatch match;

@@ -40,8 +40,8 @@ MobsSkeletons::MobsSkeletons(const Services& services)
     : Package(services), mobs_(packages.get<mobs::Mobs>()) {
     register_skeletons();
     register_spawning();
-    const std::string level = settings.text("debug_log_level", "action");
-    if (level == "action" || level == "info" || level == "verbose") {
+    const std::optional<std::string> level = settings.text("debug_log_level");
+    if (!level || *level == "action" || *level == "info" || *level == "verbose") {
         log.action("[Mod] Mobs Skeletons [v{}] loaded.", version);
     }
 }
