@@ -12,9 +12,11 @@
 #include "engine/server/package.h"
 #include "mods/plandrel/building_reader.h"
 #include "mods/plandrel/building_writer.h"
+#include "mods/plandrel/chest_filling.h"
 #include "mods/plandrel/generated_structure.h"
 #include "mods/plandrel/replacements.h"
 #include "mods/plandrel/save_restore.h"
+#include "mods/plandrel/supplies.h"
 
 namespace tessalune::plandrel {
 
@@ -31,6 +33,36 @@ public:
         return {sizex, sizey, sizez, replacements};
     }
 
+    /// The table form of a building's materials. It appends the village torch to `list` where that node is
+    /// registered, so a holder that saves its list afterwards saves that too; without a list, an empty one.
+    ReplacementTable get_replacement_table(ReplacementList* list = nullptr) const;
+    /// Appends to `list` each rename of the global table whose name the list does not replace yet, leading
+    /// where the list leads; first, in a realtest world, the names of that game.
+    ReplacementList& apply_global_replacements(ReplacementList& list) const;
+    /// Swaps the family of the group's `old_material` (its default where absent) for `new_material`'s, and
+    /// returns the material that now stands for the group. The empty text keeps the material; an absent
+    /// one, or one that the world offers nothing of, is drawn from the group's `found`.
+    std::optional<std::string> replace_material(ReplacementList& list, std::string_view material_type,
+                                                std::optional<std::string_view> old_material,
+                                                std::optional<std::string_view> new_material);
+    /// The materials of one group each: absent for a random choice, the empty text to keep the material.
+    struct NewMaterials {
+        std::optional<std::string> wood, roof, farming;
+    };
+    /// A building's random materials, its placeholder chests as plain chests, and the global renames.
+    ReplacementList replace_randomized(ReplacementList list = {}, const NewMaterials& new_materials = {});
+    /// The names of the realtest game for ours, or ours for its, as the registered nodes tell; unchanged in
+    /// a world of neither.
+    ReplacementList& realtest_replace(ReplacementList& list) const;
+
+    /// A node that stands where `wanted` is drawn may stay: only for defined nodes, never for those that a
+    /// player supplies as themselves.
+    void add_also_acceptable(std::string_view wanted, std::string_view acceptable);
+    /// Firm ground for dirt, and any surface for dirt with grass.
+    void enable_use_dirt_as_placeholder();
+    /// A node and what it drops, and the states of a door whose drop is an item, for each other.
+    void enable_doors_open_closed();
+
     /// The node set of the outside game mineclone2 is installed.
     bool is_mineclone2 = false;
 
@@ -43,9 +75,18 @@ public:
     PlacementRules rules;
     BuildingReader reader;
     BuildingWriter writer;
+    /// The item that a player hands in for a wanted node.
+    Supplies supplies{content, replacements};
+    /// Random loot for the chests, shelves and bookshelves of placed buildings.
+    ChestFilling chest_filling{content, world, log};
 
 private:
     void register_creative_privilege();
+    /// The global renames, the material groups, the saplings, supplies and acceptable stand-ins, in the
+    /// order in which they read each other.
+    void load_replacement_tables();
+    void setup_mineclone2_replacements();
+    void revert_moreblocks_aliases();
     bool detect_realtest() const;
 };
 
