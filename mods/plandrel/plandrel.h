@@ -13,6 +13,7 @@
 #include "mods/plandrel/building_reader.h"
 #include "mods/plandrel/building_writer.h"
 #include "mods/plandrel/chest_filling.h"
+#include "mods/plandrel/flat_land.h"
 #include "mods/plandrel/generated_structure.h"
 #include "mods/plandrel/replacements.h"
 #include "mods/plandrel/save_restore.h"
@@ -62,6 +63,15 @@ public:
     void enable_use_dirt_as_placeholder();
     /// A node and what it drops, and the states of a door whose drop is an item, for each other.
     void enable_doors_open_closed();
+
+    /// Sets a building down on a random flat spot of a new chunk, from inside the chunk's generation: turned
+    /// at random, in the wood of the trees that stand there and random other materials, with the land above
+    /// it cleared (not for a wreck) and its chests filled. Nothing where no spot fits.
+    std::optional<FlatPlace> place_schematic_on_flat_land(const std::vector<int>& height_map, Pos minp,
+                                                          Pos maxp, const FlatLandSearch& search,
+                                                          const FlatLandBuilding& building);
+    /// The doors of a building written in bulk set up, once the buffer is in the world.
+    std::function<void(const std::vector<PlacedNode>& door_b)> door_setup;
 
     /// The node set of the outside game mineclone2 is installed.
     bool is_mineclone2 = false;
