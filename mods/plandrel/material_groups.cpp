@@ -444,6 +444,7 @@ MaterialGroup construct_farming_type_list(const Content& content, const GlobalRe
             return;
         }
         group.data.insert_or_assign(harvest, std::move(stages));
+        group.fruit.insert_or_assign(harvest, std::string(fruit));
     };
     for (const std::string_view fruit : {"wheat", "cotton", "pumpkin"}) {
         add_material(fruit, fmt::format("farming:{}", fruit), "farming:", "_");

@@ -70,7 +70,9 @@ struct MaterialGroup {
     std::vector<std::string> all;
     /// Each key's node names, one a role. An empty name is no member.
     std::map<std::string, std::vector<std::string>, std::less<>> data;
-    /// The trader of each material in the outside trader package, which is not part of this game.
+    /// The word that a crop's stages are named after, by its key.
+    std::map<std::string, std::string, std::less<>> fruit;
+    /// The trader of each material in the outside trader package, where that is installed.
     std::map<std::string, std::string, std::less<>> traders;
 };
 

@@ -168,7 +168,7 @@ void realtest_stairs(ReplacementList& translation, std::string_view ours, std::s
 
 }  // namespace
 
-void Plandrel::setup_mineclone2_replacements() {
+void Plandrel::setup_global_replacements() {
     NameMap& global = replacements.global_replacement_table;
     // In a world of that game ours become its names; elsewhere its names become ours.
     const auto replace_one = [&](std::string_view ours, std::string_view theirs) {

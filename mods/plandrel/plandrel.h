@@ -18,6 +18,7 @@
 #include "mods/plandrel/replacements.h"
 #include "mods/plandrel/save_restore.h"
 #include "mods/plandrel/supplies.h"
+#include "mods/plandrel/traders.h"
 
 namespace tessalune::plandrel {
 
@@ -95,7 +96,10 @@ private:
     /// The global renames, the material groups, the saplings, supplies and acceptable stand-ins, in the
     /// order in which they read each other.
     void load_replacement_tables();
-    void setup_mineclone2_replacements();
+    /// The rows of the mineclone2 game, in the direction that this world's game gives.
+    void setup_global_replacements();
+    /// A lumberjack for each wood and a farmer for each crop, where the outside trader package is installed.
+    void register_traders();
     void revert_moreblocks_aliases();
     bool detect_realtest() const;
 };

@@ -40,12 +40,13 @@ void Plandrel::load_replacement_tables() {
             rules.is_sapling.insert(sapling->id);
         }
     }
-    setup_mineclone2_replacements();
+    setup_global_replacements();
     groups.farming = construct_farming_type_list(content, replacements);
     for (const auto& [key, stages] : groups.farming.data) {
         groups.set_node_is_ground(content, stages, false);
     }
     groups.roof = construct_roof_type_list(replacements);
+    register_traders();
 
     supplies.load(rules.player_can_provide);
     enable_use_dirt_as_placeholder();

@@ -54,7 +54,6 @@ TEST(GlobalReplacements, TheVillageTorchIsAppendedToTheCallersListEachTime) {
               plain.game.server().content.find_node("default:torch"));
 
     PlandrelWorld village(game_with(package_entry<VillageTorch>("village_torch")));
-    // The torch loads after the schematic package, as the village generator does.
     Pairs own;
     village.plandrel().get_replacement_table(&own);
     const ReplacementTable twice = village.plandrel().get_replacement_table(&own);
@@ -232,6 +231,41 @@ TEST(OtherGames, NamesOfOtherGamesBecomeOurs) {
     EXPECT_TRUE(has_pair(away, "oven:oven", "default:furnace"));
     EXPECT_FALSE(
         std::ranges::any_of(away, [](const auto& pair) { return pair.second.starts_with("grounds:"); }));
+}
+
+struct Traders : Package, TraderPackage {
+    using Package::Package;
+    struct Trader {
+        std::string description, name;
+        std::vector<std::vector<std::string>> goods;
+        std::vector<std::string> occupations;
+    };
+    void add_trader(std::string_view description, std::string_view name,
+                    const std::vector<std::vector<std::string>>& goods,
+                    const std::vector<std::string>& occupations, const std::vector<std::string>&) override {
+        traders.push_back({std::string(description), std::string(name), goods, occupations});
+    }
+    std::vector<Trader> traders;
+};
+
+TEST(Traders, ALumberjackForEachWoodAndAFarmerForEachCrop) {
+    PlandrelWorld world(game_with(package_entry<Traders>("mobf_trader")));
+    const auto& traders = world.game.package<Traders>().traders;
+    ASSERT_EQ(traders.size(), 5U + 2U);
+    EXPECT_EQ(traders[0].description, "Trader of  wood") << "the plain wood's base name is empty";
+    EXPECT_EQ(traders[0].name, "_wood_v");
+    EXPECT_EQ(traders[0].occupations, std::vector<std::string>{"lumberjack"});
+    EXPECT_EQ(traders[0].goods.at(6),
+              (std::vector<std::string>{"default:sapling 1", "default:mese 10", "default:steel_ingot 48"}));
+    EXPECT_EQ(traders[1].name, "jungle_wood_v");
+    const auto& wheat = traders[5];
+    EXPECT_EQ(wheat.description, "farmer growing wheats");
+    EXPECT_EQ(wheat.name, "wheat_farmer_v");
+    EXPECT_EQ(wheat.goods.size(), 3U) << "its first stage is the harvest itself";
+    const Plandrel& plandrel = world.plandrel();
+    EXPECT_EQ(plandrel.replacements_group.wood.traders.at("default:pine_wood"), "pine_wood_v");
+    EXPECT_EQ(plandrel.replacements_group.farming.traders.at("farming:cotton"), "cotton_farmer_v");
+    EXPECT_TRUE(PlandrelWorld().plandrel().replacements_group.wood.traders.empty());
 }
 
 struct MineClone2 : Package {
