@@ -76,6 +76,20 @@ struct MaterialGroup {
     std::map<std::string, std::string, std::less<>> traders;
 };
 
+/// The outside trader package, where it is installed: a lumberjack for each wood of the world and a farmer
+/// for each crop, who trade in their material.
+class TraderPackage {
+public:
+    /// Each row of `goods` is what the trader offers, then what it takes in payment, as item strings.
+    virtual void add_trader(std::string_view description, std::string_view name,
+                            const std::vector<std::vector<std::string>>& goods,
+                            const std::vector<std::string>& occupations,
+                            const std::vector<std::string>& textures) = 0;
+
+protected:
+    ~TraderPackage() = default;
+};
+
 /// The catalogues, built from the nodes registered so far.
 MaterialGroup construct_wood_type_list(const Content& content, const GlobalReplacements& replacements,
                                        bool moreblocks_installed);

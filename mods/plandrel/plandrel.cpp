@@ -20,10 +20,11 @@ Plandrel::Plandrel(const Services& services)
 
     // The global replacements and the replacement groups fill `replacements` and `replacements_group`
     // here; the WorldEdit and NBT readers set `reader.analyze_we_file` and `analyze_mc_schematic_file`.
-    load_replacement_tables();
     rules.mirrored_node.add_door_halves(content);
     rules.moresnow = packages.find<SnowShapes>();
-    // Then the build chest, which sets `reader.add_building` and `add_entry`, and the scaffolding nodes.
+    // Then the saplings, acceptable stand-ins and supplies of `rules`, the build chest, which sets
+    // `reader.add_building` and `add_entry`, and the scaffolding nodes.
+    load_replacement_tables();
     schedule.on_loaded.add([this] { reader.end_load_phase(); });
 }
 

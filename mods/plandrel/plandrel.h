@@ -11,14 +11,13 @@
 
 #include "engine/server/package.h"
 #include "mods/plandrel/building_reader.h"
+#include "mods/plandrel/building_supplies.h"
 #include "mods/plandrel/building_writer.h"
 #include "mods/plandrel/chest_filling.h"
 #include "mods/plandrel/flat_land.h"
 #include "mods/plandrel/generated_structure.h"
 #include "mods/plandrel/replacements.h"
 #include "mods/plandrel/save_restore.h"
-#include "mods/plandrel/supplies.h"
-#include "mods/plandrel/traders.h"
 
 namespace tessalune::plandrel {
 
@@ -81,15 +80,15 @@ public:
     GlobalReplacements replacements;
     /// The groups of materials that change together; the names that files hold pass `after_read_file`.
     ReplacementGroups replacements_group;
+    /// The item that a player hands in for a wanted node.
+    Supplies supplies{content, replacements};
+    /// Random loot for the chests, shelves and bookshelves of placed buildings.
+    ChestFilling chest_filling{content, world, log};
     SaveRestore save_restore;
     /// Turns, mirrored names, saplings, acceptable stand-ins and supplies: what placement reads.
     PlacementRules rules;
     BuildingReader reader;
     BuildingWriter writer;
-    /// The item that a player hands in for a wanted node.
-    Supplies supplies{content, replacements};
-    /// Random loot for the chests, shelves and bookshelves of placed buildings.
-    ChestFilling chest_filling{content, world, log};
 
 private:
     void register_creative_privilege();

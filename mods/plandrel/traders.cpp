@@ -1,5 +1,3 @@
-#include "mods/plandrel/traders.h"
-
 #include "mods/plandrel/plandrel.h"
 
 namespace tessalune::plandrel {

@@ -1,4 +1,4 @@
-#include "mods/plandrel/supplies.h"
+#include "mods/plandrel/building_supplies.h"
 
 #include <fmt/format.h>
 
