@@ -179,6 +179,25 @@ TEST(FlatLand, ABuildingIsSetDownClearedAndFilled) {
     EXPECT_EQ(name_at(beside), "default:stone");
 }
 
+TEST(FlatLand, ABuildingWithoutAGridOnlyClearsItsPlot) {
+    PlandrelWorld world;
+    World& map = world.game->world;
+    for (int x = minp.x; x <= maxp.x; ++x) {
+        for (int z = minp.z; z <= maxp.z; ++z) {
+            map.set_node({x, 5, z}, "default:dirt_with_grass");
+            map.set_node({x, 9, z}, "default:stone");
+        }
+    }
+    const auto record = hut();
+    record->is_vxm = true;
+    const auto place = world.plandrel().place_schematic_on_flat_land(
+        level(5), minp, maxp, {.sizex = 3, .sizez = 2, .lowest = 0, .highest = 20},
+        {.building = *record, .scm = "hut", .replacements = nullptr, .typ = "hut"});
+    ASSERT_TRUE(place);
+    EXPECT_EQ(map.node(place->build_start).name(), "default:dirt_with_grass");
+    EXPECT_EQ(map.node(place->build_start.offset(0, 4, 0)).name(), "air") << "cleared all the same";
+}
+
 TEST(FlatLand, AShipFloatsAndAWreckRestsOnTheLowestSeaBed) {
     PlandrelWorld world;
     std::vector<int> sea = level(-3);
