@@ -353,8 +353,7 @@ void MaterialGroup::replace_material(ReplacementList& list, std::string_view old
     }
 }
 
-MaterialGroup construct_wood_type_list(const Content&, const GlobalReplacements& replacements,
-                                       bool moreblocks_installed) {
+MaterialGroup construct_wood_type_list(const GlobalReplacements& replacements, bool moreblocks_installed) {
     MaterialGroup group{.kind = MaterialGroup::Kind::wood};
     for (const WoodRow& row : wood_rows(moreblocks_installed)) {
         for (const std::string_view base : row.bases) {

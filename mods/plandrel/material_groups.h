@@ -91,8 +91,7 @@ protected:
 };
 
 /// The catalogues, built from the nodes registered so far.
-MaterialGroup construct_wood_type_list(const Content& content, const GlobalReplacements& replacements,
-                                       bool moreblocks_installed);
+MaterialGroup construct_wood_type_list(const GlobalReplacements& replacements, bool moreblocks_installed);
 MaterialGroup construct_roof_type_list(const GlobalReplacements& replacements);
 MaterialGroup construct_farming_type_list(const Content& content, const GlobalReplacements& replacements);
 

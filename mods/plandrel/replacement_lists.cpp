@@ -33,7 +33,7 @@ void Plandrel::load_replacement_tables() {
     revert_moreblocks_aliases();
 
     ReplacementGroups& groups = replacements_group;
-    groups.wood = construct_wood_type_list(content, replacements, packages.is_installed("moreblocks"));
+    groups.wood = construct_wood_type_list(replacements, packages.is_installed("moreblocks"));
     for (const auto& [key, slots] : groups.wood.data) {
         groups.set_node_is_ground(content, slots, false);
         if (const NodeDef* sapling = registered_node(content, slots[MaterialGroup::sapling])) {
