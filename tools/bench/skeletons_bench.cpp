@@ -1,0 +1,82 @@
+// What the skeletons' spawn rules cost a world where none can spawn: v7 land at noon around four players, the
+// rules registered and every attempt refused by `mob_nospawn_range`, against the same world without the mob
+// framework and its skeletons.
+#include <algorithm>
+#include <chrono>
+
+#include <benchmark/benchmark.h>
+
+#include "mods/game.h"
+#include "tools/harness/harness.h"
+
+namespace tessalune {
+namespace {
+
+constexpr int players = 4;
+constexpr int player_spacing = 200;
+constexpr double warm_up_seconds = 10;
+constexpr double measured_seconds = 600;
+
+[[gnu::noinline]] void measured_step(Harness& game) {
+    game.step();
+    benchmark::ClobberMemory();
+}
+
+/// The height above the top of the land in a column.
+double ground_height(Harness& game, int x, int z) {
+    for (int y = 80; y > -20; --y) {
+        if (game.node({x, y, z}).id() != air_id) {
+            return y + 0.5;
+        }
+    }
+    return 0;
+}
+
+/// Argument: whether the world has the mob framework and its skeletons.
+void skeletons_idle(benchmark::State& state) {
+    const bool with_skeletons = state.range(0) != 0;
+    std::vector<PackageEntry> packages = game_packages();
+    if (!with_skeletons) {
+        std::erase_if(packages, [](const PackageEntry& package) {
+            return package.name == "mobs" || package.name == "mobs_skeletons";
+        });
+    }
+    for ([[maybe_unused]] auto _ : state) {
+        Harness game(packages,
+                     {.settings = {"spawn_mobs=false", "pollimar_mapgen_spawning=false",
+                                   "mob_nospawn_range=200", "log_level=warning"},
+                      .terrain = "v7",
+                      .seed = 7},
+                     [](LogLevel, std::string_view) {});
+        for (int player = 0; player < players; ++player) {
+            const int x = player * player_spacing;
+            SimulatedPlayer& walker = game.join(fmt::format("watcher{}", player), Vec3{double(x), 40, 0});
+            game.step();
+            walker.move_to({double(x), ground_height(game, x, 0), 0});
+        }
+        game.step(warm_up_seconds);
+
+        std::vector<double> milliseconds;
+        const int steps = static_cast<int>(measured_seconds / step_seconds);
+        for (int step = 0; step < steps; ++step) {
+            const auto start = std::chrono::steady_clock::now();
+            measured_step(game);
+            milliseconds.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        double sum = 0;
+        for (const double taken : milliseconds) {
+            sum += taken;
+        }
+        std::ranges::sort(milliseconds);
+        state.counters["mobs"] = static_cast<double>(std::ranges::count_if(
+            game.entities(), [](const ObjectRef& ref) { return ref->entity_name().starts_with("mobs"); }));
+        state.counters["mean_ms"] = sum / steps;
+        state.counters["p99_ms"] = milliseconds[static_cast<std::size_t>(steps * 0.99)];
+        state.counters["max_ms"] = milliseconds.back();
+    }
+}
+BENCHMARK(skeletons_idle)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace tessalune
