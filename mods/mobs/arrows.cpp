@@ -20,7 +20,8 @@ constexpr double hit_reach = 1;
 std::pair<double, double> nearest_on_way(Vec3 from, Vec3 to, Vec3 point) {
     const Vec3 way = to - from;
     const double length_squared = dot(way, way);
-    const double share = length_squared == 0 ? 0 : std::clamp(dot(point - from, way) / length_squared, 0.0, 1.0);
+    const double share =
+        length_squared == 0 ? 0 : std::clamp(dot(point - from, way) / length_squared, 0.0, 1.0);
     return {share, distance(from + way * share, point)};
 }
 
@@ -77,7 +78,8 @@ void Arrow::fly(double dtime) {
     if (def.rotate) {
         const Vec3 v = velocity();
         if (v.x != 0 || v.z != 0) {
-            Object::set_yaw(-std::atan2(v.x, v.z) + *def.rotate * std::numbers::pi / 180 - std::numbers::pi / 180);
+            Object::set_yaw(-std::atan2(v.x, v.z) + *def.rotate * std::numbers::pi / 180 -
+                            std::numbers::pi / 180);
         }
     }
     // Before its first step it was where it was launched, as far back as this step's flight.
@@ -133,7 +135,8 @@ bool Arrow::hit_objects(Vec3 from, Vec3 to) {
             near.push_back({share, object});
         }
     }
-    std::stable_sort(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.share < b.share; });
+    std::stable_sort(near.begin(), near.end(),
+                     [](const Near& a, const Near& b) { return a.share < b.share; });
     for (const Near& candidate : near) {
         Object& object = *candidate.object;
         if (object.is_player()) {

@@ -141,7 +141,7 @@ void MobClass::give_birth(MobClass* mate, Vec3 pos) {
     }
     ObjectProperties& body = child->properties.edit();
     body.textures = def.child_texture && !def.child_texture->empty() ? def.child_texture->front()
-                                                                       : value(&MobFields::base_texture);
+                                                                     : value(&MobFields::base_texture);
     const Vec3 size = own.base_size.value_or(Vec3{1, 1, 1});
     body.visual_size = {size.x / 2, size.y / 2, size.z};
     if (own.base_colbox) {
@@ -160,8 +160,7 @@ void MobClass::replace(Vec3 pos) {
     const auto& what = field(&MobFields::replace_what);
     const bool rules = def.replace_rules && !def.replace_rules->empty();
     if (!package.config.mobs_griefing || !rate || (!rules && (!what || what->empty())) || is_child() ||
-        velocity().y != 0 ||
-        random.integer(1, std::max(1, *rate)) != 1) {
+        velocity().y != 0 || random.integer(1, std::max(1, *rate)) != 1) {
         return;
     }
     Names old_nodes = what ? *what : Names{};

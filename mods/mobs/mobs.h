@@ -82,7 +82,8 @@ public:
     void boom(const MobSounds& sounds, Vec3 pos, double radius, double damage_radius,
               const std::string& texture = "tnt_smoke.png");
     /// Hurts what stands near and shows smoke; changes no node.
-    void safe_boom(const MobSounds& sounds, Vec3 pos, double radius, const std::string& texture = "tnt_smoke.png");
+    void safe_boom(const MobSounds& sounds, Vec3 pos, double radius,
+                   const std::string& texture = "tnt_smoke.png");
     /// The older form: `boom` with the sound "tnt_explode" and one radius for both.
     void explosion(Vec3 pos, double radius);
 

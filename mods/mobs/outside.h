@@ -55,7 +55,8 @@ protected:
 class PathFinder {
 public:
     /// The positions to walk through, or nothing.
-    virtual std::optional<std::vector<Vec3>> find_path(Vec3 start, Vec3 goal, MobClass& mob, double dtime) = 0;
+    virtual std::optional<std::vector<Vec3>> find_path(Vec3 start, Vec3 goal, MobClass& mob,
+                                                       double dtime) = 0;
 
 protected:
     ~PathFinder() = default;

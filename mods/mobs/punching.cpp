@@ -33,8 +33,8 @@ void MobClass::mob_punch(const Punch& punch) {
 
     if (const int level = value(&MobFields::protection); level != 0) {
         if (hitter.is_player()) {
-            if (hitter.player_name() != owner_name() && world.is_protected(position().rounded(),
-                                                                           hitter.player_name())) {
+            if (hitter.player_name() != owner_name() &&
+                world.is_protected(position().rounded(), hitter.player_name())) {
                 hitter.send_chat(package.intllib("Mob has been protected!"));
                 return;
             }

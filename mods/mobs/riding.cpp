@@ -13,8 +13,8 @@ namespace {
 constexpr double rider_animation_speed = 30;
 constexpr double sit_delay = 0.2;
 constexpr double step_off_delay = 0.1;
-constexpr Vec3 step_off_spots[] = {{1, 0, 0},  {1, 1, 0},  {-1, 0, 0}, {-1, 1, 0},
-                                   {0, 0, 1},  {0, 1, 1},  {0, 0, -1}, {0, 1, -1}};
+constexpr Vec3 step_off_spots[] = {{1, 0, 0}, {1, 1, 0}, {-1, 0, 0}, {-1, 1, 0},
+                                   {0, 0, 1}, {0, 1, 1}, {0, 0, -1}, {0, 1, -1}};
 constexpr double turn_per_step = 0.05;
 /// What a coasting mob loses each step, whatever the step's length.
 constexpr double brake = 0.02;
@@ -89,7 +89,8 @@ void Mobs::attach(MobClass& mob, Player& player) {
                            .visual_size = Vec3{scale.x, scale.y, scale.x},
                            .on_release =
                                [carrier = mob.ref(), rider = player.ref()](Player& /*released*/) {
-                                   if (auto* ridden = carrier.as<MobClass>(); ridden && ridden->driver == rider) {
+                                   if (auto* ridden = carrier.as<MobClass>();
+                                       ridden && ridden->driver == rider) {
                                        ridden->driver = {};
                                    }
                                },

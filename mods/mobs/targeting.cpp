@@ -94,7 +94,8 @@ void MobClass::general_attack() {
         }
         const double d = distance(pos, target->position());
         if (d != 0 && d < best &&
-            line_of_sight(pos.offset(0, eye_lift, 0), target->position().offset(0, eye_lift, 0), sight_step) &&
+            line_of_sight(pos.offset(0, eye_lift, 0), target->position().offset(0, eye_lift, 0),
+                          sight_step) &&
             !is_peaceful_player(*target)) {
             best = d;
             chosen = candidate;
@@ -239,10 +240,9 @@ bool MobClass::escape_danger() {
     }
     const Names land = {"group:soil", "group:stone", "group:sand", "default:ice", "default:snowblock"};
     std::vector<Pos> safe;
-    for (const Pos ground :
-         world.find_nodes_in_area({pos.offset(-escape_range, 0, -escape_range),
-                                   pos.offset(escape_range, 2, escape_range)},
-                                  land)) {
+    for (const Pos ground : world.find_nodes_in_area(
+             {pos.offset(-escape_range, 0, -escape_range), pos.offset(escape_range, 2, escape_range)},
+             land)) {
         if (world.node(ground.above()).id() == air_id) {
             safe.push_back(ground);
         }
@@ -508,7 +508,8 @@ void MobClass::fight_attack(Vec3 target_pos, double distance_to_target, double d
         attack = carrier;
     }
     const std::string group = field(&MobFields::damage_group).value_or("fleshy");
-    attack->punch(*this, 1.0, {.full_punch_interval = 1.0, .damage_groups = {{group, value(&MobFields::damage)}}});
+    attack->punch(*this, 1.0,
+                  {.full_punch_interval = 1.0, .damage_groups = {{group, value(&MobFields::damage)}}});
 }
 
 void MobClass::shoot_attack(Vec3 target_pos) {
@@ -532,7 +533,8 @@ void MobClass::shoot_attack(Vec3 target_pos) {
         return;
     }
     const Box& box = value(&MobFields::collisionbox);
-    const ObjectRef shot = objects.add_entity(arrow_name, position().offset(0, (box.min.y + box.max.y) / 2, 0));
+    const ObjectRef shot =
+        objects.add_entity(arrow_name, position().offset(0, (box.min.y + box.max.y) / 2, 0));
     auto* arrow = shot.as<Arrow>();
     if (!arrow) {
         return;

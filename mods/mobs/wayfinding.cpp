@@ -36,13 +36,13 @@ Pos rounded_half_up(Vec3 v) {
 /// A search under way, with what the chaser is to do once it ends.
 class PathSearch {
 public:
-    PathSearch(GridPathSearch search, Vec3 start, Pos goal) : search(std::move(search)), start(start), goal(goal) {}
+    PathSearch(GridPathSearch search, Vec3 start, Pos goal)
+        : search(std::move(search)), start(start), goal(goal) {}
 
     GridPathSearch search;
     Vec3 start;
     Pos goal;
 };
-
 
 void MobClass::smart_mobs(Vec3& pos, Vec3 goal, double dtime) {
     PathRecord& path = path_record();
@@ -120,15 +120,14 @@ void MobClass::smart_mobs(Vec3& pos, Vec3 goal, double dtime) {
     } else if (value(&MobFields::stepheight) > 0.5) {
         jump = 1;
     }
-    const PathLimits limits = {.search_distance = search_distance,
-                               .max_jump = jump,
-                               .max_drop = fear != 0 ? fear : default_drop};
+    const PathLimits limits = {
+        .search_distance = search_distance, .max_jump = jump, .max_drop = fear != 0 ? fear : default_drop};
     if (package.pathfinder) {
         follow_found_path(package.pathfinder->find_path(pos, Vec3(target), *this, dtime), pos, target);
         return;
     }
-    search_ = std::make_shared<PathSearch>(GridPathSearch(world.map(), rounded_half_up(pos), target, limits), pos,
-                                           target);
+    search_ = std::make_shared<PathSearch>(GridPathSearch(world.map(), rounded_half_up(pos), target, limits),
+                                           pos, target);
     if (search_->search.advance(world.map(), cells_per_step)) {
         std::optional<std::vector<Vec3>> way;
         if (const auto& cells = search_->search.result()) {
@@ -180,7 +179,8 @@ void MobClass::make_way(Vec3 start, Pos goal) {
         package.can_dig_drop(Vec3(s).offset(0, -(box.max.x + 0.2), 0).rounded());
     } else {
         const double facing = yaw();
-        const Pos door = Vec3{s.x - std::sin(facing), static_cast<double>(s.y), s.z + std::cos(facing)}.rounded();
+        const Pos door =
+            Vec3{s.x - std::sin(facing), static_cast<double>(s.y), s.z + std::cos(facing)}.rounded();
         package.can_dig_drop(door);
         package.can_dig_drop(door.above());
     }
@@ -204,8 +204,8 @@ bool Mobs::can_dig_drop(Pos pos) {
         return false;
     }
     for (const ItemStack& drop : content.node_drops(node, random)) {
-        objects.add_item(Vec3(pos).offset(random.real(-0.5, 0.5), random.real(-0.5, 0.5), random.real(-0.5, 0.5)),
-                         drop);
+        objects.add_item(
+            Vec3(pos).offset(random.real(-0.5, 0.5), random.real(-0.5, 0.5), random.real(-0.5, 0.5)), drop);
     }
     world.remove_node(pos);
     return true;
