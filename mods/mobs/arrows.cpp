@@ -27,7 +27,8 @@ std::pair<double, double> nearest_on_way(Vec3 from, Vec3 to, Vec3 point) {
 
 }  // namespace
 
-Arrow::Arrow(const Services& services, const ArrowDef& def) : Services(services), def(def) {
+Arrow::Arrow(const Services& services, const ArrowDef& def)
+    : Services(services), def(def), speed(def.velocity) {
     ObjectProperties body;
     body.physical = def.physical;
     body.collide_with_objects = def.collide_with_objects;

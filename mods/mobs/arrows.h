@@ -57,6 +57,8 @@ public:
     Arrow(const Services& services, const ArrowDef& def);
 
     const ArrowDef& def;
+    /// The launch speed, which the shooter's `arrow_override` may change before it reads it.
+    std::optional<double> speed;
     /// Seconds that it has flown.
     double timer = 0;
     /// Whether a launcher has sent it off.

@@ -545,7 +545,7 @@ void MobClass::shoot_attack(Vec3 target_pos) {
     if (arrow->is_removed()) {
         return;
     }
-    const double speed = arrow->def.velocity.value_or(1);
+    const double speed = arrow->speed.value_or(1);
     arrow->launched = true;
     arrow->owner_id = id();
     aim.y += value(&MobFields::shoot_offset);

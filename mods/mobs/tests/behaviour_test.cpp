@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 
 #include "engine/physics/grid_path.h"
 #include "mods/mobs/mobs.h"
@@ -45,6 +46,16 @@ public:
                                             .view_range = 15,
                                             .knock_back = false,
                                             .follow = Names{"farming:wheat"}},
+                                           {}});
+            mobs.register_mob("den:bomb", {{.type = "monster",
+                                            .attack_type = "explode",
+                                            .collisionbox = Box{-0.3, -1, -0.3, 0.3, 0.7, 0.3},
+                                            .walk_chance = 0,
+                                            .view_range = 15,
+                                            .reach = 4,
+                                            .attack_chance = 0,
+                                            .explosion_radius = 2,
+                                            .explosion_timer = 1},
                                            {}});
             mobs.register_arrow("den:arrow",
                                 {.velocity = 35,
@@ -205,14 +216,42 @@ TEST_F(BehaviourTest, AnArrowStopsAtAWallHoweverFastItFlies) {
     EXPECT_GE(den.node_hits, 1);
 }
 
+TEST_F(BehaviourTest, AnExplodingMobLightsItsFuseNearItsTargetAndBlowsUp) {
+    MobClass& bomb = spawn("den:bomb", {0, 0, -3});
+    const int health = ann->hp();
+    int steps = 0;
+    while (!bomb.is_removed() && steps < 100) {
+        game.step();
+        ++steps;
+        if (bomb.state() == "attack") {
+            EXPECT_TRUE(bomb.value(&MobFields::v_start)) << "ann is within reach: the fuse burns at once";
+        }
+    }
+    EXPECT_LT(steps, 40) << "a pass to see ann, then a fuse that burns twice as fast as its second";
+    EXPECT_LT(ann->hp(), health);
+    EXPECT_TRUE(game.logged("A TNT explosion occurred")) << "through the explosives, which break the land";
+}
+
+TEST_F(BehaviourTest, AGrazerReplacesWhatItStandsOn) {
+    game.set_node({0, -1, 0}, "default:dirt_with_grass");
+    MobClass& lamb = spawn("den:lamb", {0, 0, 0});
+    lamb.own.replace_rate = 1;
+    lamb.own.replace_what = Names{"group:soil"};
+    lamb.own.replace_with = "default:dirt";
+    lamb.own.replace_offset = -1.0;
+    game.step(3);
+    EXPECT_EQ(game->world.node(Pos{0, -1, 0}).def().name, "default:dirt");
+}
+
 TEST_F(BehaviourTest, AFollowerFollowsWhoHoldsItsFood) {
     MobClass& lamb = spawn("den:lamb", {0, 0, 0});
+    lamb.own.randomly_turn = false;
     game.step(1.1);
     EXPECT_FALSE(lamb.following);
     ann.wield(ItemStack("farming:wheat"));
     game.step(1.1);
     EXPECT_EQ(lamb.following, ann->ref());
-    EXPECT_LT(lamb.velocity().z, 0) << "towards ann";
+    EXPECT_NEAR(lamb.yaw(), std::numbers::pi, 1e-9) << "it faces ann";
 }
 
 TEST_F(BehaviourTest, TwoReadyMobsOfAKindMakeATamedChild) {
