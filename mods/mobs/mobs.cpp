@@ -50,7 +50,8 @@ Mobs::Mobs(const Services& services)
       fallback_node(mapgen_dirt(content)),
       invis(packages.find<Invisibility>()),
       cmi(packages.find<MobInterface>()),
-      pathfinder(packages.find<PathFinder>()) {
+      pathfinder(packages.find<PathFinder>()),
+      toolranks(packages.find<ToolRanks>()) {
     privileges.register_privilege(
         "peaceful_player", {
                                .description = translate("Prevents Mobs Vantrel mobs from attacking player"),

@@ -123,6 +123,7 @@ public:
     const Invisibility* const invis;
     MobInterface* const cmi;
     PathFinder* const pathfinder;
+    ToolRanks* const toolranks;
 
 private:
     MobDef& store_mob(const std::string& name, MobDef def);

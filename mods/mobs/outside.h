@@ -51,6 +51,18 @@ protected:
     ~MobInterface() = default;
 };
 
+/// Counts the uses of the weapons that it ranks.
+class ToolRanks {
+public:
+    /// Whether it ranks the weapon, whose wear then goes through `new_afteruse`.
+    virtual bool ranks(const ItemStack& weapon) const = 0;
+    /// Adds the wear and counts the use.
+    virtual void new_afteruse(ItemStack& weapon, Actor& user, int wear) = 0;
+
+protected:
+    ~ToolRanks() = default;
+};
+
 /// Finds paths for chasers in place of the engine's search.
 class PathFinder {
 public:

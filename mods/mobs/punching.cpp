@@ -83,10 +83,14 @@ void MobClass::mob_punch(const Punch& punch) {
     // The wear, which the engine leaves to a creature that keeps its own health.
     if (weapon_def && weapon_def->type == ItemType::tool) {
         // In this order, as a punch of 1.4 s has always worn a tool by 167.
-        const int wear = package.is_creative(hitter.player_name())
-                             ? 0
-                             : static_cast<int>(std::floor(tool.full_punch_interval / 75 * 9000));
-        if (wear > 0) {
+        int wear = static_cast<int>(std::floor(tool.full_punch_interval / 75 * 9000));
+        if (package.is_creative(hitter.player_name())) {
+            wear = package.toolranks ? 1 : 0;
+        }
+        if (package.toolranks && package.toolranks->ranks(weapon)) {
+            package.toolranks->new_afteruse(weapon, hitter, wear);
+            hitter.set_wielded_item(weapon);
+        } else if (wear > 0) {
             weapon.set_wear(weapon.wear() + wear);
             hitter.set_wielded_item(weapon);
         }

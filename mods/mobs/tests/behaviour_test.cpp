@@ -331,5 +331,49 @@ TEST_F(BehaviourTest, ACoastingMountSlowsAndStops) {
     EXPECT_EQ(lamb.velocity(), Vec3{});
 }
 
+/// What an outside package of tool ranks and one of path finding would do.
+class Helpers : public Package, public ToolRanks, public PathFinder {
+public:
+    using Package::Package;
+
+    bool ranks(const ItemStack& weapon) const override { return weapon.name() == "default:sword_steel"; }
+    void new_afteruse(ItemStack& weapon, Actor& /*user*/, int wear) override {
+        ++uses;
+        weapon.set_wear(weapon.wear() + wear);
+    }
+    std::optional<std::vector<Vec3>> find_path(Vec3 /*start*/, Vec3 goal, MobClass& /*mob*/,
+                                               double /*dtime*/) override {
+        ++searches;
+        return std::vector<Vec3>{goal};
+    }
+
+    int uses = 0, searches = 0;
+};
+
+TEST(OutsideHelpers, CountAWeaponsUsesAndFindTheChasersWays) {
+    TestWorld game(BehaviourTest::options({}), [] {
+        auto packages = game_with(package_entry<Helpers>("helpers"));
+        packages.push_back(package_entry<Den>("den"));
+        return packages;
+    }());
+    game.fill({{-8, -4, -8}, {8, -1, 8}}, "default:stone");
+    game.fill({{-5, 0, -3}, {5, 2, -3}}, "default:stone");
+    auto& helpers = game.package<Helpers>();
+    SimulatedPlayer& ann = game.join("ann", Vec3{0, -0.5, -6});
+    ann.grant("creative");
+    ann.wield(ItemStack("default:sword_steel"));
+    auto& ghoul = *game.spawn("den:ghoul", {0, 0, 0}).as<MobClass>();
+    ghoul.own.passive = true;
+    ann.punch(ghoul.ref());
+    EXPECT_EQ(helpers.uses, 1);
+    EXPECT_EQ(ann->wielded_item().wear(), 1) << "a creative player wears a ranked weapon by 1";
+
+    ghoul.own.passive = false;
+    ghoul.own.pathfinding = 1;
+    ghoul.do_attack(ann->ref());
+    game.step(5);
+    EXPECT_GE(helpers.searches, 1) << "stuck behind the wall, it asked the outside package";
+}
+
 }  // namespace
 }  // namespace tessalune::mobs
