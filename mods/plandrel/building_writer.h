@@ -14,6 +14,7 @@
 #include "mods/village_records/village.h"
 
 namespace tessalune {
+class Random;
 class World;
 struct Services;
 }  // namespace tessalune
@@ -51,9 +52,24 @@ public:
     /// Its print's level for warnings that are of little use to players.
     static constexpr int DEBUG_LEVEL_WARNING = 1;
 
+    /// Village road plots are written only in villages of more buildings that house or employ somebody.
+    static constexpr int MINIMAL_BUILDUNGS_FOR_ROAD_PLACEMENT = 7;
+
     /// The catalogue's building of that number; null once it is taken out of the catalogue.
     virtual const BuildingRecord* building(int btype) const = 0;
     virtual void print(int level, std::string_view message) const = 0;
+    /// The materials of a new village of the type, drawn with the village's own `random`, after the
+    /// global replacements.
+    virtual village_records::ReplacementList get_replacement_list(std::string_view village_type,
+                                                                  Random& random) const = 0;
+    /// What a village's buildings are written with: its `list` (or, without one, the type's own), then the
+    /// village generator's torch and tamed lava pairs.
+    virtual ReplacementTable get_replacement_table(std::string_view village_type, Random* random,
+                                                   const village_records::ReplacementList* list) const = 0;
+    /// The content id of `tarrowfold:road`, the node of road plots without a material of their own.
+    virtual ContentId road_node() const = 0;
+    /// The village of that id in the village table, which stays where it is; null for none.
+    virtual village_records::VillageRecord* all_villages(std::string_view village_id) = 0;
 
 protected:
     ~VillageHost() = default;
@@ -162,8 +178,10 @@ struct PlacementRules {
     std::map<ContentId, std::string> player_can_provide;
     /// The node set of the outside game realtest is in use.
     bool is_realtest = false;
+    /// The outside package ethereal is installed, whose baked clay the village generator looks for.
+    bool ethereal_installed = false;
     const SnowShapes* moresnow = nullptr;
-    const VillageHost* village = nullptr;
+    VillageHost* village = nullptr;
 
     bool moresnow_installed() const { return moresnow != nullptr; }
 };

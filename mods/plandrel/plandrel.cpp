@@ -12,11 +12,13 @@ Plandrel::Plandrel(const Services& services)
       replacements(content),
       save_restore(info.folder, media_folder()),
       reader(content, replacements, replacements_group, save_restore, packages, log),
-      writer(content, world, replacements, rules, log) {
+      writer(content, world, replacements, rules, log),
+      placement(content, world, writer, replacements, rules) {
     register_creative_privilege();
     // Settled before any table is built, for the tables of other games read them.
     rules.is_realtest = detect_realtest();
     is_mineclone2 = packages.is_installed("mcl_core");
+    rules.ethereal_installed = packages.is_installed("ethereal");
 
     // The global replacements and the replacement groups fill `replacements` and `replacements_group`
     // here; the WorldEdit and NBT readers set `reader.analyze_we_file` and `analyze_mc_schematic_file`.

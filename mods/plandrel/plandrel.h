@@ -15,6 +15,7 @@
 #include "mods/plandrel/generated_structure.h"
 #include "mods/plandrel/replacements.h"
 #include "mods/plandrel/save_restore.h"
+#include "mods/plandrel/village_placement.h"
 
 namespace tessalune::plandrel {
 
@@ -43,6 +44,7 @@ public:
     PlacementRules rules;
     BuildingReader reader;
     BuildingWriter writer;
+    VillagePlacement placement;
 
 private:
     void register_creative_privilege();
