@@ -10,7 +10,8 @@ namespace tessalune::plandrel {
 Plandrel::Plandrel(const Services& services)
     : Package(services),
       replacements(content),
-      save_restore(info.folder, media_folder()),
+      save_restore(info.folder, media_folder(), log),
+      node_meta(world, content, save_restore, log),
       reader(content, replacements, replacements_group, save_restore, packages, log),
       writer(content, world, replacements, rules, log),
       placement(content, world, writer, replacements, rules) {

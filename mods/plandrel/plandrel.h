@@ -13,6 +13,7 @@
 #include "mods/plandrel/building_reader.h"
 #include "mods/plandrel/building_writer.h"
 #include "mods/plandrel/generated_structure.h"
+#include "mods/plandrel/node_meta_files.h"
 #include "mods/plandrel/replacements.h"
 #include "mods/plandrel/save_restore.h"
 #include "mods/plandrel/village_placement.h"
@@ -40,6 +41,8 @@ public:
     /// The groups of materials that change together; the names that files hold pass `after_read_file`.
     ReplacementGroups replacements_group;
     SaveRestore save_restore;
+    /// The ".meta" files beside saved buildings.
+    NodeMetaFiles node_meta;
     /// Turns, mirrored names, saplings, acceptable stand-ins and supplies: what placement reads.
     PlacementRules rules;
     BuildingReader reader;
