@@ -14,7 +14,9 @@ Plandrel::Plandrel(const Services& services)
       node_meta(world, content, save_restore, log),
       reader(content, replacements, replacements_group, save_restore, packages, log),
       writer(content, world, replacements, rules, log),
-      placement(content, world, writer, replacements, rules) {
+      placement(content, world, writer, replacements, rules),
+      building_placement(content, world, reader, writer, placement, node_meta, save_restore, replacements,
+                         rules) {
     register_creative_privilege();
     // Settled before any table is built, for the tables of other games read them.
     rules.is_realtest = detect_realtest();

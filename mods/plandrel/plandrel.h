@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/server/package.h"
+#include "mods/plandrel/building_placement.h"
 #include "mods/plandrel/building_reader.h"
 #include "mods/plandrel/building_writer.h"
 #include "mods/plandrel/generated_structure.h"
@@ -48,6 +49,8 @@ public:
     BuildingReader reader;
     BuildingWriter writer;
     VillagePlacement placement;
+    /// One building into the world as it stands, from a file or a record.
+    BuildingPlacement building_placement;
 
 private:
     void register_creative_privilege();
