@@ -4,6 +4,7 @@
 #include "mods/plandrel/plandrel.h"
 
 #include "engine/core/files.h"
+#include "mods/plandrel/worldedit_file.h"
 
 namespace tessalune::plandrel {
 
@@ -25,6 +26,9 @@ Plandrel::Plandrel(const Services& services)
 
     // The global replacements and the replacement groups fill `replacements` and `replacements_group`
     // here; the WorldEdit and NBT readers set `reader.analyze_we_file` and `analyze_mc_schematic_file`.
+    reader.analyze_we_file = [this](std::string_view path, std::optional<Pos> origin_offset) {
+        return analyze_we_file(save_restore, log, path, origin_offset);
+    };
     rules.mirrored_node.add_door_halves(content);
     rules.moresnow = packages.find<SnowShapes>();
     // Then the saplings, acceptable stand-ins and supplies of `rules`, the build chest, which sets
