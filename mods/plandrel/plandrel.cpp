@@ -4,6 +4,7 @@
 #include "mods/plandrel/plandrel.h"
 
 #include "engine/core/files.h"
+#include "mods/plandrel/nbt_schematic.h"
 #include "mods/plandrel/worldedit_file.h"
 
 namespace tessalune::plandrel {
@@ -28,6 +29,10 @@ Plandrel::Plandrel(const Services& services)
     // here; the WorldEdit and NBT readers set `reader.analyze_we_file` and `analyze_mc_schematic_file`.
     reader.analyze_we_file = [this](std::string_view path, std::optional<Pos> origin_offset) {
         return analyze_we_file(save_restore, log, path, origin_offset);
+    };
+    reader.analyze_mc_schematic_file = [this,
+                                        converter = packages.find<BlockConverter>()](std::string_view path) {
+        return analyze_mc_schematic_file(save_restore, log, converter, path);
     };
     rules.mirrored_node.add_door_halves(content);
     rules.moresnow = packages.find<SnowShapes>();
