@@ -60,6 +60,19 @@ TEST(PlaceBuildingFromFile, PlacesItWholeAndClearsTheProjectsNeeds) {
     EXPECT_EQ(world.map.meta(sign).inventory.size("needed"), 48);
 }
 
+TEST(PlaceBuildingFromFile, LeavesTheCallersRecordAsItWas) {
+    SiteWorld world;
+    const std::shared_ptr<const BuildingRecord> cached =
+        world.plandrel().reader.analyze_file(world.path("cottage_1_90"), {.building_data = {.yoff = -2}});
+    for (const int x : {10, 20}) {
+        ASSERT_EQ(world.place({.start_pos = {.x = x, .y = 10, .z = 10}, .end_pos = {x + 4, 13, 15}, .binfo = cached}),
+                  std::nullopt);
+        EXPECT_EQ(world.at({x, 10, 10}), "default:cobble") << "on the start position's layer both times";
+    }
+    EXPECT_EQ(cached->yoff, -2);
+    EXPECT_EQ(cached->axis, 1);
+}
+
 TEST(PlaceBuildingFromFile, SetsUpScaffoldingAndListsWhatIsNeeded) {
     SiteWorld world;
     const Pos sign = {5, 10, 5};

@@ -124,6 +124,10 @@ TEST(VillagePlacement, BuildsAndSetsUpWhatTheBufferWroteOnceItIsInTheWorld) {
     world.plandrel().placement.call_on_construct(calls->on_constr);
     ASSERT_FALSE(calls->chests.empty());
     EXPECT_EQ(map.meta(calls->chests[0].pos).inventory.size("main"), 32);
+    // The plot marker in front of the house keeps what placement told it.
+    EXPECT_EQ(map.node(Pos{9, 11, 14}).name(), "tarrowfold:plotmarker");
+    EXPECT_EQ(map.meta({9, 11, 14}).get_int("plot_nr"), 1);
+    EXPECT_EQ(map.meta({9, 11, 14}).get_string("village_id"), "160:-320");
 
     // A lower door half written in bulk, hinged on the right.
     const Pos door = {30, 12, 30};
