@@ -16,6 +16,8 @@ public:
     /// Empty for a wild one.
     virtual std::string owner_name() const = 0;
     virtual ObjectRef current_rider() const = 0;
+    /// Whether others' searches for targets and company pass it over.
+    virtual bool ignored() const { return false; }
 
 protected:
     ~Mob() = default;
