@@ -349,7 +349,11 @@ std::shared_ptr<BuildingRecord> analyze_mc_schematic_file(const SaveRestore& fil
                     }
                     auto [entry, is_new] = index_of.try_emplace(conversion.name, 0);
                     if (is_new) {
-                        entry->second = record->name_index(conversion.name);
+                        if (record->nodenames.size() >= CellGrid::max_names) {
+                            throw BadData("a building names at most {} kinds of node", CellGrid::max_names);
+                        }
+                        entry->second = static_cast<std::uint16_t>(record->nodenames.size());
+                        record->nodenames.push_back(conversion.name);
                     }
                     const auto param2 =
                         static_cast<std::uint8_t>(std::clamp(conversion.param2.value_or(0), 0, 255));

@@ -1,5 +1,6 @@
 #include "mods/plandrel/village_placement.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/world/world.h"
@@ -108,7 +109,7 @@ void VillagePlacement::place_dirt_roads(const VillageRecord& village, const Area
 
 void VillagePlacement::clear_area(Pos start_pos, Pos end_pos, int ground_level,
                                   const ReplacementList& replacements) const {
-    const Area box = {start_pos, end_pos};
+    const Area box = Area::between(start_pos, end_pos);
     if (box.empty()) {
         return;
     }

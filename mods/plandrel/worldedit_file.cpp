@@ -389,12 +389,18 @@ std::shared_ptr<BuildingRecord> analyze_we_file(const SaveRestore& files, const 
         }
         size = {std::max(size.x, node.x + 1), std::max(size.y, node.y + 1), std::max(size.z, node.z + 1)};
     }
+    std::map<std::string_view, std::uint16_t> index_of;
     try {
         record->scm_data_cache = CellGrid(size);
         for (const WorldeditNode& node : *nodes) {
-            if (!node.name.empty()) {
-                record->name_index(node.name);
+            if (node.name.empty() || index_of.contains(node.name)) {
+                continue;
             }
+            if (record->nodenames.size() >= CellGrid::max_names) {
+                throw BadData("a building names at most {} kinds of node", CellGrid::max_names);
+            }
+            index_of.emplace(node.name, static_cast<std::uint16_t>(record->nodenames.size()));
+            record->nodenames.push_back(node.name);
         }
     } catch (const BadData& fault) {
         log.warning("[plandrel] The schematic {} cannot be read: {}", file, fault.what());
@@ -406,7 +412,7 @@ std::shared_ptr<BuildingRecord> analyze_we_file(const SaveRestore& files, const 
             continue;
         }
         const Pos pos = {node.x, node.y, node.z};
-        const std::uint16_t name = record->name_index(node.name);
+        const std::uint16_t name = index_of.at(node.name);
         const auto param2 = static_cast<std::uint8_t>(std::clamp(node.param2, 0, 255));
         if (node.meta && (!node.meta->fields.empty() || !node.meta->inventory.empty())) {
             MetadataEntry entry = *node.meta;

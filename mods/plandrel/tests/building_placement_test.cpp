@@ -65,7 +65,8 @@ TEST(PlaceBuildingFromFile, LeavesTheCallersRecordAsItWas) {
     const std::shared_ptr<const BuildingRecord> cached =
         world.plandrel().reader.analyze_file(world.path("cottage_1_90"), {.building_data = {.yoff = -2}});
     for (const int x : {10, 20}) {
-        ASSERT_EQ(world.place({.start_pos = {.x = x, .y = 10, .z = 10}, .end_pos = {x + 4, 13, 15}, .binfo = cached}),
+        ASSERT_EQ(world.place(
+                      {.start_pos = {.x = x, .y = 10, .z = 10}, .end_pos = {x + 4, 13, 15}, .binfo = cached}),
                   std::nullopt);
         EXPECT_EQ(world.at({x, 10, 10}), "default:cobble") << "on the start position's layer both times";
     }
