@@ -1,5 +1,7 @@
 // What buildings cost the schematic package: reading a village catalogue at start-up, and writing a chunk's
 // worth of buildings into the buffer of a new chunk and its shell.
+#include <chrono>
+
 #include <benchmark/benchmark.h>
 
 #include "engine/core/files.h"
@@ -157,8 +159,30 @@ village_records::VillageRecord village_of_30_plots(const Area& chunk) {
     return village;
 }
 
+/// A house as villages have them: the same walls and air, but a few chests, a bookshelf and two doors, in
+/// place of a chest or shelf in every tenth node.
+Schematic furnished_house(int seed) {
+    Schematic schematic = house(seed);
+    const auto is_fitting = [](std::uint16_t name) { return name == 6 || name == 7 || name == 9; };
+    for (Schematic::Cell& cell : schematic.cells) {
+        if (is_fitting(cell.name)) {
+            cell.name = 2;
+        }
+    }
+    for (const auto& [pos, name] : {std::pair{Pos{1, 1, 1}, 7},
+                                    {Pos{10, 1, 1}, 7},
+                                    {Pos{1, 5, 10}, 7},
+                                    {Pos{5, 1, 10}, 6},
+                                    {Pos{6, 1, 0}, 9},
+                                    {Pos{6, 5, 0}, 9}}) {
+        schematic.cells[(pos.z * building_size.y + pos.y) * building_size.x + pos.x].name =
+            static_cast<std::uint16_t>(name);
+    }
+    return schematic;
+}
+
 ServerOptions world_with_a_house(const std::filesystem::path& folder) {
-    replace_file(folder / "house_1_0.vxm", house(1).encode());
+    replace_file(folder / "house_1_0.vxm", furnished_house(1).encode());
     return quiet_world(folder);
 }
 
@@ -210,22 +234,38 @@ void a_village_chunk_from_loading_to_its_doors(benchmark::State& state) {
     VoxelBuffer buffer(reach);
     const ContentId gravel = bench.server.content.id("default:gravel");
     std::size_t constructed = 0;
+    // Where the time goes, in milliseconds a chunk.
+    double reading = 0, placing = 0, writing = 0, building = 0;
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
     for ([[maybe_unused]] auto _ : state) {
+        auto start = Clock::now();
         world.load_area(reach);
         world.read_buffer(reach, buffer);
+        reading += since(std::exchange(start, Clock::now()));
         plandrel::ContentIdTable cid = bench.plandrel.writer.get_cid_table();
         const auto calls =
             bench.plandrel.placement.place_buildings(bench.village, bench.chunk, buffer, cid, "0:0");
         bench.plandrel.placement.place_dirt_roads(bench.village, bench.chunk, buffer, gravel);
+        placing += since(std::exchange(start, Clock::now()));
         world.write_buffer(buffer, bench.chunk);
+        writing += since(std::exchange(start, Clock::now()));
         bench.plandrel.placement.call_on_construct(calls->on_constr);
         bench.plandrel.placement.call_door_setup(calls->door_b);
+        building += since(start);
         constructed = 0;
         for (const auto& [_, positions] : calls->on_constr) {
             constructed += positions.size();
         }
     }
+    const auto rounds = static_cast<double>(state.iterations());
     state.counters["constructed"] = static_cast<double>(constructed);
+    state.counters["read_ms"] = reading / rounds;
+    state.counters["place_ms"] = placing / rounds;
+    state.counters["write_ms"] = writing / rounds;
+    state.counters["construct_ms"] = building / rounds;
 }
 BENCHMARK(a_village_chunk_from_loading_to_its_doors)->Unit(benchmark::kMillisecond);
 
