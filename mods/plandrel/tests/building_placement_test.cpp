@@ -106,6 +106,38 @@ TEST(PlaceBuildingFromFile, SetsUpScaffoldingAndListsWhatIsNeeded) {
     EXPECT_EQ(world.map.meta(sign).get_int("nodes_to_place"), listed);
 }
 
+TEST(PlaceBuildingFromFile, ListsAtMost48Materials) {
+    SiteWorld world;
+    auto building = std::make_shared<BuildingRecord>();
+    building->size = {50, 1, 1};
+    building->scm_data_cache = village_records::CellGrid(building->size);
+    const Content& content = world.game.server().content;
+    for (const NodeDef* node : content.nodes()) {
+        if (building->nodenames.size() < 50 && node->id != air_id && node->id != ignore_id &&
+            node->drawtype == DrawType::normal && registered_node(content, node->name) &&
+            !node->on_construct) {
+            const auto index = static_cast<std::uint16_t>(building->nodenames.size());
+            building->scm_data_cache.set({index, 0, 0}, {.name = index});
+            building->nodenames.push_back(node->name);
+            world.plandrel().rules.player_can_provide[node->id] = node->name;
+        }
+    }
+    ASSERT_EQ(building->nodenames.size(), 50);
+    const Pos sign = {5, 10, 5};
+    ASSERT_EQ(world.place({.start_pos = {.x = 10, .y = 10, .z = 10},
+                           .end_pos = {59, 10, 10},
+                           .scaffolding_only = true,
+                           .plotmarker_pos = sign,
+                           .binfo = building}),
+              std::nullopt);
+    int listed = 0;
+    for (const ItemStack& stack : world.map.meta(sign).inventory.list("needed")) {
+        listed += stack.count();
+    }
+    EXPECT_EQ(listed, 48);
+    EXPECT_EQ(world.map.meta(sign).get_int("nodes_to_place"), 48);
+}
+
 TEST(PlaceBuildingFromFile, RestoresTheMetadataSavedBesideTheBuildingMirrored) {
     SiteWorld world;
     // A box 3 wide and 1 deep, a chest in its first cell.
