@@ -206,6 +206,7 @@ public:
     }
 
     Framework framework() const final { return Framework::pollimar; }
+    Kind kind() const override { return def.kind; }
     std::string owner_name() const override { return {}; }
     ObjectRef current_rider() const override { return {}; }
     bool ignored() const override { return is_ignored; }
