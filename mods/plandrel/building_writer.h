@@ -58,18 +58,23 @@ public:
     /// The catalogue's building of that number; null once it is taken out of the catalogue.
     virtual const BuildingRecord* building(int btype) const = 0;
     virtual void print(int level, std::string_view message) const = 0;
+    // What a generator that does not give its own offers: no materials of a type beyond the village's own
+    // list, no road plots, and no table of villages.
+
     /// The materials of a new village of the type, drawn with the village's own `random`, after the
     /// global replacements.
     virtual village_records::ReplacementList get_replacement_list(std::string_view village_type,
-                                                                  Random& random) const = 0;
+                                                                  Random& random) const;
     /// What a village's buildings are written with: its `list` (or, without one, the type's own), then the
     /// village generator's torch and tamed lava pairs.
     virtual ReplacementTable get_replacement_table(std::string_view village_type, Random* random,
-                                                   const village_records::ReplacementList* list) const = 0;
-    /// The content id of `tarrowfold:road`, the node of road plots without a material of their own.
-    virtual ContentId road_node() const = 0;
-    /// The village of that id in the village table, which stays where it is; null for none.
-    virtual village_records::VillageRecord* all_villages(std::string_view village_id) = 0;
+                                                   const village_records::ReplacementList* list) const;
+    /// The content id of `tarrowfold:road`, the node of road plots without a material of their own. "ignore",
+    /// which leaves the map as it is, where the generator gives none.
+    virtual ContentId road_node() const { return ignore_id; }
+    /// The village of that id in the village table, which stays where it is; null for none. The host is a
+    /// handle on the table, which it does not own, so the record may change through it.
+    virtual village_records::VillageRecord* all_villages(std::string_view village_id) const;
 
 protected:
     ~VillageHost() = default;
@@ -181,7 +186,7 @@ struct PlacementRules {
     /// The outside package ethereal is installed, whose baked clay the village generator looks for.
     bool ethereal_installed = false;
     const SnowShapes* moresnow = nullptr;
-    VillageHost* village = nullptr;
+    const VillageHost* village = nullptr;
 
     bool moresnow_installed() const { return moresnow != nullptr; }
 };

@@ -37,6 +37,19 @@ void use_village_materials(ContentIdTable& cid, const BuildingWriter& writer,
 
 }  // namespace
 
+ReplacementList VillageHost::get_replacement_list(std::string_view, Random&) const {
+    return {};
+}
+
+ReplacementTable VillageHost::get_replacement_table(std::string_view, Random*,
+                                                    const ReplacementList* list) const {
+    return ReplacementTable::from_list(list ? *list : ReplacementList{});
+}
+
+village_records::VillageRecord* VillageHost::all_villages(std::string_view) const {
+    return nullptr;
+}
+
 ReplacementList without_repeated_pairs(const ReplacementList& list) {
     std::set<std::pair<std::string, std::string>> later;
     ReplacementList kept;
@@ -56,7 +69,7 @@ VillagePlacement::VillagePlacement(const Content& content, World& world, const B
 std::optional<ExtraCalls> VillagePlacement::place_buildings(VillageRecord& village, const Area& writable,
                                                             VoxelBuffer& buffer, ContentIdTable& cid,
                                                             std::string_view village_id) const {
-    VillageHost* host = rules_.village;
+    const VillageHost* host = rules_.village;
     if (!host) {
         return std::nullopt;
     }

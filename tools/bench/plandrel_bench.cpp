@@ -130,7 +130,6 @@ public:
         return plandrel::ReplacementTable::from_list(list ? *list : village_records::ReplacementList{});
     }
     ContentId road_node() const override { return road; }
-    village_records::VillageRecord* all_villages(std::string_view) override { return nullptr; }
 
     std::shared_ptr<village_records::BuildingRecord> house;
     ContentId road = air_id;

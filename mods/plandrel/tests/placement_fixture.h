@@ -48,13 +48,13 @@ public:
         return ReplacementTable::from_list(std::move(pairs));
     }
     ContentId road_node() const override { return road; }
-    village_records::VillageRecord* all_villages(std::string_view village_id) override {
+    village_records::VillageRecord* all_villages(std::string_view village_id) const override {
         const auto found = villages.find(village_id);
         return found == villages.end() ? nullptr : &found->second;
     }
 
     std::map<int, std::shared_ptr<BuildingRecord>> buildings;
-    std::map<std::string, village_records::VillageRecord, std::less<>> villages;
+    mutable std::map<std::string, village_records::VillageRecord, std::less<>> villages;
     ContentId road = air_id;
     mutable std::vector<std::string> printed;
 };
