@@ -48,7 +48,8 @@ std::string position_text(Pos pos) {
 BuildingPlacement::BuildingPlacement(const Content& content, World& world, BuildingReader& reader,
                                      const BuildingWriter& writer, const VillagePlacement& village,
                                      const NodeMetaFiles& node_meta, const SaveRestore& files,
-                                     const GlobalReplacements& replacements, const PlacementRules& rules)
+                                     const GlobalReplacements& replacements, const PlacementRules& rules,
+                                     const Supplies& supplies, TableOf table_of)
     : content_(content),
       world_(world),
       reader_(reader),
@@ -57,7 +58,9 @@ BuildingPlacement::BuildingPlacement(const Content& content, World& world, Build
       node_meta_(node_meta),
       files_(files),
       replacements_(replacements),
-      rules_(rules) {}
+      rules_(rules),
+      supplies_(supplies),
+      table_of_(std::move(table_of)) {}
 
 std::optional<std::string> BuildingPlacement::place_building_from_file_or_cache(
     PlacementRequest request) const {
@@ -138,7 +141,8 @@ PlacementResult BuildingPlacement::place_building_using_voxelmanip(
     world_.load_area(writable);
     VoxelBuffer buffer = world_.read_buffer(writable);
 
-    const ReplacementTable replacements = ReplacementTable::from_list(replacement_list);
+    village_records::ReplacementList list = replacement_list;
+    const ReplacementTable replacements = table_of_(&list);
     ContentIdTable cid = writer_.get_cid_table(&replacements);
     PlacementResult result{.replacements = replacements.list};
     result.missing_nodes = writer_.generate_building({
@@ -157,28 +161,13 @@ PlacementResult BuildingPlacement::place_building_using_voxelmanip(
     return result;
 }
 
-std::string BuildingPlacement::get_what_player_can_provide(ContentId id) const {
-    if (const auto provided = rules_.player_can_provide.find(id);
-        provided != rules_.player_can_provide.end()) {
-        return provided->second;
-    }
-    if (id >= content_.id_count()) {
-        return {};
-    }
-    const NodeDef& node = content_.node(id);
-    if (!node.drop) {
-        return node.name;
-    }
-    const std::string* single = node.drop->single_name();
-    return single ? *single : std::string();
-}
-
 void BuildingPlacement::setup_scaffolding(Pos pos, ContentId node_wanted, std::uint8_t param2_wanted) const {
     const std::string& name = node_wanted < content_.id_count() ? content_.node(node_wanted).name : "air";
     std::string description = "- ? -";
     if (const NodeDef* node = replacements_.node_defined(name)) {
         const std::string* drop = node->drop ? node->drop->single_name() : nullptr;
-        const ItemDef* item = drop ? content_.find_item(*drop) : nullptr;
+        const ItemDef* item =
+            drop && !supplies_.direct_instead_of_drop.contains(name) ? content_.find_item(*drop) : nullptr;
         if (item && !item->description.empty()) {
             description = plain_text(item->description);
         } else if (!node->description.empty()) {
@@ -206,7 +195,10 @@ void BuildingPlacement::mark_dig_entry(const ExtraCalls::Scaffolding& entry,
 int BuildingPlacement::list_needs(Pos project, const MissingNodes& missing) const {
     std::map<std::string, int> materials;
     for (const auto& [id, count] : missing) {
-        if (std::string item = get_what_player_can_provide(id); !item.empty()) {
+        if (id >= content_.id_count()) {
+            continue;
+        }
+        if (std::string item = supplies_.get_what_player_can_provide(content_.node(id).name); !item.empty()) {
             materials[item] += count;
         }
     }

@@ -8,11 +8,13 @@
 //     if (fault) { chat("Error: " + *fault); }
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "mods/plandrel/building_reader.h"
+#include "mods/plandrel/building_supplies.h"
 #include "mods/plandrel/node_meta_files.h"
 #include "mods/plandrel/village_placement.h"
 
@@ -52,10 +54,14 @@ public:
     /// The most materials that a project's list of needs holds.
     static constexpr int needed_slots = 48;
 
+    /// The table form of a list, as the package makes it for a building of no village.
+    using TableOf = std::function<ReplacementTable(village_records::ReplacementList* list)>;
+
     BuildingPlacement(const Content& content, World& world, BuildingReader& reader,
                       const BuildingWriter& writer, const VillagePlacement& village,
                       const NodeMetaFiles& node_meta, const SaveRestore& files,
-                      const GlobalReplacements& replacements, const PlacementRules& rules);
+                      const GlobalReplacements& replacements, const PlacementRules& rules,
+                      const Supplies& supplies, TableOf table_of);
 
     /// An error text, or nothing once the building and all that follows it is in place.
     std::optional<std::string> place_building_from_file_or_cache(PlacementRequest request) const;
@@ -71,9 +77,6 @@ public:
     /// Tells the configured scaffolding at `pos` what is to stand there.
     void setup_scaffolding(Pos pos, ContentId node_wanted, std::uint8_t param2_wanted) const;
 
-    /// The item that a player supplies for the node; empty for one that gives nothing.
-    std::string get_what_player_can_provide(ContentId id) const;
-
 private:
     void mark_dig_entry(const ExtraCalls::Scaffolding& entry, std::optional<Pos> plotmarker_pos) const;
     int list_needs(Pos project, const MissingNodes& missing) const;
@@ -87,6 +90,8 @@ private:
     const SaveRestore& files_;
     const GlobalReplacements& replacements_;
     const PlacementRules& rules_;
+    const Supplies& supplies_;
+    TableOf table_of_;
 };
 
 /// The turn that `rotate` names in degrees, or, for anything else, the start position's `brotate`.

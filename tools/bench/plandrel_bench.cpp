@@ -223,8 +223,7 @@ void place_a_village_of_30_plots(benchmark::State& state) {
 BENCHMARK(place_a_village_of_30_plots)->Unit(benchmark::kMillisecond);
 
 /// The village generator's chunk callback as it uses the schematic package: the area loaded and read, the
-/// village placed, the chunk written back, then construction handlers and doors. Chests are filled by a
-/// part of the package still to come and are not measured here.
+/// village placed, the chunk written back, then construction handlers, doors and the chests' loot.
 void a_village_chunk_from_loading_to_its_doors(benchmark::State& state) {
     const TemporaryFolder folder;
     VillageBench bench(folder.path());
@@ -253,6 +252,10 @@ void a_village_chunk_from_loading_to_its_doors(benchmark::State& state) {
         writing += since(std::exchange(start, Clock::now()));
         bench.plandrel.placement.call_on_construct(calls->on_constr);
         bench.plandrel.placement.call_door_setup(calls->door_b);
+        Random loot(7);
+        for (const plandrel::ExtraCalls::Chest& chest : calls->chests) {
+            bench.plandrel.chest_filling.fill_chest_random(chest, loot, "house");
+        }
         building += since(start);
         constructed = 0;
         for (const auto& [_, positions] : calls->on_constr) {

@@ -119,7 +119,7 @@ TEST(PlaceBuildingFromFile, ListsAtMost48Materials) {
             const auto index = static_cast<std::uint16_t>(building->nodenames.size());
             building->scm_data_cache.set({index, 0, 0}, {.name = index});
             building->nodenames.push_back(node->name);
-            world.plandrel().rules.player_can_provide[node->id] = node->name;
+            world.plandrel().supplies.player_can_provide[node->name] = node->name;
         }
     }
     ASSERT_EQ(building->nodenames.size(), 50);
