@@ -2,6 +2,7 @@
 
 #include "engine/objects/player.h"
 #include "mods/default/default.h"
+#include "mods/mobs/arrows.h"
 
 namespace tessalune::mobs_skeletons {
 namespace {
@@ -19,6 +20,9 @@ constexpr double visual_scale = 2.7;
 constexpr double spawn_chance = 7000;
 /// The most of one kind within the framework's count radius.
 constexpr int most_around = 2;
+/// Nodes a second, and what a hit takes.
+constexpr double arrow_speed = 35;
+constexpr double arrow_damage = 6;
 
 AnimationTable clips(bool punches) {
     AnimationTable table = {
@@ -38,6 +42,7 @@ AnimationTable clips(bool punches) {
 
 MobsSkeletons::MobsSkeletons(const Services& services)
     : Package(services), mobs_(packages.get<mobs::Mobs>()) {
+    register_arrow();
     register_skeletons();
     register_spawning();
     const std::optional<std::string> level = settings.text("debug_log_level");
@@ -54,6 +59,24 @@ double MobsSkeletons::fn_DamagePerSecond(const mobs::MobClass& mob) const {
     // A day lasts 86400 / speed real seconds, so five game minutes last 300 / speed of them.
     const double crumbling = seconds_a_day / speed * crumbling_seconds / seconds_a_day;
     return mob.health_value() / crumbling;
+}
+
+void MobsSkeletons::register_arrow() {
+    const auto hit = [](mobs::Arrow& arrow, Object& target) {
+        target.punch(arrow, 1.0, {.full_punch_interval = 1.0, .damage_groups = {{"fleshy", arrow_damage}}},
+                     direction(arrow.position(), target.position()));
+    };
+    mobs_.register_arrow("mobs_skeletons:arrow",
+                         {
+                             .visual = Visual::sprite,
+                             .visual_size = {1, 1, 1},
+                             .textures = {"mobs_skeletons_arrow.png"},
+                             .velocity = arrow_speed,
+                             .hit_player = hit,
+                             .hit_mob = hit,
+                             .hit_node = [](mobs::Arrow& arrow, Pos, const std::string&) { arrow.remove(); },
+                             .drop = false,
+                         });
 }
 
 void MobsSkeletons::register_skeletons() {

@@ -17,6 +17,7 @@ public:
     double fn_DamagePerSecond(const mobs::MobClass& mob) const;
 
 private:
+    void register_arrow();
     void register_skeletons();
     void register_spawning();
 

@@ -10,11 +10,15 @@ public:
     explicit Cage(const Services& services) : Package(services) {
         schedule.on_loaded.add([this] {
             auto& mobs = packages.get<Mobs>();
-            mobs.register_mob("cage:walker", {{.type = "animal", .lifetimer = 20000}, {}});
-            mobs.register_mob(
-                "cage:fish",
-                {{.type = "animal", .fly = true, .fly_in = Names{"default:water_source"}, .lifetimer = 20000},
-                 {}});
+            // It stays where it comes, so that the count near the spawner is the spawner's own.
+            mobs.register_mob("cage:walker", {{.type = "animal", .walk_chance = 0, .lifetimer = 20000}, {}});
+            // It keeps to where it comes, so that it stays to be found.
+            mobs.register_mob("cage:fish", {{.type = "animal",
+                                             .walk_chance = 0,
+                                             .fly = true,
+                                             .fly_in = Names{"default:water_source"},
+                                             .lifetimer = 20000},
+                                            {}});
         });
     }
 };
@@ -22,7 +26,9 @@ public:
 constexpr Pos spawner = {0, 0, 0};
 
 struct SpawnerTest : testing::Test {
-    SpawnerTest() : game({.settings = {"time_speed=0"}}, game_with(package_entry<Cage>("cage"))) {
+    // No skeletons come by their rules to trouble ann.
+    SpawnerTest()
+        : game({.settings = {"time_speed=0", "mobs_spawn=false"}}, game_with(package_entry<Cage>("cage"))) {
         game.fill({{-16, -4, -16}, {16, -1, 16}}, "default:stone");
         game.set_node(spawner, "mobs:spawner");
     }
@@ -91,6 +97,7 @@ TEST_F(SpawnerTest, ItSpawnsOnlyIntoItsMobsMediumAndNearEnoughPlayers) {
     EXPECT_THAT(game.entities("cage:walker"), testing::IsEmpty()) << "ann stands 12 away";
 
     command("cage:fish 0 15 2 0 -1");
+    ASSERT_EQ(stored(), "cage:fish 0 15 2 0 -1");
     game.step(200);
     EXPECT_THAT(game.entities("cage:fish"), testing::IsEmpty()) << "stone below, and no water";
     game.set_node({2, -1, 2}, "default:water_source");

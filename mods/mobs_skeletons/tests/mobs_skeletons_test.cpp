@@ -1,4 +1,5 @@
 #include "mods/mobs_skeletons/mobs_skeletons.h"
+#include "mods/mobs/arrows.h"
 #include "tools/testing/test_world.h"
 
 namespace tessalune::mobs_skeletons {
@@ -87,6 +88,27 @@ TEST_F(SlowDaySkeletonsTest, ATimeSpeedOfNoneCountsAsOne) {
     EXPECT_DOUBLE_EQ(skeleton.value(&MobFields::light_damage), 0.1);
 }
 
+TEST_F(SkeletonsTest, TheArrowHitsForSixAndStopsAtAWall) {
+    const auto shoot = [&](Vec3 from, Vec3 to) {
+        const ObjectRef arrow = game.spawn("mobs_skeletons:arrow", from);
+        auto& flying = *arrow.as<mobs::Arrow>();
+        flying.launched = true;
+        flying.set_velocity(direction(from, to) * 35);
+        return arrow;
+    };
+    ann->set_hp(20);
+    const ObjectRef first = shoot({0, 0.5, -4}, ann->position().offset(0, 1, 0));
+    game.step(0.5);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(ann->hp(), 14);
+
+    game.fill({{-2, -1, -8}, {2, 3, -8}}, "default:stone");
+    const ObjectRef second = shoot({0, 0.5, -4}, ann->position().offset(0, 1, 0));
+    game.step(0.5);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(ann->hp(), 14) << "the wall stops it";
+}
+
 TEST_F(SkeletonsTest, OldNamesWakeAsTheNewOnes) {
     EXPECT_EQ(game->content.resolve("mobs:dark_skeleton_archer"), "mobs_skeletons:skeleton_archer_dark");
     game.spawn("mobs:skeleton_archer", {0, 0, 0}, Value::map({{"health", 13}, {"nametag", "Rattle"}}));
@@ -106,12 +128,13 @@ struct EagerSkeletonsTest : SkeletonsTest {
 TEST_F(EagerSkeletonsTest, TheyComeOutOnStoneAwayFromPlayersTwoOfAKindAtMost) {
     EXPECT_TRUE(game.logged("[mobs] mobs_skeletons:skeleton_archer has spawning disabled"));
     game->clock.set_time_of_day(0);
-    game.step(65);
-    const auto found = game.entities("mobs_skeletons:skeleton");
-    EXPECT_THAT(found, testing::SizeIs(2));
-    for (const ObjectRef& skeleton : found) {
-        EXPECT_GE(distance(skeleton->position(), ann->position()), 12);
+    ASSERT_TRUE(game.step_until([&] { return game.entities("mobs_skeletons:skeleton").size() == 2; }, 35));
+    for (const ObjectRef& skeleton : game.entities("mobs_skeletons:skeleton")) {
+        // Where they came out, give or take the step that they have walked since.
+        EXPECT_GE(distance(skeleton->position(), ann->position()), 11.5);
     }
+    game.step(35);
+    EXPECT_THAT(game.entities("mobs_skeletons:skeleton"), testing::SizeIs(2));
     EXPECT_THAT(game.entities("mobs_skeletons:skeleton_archer"), testing::IsEmpty());
 }
 

@@ -36,6 +36,8 @@ struct PlayedMedia : testing::Test {
 // which boards what can be boarded; what the game then asks of its models, sounds and particle images must be
 // there.
 TEST_F(PlayedMedia, WhatAPlayedSceneAsksOfModelsSoundsAndParticlesIsThere) {
+    // The monsters would fight her, and she has every one of them to visit.
+    ann.grant("peaceful_player");
     const std::vector<std::string> kinds = game->objects.entity_names();
     ASSERT_FALSE(kinds.empty());
     std::vector<ObjectRef> spawned;
