@@ -109,9 +109,14 @@ void Host::listen(double seconds) {
 
 void Host::report(const BlockKeeper::Changes& changes) {
     std::size_t budget = server_.info.singleplayer ? single_land_budget : shared_land_budget;
+    // A block that a departing player's handlers change while the sessions report is announced at the next
+    // report, and then sent again to everyone who has it, so that a copy encoded before the change is never
+    // the last they hear of it.
+    encoded_blocks_.forget();
     for (Session& session : sessions_) {
-        budget -= std::min(budget, session.report(changes, budget));
+        budget -= std::min(budget, session.report(changes, budget, encoded_blocks_));
     }
+    encoded_blocks_.forget();
     std::vector<std::pair<std::string, bool>> packets;
     std::vector<Session*> recipients;
     for (Session& session : sessions_) {

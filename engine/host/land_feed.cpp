@@ -95,14 +95,14 @@ void LandFeed::doubt(Pos node) {
     }
 }
 
-void LandFeed::feed(Vec3 viewer, std::size_t budget, Outbox& outbox) {
+void LandFeed::feed(Vec3 viewer, std::size_t budget, EncodedBlocks& blocks, Outbox& outbox) {
     const Pos center = block_of(viewer.rounded());
     if (std::exchange(center_, center) != center || range_ != status_.range) {
         look_around(outbox);
     }
     const std::size_t limit = outbox.size() + budget;
-    send_changed(limit, outbox);
-    send_wanted(limit, outbox);
+    send_changed(limit, blocks, outbox);
+    send_wanted(limit, blocks, outbox);
 
     const message::ViewStatus status{range_, wanted_.empty(), center};
     if (std::exchange(status_, status) != status) {
@@ -213,9 +213,9 @@ void LandFeed::want_neighbors(Pos block, const Sent& sent) {
     }
 }
 
-void LandFeed::send_changed(std::size_t limit, Outbox& outbox) {
+void LandFeed::send_changed(std::size_t limit, EncodedBlocks& blocks, Outbox& outbox) {
     std::erase_if(changed_blocks_, [&](Pos block) {
-        return (is_near(block) || outbox.size() < limit) && send(block, outbox);
+        return (is_near(block) || outbox.size() < limit) && send(block, blocks, outbox);
     });
     std::erase_if(changed_notes_, [&](Pos block) {
         const bool is_loaded = world_.blocks().request(block);
@@ -228,7 +228,7 @@ void LandFeed::send_changed(std::size_t limit, Outbox& outbox) {
 
 // What a sent block brings into view mostly ranks behind it, and so is reached in the same pass. What was
 // sent already leaves the top at once, so that an empty heap means that all is sent.
-void LandFeed::send_wanted(std::size_t limit, Outbox& outbox) {
+void LandFeed::send_wanted(std::size_t limit, EncodedBlocks& blocks, Outbox& outbox) {
     int sent = 0;
     std::vector<std::pair<int, Pos>> missed;
     while (!wanted_.empty()) {
@@ -237,7 +237,7 @@ void LandFeed::send_wanted(std::size_t limit, Outbox& outbox) {
             pop_wanted();
         } else if (outbox.size() >= limit || sent >= most_sent || std::ssize(missed) >= most_missed) {
             break;
-        } else if (pop_wanted(); send(block, outbox)) {
+        } else if (pop_wanted(); send(block, blocks, outbox)) {
             ++sent;
         } else {
             missed.emplace_back(rank, block);
@@ -249,7 +249,7 @@ void LandFeed::send_wanted(std::size_t limit, Outbox& outbox) {
     }
 }
 
-bool LandFeed::send(Pos pos, Outbox& outbox) {
+bool LandFeed::send(Pos pos, EncodedBlocks& blocks, Outbox& outbox) {
     if (!world_.blocks().request(pos)) {
         return false;
     }
@@ -266,7 +266,7 @@ bool LandFeed::send(Pos pos, Outbox& outbox) {
     for (std::size_t face = 0; face < face_directions.size(); ++face) {
         sent.openings[face] = opening_of(block, face_directions[face]);
     }
-    outbox.add(message::BlockData{pos, block});
+    outbox.add_encoded(blocks.message(pos, block));
     send_notes(pos, sent, outbox);
     want_neighbors(pos, sent);
     return true;

@@ -8,6 +8,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/host/encoded_blocks.h"
 #include "engine/protocol/packets.h"
 #include "engine/world/block_keeper.h"
 #include "engine/world/world.h"
@@ -27,7 +28,7 @@ public:
     void doubt(Pos node);
 
     /// Adds blocks until `budget` bytes are used. Changes close to the player go out even beyond that.
-    void feed(Vec3 viewer, std::size_t budget, Outbox& outbox);
+    void feed(Vec3 viewer, std::size_t budget, EncodedBlocks& blocks, Outbox& outbox);
     /// How much of the land right around the player has been sent, from 0 to 1.
     double near_share() const;
 
@@ -50,10 +51,10 @@ private:
     void want(Pos block, int rank);
     void pop_wanted();
     void want_neighbors(Pos block, const Sent& sent);
-    void send_changed(std::size_t limit, Outbox& outbox);
-    void send_wanted(std::size_t limit, Outbox& outbox);
+    void send_changed(std::size_t limit, EncodedBlocks& blocks, Outbox& outbox);
+    void send_wanted(std::size_t limit, EncodedBlocks& blocks, Outbox& outbox);
     /// False if the block is not in memory yet.
-    bool send(Pos block, Outbox& outbox);
+    bool send(Pos block, EncodedBlocks& blocks, Outbox& outbox);
     void send_notes(Pos block, Sent& sent, Outbox& outbox) const;
 
     World& world_;

@@ -115,7 +115,8 @@ void Session::log_in(const message::Proof& proof) {
     outbox_.add(message::Welcome{stay_->player().id(), server_.players.damage_enabled()});
 }
 
-std::size_t Session::report(const BlockKeeper::Changes& changes, std::size_t land_budget) {
+std::size_t Session::report(const BlockKeeper::Changes& changes, std::size_t land_budget,
+                            EncodedBlocks& blocks) {
     if (stay_ && stay_->kick_reason()) {
         end(std::string(*stay_->kick_reason()));
     } else if (!is_over() && is_remote() && pipe_->backlog() > max_backlog) {
@@ -128,7 +129,7 @@ std::size_t Session::report(const BlockKeeper::Changes& changes, std::size_t lan
         outbox_.add(message::Handled{received_count_});
     }
     if (stay_) {
-        stay_->report(changes, affordable(land_budget), outbox_);
+        stay_->report(changes, affordable(land_budget), blocks, outbox_);
     }
     return outbox_.size();
 }

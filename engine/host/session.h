@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/host/encoded_blocks.h"
 #include "engine/host/stay.h"
 #include "engine/protocol/identity.h"
 #include "engine/protocol/pipe.h"
@@ -27,8 +28,9 @@ public:
 
     /// Acts on what the peer has sent in the last so many real seconds.
     void listen(double seconds);
-    /// Gathers the step's news, and returns how many bytes those were before compression.
-    std::size_t report(const BlockKeeper::Changes& changes, std::size_t land_budget);
+    /// Gathers the step's news, and returns how many bytes those were before compression. `blocks` is
+    /// shared by the sessions of one report.
+    std::size_t report(const BlockKeeper::Changes& changes, std::size_t land_budget, EncodedBlocks& blocks);
     /// What `report` gathered, for `pack_packet`, and whether to compress it. Empty if there is nothing.
     std::pair<std::string, bool> take_report();
     /// Sends a packet that `pack_packet` made of the report.

@@ -237,14 +237,17 @@ void server_with_bots(benchmark::State& state) {
         state.counters["median_ms"] = steps[steps.size() / 2];
         state.counters["p99_ms"] = steps[steps.size() * 99 / 100];
         state.counters["p99_cpu_ms"] = processor_steps[processor_steps.size() * 99 / 100];
+        state.counters["max_ms"] = steps.back();
+        state.counters["max_cpu_ms"] = processor_steps.back();
     }
 }
-// The small one is short enough to run under the sanitizers, and the long one shows whether memory levels
-// off.
+// The small one is short enough to run under the sanitizers, and the long ones show whether memory levels
+// off and the steps stay short once the land in memory is at its most.
 BENCHMARK(server_with_bots)
     ->Args({32, 120})
     ->Args({4, 20})
-    ->Args({32, 480})
+    ->Args({32, 600})
+    ->Args({64, 300})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
