@@ -1,5 +1,7 @@
 #include "engine/host/host.h"
 
+#include "engine/protocol/definitions.h"
+
 namespace tessalune {
 namespace {
 
@@ -36,6 +38,7 @@ void read_server_settings(const Server& server) {
 Host::Host(const ServerOptions& options)
     : server_(options),
       identity_(options.singleplayer ? Identity() : Identity::kept_in(options.folder / "server.key")),
+      definitions_(encode_message(definitions_of(server_.content))),
       accounts_(server_, options.admin),
       packer_(options.singleplayer ? 0 : packing_helpers) {
     register_key_command();
@@ -61,7 +64,8 @@ void Host::register_key_command() {
 }
 
 void Host::admit(std::unique_ptr<Pipe> pipe) {
-    sessions_.emplace_back(server_, std::move(pipe), identity_, std::bind_front(&Host::make_room_for, this));
+    sessions_.emplace_back(server_, std::move(pipe), identity_, definitions_,
+                           std::bind_front(&Host::make_room_for, this));
 }
 
 void Host::make_room_for(const message::Hello& hello, Pipe::Reach from) {

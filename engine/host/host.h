@@ -45,6 +45,8 @@ private:
 
     Server server_;
     Identity identity_;
+    /// The content is frozen once the server has started, and every peer is sent the same.
+    std::string definitions_;
     Accounts accounts_;
     std::list<Session> sessions_;
     Packer packer_;

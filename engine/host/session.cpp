@@ -36,10 +36,12 @@ double bytes_out_per_second(const Settings& settings) {
            std::max(settings.number("max_kilobytes_per_second", default_kilobytes_out_per_second), 16.0);
 }
 
-Session::Session(Server& server, std::unique_ptr<Pipe> pipe, const Identity& identity, Admission admit)
+Session::Session(Server& server, std::unique_ptr<Pipe> pipe, const Identity& identity,
+                 const std::string& definitions, Admission admit)
     : server_(server),
       pipe_(std::move(pipe)),
       identity_(identity),
+      definitions_(definitions),
       admit_(std::move(admit)),
       messages_in_(messages_per_second, burst_seconds),
       bytes_in_(bytes_per_second, burst_seconds),
@@ -111,7 +113,7 @@ void Session::log_in(const message::Proof& proof) {
     }
     admit_(*hello_, pipe_->reach());
     stay_ = std::make_unique<Stay>(server_, hello_->name, ClientInfo{checked_language(hello_->language)});
-    outbox_.add(definitions_of(server_.content));
+    outbox_.add_encoded(definitions_);
     outbox_.add(message::Welcome{stay_->player().id(), server_.players.damage_enabled()});
 }
 

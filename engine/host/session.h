@@ -20,7 +20,9 @@ public:
     /// Makes room for a peer who has proved their key, or throws Error with the reason for refusing them.
     using Admission = std::function<void(const message::Hello&, Pipe::Reach)>;
 
-    Session(Server& server, std::unique_ptr<Pipe> pipe, const Identity& identity, Admission admit);
+    /// `definitions` is the message `definitions_of` the server's content, encoded once for every peer.
+    Session(Server& server, std::unique_ptr<Pipe> pipe, const Identity& identity,
+            const std::string& definitions, Admission admit);
 
     /// Null before the login is done, and once the session is over.
     const Stay* stay() const { return stay_.get(); }
@@ -51,6 +53,7 @@ private:
     Server& server_;
     std::unique_ptr<Pipe> pipe_;
     const Identity& identity_;
+    const std::string& definitions_;
     Admission admit_;
     std::optional<message::Hello> hello_;
     message::Challenge challenge_;
