@@ -5,8 +5,8 @@
 // The nearest blocks go first, though dark caves and the high sky wait for the landscape.
 #pragma once
 
+#include <memory>
 #include <set>
-#include <unordered_map>
 
 #include "engine/host/encoded_blocks.h"
 #include "engine/protocol/packets.h"
@@ -19,6 +19,8 @@ class LandFeed {
 public:
     /// Ranges are in nodes.
     LandFeed(World& world, int max_range);
+    LandFeed(const LandFeed&) = delete;
+    ~LandFeed();
 
     void set_range(int range);
     int range() const { return range_; }
@@ -43,6 +45,8 @@ private:
         std::uint8_t unsent_neighbors = (1 << face_directions.size()) - 1;
         std::vector<message::NodeNote> notes;
     };
+    /// By position. Every move of the player goes through all of them, so they lie side by side.
+    struct SentBlocks;
 
     Opening opening_of(const Block& block, Pos face) const;
     int distance_squared(Pos block) const;
@@ -61,7 +65,7 @@ private:
     int max_range_, range_;
     /// The block that the view is worked out for.
     std::optional<Pos> center_;
-    std::unordered_map<Pos, Sent> sent_;
+    std::unique_ptr<SentBlocks> sent_;
     /// A heap, lowest rank on top. A block may be in it more than once, and stay in it once it is sent:
     /// the view is worked out anew at every move, so the heap is built in one go rather than kept sorted.
     std::vector<std::pair<int, Pos>> wanted_;
