@@ -132,6 +132,15 @@ struct Drop {
     Drop(const char* item) : Drop(std::string(item)) {}
     Drop(int max_items, std::vector<Entry> entries) : max_items(max_items), entries(std::move(entries)) {}
 
+    /// The item of a drop that is a single name: one entry of one item, named without a count, always
+    /// taken, without a limit. Null for any other.
+    const std::string* single_name() const {
+        const bool single = max_items == 0 && entries.size() == 1 && entries[0].items.size() == 1 &&
+                            entries[0].rarity == 1 && !entries[0].items[0].empty() &&
+                            entries[0].items[0].find(' ') == std::string::npos;
+        return single ? &entries[0].items[0] : nullptr;
+    }
+
     /// The list ends when so many entries have been taken. 0: no limit.
     int max_items = 0;
     std::vector<Entry> entries;

@@ -174,12 +174,31 @@ Sheet Bakery::sheet(const std::vector<std::string>& patterns, bool motion) const
             return name.find(pattern) != name.npos || statement.place.find(pattern) != std::string::npos;
         });
     };
+    // Read once, when a sheet first asks.
+    std::map<const Kind*, Inputs> painters;
+    const PictureFinder picture = [&](std::string_view name) -> std::optional<Image> {
+        for (const auto& kind : kinds_) {
+            if (!kind.paint) {
+                continue;
+            }
+            auto inputs = painters.find(&kind);
+            if (inputs == painters.end()) {
+                inputs = painters.emplace(&kind, read_inputs(kind)).first;
+            }
+            if (auto found = kind.paint(inputs->second, name)) {
+                return found;
+            }
+        }
+        return std::nullopt;
+    };
     Sheet sheet;
     for (const auto& kind : kinds_) {
+        Inputs inputs = read_inputs(kind);
+        inputs.picture = picture;
         if (!motion) {
-            kind.draw_sheet(read_inputs(kind), selected, sheet);
+            kind.draw_sheet(inputs, selected, sheet);
         } else if (kind.draw_motion) {
-            kind.draw_motion(read_inputs(kind), selected, sheet);
+            kind.draw_motion(inputs, selected, sheet);
         }
         sheet.new_row();
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +14,14 @@
 
 namespace tessalune::media {
 
+// A picture that some kind makes, by its name without the extension: sheets show a model's materials in it.
+using PictureFinder = std::function<std::optional<Image>(std::string_view name)>;
+
 // Every package's sources of one kind, in the order of their paths, so that one may build on another.
 struct Inputs {
     Palette palette;
     std::vector<Source> sources;
+    PictureFinder picture = [](std::string_view) { return std::nullopt; };
 };
 
 struct Product {
@@ -34,6 +39,8 @@ struct Kind {
     void (*draw_sheet)(const Inputs&, const Selection&, Sheet&);
     // Motion, for a kind that has it: each clip, frame by frame, from several sides.
     void (*draw_motion)(const Inputs&, const Selection&, Sheet&) = nullptr;
+    // For a kind that makes pictures: the one of this name, if it makes it.
+    std::optional<Image> (*paint)(const Inputs&, std::string_view name) = nullptr;
 };
 
 std::vector<Kind> all_kinds();

@@ -11,7 +11,7 @@ namespace tessalune::media {
 std::vector<Kind> all_kinds() {
     return {
         // Pictures.
-        {".textures", bake_textures, draw_texture_sheet},
+        {".textures", bake_textures, draw_texture_sheet, nullptr, paint_texture},
 
         // Meshes and their skins.
         {".models", bake_models, draw_model_sheet, draw_clip_sheet},

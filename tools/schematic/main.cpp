@@ -1,5 +1,7 @@
-// tessalune-schematic FOLDER SOURCE...: bakes each source into a .vxm file of the same name in the folder.
+// tessalune-schematic FOLDER SOURCE...: bakes each source into a .vxm file of the same name in the folder,
+// and refuses two sources of one name.
 #include <cstdio>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -13,12 +15,12 @@ int main(int count, char** arguments) try {
     }
     const std::filesystem::path folder = arguments[1];
     std::filesystem::create_directories(folder);
-    for (int index = 2; index < count; ++index) {
-        const std::filesystem::path source = arguments[index];
-        const std::filesystem::path baked = folder / source.filename().replace_extension(".vxm");
-        const std::string bytes = tessalune::schematic_tool::read_source(source).encode();
-        if (tessalune::read_file(baked) != bytes) {
-            tessalune::replace_file(baked, bytes);
+    const std::vector<std::filesystem::path> sources(arguments + 2, arguments + count);
+    const std::vector<std::filesystem::path> baked = tessalune::schematic_tool::baked_paths(folder, sources);
+    for (std::size_t index = 0; index < sources.size(); ++index) {
+        const std::string bytes = tessalune::schematic_tool::read_source(sources[index]).encode();
+        if (tessalune::read_file(baked[index]) != bytes) {
+            tessalune::replace_file(baked[index], bytes);
         }
     }
     return 0;

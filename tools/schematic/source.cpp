@@ -151,4 +151,19 @@ Schematic read_source(const std::filesystem::path& path) {
     return schematic;
 }
 
+std::vector<std::filesystem::path> baked_paths(const std::filesystem::path& folder,
+                                               const std::vector<std::filesystem::path>& sources) {
+    std::map<std::filesystem::path, const std::filesystem::path*> first_source;
+    std::vector<std::filesystem::path> baked;
+    for (const std::filesystem::path& source : sources) {
+        baked.push_back(folder / source.filename().replace_extension(".vxm"));
+        const auto [place, fresh] = first_source.try_emplace(baked.back().filename(), &source);
+        if (!fresh) {
+            throw BadData("{} and {} both bake to {}", place->second->string(), source.string(),
+                          baked.back().filename().string());
+        }
+    }
+    return baked;
+}
+
 }  // namespace tessalune::schematic_tool

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/world/schematic.h"
 
@@ -23,5 +24,11 @@ namespace tessalune::schematic_tool {
 
 /// Throws BadData, naming the file and the line.
 Schematic read_source(const std::filesystem::path& path);
+
+/// The file in `folder` that each source bakes to. Every schematic of every package lies in that one folder
+/// and is loaded by its name, so a second source of a name would replace the first: throws BadData, naming
+/// both.
+std::vector<std::filesystem::path> baked_paths(const std::filesystem::path& folder,
+                                               const std::vector<std::filesystem::path>& sources);
 
 }  // namespace tessalune::schematic_tool

@@ -95,6 +95,16 @@ TEST(Content, DropListsStopAtTheirLimit) {
     EXPECT_NEAR(flints, 250, 50);
 }
 
+TEST(Content, ADropIsASingleNameOnlyWhenEveryDigYieldsThatOneItem) {
+    EXPECT_EQ(*Drop("a:cobble").single_name(), "a:cobble");
+    EXPECT_EQ(*Drop(0, {{{"a:cobble"}}}).single_name(), "a:cobble");
+    for (const Drop& drop :
+         {Drop("a:cobble 2"), Drop(""), Drop(1, {{{"a:cobble"}}}), Drop(0, {{{"a:cobble"}, 2}}),
+          Drop(0, {{{"a:cobble", "a:flint"}}}), Drop(0, {{{"a:cobble"}}, {{"a:flint"}}})}) {
+        EXPECT_EQ(drop.single_name(), nullptr);
+    }
+}
+
 TEST(Tool, BreaksOnExactlyItsLastUse) {
     for (const int uses : {1, 2, 3, 30, 66, 200, 1000, 21845, 40000, 65535, 65536}) {
         int used = 0;

@@ -95,8 +95,9 @@ Clip read_clip(const Statement& statement, const Model& model) {
     if (clip.first < 0 || clip.last < clip.first || clip.last > last_possible_frame) {
         statement.fail(fmt::format("a clip runs forward, between frames 0 and {}", last_possible_frame));
     }
+    // Clips may meet at a frame, as "stand 0 40" and "walk 40 60" do; the later one shows it.
     for (const Clip& other : model.clips) {
-        if (other.first <= clip.last && clip.first <= other.last) {
+        if (other.first < clip.last && clip.first < other.last) {
             statement.fail(fmt::format("these frames overlap those of '{}'", other.name));
         }
     }

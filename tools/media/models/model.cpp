@@ -18,8 +18,10 @@ struct Motion {
 
 std::vector<Motion> motions_at(const Model& model, int frame) {
     std::vector<Motion> motions(model.bones.size());
+    const auto starts_here = [&](const Clip& clip) { return clip.first == frame && clip.last > frame; };
+    const bool shared = std::ranges::any_of(model.clips, starts_here);
     for (const Clip& clip : model.clips) {
-        if (frame < clip.first || frame > clip.last) {
+        if (frame < clip.first || frame > clip.last || (shared && !starts_here(clip))) {
             continue;
         }
         for (size_t bone = 0; bone < model.bones.size(); ++bone) {
@@ -125,6 +127,11 @@ Patch SkinBox::patch(Face face) const {
 double Track::value_at(double time) const {
     return between_keys(keys, eased, time) +
            amplitude * std::sin(2 * std::numbers::pi * (cycles * time - delay));
+}
+
+int Model::skin_material() const {
+    const auto skin = std::ranges::find(materials, "skin");
+    return skin == materials.end() ? 0 : int(skin - materials.begin());
 }
 
 int Model::find_bone(std::string_view bone) const {

@@ -129,6 +129,8 @@ struct Model {
 
     // -1 where there is none.
     int find_bone(std::string_view bone) const;
+    // Boxes unfold on the material called "skin", or on the first where none is.
+    int skin_material() const;
     int last_frame() const;
 
     // Each bone relative to its parent. Frames outside every clip show the rest pose.

@@ -250,7 +250,7 @@ private:
             line.fail(fmt::format("there is no room for '{}' on the skin; see 'unfold'", box.name));
         }
         model_.boxes.push_back(box);
-        add_shape(line, skin_box_polygons(box, model_.skin_size, swell), 0, polygons);
+        add_shape(line, skin_box_polygons(box, model_.skin_size, swell), model_.skin_material(), polygons);
     }
 
     void block(const Statement& line, Polygons& polygons) {
@@ -346,11 +346,11 @@ private:
         std::erase_if(polygons, [&](const Polygon& polygon) { return !line.has_word(polygon.part); });
     }
 
-    // A larger copy of the first material's boxes that shows another texture of the same layout.
+    // A larger copy of the skin's boxes that shows another texture of the same layout.
     void shell(const Statement& line, Polygons& polygons) {
         const int outer = material(line, line.word(0));
         for (Polygon polygon : Polygons(polygons)) {
-            if (polygon.material == 0) {
+            if (polygon.material == model_.skin_material()) {
                 polygon.material = outer;
                 swell_face(polygon, line.number(1));
                 polygons.push_back(polygon);

@@ -64,17 +64,33 @@ Image dressed(const Catalogue& catalogue, const Catalogue::Entry<Skin>& entry) {
     return image;
 }
 
-std::vector<Image> usual_textures(const Catalogue& catalogue, const Catalogue::Entry<Model>& entry) {
+const Catalogue::Entry<Skin>* find_skin(const Catalogue& catalogue, std::string_view name) {
+    const auto found = std::ranges::find(
+        catalogue.skins, name, [](const auto& skin) { return std::string_view(skin.statement.word(0)); });
+    return found == catalogue.skins.end() ? nullptr : &*found;
+}
+
+// The skin on its material; another material in the skin or the picture of its name, as the game would
+// dress it, and a stand-in where there is neither.
+std::vector<Image> usual_textures(const Catalogue& catalogue, const Inputs& inputs,
+                                  const Catalogue::Entry<Model>& entry) {
     const Model& model = entry.thing;
     const auto own = std::ranges::find(catalogue.skins, model.name,
                                        [](const auto& skin) { return skin.statement.word(1); });
     std::vector<Image> textures;
     const bool has_skin = !model.wears.empty() || own != catalogue.skins.end();
     for (size_t material = 0; material < model.materials.size(); ++material) {
-        textures.push_back(has_skin ? Image(1, 1) : stand_in(material));
+        const std::string& name = model.materials[material];
+        if (const auto* skin = find_skin(catalogue, name); skin && name != "skin") {
+            textures.push_back(dressed(catalogue, *skin));
+        } else if (auto picture = name == "skin" ? std::nullopt : inputs.picture(name)) {
+            textures.push_back(std::move(*picture));
+        } else {
+            textures.push_back(has_skin ? Image(1, 1) : stand_in(material));
+        }
     }
     if (has_skin) {
-        textures[0] =
+        textures[model.skin_material()] =
             dressed(catalogue, model.wears.empty() ? *own : catalogue.skin(model.wears, entry.statement));
     }
     return textures;
@@ -135,7 +151,7 @@ void draw_model_sheet(const Inputs& inputs, const Selection& selected, Sheet& sh
     for (const auto& entry : catalogue.models) {
         const Model& model = entry.thing;
         const bool whole = selected(model.name, entry.statement);
-        const std::vector<Image> usual = usual_textures(catalogue, entry);
+        const std::vector<Image> usual = usual_textures(catalogue, inputs, entry);
         if (whole) {
             sheet.add(model.name, picture_of(model, usual, three_quarters, -1));
             for (const View& view : views) {
@@ -146,7 +162,7 @@ void draw_model_sheet(const Inputs& inputs, const Selection& selected, Sheet& sh
             const std::string& name = skin.statement.word(0);
             if (skin.statement.word(1) == model.name && selected(name, skin.statement)) {
                 std::vector<Image> textures = usual;
-                textures[0] = dressed(catalogue, skin);
+                textures[model.skin_material()] = dressed(catalogue, skin);
                 sheet.add(name, picture_of(model, textures, three_quarters, -1));
             }
         }
@@ -169,7 +185,7 @@ void draw_clip_sheet(const Inputs& inputs, const Selection& selected, Sheet& she
             continue;
         }
         const Model& model = entry.thing;
-        const std::vector<Image> usual = usual_textures(catalogue, entry);
+        const std::vector<Image> usual = usual_textures(catalogue, inputs, entry);
         for (const Clip& clip : model.clips) {
             const std::vector<int> frames = frames_through(clip, frames_of_a_turnaround);
             Bounds bounds;

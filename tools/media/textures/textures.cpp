@@ -66,6 +66,16 @@ std::vector<Product> bake_textures(const Inputs& inputs) {
     return products;
 }
 
+std::optional<Image> paint_texture(const Inputs& inputs, std::string_view name) {
+    const Studio studio(inputs);
+    const auto found = std::ranges::find(
+        studio.textures(), name, [](const Statement* texture) { return std::string_view(texture->word(0)); });
+    if (found == studio.textures().end()) {
+        return std::nullopt;
+    }
+    return studio.paint_frames(**found).front();
+}
+
 void draw_texture_sheet(const Inputs& inputs, const Selection& selected, Sheet& sheet) {
     const Studio studio(inputs);
     std::vector<std::pair<std::string, Image>> pictures;

@@ -48,5 +48,16 @@ TEST_F(SchematicSource, MistakesAreNamed) {
     }
 }
 
+TEST(SchematicNames, EveryPackageBakesIntoOneFolderSoASecondSourceOfANameIsRefused) {
+    EXPECT_THAT(baked_paths("media", {"mods/a/schematics/hut.txt", "mods/b/schematics/barn.txt"}),
+                ::testing::ElementsAre("media/hut.vxm", "media/barn.vxm"));
+    EXPECT_THAT(
+        [] {
+            baked_paths("media", {"mods/a/schematics/hut.txt", "mods/b/schematics/hut.txt"});
+        },
+        ::testing::ThrowsMessage<BadData>(::testing::HasSubstr(
+            "mods/a/schematics/hut.txt and mods/b/schematics/hut.txt both bake to hut.vxm")));
+}
+
 }  // namespace
 }  // namespace tessalune::schematic_tool

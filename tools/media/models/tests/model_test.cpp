@@ -1,3 +1,6 @@
+#include <map>
+#include <set>
+
 #include "tools/media/models/model_sheet.h"
 #include "tools/media/models/tests/fixture.h"
 
@@ -40,6 +43,8 @@ model walker
     turn leg x wave 90 alternate
   clip slide 20 24
     move leg.L x 0:0 100:-8 evenly
+  clip lift 24 28
+    move leg y 2
 )");
     const auto soles = [&](int frame) {
         return centres_of(model.posed(model.pose_at(frame)), "shin", Face::bottom);
@@ -48,6 +53,8 @@ model walker
     EXPECT_THAT(soles(1), testing::ElementsAre(IsAt(6, 4, 0), IsAt(-6, 4, 0)));
     EXPECT_THAT(soles(11), testing::ElementsAre(IsAt(2, 4, -4), IsAt(-2, 4, 4)));
     EXPECT_THAT(soles(21), testing::ElementsAre(IsAt(2, 0, 0), IsAt(-4, 0, 0)));
+    // Where two clips meet, the later one has the frame.
+    EXPECT_THAT(soles(24), testing::ElementsAre(IsAt(2, 2, 0), IsAt(-2, 2, 0)));
 }
 
 TEST(Model, ASteeredHeadRestsUnderItsOverrideAndLooksUpAndRightAsTheAnglesGrow) {
@@ -138,6 +145,48 @@ model wagging
     EXPECT_EQ(pages_for("wagging"), 1u);
 }
 
+TEST(Model, BoxesUnfoldOnTheSkinWhereverItStandsAndSheetsShowTheOtherMaterialsInTheirPictures) {
+    const Palette palette(parse_source("ramp red #c03030", "test.palette"));
+    const Inputs inputs{
+        palette,
+        {parse_source(R"(
+model fighter
+  entity 16 1
+  unfold 16 16
+  materials blade skin cloak
+  bone body 0 0 0
+    box body 0 0 0  2 2 2
+    shell cloak 0.5
+    polygon blade front  0 0 4  4 0 4  4 4 4  0 4 4
+skin fighter fighter
+  fill * red
+)",
+                      "test.models")},
+        [&](std::string_view name) -> std::optional<Image> {
+            return name == "blade" ? std::optional(Image(4, 4, {0, 200, 0, 255})) : std::nullopt;
+        }};
+    const Model model = Catalogue(inputs).models.front().thing;
+    std::map<std::string, std::set<int>> materials;
+    for (const Polygon& polygon : model.polygons) {
+        materials[polygon.part].insert(polygon.material);
+    }
+    EXPECT_EQ(materials["body"], (std::set{1, 2}));
+    EXPECT_EQ(materials[""], (std::set{0}));
+
+    Sheet sheet;
+    draw_model_sheet(
+        inputs, [](std::string_view name, const Statement&) { return name == "fighter"; }, sheet);
+    const Image page = sheet.pages().at(0);
+    bool green = false;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const Color color = page.at(x, y);
+            green = green || (color.g > 100 && color.r < 40 && color.b < 40);
+        }
+    }
+    EXPECT_TRUE(green);
+}
+
 TEST(Model, WhatIsAttachedToASocketStandsUprightAtItsPlace) {
     const Model model = model_of(R"(
 model horse
@@ -179,7 +228,7 @@ TEST(Model, AFaultIsReportedWithItsLine) {
         {"  polygon skin top  0 0 0  1 0 0  2 0 0", ":5: this polygon has no area"},
         {"  clip a 1 9\n    turn tail x 5", ":6: 'm' has no bone 'tail'"},
         {"  clip a 1 9\n    turn body x 50:1 20:0", ":6: the key '20:0' is out of order"},
-        {"  clip a 1 9\n  clip b 9 12", ":6: these frames overlap those of 'a'"},
+        {"  clip a 1 9\n  clip b 8 12", ":6: these frames overlap those of 'a'"},
         {"  use legs", ":5: 'legs' is not defined"},
         {"  use loop\ndefine loop\n  use loop", ":7: 'loop' uses itself"},
         {"skin s n", ":5: there is no model 'n'"},
