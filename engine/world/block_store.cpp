@@ -17,7 +17,7 @@ constexpr int unused_steps_when_crowded = 2 * steps_per_second;
 /// A visit is cheap, and must keep up with a crowd's active blocks. Unloading a block that is saved costs
 /// little more; one that has to be written first costs as much as a write.
 constexpr int visits_per_step = 2048;
-constexpr int unloads_per_step = 128;
+constexpr int unloads_per_step = 256;
 /// New land is put into the database bit by bit, or a save would have all of it to do in one step. The
 /// writes of a step, early or before an unload, share one budget, which grows with what waits: enough to
 /// keep up with the land that a crowd brings in, never so much that one step does the work of many.
