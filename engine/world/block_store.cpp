@@ -24,7 +24,6 @@ constexpr int unloads_per_step = 256;
 constexpr std::size_t tolerated_unsaved_blocks = 32;
 constexpr int least_writes_per_step = 8;
 constexpr int most_writes_per_step = 128;
-constexpr int steps_to_catch_up = 4;
 /// Packing a block takes some microseconds, so a crowd's blocks are packed over several steps.
 constexpr int packs_per_step = 64;
 
@@ -146,7 +145,7 @@ std::vector<Pos> BlockStore::take_changed() {
 void BlockStore::tidy() {
     const auto waiting =
         static_cast<int>(unsaved_.size() - std::min(unsaved_.size(), tolerated_unsaved_blocks));
-    int writes_left = std::clamp(waiting / steps_to_catch_up, least_writes_per_step, most_writes_per_step);
+    int writes_left = std::clamp(waiting, least_writes_per_step, most_writes_per_step);
     unload_unused(writes_left);
     for (int left = packs_per_step; left > 0 && !to_pack_.empty(); --left) {
         if (const BlockRecord* record = find(to_pack_.front()); record && !record->active) {
