@@ -11,6 +11,10 @@ constexpr int default_max_users = 64;
 constexpr std::size_t shared_land_budget = 1 << 20;
 constexpr std::size_t single_land_budget = 3 << 20;
 
+/// A login joins the player, which runs the packages' handlers: a crowd that comes at once is let in over a
+/// few steps, each in turn first.
+constexpr int logins_per_step = 4;
+
 /// Threads that compress what a server sends, besides the game's own.
 constexpr int packing_helpers = 3;
 
@@ -106,8 +110,9 @@ void Host::step_paused(double seconds) {
 }
 
 void Host::listen(double seconds) {
+    int logins_left = logins_per_step;
     for (Session& session : sessions_) {
-        session.listen(seconds);
+        session.listen(seconds, logins_left);
     }
 }
 

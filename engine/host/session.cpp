@@ -47,7 +47,7 @@ Session::Session(Server& server, std::unique_ptr<Pipe> pipe, const Identity& ide
       bytes_in_(bytes_per_second, burst_seconds),
       bytes_out_(bytes_out_per_second(server.settings), out_burst_seconds) {}
 
-void Session::listen(double seconds) {
+void Session::listen(double seconds, int& logins_left) {
     if (is_over()) {
         return;
     }
@@ -61,9 +61,13 @@ void Session::listen(double seconds) {
 
     const bool was_open = pipe_->is_open();
     try {
+        if (waiting_proof_ && logins_left > 0) {
+            --logins_left;
+            log_in(*std::exchange(waiting_proof_, std::nullopt));
+        }
         for (std::optional<std::string> packet;
-             !(stay_ && stay_->kick_reason()) && (packet = pipe_->receive());) {
-            receive(*packet);
+             !waiting_proof_ && !(stay_ && stay_->kick_reason()) && (packet = pipe_->receive());) {
+            receive(*packet, logins_left);
         }
     } catch (const BadData& fault) {
         return drop(fmt::format("The server cannot accept what was sent: {}.", fault.what()));
@@ -77,7 +81,7 @@ void Session::listen(double seconds) {
     }
 }
 
-void Session::receive(const std::string& packet) {
+void Session::receive(const std::string& packet, int& logins_left) {
     if (is_remote() && !(messages_in_.spend(1) && bytes_in_.spend(static_cast<double>(packet.size())))) {
         throw BadData("too much in too short a time");
     }
@@ -88,8 +92,14 @@ void Session::receive(const std::string& packet) {
         stay_->handle(message);
     } else if (const auto* hello = std::get_if<message::Hello>(&message); hello && !hello_) {
         greet(*hello);
-    } else if (const auto* proof = std::get_if<message::Proof>(&message); proof && hello_) {
-        log_in(*proof);
+    } else if (const auto* proof = std::get_if<message::Proof>(&message);
+               proof && hello_ && !waiting_proof_) {
+        if (logins_left > 0) {
+            --logins_left;
+            log_in(*proof);
+        } else {
+            waiting_proof_ = *proof;
+        }
     } else {
         throw BadData("a message before the login");
     }

@@ -28,8 +28,9 @@ public:
     const Stay* stay() const { return stay_.get(); }
     bool is_over() const { return !pipe_; }
 
-    /// Acts on what the peer has sent in the last so many real seconds.
-    void listen(double seconds);
+    /// Acts on what the peer has sent in the last so many real seconds. A login that finds no `logins_left`
+    /// waits for a later step, and what the peer sent after it waits behind it.
+    void listen(double seconds, int& logins_left);
     /// Gathers the step's news, and returns how many bytes those were before compression. `blocks` is
     /// shared by the sessions of one report.
     std::size_t report(const BlockKeeper::Changes& changes, std::size_t land_budget, EncodedBlocks& blocks);
@@ -42,7 +43,7 @@ public:
 
 private:
     bool is_remote() const { return pipe_->reach() != Pipe::Reach::process; }
-    void receive(const std::string& packet);
+    void receive(const std::string& packet, int& logins_left);
     void greet(const message::Hello& hello);
     void log_in(const message::Proof& proof);
     /// Like `end`, with a line in the log.
@@ -56,6 +57,7 @@ private:
     const std::string& definitions_;
     Admission admit_;
     std::optional<message::Hello> hello_;
+    std::optional<message::Proof> waiting_proof_;
     message::Challenge challenge_;
     std::unique_ptr<Stay> stay_;
     Outbox outbox_;
