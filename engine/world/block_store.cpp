@@ -23,7 +23,7 @@ constexpr int unloads_per_step = 256;
 /// keep up with the land that a crowd brings in, never so much that one step does the work of many.
 constexpr std::size_t tolerated_unsaved_blocks = 32;
 constexpr int least_writes_per_step = 8;
-constexpr int most_writes_per_step = 128;
+constexpr int most_writes_per_step = 256;
 /// Packing a block takes some microseconds, so a crowd's blocks are packed over several steps.
 constexpr int packs_per_step = 64;
 

@@ -129,7 +129,7 @@ TEST_F(BlockKeeperTest, WritesAreSpreadOverStepsAndASaveWritesTheRest) {
         most = std::max(most, static_cast<int>(blocks().counts().written - written));
         written = blocks().counts().written;
     }
-    EXPECT_LE(most, 128) << "a backlog of more than 512 is spread";
+    EXPECT_LE(most, 256) << "a backlog of more than 512 is spread";
     blocks().save();
     // The ore's light reaches into the blocks around it.
     EXPECT_GE(blocks().counts().written, 512);
