@@ -51,6 +51,8 @@ struct ItemDef {
     /// If absent, the hand's.
     std::optional<ToolCapabilities> tool_capabilities;
     SoundSpec break_sound;
+    /// Played where a weapon strikes a creature; empty for the creature's own.
+    SoundSpec use_sound;
     /// The node that the client shows until the server answers; "" for none. If absent, a node shows itself.
     std::optional<std::string> node_placement_prediction;
 

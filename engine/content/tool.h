@@ -29,6 +29,8 @@ struct ToolCapabilities {
     std::map<std::string, double, std::less<>> damage_groups;
     /// Punches until the tool breaks. If absent it follows from the first dig group. 0: no wear.
     std::optional<int> punch_attack_uses;
+    /// Extra items that a creature killed with it drops, for each kind of drop.
+    int looting_level = 0;
 
     bool operator==(const ToolCapabilities&) const = default;
 };

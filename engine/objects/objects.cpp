@@ -129,11 +129,14 @@ void Objects::free_retired() {
 }
 
 void Objects::clear() {
+    // A fault in an entity's hook is the guard's, and never leaves `remove`.
+    clearing_ = true;
     for (const ObjectRef& object : all()) {
         if (auto* entity = object.as<Entity>()) {
             entity->remove();
         }
     }
+    clearing_ = false;
     on_cleared.emit();
 }
 

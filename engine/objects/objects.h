@@ -72,6 +72,8 @@ public:
     Event<void()> on_cleared;
     /// Removes every entity that is active.
     void clear();
+    /// Whether the removals under way belong to `clear`: an entity's `on_deactivate` can tell so.
+    bool clearing() const { return clearing_; }
 
     // For the engine.
 
@@ -128,6 +130,7 @@ private:
     int steps_in_order_ = 0;
     /// Whether this step takes the regions from the last to the first.
     bool backward_ = false;
+    bool clearing_ = false;
     /// How far any object's boxes have reached from its position, which a search for boxes must allow for.
     double largest_extent_ = 0;
     // What a step's moves write, kept so that their lists are not made anew for each entity.

@@ -45,7 +45,8 @@ inline auto fields(SoundSpec& v) { return tie(v.name, v.gain, v.pitch); }
 inline auto fields(NodeSounds& v) { return tie(v.footstep, v.dig, v.dug, v.place); }
 inline auto fields(DigCapability& v) { return tie(v.times, v.uses, v.max_level); }
 inline auto fields(ToolCapabilities& v) {
-    return tie(v.full_punch_interval, v.max_drop_level, v.dig_groups, v.damage_groups, v.punch_attack_uses);
+    return tie(v.full_punch_interval, v.max_drop_level, v.dig_groups, v.damage_groups, v.punch_attack_uses,
+               v.looting_level);
 }
 inline auto fields(TileAnimation& v) { return tie(v.aspect_w, v.aspect_h, v.length); }
 inline auto fields(Tile& v) {

@@ -22,7 +22,7 @@
 namespace tessalune {
 
 /// Grows with every change to a message, or to the media that both sides must have.
-constexpr int protocol_version = 2;
+constexpr int protocol_version = 3;
 constexpr std::uint16_t default_port = 28470;
 
 using PublicKey = std::array<std::uint8_t, 32>;

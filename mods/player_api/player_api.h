@@ -49,6 +49,10 @@ struct Seat {
     EyeOffset eye_offset;
     std::string animation = "sit";
     std::optional<double> animation_speed;
+    /// The rider's visual size while seated; if absent, it stays as it is.
+    std::optional<Vec3> visual_size;
+    /// Whether others can point at the rider, and so punch them, while seated.
+    bool pointable = true;
     /// Called once the player is free again, however that came about.
     std::function<void(Player&)> on_release;
 };
@@ -97,6 +101,8 @@ private:
     struct Seated {
         Seat seat;
         PhysicsOverride physics_before;
+        Vec3 visual_size_before;
+        bool pointable_before = true;
     };
 
     Appearance* appearance_or_warn(const Player& player, std::string_view operation);

@@ -76,8 +76,14 @@ std::optional<Vec3> PlayerApi::room_to_stand(const Player& player, Pos pos) cons
 
 void PlayerApi::seat(Player& player, const Seat& seat) {
     release(player);
-    seated_[player.player_name()] = {seat, *player.physics_override};
+    seated_[player.player_name()] = {seat, *player.physics_override, player.properties->visual_size,
+                                     player.properties->pointable};
     player_attached[player.player_name()] = true;
+    if (seat.visual_size || !seat.pointable) {
+        ObjectProperties& body = player.properties.edit();
+        body.visual_size = seat.visual_size.value_or(body.visual_size);
+        body.pointable = body.pointable && seat.pointable;
+    }
     if (seat.vehicle) {
         player.attach_to(*seat.vehicle, seat.bone, seat.pose);
     } else {
@@ -93,8 +99,13 @@ void PlayerApi::release(Player& player) {
     if (!entry) {
         return;
     }
-    const auto& [seat, physics_before] = entry.mapped();
+    const auto& [seat, physics_before, visual_size_before, pointable_before] = entry.mapped();
     player_attached[player.player_name()] = false;
+    if (seat.visual_size || !seat.pointable) {
+        ObjectProperties& body = player.properties.edit();
+        body.visual_size = visual_size_before;
+        body.pointable = pointable_before;
+    }
     player.eye_offset.reset();
     set_animation(player, "stand");
     if (seat.vehicle == ObjectRef{}) {

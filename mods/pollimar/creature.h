@@ -206,8 +206,10 @@ public:
     }
 
     Framework framework() const final { return Framework::pollimar; }
+    Kind kind() const override { return def.kind; }
     std::string owner_name() const override { return {}; }
     ObjectRef current_rider() const override { return {}; }
+    bool ignored() const override { return is_ignored; }
     double health() const final { return hp; }
     Value save() const final;
 
@@ -231,8 +233,8 @@ public:
     bool touching_ground = false, is_falling = false;
     /// Whether it has outlived `despawn_after`, and so will not be loaded again.
     bool marked_for_despawn = false;
-    /// Whether it is left out of others' nearby lists.
-    bool ignored = false;
+    /// Whether it is left out of others' nearby lists: its answer to `ignored`.
+    bool is_ignored = false;
     /// The yaw at the start of this step, and the one that it turns to under a step delay.
     double last_yaw = 0, tyaw = 0;
     /// The running utility's; it keeps its value while none runs.

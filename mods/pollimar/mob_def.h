@@ -10,6 +10,7 @@
 
 #include "engine/content/groups.h"
 #include "engine/scene/appearance.h"
+#include "mods/common/mob.h"
 #include "mods/pollimar/utility.h"
 
 namespace tessalune::pollimar {
@@ -103,6 +104,8 @@ struct MobDef {
 
     /// Item names and "group:" names that attract it.
     std::vector<std::string> follow;
+    /// What the creatures of other frameworks take it for.
+    Mob::Kind kind = Mob::Kind::animal;
     std::vector<DropEntry> drops;
     /// Of two equal scores the later wins.
     std::vector<UtilityEntry> utility_stack;

@@ -17,7 +17,7 @@ bool is_among(Creature::Names names, std::string_view kind) {
 /// Alive and not ignored, with one look at the type.
 bool is_living_and_heeded(const ObjectRef& object) {
     if (const auto* creature = object.as<Creature>()) {
-        return creature->hp > 0 && !creature->ignored;
+        return creature->hp > 0 && !creature->is_ignored;
     }
     return object && is_alive(object);
 }

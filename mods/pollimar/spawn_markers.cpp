@@ -67,14 +67,17 @@ bool Spawning::place_marker(Pos pos, const std::string& name, int cluster) {
     return true;
 }
 
+bool suits_biome(const MobSpawnRule& rule, const Biome* biome) {
+    const bool any_biome = !rule.nodes.empty() && rule.biomes.empty();
+    return biome && (any_biome || std::ranges::count(rule.biomes, biome->name) > 0);
+}
+
 std::vector<const Spawning::NamedRule*> Spawning::get_spawnable_mobs(Pos pos, bool on_generation) const {
     std::vector<const NamedRule*> candidates;
     const Biome* biome = terrain.biome_at(pos);
     for (const NamedRule& named : registered_mob_spawns) {
         const MobSpawnRule& rule = named.second;
-        const bool belongs =
-            biome && (!rule.nodes.empty() || std::ranges::count(rule.biomes, biome->name) > 0);
-        if (belongs && !rule.spawn_in_nodes && (rule.spawn_on_gen || !on_generation)) {
+        if (suits_biome(rule, biome) && !rule.spawn_in_nodes && (rule.spawn_on_gen || !on_generation)) {
             candidates.push_back(&named);
         }
     }

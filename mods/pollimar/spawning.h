@@ -10,8 +10,9 @@
 #include "mods/pollimar/node_queries.h"
 
 namespace tessalune {
+struct Biome;
 struct Chunk;
-}
+}  // namespace tessalune
 
 namespace tessalune::pollimar {
 
@@ -44,8 +45,9 @@ struct MobSpawnRule {
     double min_time = 0, max_time = 24000;
     int min_light = 6, max_light = 15;
     int min_group = 1, max_group = 4;
-    /// The ground. If empty, any walkable node in `biomes`; if not, the biome does not matter.
+    /// The ground; if empty, any walkable node.
     NodeFilter nodes;
+    /// If `nodes` is given and this is empty, any biome.
     std::vector<std::string> biomes;
     /// One marker for the whole group, instead of one for each.
     bool spawn_cluster = false;
@@ -55,6 +57,10 @@ struct MobSpawnRule {
     int spawn_cap = 5;
     bool send_debug = false;
 };
+
+/// Whether the rule may place markers in land of this biome: one of its `biomes`, or any if it gives only
+/// `nodes`. Nothing suits land without a biome.
+bool suits_biome(const MobSpawnRule& rule, const Biome* biome);
 
 /// A rule that acts on nodes.
 struct AbmSpawnRule {

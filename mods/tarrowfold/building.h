@@ -7,18 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "mods/mob_world_interaction/building_paths.h"
 #include "mods/village_records/building_record.h"
 #include "mods/village_records/plot_transform.h"
 
 namespace tessalune::tarrowfold {
 
+using mob_world_interaction::BuildingPath;
+using mob_world_interaction::DoorPaths;
 using village_records::BuildingPosition;
 
-/// From a bed or workplace through a front door: the place itself, then the steps to just past the door.
-/// Empty where no way out was found.
-using BuildingPath = std::vector<BuildingPosition>;
-/// The paths through one front door: one for each bed or workplace, and last the way on outside.
-using DoorPaths = std::vector<BuildingPath>;
 /// By a building's short file name, and by that name and "|WORKPLACE": the paths through each front door.
 using PathInfo = std::map<std::string, std::vector<DoorPaths>, std::less<>>;
 
@@ -28,6 +26,20 @@ struct Building {
     std::string short_file_name;
     /// The step just past each front door.
     std::optional<std::vector<BuildingPosition>> all_entrances;
+
+    // What the analysis for inhabitants found, from the paths out through the first front door. A bed or
+    // workplace without a way out leaves its place empty; who walks a list stops at the first empty place.
+
+    /// Each bed with its facing.
+    std::vector<std::optional<BuildingPosition>> bed_list;
+    /// The first step away from each bed, once its sleeper has stood up.
+    std::vector<std::optional<BuildingPosition>> stand_next_to_bed_list;
+    /// The beds before the first empty place.
+    int bed_count = 0;
+    /// Just outside each front door.
+    std::vector<std::optional<BuildingPosition>> front_door_list;
+    /// Each workplace marker, with 2 as its facing.
+    std::vector<std::optional<BuildingPosition>> workplace_list;
 
     /// What places it on a plot.
     village_records::BuildingFrame frame() const {

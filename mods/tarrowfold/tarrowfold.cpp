@@ -1,5 +1,9 @@
 #include "mods/tarrowfold/tarrowfold.h"
 
+#include "engine/core/files.h"
+#include "mods/mob_world_interaction/mob_world_interaction.h"
+#include "mods/tarrowfold/path_info_file.h"
+
 namespace tessalune::tarrowfold {
 namespace {
 
@@ -49,11 +53,23 @@ Tarrowfold::Tarrowfold(const Services& services)
     anz_villages = static_cast<int>(all_villages.size());
     writer_ = std::make_unique<VillageTableWriter>(info.folder / village_table_file, log);
 
+    register_village_nodes();
     set_sapling_probabilities();
     set_map_background();
     if (packages.is_installed("farming_plus")) {
         fruit_list.assign(std::begin(farming_plus_fruits), std::end(farming_plus_fruits));
     }
+    paths_ = packages.find<mob_world_interaction::MobWorldInteraction>();
+    load_path_info();
+}
+
+void Tarrowfold::load_path_info() {
+    const std::optional<std::string> text = read_file(media_folder() / path_info_file, path_info_size_limit);
+    if (!text) {
+        throw Error("{} is missing from the media: the village generator cannot start without it",
+                    path_info_file);
+    }
+    path_info = read_path_info(*text, log);
 }
 
 Tarrowfold::~Tarrowfold() {

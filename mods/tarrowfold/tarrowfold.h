@@ -11,6 +11,7 @@
 #include "engine/server/package.h"
 #include "mods/tarrowfold/building.h"
 #include "mods/tarrowfold/configuration.h"
+#include "mods/tarrowfold/inhabitant_analysis.h"
 #include "mods/tarrowfold/plot_paths.h"
 #include "mods/tarrowfold/road_tree.h"
 #include "mods/tarrowfold/seeds.h"
@@ -18,6 +19,19 @@
 #include "mods/tarrowfold/village_table.h"
 
 namespace tessalune::tarrowfold {
+
+/// The outside snow package, which lays snow over land: the nodes it covers, and with what. Absent in the
+/// game.
+class Moresnow {
+public:
+    /// Snow laid on `node` becomes `cover`.
+    virtual void set_snow_cover(ContentId node, ContentId cover) = 0;
+    /// Its own id for air: nothing is laid there.
+    virtual ContentId c_air() const = 0;
+
+protected:
+    ~Moresnow() = default;
+};
 
 class Tarrowfold : public Package {
 public:
@@ -76,7 +90,34 @@ public:
 
     /// The catalogue's buildings by number, and the ways out of them by building.
     Buildings BUILDINGS;  // NOLINT(readability-identifier-naming): the name other packages know
+    /// Read at load from the package's "tarrowfold_path_info.data"; what a building lacks is searched as it
+    /// is added, and kept for the run.
     PathInfo path_info;
+    /// Where the package's folder name begins in a full schematic file name, from 1.
+    int file_name_offset = 1;
+
+    /// The content id of the village road, for writing roads in bulk.
+    ContentId road_node = ignore_id;
+    /// The plot marker's form, on a right click (no form name and no fields) and for the input that the
+    /// engine addresses to the marker. Does nothing until the form is set up.
+    std::function<void(Pos pos, std::string_view formname, const Fields& fields, Actor& player)>
+        plotmarker_formspec;
+    /// What a mob spawner tells of its bed, on a right click.
+    std::function<void(Pos pos, Node node, Actor& clicker, ItemStack& stack, const PointedThing& pointed)>
+        mob_spanwer_on_rightclick;
+
+    /// Gives a building read from `full_file_name` its beds, places to stand, front doors, workplaces and
+    /// entrances, searching for the ways out that the path info lacks.
+    Building& analyze_building_for_mobs(Building& building, std::string_view full_file_name,
+                                        std::string_view building_type = {}) {
+        return analysis().analyze(building, full_file_name, building_type);
+    }
+    Building& analyze_building_for_mobs_update_paths(std::string_view full_file_name, Building& building,
+                                                     std::string_view building_type = {}) {
+        return analysis().update_paths(full_file_name, building, building_type);
+    }
+    /// The door-aware path search; absent where its package is not installed.
+    mob_world_interaction::MobWorldInteraction* mob_world_interaction() const { return paths_; }
 
     /// A plot with its building, and its building's entrances and ways between bed and door, in the world.
     std::optional<PlotAndBuilding> get_plot_and_building_data(std::string_view village_id, int plot) {
@@ -104,6 +145,12 @@ public:
 private:
     void set_sapling_probabilities();
     void set_map_background();
+    void register_village_nodes();
+    void register_tame_lava();
+    void load_path_info();
+    BuildingAnalysis analysis() { return {path_info, paths_, log, village_log_, file_name_offset}; }
+
+    mob_world_interaction::MobWorldInteraction* paths_ = nullptr;
 
     VillageLog village_log_;
     VillageNoise noise_;

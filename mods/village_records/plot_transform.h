@@ -16,6 +16,11 @@ struct BuildingPosition {
     int x = 0, y = 0, z = 0;
     /// A facing value (0 to 23), or a marker that is turned as one.
     std::optional<int> facing;
+    /// The first entry of a path out of a building also keeps the facing of the bed's node as it is stored,
+    /// which tells where the bed's foot lies. It is not turned.
+    std::optional<int> param2;
+
+    bool operator==(const BuildingPosition&) const = default;
 };
 
 /// What the transform reads of a building record.

@@ -126,6 +126,7 @@ void MediaUse::add_definitions(const Server& server) {
                        item->palette},
                       " "));
         add_sound(item->break_sound.name);
+        add_sound(item->use_sound.name);
     }
     for (const NodeDef* node : server.content.nodes()) {
         add(*node);

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // An artist's own files, which need no baking.
-constexpr std::string_view finished_extensions[] = {".png", ".glb", ".ogg", ".wav", ".json", ".txt"};
+constexpr std::string_view finished_extensions[] = {".png", ".glb", ".ogg", ".wav", ".json", ".txt", ".data"};
 
 void find_files(const fs::path& folder, std::vector<fs::path>& files) {
     if (!fs::is_directory(folder)) {

@@ -70,6 +70,19 @@ TEST_F(ObjectsTest, AFaultIsReportedWithItsPackageAndTheStepGoesOn) {
     EXPECT_EQ(sound.as<Counter>()->state["steps"], Value(1));
 }
 
+TEST_F(ObjectsTest, AClearTellsTheEntitiesThatItsRemovalsAreItsOwn) {
+    counter_removals_in_clear.clear();
+    game.spawn("kit:counter", {}).as<Counter>()->remove();
+    game.spawn("kit:counter", {1, 0, 0});
+    game.spawn("kit:counter", {2, 0, 0});
+    bool cleared = false;
+    game->objects.on_cleared.add([&] { cleared = !game->objects.clearing(); });
+    game->objects.clear();
+    EXPECT_THAT(counter_removals_in_clear, testing::ElementsAre(false, true, true));
+    EXPECT_TRUE(cleared) << "the clear is over when it tells of itself";
+    EXPECT_TRUE(game.entities().empty());
+}
+
 TEST_F(ObjectsTest, TheCrowdOfOnePlaceStepsTogetherTheOldestFirst) {
     // Made in turn on either side of x = 0, which parts two of the regions that order the steps.
     std::vector<ObjectRef> west, east;

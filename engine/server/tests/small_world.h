@@ -10,6 +10,8 @@ namespace tessalune {
 /// Remembers its state as it is given, and counts its steps in it.
 /// Counts the steps of all Counters, so that each can tell when it took its last.
 inline int counter_turns = 0;
+/// Whether each removal of a Counter, in turn, belonged to a clear of all entities.
+inline std::vector<bool> counter_removals_in_clear;
 
 class Counter : public Entity {
 public:
@@ -26,6 +28,11 @@ public:
         state.set("turn", ++counter_turns);
         if (state.has("faulty")) {
             throw Error("out of order");
+        }
+    }
+    void on_deactivate(bool removal) override {
+        if (removal) {
+            counter_removals_in_clear.push_back(habitat().clearing());
         }
     }
     Value save() const override { return state; }

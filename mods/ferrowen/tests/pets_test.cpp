@@ -114,8 +114,8 @@ TEST_F(Yard, AnOwnerCyclesTheWolfsOrdersAndAWolfOnOrderAttacksNothing) {
     game.step(2.5);
     EXPECT_FALSE(animal(wolf).is_running(attack_target));
     animal(wolf).target = bob->ref();
-    game.step(1.5);
-    EXPECT_TRUE(animal(wolf).is_running(attack_target));
+    // Close by, it may bite and be done within the time, so what counts is that it set out.
+    EXPECT_TRUE(game.step_until([&] { return animal(wolf).is_running(attack_target); }, 1.5));
 }
 
 TEST_F(Yard, ACatsTrustComesSlowlyFromFoodAndDecidesWhetherItObeys) {

@@ -108,5 +108,24 @@ TEST_F(PlayerApiTest, EveryWayOutOfASeatIsReportedOnce) {
     }
 }
 
+TEST_F(PlayerApiTest, ARiderIsScaledAndUnpointableUntilReleasedHoweverThatComes) {
+    const Vec3 size = ann->properties->visual_size;
+    const std::function<void()> ways_out[] = {
+        [&] { api.release(ann.player()); },
+        [&] { ann->set_hp(0); },
+    };
+    for (const auto& way_out : ways_out) {
+        const ObjectRef mount = game->objects.add_item({}, "default:dirt");
+        api.seat(ann.player(), {.vehicle = mount, .visual_size = Vec3{0.5, 0.5, 0.5}, .pointable = false});
+        EXPECT_EQ(ann->properties->visual_size, (Vec3{0.5, 0.5, 0.5}));
+        EXPECT_FALSE(ann->properties->pointable);
+        way_out();
+        EXPECT_EQ(ann->properties->visual_size, size);
+        EXPECT_TRUE(ann->properties->pointable);
+        ann.respawn();
+        game.step();
+    }
+}
+
 }  // namespace
 }  // namespace tessalune::player_api

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/terrain/biome.h"
 #include "mods/pollimar/pathfinder.h"
 #include "mods/pollimar/pollimar.h"
 #include "tools/testing/test_world.h"
@@ -262,6 +263,27 @@ TEST(SpawnRules, TimeWindowsMayWrapPastMidnightAndEqualBoundsAllowAllDay) {
     }
     EXPECT_EQ(display_name("ferrowen:tropical_fish"), "Tropical Fish");
     EXPECT_EQ(display_name("paddock:red2fox"), "Red2fox");
+}
+
+TEST(SpawnRules, ARuleThatGivesBothGroundAndBiomesMustMatchBoth) {
+    Biome tundra;
+    tundra.name = "tundra";
+    struct Case {
+        NodeFilter nodes;
+        std::vector<std::string> biomes;
+        bool suits;
+    };
+    for (const auto& [nodes, biomes, suits] : {
+             Case{"group:leaves", {"rainforest"}, false},
+             Case{"group:leaves", {"rainforest", "tundra"}, true},
+             Case{"group:leaves", {}, true},
+             Case{{}, {"tundra"}, true},
+             Case{{}, {}, false},
+         }) {
+        const MobSpawnRule rule{.nodes = nodes, .biomes = biomes};
+        EXPECT_EQ(suits_biome(rule, &tundra), suits) << biomes.size() << " biomes, ground " << !nodes.empty();
+        EXPECT_FALSE(suits_biome(rule, nullptr));
+    }
 }
 
 /// Calls a search until it gives a path or `calls` run out.

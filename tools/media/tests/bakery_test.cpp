@@ -52,8 +52,10 @@ protected:
 
 TEST_F(BakeryTest, TheFolderFollowsTheSources) {
     put("client/media/own.png", "an artist's bytes");
+    put("mods/one/media/one_paths.data", "a package's table");
     bake();
     EXPECT_EQ(read_bytes(root / "media/own.png"), "an artist's bytes");
+    EXPECT_EQ(read_bytes(root / "media/one_paths.data"), "a package's table");
     EXPECT_EQ(read_bytes(root / "media/b.txt"), "second");
 
     put("mods/one/media/one.notes", "a.txt changed");

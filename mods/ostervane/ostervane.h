@@ -1,0 +1,143 @@
+// The dragons: fire and ice dragons and jungle wyverns on the creature framework, with the registry that
+// keeps every dragon under its id (registry.h), their bodies (dragon.h), and the admins' commands.
+//
+// The breath, the riding, the dragons' forms, the guide book, the eggs, the binder, the blocks, the forges
+// and the nests are parts of their own. Where the bodies call on one of them they go through the slots
+// below, which that part fills at load; an empty slot does nothing.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mods/ostervane/dragon.h"
+#include "mods/ostervane/registry.h"
+#include "mods/pollimar/pollimar.h"
+
+namespace tessalune::ostervane {
+
+struct DragonColor {
+    std::string_view name;
+    /// Six lower-case hexadecimal digits, without "#".
+    std::string_view hex;
+};
+
+/// In the order of the texture numbers.
+constexpr std::array<DragonColor, 5> colors_fire = {{
+    {"black", "393939"},
+    {"bronze", "ff6d00"},
+    {"green", "0abc00"},
+    {"red", "b10000"},
+    {"gold", "ffa300"},
+}};
+constexpr std::array<DragonColor, 5> colors_ice = {{
+    {"light_blue", "9df8ff"},
+    {"sapphire", "001fea"},
+    {"slate", "4c646b"},
+    {"white", "e4e4e4"},
+    {"silver", "c5e4ed"},
+}};
+
+constexpr std::string_view fire_dragon = "ostervane:fire_dragon";
+constexpr std::string_view ice_dragon = "ostervane:ice_dragon";
+constexpr std::string_view jungle_wyvern = "ostervane:jungle_wyvern";
+
+/// What the parts that build on the bodies lend them. Each may be empty.
+struct Hooks {
+    /// Seats the player on the creature, or takes them down.
+    std::function<void(Draconic&mount, Player&player)> attach_player, detach_player;
+    /// Asks the rider to take the player along.
+    std::function<void(Draconic& mount, Player& player)> send_passenger_request;
+    /// The status form.
+    std::function<void(Draconic& self, Player& player)> show_formspec;
+    /// Unlocks a chapter of the guide book that the player carries.
+    std::function<void(Player& player, std::string_view chapter)> unlock_chapter;
+};
+
+class Ostervane : public Package {
+public:
+    explicit Ostervane(const Services& services);
+
+    /// Adds a dragon of the kind and age; its drops, caps and textures are those of a fresh one until its
+    /// next age step or activation. Empty without a position, or if none could be added.
+    ObjectRef spawn_dragon(std::optional<Vec3> pos, std::string_view name, bool mapgen, int age);
+    /// Six random digits, more if those are taken.
+    std::string generate_id();
+    /// The loaded dragon of the id, the oldest if there are several; null if none.
+    Dragon* get_dragon_by_id(std::string_view id) const;
+    /// The creature of this package that the player points at within 40 nodes, if no node is in the way.
+    Draconic* get_pointed_mob(const Player& player) const;
+
+    /// Writes the five stored tables.
+    void save_storage();
+    /// Reads them, as the load phase does. A table whose text cannot be read starts empty, and the text is
+    /// kept under a key of its own.
+    void read_storage();
+
+    pollimar::Pollimar& framework;
+    Hooks hooks;
+
+    /// Set it to have the stored tables written at the next step.
+    bool force_storage_save = false;
+    Registry registry;
+    /// Player name to "pov" or "vert_method".
+    std::map<std::string, std::string, std::less<>> aux_key_setting;
+    /// Players whom the dragons leave alone.
+    std::set<std::string, std::less<>> attack_blacklist;
+    /// Player name to the guide book's font scale.
+    std::map<std::string, double, std::less<>> libri_font_size;
+
+    /// Each loaded wyvern, and its owner when its record was made: empty for a wild one.
+    std::map<ObjectRef, std::string> wyverns;
+
+    struct NodeSoundTables {
+        NodeSounds wood, stone, dirt;
+    } sounds;
+    /// What the breath places: a flame, and ice.
+    struct GlobalNodes {
+        std::string flame = "fire:basic_flame";
+        std::string ice = "default:ice";
+    } global_nodes;
+    /// Every biome by heat, once start-up completes.
+    std::vector<std::string> cold_biomes, warm_biomes;
+    /// The biomes of the wyvern's spawn rule.
+    std::vector<std::string> wyvern_biomes;
+
+    /// The kinds' utility stacks, which their behaviours fill.
+    std::vector<pollimar::UtilityEntry> dragon_behavior, wyvern_behavior;
+    const DragonKind* find_kind(std::string_view name) const;
+
+    /// `dragon_terrain_destruction`: whether dragons break what they fly into.
+    const bool terrain_destruction = settings.flag("dragon_terrain_destruction", true);
+    const bool creative_mode = settings.flag("creative_mode", false);
+
+private:
+    friend class Dragon;
+
+    void check_global_nodes();
+    void sort_biomes();
+    void find_wyvern_biomes();
+    void register_spawn_rules();
+    void register_retired();
+    void register_kinds();
+    void register_commands();
+    void assist_owners(Entity& punched, const Punch& punch);
+    void forget_cleared();
+
+    std::map<std::string, DragonKind, std::less<>> kinds_;
+    /// The ids of the dragons that the clear under way removed.
+    std::vector<std::string> cleared_ids_;
+    /// Keys whose stored text could not be read; they are not written while their table is empty.
+    std::set<std::string, std::less<>> unreadable_;
+    pollimar::MobSpawnRule* ice_rule_ = nullptr;
+    pollimar::MobSpawnRule* fire_rule_ = nullptr;
+    pollimar::MobSpawnRule* wyvern_rule_ = nullptr;
+};
+
+/// "ostervane:fire_dragon" gives "Fire Dragon", and "light_blue" "Light Blue".
+std::string display_name(std::string_view name);
+
+}  // namespace tessalune::ostervane
