@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mods/mob_world_interaction/building_paths.h"
+#include "mods/tarrowfold/catalogue.h"
 #include "mods/village_records/building_record.h"
 #include "mods/village_records/plot_transform.h"
 
@@ -26,6 +27,11 @@ struct Building {
     std::string short_file_name;
     /// The step just past each front door.
     std::optional<std::vector<BuildingPosition>> all_entrances;
+    /// The catalogue's row: its type, weights, inhabitants and the rules of its choice.
+    CatalogueRow row;
+    /// By village type: the normalised running sum of weights up to this building, above 0 and at most
+    /// `max_weight_scale`. Set once, when the weights are made.
+    std::map<std::string, double, std::less<>> max_weight;
 
     // What the analysis for inhabitants found, from the paths out through the first front door. A bed or
     // workplace without a way out leaves its place empty; who walks a list stops at the first empty place.

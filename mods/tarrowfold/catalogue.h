@@ -49,6 +49,8 @@ struct CatalogueRow {
     bool farming_plus = false;
     bool is_ship = false;
     bool is_submerged = false;
+    /// Set when `add_building` left the row out.
+    bool not_available = false;
 };
 
 /// The built-in rows in catalogue order, which gives a new world's building numbers.

@@ -1,5 +1,7 @@
 #include "mods/tarrowfold/tarrowfold.h"
 
+#include <algorithm>
+
 #include "engine/core/files.h"
 #include "mods/mob_world_interaction/mob_world_interaction.h"
 #include "mods/tarrowfold/path_info_file.h"
@@ -61,6 +63,7 @@ Tarrowfold::Tarrowfold(const Services& services)
     }
     paths_ = packages.find<mob_world_interaction::MobWorldInteraction>();
     load_path_info();
+    load_catalogue();
 }
 
 void Tarrowfold::load_path_info() {
@@ -72,8 +75,72 @@ void Tarrowfold::load_path_info() {
     path_info = read_path_info(*text, log);
 }
 
+VillageTypeContext Tarrowfold::village_type_context() const {
+    return {
+        .is_installed = [this](std::string_view package) { return packages.is_installed(package); },
+        .is_registered = [this](std::string_view node) { return is_registered_node(content, node); },
+        .log = village_log_,
+        .translate = translate,
+    };
+}
+
+void Tarrowfold::load_catalogue() {
+    auto& schematics = packages.get<plandrel::Plandrel>();
+    material_groups_ =
+        std::make_unique<BaseMaterialGroups>(content, schematics.replacements.global_replacement_table);
+    materials_ = std::make_unique<Materials>(
+        config,
+        MaterialWorld{
+            .is_registered = [this](std::string_view node) { return is_registered_node(content, node); },
+            .is_installed = [this](std::string_view package) { return packages.is_installed(package); },
+            .is_realtest = is_realtest(),
+        },
+        *material_groups_);
+    register_village_types(village_type_data, *materials_, village_type_context());
+
+    building_reader_ = std::make_unique<PlandrelBuildingReader>(schematics.reader);
+    catalogue_ = std::make_unique<BuildingCatalogue>(
+        CatalogueContext{
+            .world_folder = info.folder, .log = log, .village_log = village_log_, .translate = translate},
+        village_type_data, BUILDINGS, *building_reader_);
+    // The analysis for inhabitants sees every building as it is read.
+    catalogue_->analyze_building_for_mobs = [this](Building& building, const std::string& file_name) {
+        analyze_building_for_mobs(building, file_name, building.row.typ);
+    };
+    catalogue_->load(catalogue_rows(), modpath);
+    catalogue_host_ = std::make_unique<CatalogueHost>(BUILDINGS, village_log_);
+    chooser_ = std::make_unique<BuildingChooser>(*catalogue_, village_type_data, village_log_, translate);
+    design_ = std::make_unique<CatalogueDesign>(CatalogueDesignParts{
+        .config = config,
+        .content = content,
+        .types = village_type_data,
+        .catalogue = *catalogue_,
+        .chooser = *chooser_,
+        .materials = *materials_,
+        .groups = *material_groups_,
+        .sapling_probability = [this](ContentId sapling) { return sapling_probability(sapling); },
+        .fruit_list = fruit_list,
+    });
+}
+
+bool Tarrowfold::is_realtest() const {
+    return std::ranges::all_of(
+        std::initializer_list<std::string_view>{"trees", "anvil", "joiner_table", "scribing_table"},
+        [this](std::string_view package) { return packages.is_installed(package); });
+}
+
+bool Tarrowfold::add_village_type(std::string name, VillageType record) {
+    return tarrowfold::add_village_type(village_type_data, std::move(name), std::move(record),
+                                        village_type_context());
+}
+
+bool Tarrowfold::add_building(CatalogueRow row) {
+    return catalogue_->add_building(row);
+}
+
 Tarrowfold::~Tarrowfold() {
     wait_for_saving();
+    catalogue_->wait_for_saving();
 }
 
 void Tarrowfold::set_sapling_probabilities() {

@@ -10,8 +10,10 @@
 
 #include "engine/server/package.h"
 #include "mods/tarrowfold/building.h"
+#include "mods/tarrowfold/catalogue_design.h"
 #include "mods/tarrowfold/configuration.h"
 #include "mods/tarrowfold/inhabitant_analysis.h"
+#include "mods/tarrowfold/plandrel_reader.h"
 #include "mods/tarrowfold/plot_paths.h"
 #include "mods/tarrowfold/road_tree.h"
 #include "mods/tarrowfold/seeds.h"
@@ -137,12 +139,51 @@ public:
                                                         bed, door);
     }
 
+    /// The kinds of village and of lone house, by name. Other packages add theirs at load.
+    VillageTypeData village_type_data;
+    bool add_village_type(std::string name, VillageType record);
+    /// Takes a building into the catalogue; other packages call it at load, after their village types.
+    bool add_building(CatalogueRow row);
+    /// Makes the weights once every type and building is known; the first chunk or player that needs them
+    /// calls it.
+    void init_weights() { catalogue_->init_weights(); }
+    /// The types that villages are drawn from; nothing until the weights are made.
+    const std::optional<std::vector<std::string>>& village_types() const {
+        return catalogue_->village_types();
+    }
+    BuildingCatalogue& catalogue() { return *catalogue_; }
+    const Materials& materials() const { return *materials_; }
+
+    /// A new list of materials for a village of the type, drawn from `source`.
+    ReplacementList get_replacement_list(std::string_view village_type, Random& source) const {
+        return materials_->get_replacement_list(village_type, source, village_type_data);
+    }
+    /// Appends what `list` lacks of the tame lava and cold torch, and gives it as a map.
+    ReplacementMap get_replacement_table(ReplacementList& list) const {
+        return materials_->get_replacement_table(list);
+    }
+    /// A plot with a building for packages that lay out plots of their own.
+    std::optional<PlotEntry> choose_building_rotated(const std::vector<PlotEntry>& plots, Pos pos,
+                                                     Random& source, int orientation,
+                                                     std::string_view village_type) {
+        catalogue_->init_weights();
+        return chooser_->choose_building_rotated(plots, pos, source, orientation, village_type);
+    }
+    /// What siting and layout ask of the types, the catalogue and the materials.
+    VillageDesign& design() { return *design_; }
+    /// What village placement asks of the catalogue: the schematic package's `rules.village`.
+    const plandrel::VillageHost& catalogue_host() const { return *catalogue_host_; }
+
     /// The road tree of a village, rebuilt where it lacks links. Empty for an unknown village.
     RoadList get_road_list(std::string_view village_id, bool recheck = false);
     std::optional<std::vector<Pos>> get_path_from_pos_to_plot_via_roads(std::string_view village_id, Pos from,
                                                                         int target_plot);
 
 private:
+    void load_catalogue();
+    /// The outside game whose woods and stones stand in for ours.
+    bool is_realtest() const;
+    VillageTypeContext village_type_context() const;
     void set_sapling_probabilities();
     void set_map_background();
     void register_village_nodes();
@@ -156,6 +197,15 @@ private:
     VillageNoise noise_;
     std::map<ContentId, int> sapling_probability_;
     std::unique_ptr<VillageTableWriter> writer_;
+
+    // The catalogue, in the order of loading: materials, village types, buildings.
+    std::unique_ptr<MaterialGroups> material_groups_;
+    std::unique_ptr<Materials> materials_;
+    std::unique_ptr<BuildingReader> building_reader_;
+    std::unique_ptr<BuildingCatalogue> catalogue_;
+    std::unique_ptr<CatalogueHost> catalogue_host_;
+    std::unique_ptr<BuildingChooser> chooser_;
+    std::unique_ptr<CatalogueDesign> design_;
 };
 
 }  // namespace tessalune::tarrowfold

@@ -47,6 +47,9 @@ struct VillageType {
     /// The type's buildings in the order they were added, and the running sum of their weights.
     std::optional<std::vector<int>> building_list;
     std::vector<double> max_weight_list;
+    /// The same numbers once each, in ascending order, which is the order in which their normalised weights
+    /// rise: made with the weights, and what the chooser walks.
+    std::vector<int> buildings_by_number;
 };
 
 }  // namespace tessalune::tarrowfold
