@@ -11,6 +11,7 @@
 #include "engine/content/groups.h"
 #include "engine/content/tool.h"
 #include "engine/scene/appearance.h"
+#include "mods/common/mob.h"
 
 namespace tessalune::gantrell {
 
@@ -27,15 +28,20 @@ struct Draw {
     double low, high;
 };
 
-/// Without gain, fade or pitch, the engine's own apply.
+/// Without gain, fade or pitch, the engine's own apply. The kit sets no hearing distance; a layer may.
 struct KitSound {
     KitSound(const char* name) : name(name) {}  // NOLINT(google-explicit-constructor): a name is a sound
     KitSound(std::string name, std::optional<Draw> gain = {}, std::optional<Draw> fade = {},
-             std::optional<Draw> pitch = {})
-        : name(std::move(name)), gain(gain), fade(fade), pitch(pitch) {}
+             std::optional<Draw> pitch = {}, std::optional<Draw> distance = {})
+        : name(std::move(name)), gain(gain), fade(fade), pitch(pitch), distance(distance) {}
+
+    /// Whether it is a bare name, which the engine plays as it stands.
+    bool is_plain() const { return !gain && !fade && !pitch && !distance; }
 
     std::string name;
     std::optional<Draw> gain, fade, pitch;
+    /// In nodes.
+    std::optional<Draw> distance;
 };
 
 /// One animation of the table: the frames from `range.first` to `range.last`.
@@ -59,6 +65,8 @@ struct Attack {
 struct KitDef {
     /// The object as it enters the world: mesh, textures, collision box, whether it is physical.
     ObjectProperties properties;
+    /// What the creatures of other frameworks take it for.
+    Mob::Kind kind = Mob::Kind::animal;
 
     /// Runs every step after sensing and before the queues. Without one, the step is physics alone.
     Brain logic;

@@ -112,6 +112,7 @@ public:
     std::array<Vec3, 4> get_hitbox_bottom() const;
 
     Framework framework() const final { return Framework::gantrell; }
+    Kind kind() const override { return def.kind; }
     /// Its remembered "owner".
     std::string owner_name() const override { return recall("owner").text_or(""); }
     ObjectRef current_rider() const override { return {}; }

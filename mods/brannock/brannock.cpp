@@ -1,0 +1,118 @@
+// The layer's entry: its settings, the wrapped turn, the seat, the walkable list and the owner defence.
+#include "mods/brannock/brannock.h"
+
+#include "mods/player_api/player_api.h"
+
+namespace tessalune::brannock {
+namespace {
+
+/// How far a defender may be from what its owner punched.
+constexpr double defence_radius = 32;
+
+}  // namespace
+
+Brannock::Brannock(const Services& services)
+    : Package(services),
+      kit(packages.get<gantrell::Gantrell>()),
+      creative_mode(settings.flag("creative_mode", false)),
+      block_protected_spawn(settings.flag("block_protected_spawn", true)),
+      mob_limit(settings.number("mob_limit", 6)) {
+    // Every turn of every kit entity passes here, so that a creature knows the yaw it is turning to.
+    kit.turn2yaw = [own = kit.turn2yaw](gantrell::KitEntity& self, double target, double rate) {
+        if (auto* creature = dynamic_cast<Creature*>(&self)) {
+            creature->tyaw = target;
+        }
+        return own(self, target, rate);
+    };
+
+    behaviours = {
+        .hunt = [](Creature& self, double priority,
+                   const ObjectRef& target) { gantrell::hq_hunt(self, priority, target); },
+        .aqua_attack =
+            [](Creature& self, double priority, const ObjectRef& target) {
+                gantrell::hq_aqua_attack(self, priority, target, self.max_speed);
+            },
+        .swimfrom =
+            [](Creature& self, double priority, const ObjectRef& threat) {
+                if (threat) {
+                    const double away = dir_to_yaw(self.position() - threat->position());
+                    gantrell::hq_aqua_turn(self, priority, away, 1);
+                }
+            },
+        .takeoff = {},
+        .takeoff_and_fly_continuously = {},
+    };
+
+    attach = [this](Creature& self, Player& player) {
+        auto& seats = packages.get<player_api::PlayerApi>();
+        self.driver = player.ref();
+        const ObjectRef creature = self.ref();
+        seats.seat(player, {.vehicle = creature, .on_release = [creature](Player& rider) {
+                                auto* ridden = creature.as<Creature>();
+                                if (!ridden || ridden->driver != rider.ref()) {
+                                    return;
+                                }
+                                ridden->driver = {};
+                                ridden->clear_queue_high();
+                                ridden->set_status("");
+                            }});
+    };
+
+    register_items();
+    register_force_tame();
+    players.on_receive_fields.add([this](Player& player, const std::string& form, const Fields& fields) {
+        if (form != nametag_form) {
+            return false;
+        }
+        receive_nametag(player, fields);
+        return true;
+    });
+
+    schedule.on_loaded.add([this] {
+        for (const NodeDef* node : content.nodes()) {
+            if (node->walkable && node->id != air_id && node->id != ignore_id) {
+                walkable_nodes.push_back(node->name);
+            }
+        }
+        objects.on_entity_punched.add(
+            [this](Entity& punched, const Punch& punch) { defend_owners(punched, punch); });
+    });
+}
+
+const CreatureDef* Brannock::find_creature(std::string_view name) const {
+    const auto found = creatures_.find(name);
+    return found == creatures_.end() ? nullptr : &found->second;
+}
+
+NodeSet Brannock::walkable_set() const {
+    // Asked for once the definitions are frozen, so that the set keeps its ids.
+    if (!walkable_set_) {
+        walkable_set_ = content.node_set(walkable_nodes);
+    }
+    return *walkable_set_;
+}
+
+void Brannock::force_detach(Player& player) {
+    const ObjectRef rider = player.ref();
+    schedule.after(0, [this, rider] {
+        if (auto* seated = rider.as<Player>()) {
+            packages.get<player_api::PlayerApi>().release(*seated);
+        }
+    });
+}
+
+void Brannock::defend_owners(Entity& punched, const Punch& punch) {
+    if (!is_gantrell_mob(punched.ref()) || punched.is_removed() || !punch.puncher.is_player()) {
+        return;
+    }
+    const std::string& puncher = punch.puncher.player_name();
+    for (const ObjectRef& object : objects.in_radius(punched.position(), defence_radius)) {
+        auto* defender = object.as<Creature>();
+        if (defender && object != punched.ref() && defender->layer_def.defend_owner &&
+            defender->owner == puncher) {
+            defender->owner_target = punched.ref();
+        }
+    }
+}
+
+}  // namespace tessalune::brannock
