@@ -3,6 +3,7 @@
 // and the older names that old worlds may still hold.
 #include <span>
 
+#include "mods/common/callbacks.h"
 #include "mods/ostervane/ostervane.h"
 #include "mods/stairs/stairs.h"
 
@@ -254,6 +255,9 @@ void Ostervane::register_blocks() {
                 false);
         }
     }
+
+    // Bones char but do not burn away: the flame that warms an egg on its nest lasts, and the nest with it.
+    content.edit_node("ostervane:bone_pile_scorched").slots = {OnBurn([](Pos) {})};
 
     if (auto* stairs = packages.find<stairs::Stairs>(); stairs && settings.flag("register_stairs", false)) {
         for (const stairs::Material& material : stair_queue) {

@@ -35,6 +35,39 @@ int spawn_rate(const Settings& settings, std::string_view key) {
     return std::isfinite(rate) ? std::max(1, static_cast<int>(std::lround(std::min(rate, 1e9)))) : 1;
 }
 
+/// The most that the shape's noise reaches either way: each octave of value noise stays within its amplitude.
+double noise_reach(const NoiseParams& params) {
+    double reach = 0;
+    double amplitude = params.scale;
+    for (int octave = 0; octave < params.octaves; ++octave, amplitude *= params.persistence) {
+        reach += std::abs(amplitude);
+    }
+    return std::abs(params.offset) + reach;
+}
+
+/// The part of the chunk within so many nodes of the centre across and so many up and down.
+Area around(const Area& chunk, Pos center, double across, double up_and_down) {
+    const int width = static_cast<int>(std::ceil(across));
+    const int height = static_cast<int>(std::ceil(up_and_down));
+    const Pos reach{width, height, width};
+    const Pos low = center - reach;
+    const Pos high = center + reach;
+    return {{std::max(low.x, chunk.min.x), std::max(low.y, chunk.min.y), std::max(low.z, chunk.min.z)},
+            {std::min(high.x, chunk.max.x), std::min(high.y, chunk.max.y), std::min(high.z, chunk.max.z)}};
+}
+
+/// Where the shape's noise is read, each node's place in its values.
+struct ShapedPart {
+    explicit ShapedPart(const Area& area) : area(area), size(area.size()) {}
+    bool contains(Pos pos) const { return area.contains(pos); }
+    std::size_t index(Pos pos) const {
+        const Pos local = pos - area.min;
+        return static_cast<std::size_t>((local.z * size.y + local.y) * size.x + local.x);
+    }
+    Area area;
+    Pos size;
+};
+
 ContentId id_or_air(const Content& content, std::string_view name) {
     const NodeDef* node = content.find_node(name);
     return node ? node->id : air_id;
@@ -185,21 +218,25 @@ void Nests::strew(Voxel& voxel, const Kind& kind, int loot_one_in) {
 
 bool Nests::carve_nest(const Area& chunk, Pos center, const Kind& kind) {
     const int loot_one_in = draw_loot_chance();
-    const std::vector<float> noise = shape_.map_3d(chunk);
+    // Nothing is shaped where even the largest noise leaves every bound of the bowl, the base and the ring
+    // behind: no nearer across than 19 + 0.77 r, nor higher or lower than where h + 0.77 h reaches that.
+    const double largest_d_cut = 0.77 * (noise_reach(nest_noise) + 1) * 7.88;
+    const ShapedPart shaped(around(chunk, center, 19 + largest_d_cut, (19 + largest_d_cut) / 1.77));
+    const std::vector<float> noise = shape_.map_3d(shaped.area);
     const int stride = buffer_.y_stride();
     const Vec3 middle = center.center();
     const auto set = [](Voxel& voxel, ContentId id) { voxel = {id, voxel.light, 0}; };
     // z, then y, then x, as the noise runs: the floor that a row strews lies in the row below, which is done,
     // and pillars rise into rows to come, which shape them again.
-    std::size_t at = 0;
     for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
         for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
             int index = buffer_.index({chunk.min.x, y, z});
             const double h = std::abs(y - center.y);
             const double rise = y - center.y;
-            for (int x = chunk.min.x; x <= chunk.max.x; ++x, ++index, ++at) {
+            for (int x = chunk.min.x; x <= chunk.max.x; ++x, ++index) {
                 Voxel& voxel = buffer_[index];
-                const double r = (noise[at] + 1) * 7.88;
+                const Pos pos{x, y, z};
+                const double r = shaped.contains(pos) ? (noise[shaped.index(pos)] + 1) * 7.88 : -1e9;
                 const double d =
                     distance(Vec3{static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)},
                              middle) -
@@ -237,19 +274,27 @@ bool Nests::carve_nest(const Area& chunk, Pos center, const Kind& kind) {
 
 void Nests::carve_cavern(const Area& chunk, Pos center, const Kind& kind) {
     const int loot_one_in = draw_loot_chance();
-    const std::vector<float> noise = shape_.map_3d(chunk);
+    // The shell reaches no farther than 37 + r across, and up and down only while h + 0.06 h² stays below
+    // that.
+    const double widest = 37 + (noise_reach(nest_noise) + 1) * 3.33;
+    double tallest = 0;
+    while (tallest + 0.06 * tallest * tallest < widest) {
+        ++tallest;
+    }
+    const ShapedPart shaped(around(chunk, center, widest, tallest));
+    const std::vector<float> noise = shape_.map_3d(shaped.area);
     const int stride = buffer_.y_stride();
     const Vec3 middle = center.center();
     const auto set = [](Voxel& voxel, ContentId id) { voxel = {id, voxel.light, 0}; };
-    std::size_t at = 0;
     for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
         for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
             int index = buffer_.index({chunk.min.x, y, z});
             const double h = std::abs(y - center.y);
             const double k = (0.15 * h) * (0.4 * h);
-            for (int x = chunk.min.x; x <= chunk.max.x; ++x, ++index, ++at) {
+            for (int x = chunk.min.x; x <= chunk.max.x; ++x, ++index) {
                 Voxel& voxel = buffer_[index];
-                const double r = (noise[at] + 1) * 3.33;
+                const Pos pos{x, y, z};
+                const double r = shaped.contains(pos) ? (noise[shaped.index(pos)] + 1) * 3.33 : -1e9;
                 const double d =
                     distance(Vec3{static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)},
                              middle) -

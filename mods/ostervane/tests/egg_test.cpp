@@ -63,6 +63,8 @@ TEST_F(Eggs, AFireEggCountsOnlyWhileItsFlameBurnsAndHatchesARedHatchlingForTheLa
     const ObjectRef incubating = egg.ref();
     game.step(1);
     ASSERT_FALSE(incubating) << "without health it hatches all the same";
+    EXPECT_EQ(game.count({{-1, 0, -1}, {1, 0, 1}})["ostervane:bone_pile_scorched"], 9)
+        << "bones do not burn away";
     EXPECT_EQ(game.node(node).name(), "air") << "its flame goes with it";
     const std::vector<ObjectRef> hatched = game.entities(fire_dragon);
     ASSERT_EQ(hatched.size(), 1U);

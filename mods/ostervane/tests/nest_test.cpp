@@ -120,6 +120,24 @@ TEST_F(Homes, DeepWarmStoneGetsACavernWithARoofOfStalactitesAndItsDragonInTheMid
     EXPECT_EQ(game.node(heart).name(), pollimar::spawn_node);
 }
 
+TEST(NestShape, TheNoiseOfPartOfAChunkIsThatOfTheWholeAtTheSameNodes) {
+    // A home reads the noise of only the part of its chunk that it may shape.
+    const Noise noise({0, 1, {30, 30, 30}, -40901, 3, 0.67}, 12345);
+    const Area chunk = chunk_around({0, 0, 0});
+    const Area part{{-10, -3, 5}, {30, 20, 41}};
+    const std::vector<float> whole = noise.map_3d(chunk);
+    const std::vector<float> some = noise.map_3d(part);
+    const auto index = [](const Area& area, Pos pos) {
+        const Pos size = area.size();
+        const Pos local = pos - area.min;
+        return static_cast<std::size_t>((local.z * size.y + local.y) * size.x + local.x);
+    };
+    for (const Pos pos : {part.min, part.max, Pos{0, 0, 20}, Pos{17, 11, 33}}) {
+        EXPECT_EQ(some[index(part, pos)], whole[index(chunk, pos)]) << pos_text(pos);
+        EXPECT_LE(std::abs(whole[index(chunk, pos)]), 1 + 0.67 + 0.67 * 0.67);
+    }
+}
+
 TEST(NestBiomes, ColdAndWarmLandAreToldByHeatAndHumidity) {
     struct Case {
         double heat, humidity;
