@@ -194,7 +194,7 @@ void DragonEgg::hatch() {
     remove();
 }
 
-void DragonEgg::on_rightclick(Actor& clicker) {
+void DragonEgg::egg_rightclick(Actor& clicker) {
     if (!clicker.is_player()) {
         return;
     }

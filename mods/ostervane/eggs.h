@@ -37,8 +37,9 @@ public:
 
     void activate_func(const Value& state, double seconds_away) override;
     void step_func() override;
+    void on_rightclick(Actor& clicker) override { egg_rightclick(clicker); }
     /// Picks the egg up as its node; in creative mode it only goes.
-    void on_rightclick(Actor& clicker) override;
+    void egg_rightclick(Actor& clicker);
 
     static constexpr double hatching_seconds = 1000;
 

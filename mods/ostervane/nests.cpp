@@ -12,7 +12,7 @@ namespace {
 
 constexpr int default_spawn_rate = 64;
 /// The shape's noise: features of about 30 nodes, the same for nests and caverns.
-constexpr NoiseParams nest_noise{0, 1, {30, 30, 30}, -40901, 3, 0.67};
+constexpr NoiseParams np_nest{0, 1, {30, 30, 30}, -40901, 3, 0.67};
 
 /// Ground estimates no higher than this are sea or deep land: no home at all.
 constexpr double lowest_ground = 4;
@@ -82,7 +82,7 @@ Nests::Nests(Ostervane& package)
       cavern_spawning_(settings.flag("cavern_spawning", true)),
       nest_spawn_rate_(spawn_rate(settings, "nest_spawn_rate")),
       cavern_spawn_rate_(spawn_rate(settings, "cavern_spawn_rate")),
-      shape_(nest_noise, terrain.seed()) {
+      shape_(np_nest, terrain.seed()) {
     fire_ = {id_or_air(content, "ostervane:stone_scorched"),
              id_or_air(content, "ostervane:soil_scorched"),
              id_or_air(content, "default:goldblock"),
@@ -140,7 +140,7 @@ std::optional<Nests::Home> Nests::carve(const Chunk& chunk) {
         }
         if (const std::optional<Pos> surface = find_surface(area, center)) {
             const Pos nest = center.with_y(surface->y);
-            changed = carve_nest(area, nest, *kind);
+            changed = generate_dragon_nest(area, nest, *kind);
             home = Home{kind, nest, center};
         }
     } else if (cavern_spawning_ && random.integer(1, cavern_spawn_rate_) == 1 && area.max.y < 0) {
@@ -149,7 +149,7 @@ std::optional<Nests::Home> Nests::carve(const Chunk& chunk) {
             return std::nullopt;
         }
         world.read_buffer(area, buffer_);
-        carve_cavern(area, center, *kind);
+        generate_dragon_cavern(area, center, *kind);
         changed = true;
         home = Home{kind, center, center};
     }
@@ -162,10 +162,10 @@ std::optional<Nests::Home> Nests::carve(const Chunk& chunk) {
 const Nests::Kind* Nests::kind_at(Pos pos) const {
     const double heat = terrain.heat_at(pos);
     const double humidity = terrain.humidity_at(pos);
-    if (is_cold(heat, humidity)) {
+    if (is_cold_biome(heat, humidity)) {
         return &ice_;
     }
-    return is_warm(heat, humidity) ? &fire_ : nullptr;
+    return is_warm_biome(heat, humidity) ? &fire_ : nullptr;
 }
 
 std::optional<double> Nests::ground_estimate(const Area& chunk) const {
@@ -216,11 +216,11 @@ void Nests::strew(Voxel& voxel, const Kind& kind, int loot_one_in) {
     }
 }
 
-bool Nests::carve_nest(const Area& chunk, Pos center, const Kind& kind) {
+bool Nests::generate_dragon_nest(const Area& chunk, Pos center, const Kind& kind) {
     const int loot_one_in = draw_loot_chance();
     // Nothing is shaped where even the largest noise leaves every bound of the bowl, the base and the ring
     // behind: no nearer across than 19 + 0.77 r, nor higher or lower than where h + 0.77 h reaches that.
-    const double largest_d_cut = 0.77 * (noise_reach(nest_noise) + 1) * 7.88;
+    const double largest_d_cut = 0.77 * (noise_reach(np_nest) + 1) * 7.88;
     const ShapedPart shaped(around(chunk, center, 19 + largest_d_cut, (19 + largest_d_cut) / 1.77));
     const std::vector<float> noise = shape_.map_3d(shaped.area);
     const int stride = buffer_.y_stride();
@@ -272,11 +272,11 @@ bool Nests::carve_nest(const Area& chunk, Pos center, const Kind& kind) {
     return true;
 }
 
-void Nests::carve_cavern(const Area& chunk, Pos center, const Kind& kind) {
+void Nests::generate_dragon_cavern(const Area& chunk, Pos center, const Kind& kind) {
     const int loot_one_in = draw_loot_chance();
     // The shell reaches no farther than 37 + r across, and up and down only while h + 0.06 h² stays below
     // that.
-    const double widest = 37 + (noise_reach(nest_noise) + 1) * 3.33;
+    const double widest = 37 + (noise_reach(np_nest) + 1) * 3.33;
     double tallest = 0;
     while (tallest + 0.06 * tallest * tallest < widest) {
         ++tallest;
@@ -321,13 +321,13 @@ void Nests::carve_cavern(const Area& chunk, Pos center, const Kind& kind) {
 
 void Nests::settle(const Home& home) {
     package_.framework.spawning.place_marker(home.marker, home.kind->dragon, 0);
-    if (Player* player = nearest_player(home.chunk_center.center());
+    if (Player* player = get_nearest_player(home.chunk_center.center());
         player && package_.hooks.unlock_chapter) {
         package_.hooks.unlock_chapter(*player, "dragons");
     }
 }
 
-Player* Nests::nearest_player(Vec3 pos) const {
+Player* Nests::get_nearest_player(Vec3 pos) const {
     Player* nearest = nullptr;
     double best = 0;
     for (Player* player : players.all()) {

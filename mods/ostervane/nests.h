@@ -43,20 +43,20 @@ public:
     /// Places the home's marker where the node can be built over, and tells the nearest player of dragons.
     void settle(const Home& home);
 
-    static bool is_cold(double heat, double humidity) { return heat < 45 && humidity < 75; }
-    static bool is_warm(double heat, double humidity) { return heat > 60 && humidity < 80; }
+    static bool is_cold_biome(double heat, double humidity) { return heat < 45 && humidity < 75; }
+    static bool is_warm_biome(double heat, double humidity) { return heat > 60 && humidity < 80; }
 
 private:
     const Kind* kind_at(Pos pos) const;
     /// The mean height of the first open node over a lattice of columns; nothing if none is open.
     std::optional<double> ground_estimate(const Area& chunk) const;
     std::optional<Pos> find_surface(const Area& chunk, Pos center) const;
-    bool carve_nest(const Area& chunk, Pos center, const Kind& kind);
-    void carve_cavern(const Area& chunk, Pos center, const Kind& kind);
+    bool generate_dragon_nest(const Area& chunk, Pos center, const Kind& kind);
+    void generate_dragon_cavern(const Area& chunk, Pos center, const Kind& kind);
     /// A loot block or a bone pile on the home's floor: 1 in `loot_one_in` the one, else 1 in 24 the other.
     void strew(Voxel& voxel, const Kind& kind, int loot_one_in);
     int draw_loot_chance();
-    Player* nearest_player(Vec3 pos) const;
+    Player* get_nearest_player(Vec3 pos) const;
 
     Ostervane& package_;
     const bool nest_spawning_, cavern_spawning_;

@@ -19,7 +19,7 @@ struct Homes : testing::Test {
             const Pos middle = lerp(chunk.min, chunk.max, 0.5).rounded();
             const double heat = game->terrain.heat_at(middle);
             const double humidity = game->terrain.humidity_at(middle);
-            if (cold ? Nests::is_cold(heat, humidity) : Nests::is_warm(heat, humidity)) {
+            if (cold ? Nests::is_cold_biome(heat, humidity) : Nests::is_warm_biome(heat, humidity)) {
                 return chunk;
             }
         }
@@ -146,8 +146,8 @@ TEST(NestBiomes, ColdAndWarmLandAreToldByHeatAndHumidity) {
     for (const auto& [heat, humidity, cold, warm] :
          {Case{30, 50, true, false}, Case{44.9, 74.9, true, false}, Case{30, 80, false, false},
           Case{50, 50, false, false}, Case{70, 79, false, true}, Case{70, 80, false, false}}) {
-        EXPECT_EQ(Nests::is_cold(heat, humidity), cold) << heat << " " << humidity;
-        EXPECT_EQ(Nests::is_warm(heat, humidity), warm) << heat << " " << humidity;
+        EXPECT_EQ(Nests::is_cold_biome(heat, humidity), cold) << heat << " " << humidity;
+        EXPECT_EQ(Nests::is_warm_biome(heat, humidity), warm) << heat << " " << humidity;
     }
 }
 
