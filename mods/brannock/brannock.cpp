@@ -19,28 +19,26 @@ Brannock::Brannock(const Services& services)
       mob_limit(settings.number("mob_limit", 6)) {
     // Every turn of every kit entity passes here, so that a creature knows the yaw it is turning to.
     kit.turn2yaw = [own = kit.turn2yaw](gantrell::KitEntity& self, double target, double rate) {
-        if (auto* creature = dynamic_cast<Creature*>(&self)) {
-            creature->tyaw = target;
+        if (auto* behaving = dynamic_cast<Behaving*>(&self)) {
+            behaving->tyaw = target;
         }
         return own(self, target, rate);
     };
 
     behaviours = {
         .hunt = [](Creature& self, double priority,
-                   const ObjectRef& target) { gantrell::hq_hunt(self, priority, target); },
-        .aqua_attack =
-            [](Creature& self, double priority, const ObjectRef& target) {
-                gantrell::hq_aqua_attack(self, priority, target, self.max_speed);
+                   const ObjectRef& target) { brannock::hq_hunt(self, priority, target); },
+        .aqua_attack = [](Creature& self, double priority,
+                          const ObjectRef& target) { brannock::hq_aqua_attack(self, priority, target); },
+        // The punch reactions swim away at the creature's own speed.
+        .swimfrom = [](Creature& self, double priority,
+                       const ObjectRef& threat) { brannock::hq_swimfrom(self, priority, threat, 1); },
+        .takeoff = [](Creature& self, double priority,
+                      double lift) { brannock::hq_takeoff(self, priority, lift); },
+        .takeoff_and_fly_continuously =
+            [](Creature& self, double priority, double lift) {
+                brannock::hq_takeoff_and_fly_continuously(self, priority, lift);
             },
-        .swimfrom =
-            [](Creature& self, double priority, const ObjectRef& threat) {
-                if (threat) {
-                    const double away = dir_to_yaw(self.position() - threat->position());
-                    gantrell::hq_aqua_turn(self, priority, away, 1);
-                }
-            },
-        .takeoff = {},
-        .takeoff_and_fly_continuously = {},
     };
 
     attach = [this](Creature& self, Player& player) {
@@ -81,7 +79,7 @@ Brannock::Brannock(const Services& services)
 
 const CreatureDef* Brannock::find_creature(std::string_view name) const {
     const auto found = creatures_.find(name);
-    return found == creatures_.end() ? nullptr : &found->second;
+    return found == creatures_.end() ? nullptr : &found->second.def;
 }
 
 NodeSet Brannock::walkable_set() const {

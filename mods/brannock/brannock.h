@@ -51,8 +51,8 @@ struct SpawnResult {
 /// Runs after each timed spawn of its name; what it needs besides it captures.
 using OnSpawn = std::function<void(const SpawnRecord& record)>;
 
-/// The behaviours that the punch reactions and the decision helpers queue. The layer's behaviour library
-/// sets them; until it does, the kit's hunt and water attack stand in, and swimming away turns away.
+/// The behaviours that the punch reactions and the decision helpers queue: the layer's own library's
+/// (hq_lq.h) unless a package sets others.
 struct LayerBehaviours {
     std::function<void(Creature&self, double priority, const ObjectRef&target)> hunt, aqua_attack, swimfrom;
     std::function<void(Creature&self, double priority, double lift)> takeoff, takeoff_and_fly_continuously;
@@ -62,13 +62,16 @@ class Brannock : public Package {
 public:
     explicit Brannock(const Services& services);
 
-    /// Each creature is made as `T(kit, def, layer, layer_def, arguments...)`. Registering a name again
-    /// replaces what it had.
+    /// Each creature is made as `T(kit, def, layer, layer_def, conduct, arguments...)`. Registering a name
+    /// again replaces what it had.
     template <class T = Creature, class... Args>
     gantrell::KitDef& register_creature(const std::string& name, gantrell::KitDef def, CreatureDef layer_def,
                                         Args... arguments) {
-        CreatureDef& stored = creatures_[name] = std::move(layer_def);
-        return kit.register_entity<T>(name, std::move(def), std::ref(*this), std::cref(stored), arguments...);
+        Kind& stored = creatures_[name];
+        stored.def = std::move(layer_def);
+        stored.conduct = conduct_of(stored.def);
+        return kit.register_entity<T>(name, std::move(def), std::ref(*this), std::cref(stored.def),
+                                      std::cref(stored.conduct), arguments...);
     }
 
     /// A stage-1 child of a registered creature; the handle is dead if none could be made.
@@ -137,7 +140,12 @@ private:
 
     friend void nametag(Creature& self, Actor& clicker, bool force_name);
 
-    std::map<std::string, CreatureDef, std::less<>> creatures_;
+    /// A definition and what the behaviours read of it, which creatures of the kind refer to.
+    struct Kind {
+        CreatureDef def;
+        Conduct conduct;
+    };
+    std::map<std::string, Kind, std::less<>> creatures_;
     std::map<std::string, PendingRename, std::less<>> renames_;
     mutable std::optional<NodeSet> walkable_set_;
 };
