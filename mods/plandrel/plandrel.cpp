@@ -24,6 +24,7 @@ Plandrel::Plandrel(const Services& services)
     rules.moresnow = packages.find<SnowShapes>();
     // Then the saplings, acceptable stand-ins and supplies of `rules`, the build chest, which sets
     // `reader.add_building` and `add_entry`, and the scaffolding nodes.
+    load_replacement_tables();
     schedule.on_loaded.add([this] { reader.end_load_phase(); });
 }
 
