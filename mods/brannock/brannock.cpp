@@ -1,8 +1,6 @@
 // The layer's entry: its settings, the wrapped turn, the seat, the walkable list and the owner defence.
 #include "mods/brannock/brannock.h"
 
-#include "mods/player_api/player_api.h"
-
 namespace tessalune::brannock {
 namespace {
 
@@ -41,20 +39,7 @@ Brannock::Brannock(const Services& services)
             },
     };
 
-    attach = [this](Creature& self, Player& player) {
-        auto& seats = packages.get<player_api::PlayerApi>();
-        self.driver = player.ref();
-        const ObjectRef creature = self.ref();
-        seats.seat(player, {.vehicle = creature, .on_release = [creature](Player& rider) {
-                                auto* ridden = creature.as<Creature>();
-                                if (!ridden || ridden->driver != rider.ref()) {
-                                    return;
-                                }
-                                ridden->driver = {};
-                                ridden->clear_queue_high();
-                                ridden->set_status("");
-                            }});
-    };
+    attach = [this](Creature& self, Player& player) { seat_rider(self, player); };
 
     register_items();
     register_force_tame();
@@ -88,15 +73,6 @@ NodeSet Brannock::walkable_set() const {
         walkable_set_ = content.node_set(walkable_nodes);
     }
     return *walkable_set_;
-}
-
-void Brannock::force_detach(Player& player) {
-    const ObjectRef rider = player.ref();
-    schedule.after(0, [this, rider] {
-        if (auto* seated = rider.as<Player>()) {
-            packages.get<player_api::PlayerApi>().release(*seated);
-        }
-    });
 }
 
 void Brannock::defend_owners(Entity& punched, const Punch& punch) {

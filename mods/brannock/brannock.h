@@ -101,13 +101,17 @@ public:
     /// The captured-creature item, "<mob>_set"; nothing for a name that is no entity.
     void register_set(const std::string& mob, std::string background, bool mask = false);
 
-    // Seating, which the riding code may replace.
+    // Riding (mount.cpp).
 
-    /// Seats the player on the creature through the one seating service; whoever ends the ride, the
-    /// creature is left without a driver, with an empty high queue and an empty "status".
+    /// Seats the player on the creature through the one seating service, unpointable, at the definition's
+    /// bone, offset, rotation, eye offsets and scale; whoever ends the ride, the creature is left without a
+    /// driver, with an empty high queue and an empty "status". Another package may replace it.
     std::function<void(Creature& self, Player& player)> attach;
-    /// In the next step.
+    /// Takes the player off whatever carries them, in the next step.
     void force_detach(Player& player);
+    /// Takes the player off in the next step and sets them down at their place now, moved by the offset and
+    /// 0.2 up, 0.1 s later.
+    void detach(Player& player, Vec3 offset);
 
     gantrell::Gantrell& kit;
     LayerBehaviours behaviours;
@@ -130,6 +134,7 @@ private:
         ItemStack tag;
     };
 
+    void seat_rider(Creature& self, Player& player);
     void register_items();
     void register_force_tame();
     void defend_owners(Entity& punched, const Punch& punch);
@@ -215,6 +220,9 @@ void flash_red(Creature& self);
 
 /// False when it seated the clicker.
 bool mount(Creature& self, Player& clicker);
+/// The rider steers: forward drives toward where they look, back reverses on the ground, jump jumps, and
+/// releasing lets it coast to a stop; sneaking dismounts. Finishes once it has no driver.
+void hq_mount_logic(Creature& self, double priority);
 /// The captured-creature item when caught; else false, or true where nothing was tried (no room, chance
 /// 0).
 struct Captured {

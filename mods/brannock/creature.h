@@ -83,6 +83,24 @@ struct CreatureDef {
     /// Punches with these wielded items do nothing.
     std::vector<std::string> immune_to;
 
+    // Riding (mount.cpp).
+
+    /// The rider's rotation against the creature, in degrees; a y of 90 also turns the rider's view a
+    /// quarter turn at mounting.
+    Vec3 player_rotation;
+    /// The bone that carries the rider; empty for the object itself.
+    std::string driver_attach_bone;
+    /// The rider's offset from that bone.
+    Vec3 driver_attach_at;
+    /// The rider's eye offsets in first and third person.
+    EyeOffset driver_eye_offset;
+    /// The rider's visual size while mounted.
+    Vec3 driver_scale = {1, 1, 1};
+    /// Nodes a second under a rider; `max_speed` without it.
+    std::optional<double> max_speed_forward;
+    /// Nodes a second backwards under a rider; 0 for a creature that does not back up.
+    double max_speed_reverse = 0;
+
     /// The punch handler: for example `brannock::on_punch`. Without one a punch does nothing.
     std::function<void(Creature& self, const Punch& punch)> on_punch;
     std::function<void(Creature& self, Actor& clicker)> on_rightclick;

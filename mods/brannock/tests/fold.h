@@ -81,6 +81,24 @@ private:
                                  .knockback = 2,
                                  .punch_cooldown = 1,
                                  .custom_punch = [this](Behaving& /*self*/) { ++bites; }});
+        // Carries a rider who steers it, turned a quarter and shrunk a little.
+        const gantrell::Brain rides = [](gantrell::KitEntity& self) {
+            if (self.is_queue_empty_high()) {
+                hq_mount_logic(static_cast<Creature&>(self), 5);
+            }
+        };
+        layer.register_creature("fold:horse",
+                                {.properties = body(),
+                                 .logic = rides,
+                                 .jump_height = 2,
+                                 .animation = {{"stand", {{{1, 10}, 20}}}, {"walk", {{{21, 40}, 20}}}}},
+                                {.turn_rate = 100,
+                                 .player_rotation = {0, 90, 0},
+                                 .driver_attach_at = {0, 5, 0},
+                                 .driver_eye_offset = {{0, 3, 0}, {0, 4, 0}},
+                                 .driver_scale = {0.8, 0.8, 0.8},
+                                 .max_speed_forward = 6,
+                                 .max_speed_reverse = 2});
         layer.register_spawn_egg("fold:sheep", "89db52", "66a43d112233");
         layer.register_set("fold:sheep", "fold_sheep.png", true);
         layer.register_set("fold:nothing", "fold_nothing.png");
