@@ -80,7 +80,7 @@ Value Engine::execute_instruction(VillagerRecord& self, std::string_view name, c
 
 // Processes.
 
-int Engine::new_process_id(VillagerRecord& self) {
+int Engine::get_new_process_id(VillagerRecord& self) {
     int& id = self.execution.process_id;
     id = id + 1 > 10000 ? 0 : id + 1;
     return id;
@@ -93,7 +93,7 @@ ProcessRef Engine::create_process_entry(std::string program_name, Args arguments
     process->id = process_id;
     process->program_name = std::move(program_name);
     process->arguments = std::move(arguments);
-    process->interrupt_options = InterruptOptions::from(interrupt_options);
+    process->interrupt_options = create_interrupt_options(interrupt_options);
     process->is_state_process = is_state_program;
     return process;
 }
@@ -106,7 +106,7 @@ void Engine::enqueue_program(VillagerRecord& self, std::string program_name, Arg
         return;
     }
     self.execution.process_queue.push_back(create_process_entry(
-        std::move(program_name), std::move(arguments), interrupt_options, false, new_process_id(self)));
+        std::move(program_name), std::move(arguments), interrupt_options, false, get_new_process_id(self)));
 }
 
 void Engine::set_state_program(VillagerRecord& self, std::string program_name, Args arguments,
@@ -117,13 +117,13 @@ void Engine::set_state_program(VillagerRecord& self, std::string program_name, A
     auto process = std::make_shared<Process>();
     process->program_name = std::move(program_name);
     process->arguments = std::move(arguments);
-    process->interrupt_options = InterruptOptions::from(interrupt_options);
+    process->interrupt_options = create_interrupt_options(interrupt_options);
     process->is_state_process = true;
     process->state_process_id = ++execution.state_process_counter;
     execution.state_process = std::move(process);
 }
 
-ProcessRef Engine::current_process(const VillagerRecord& self) const {
+ProcessRef Engine::get_current_process(const VillagerRecord& self) const {
     const auto& queue = self.execution.process_queue;
     return queue.empty() ? nullptr : queue.front();
 }
@@ -139,7 +139,7 @@ void Engine::priority_enqueue(VillagerRecord& self, const std::vector<ProgramEnt
             process = self.execution.state_process;
         } else {
             process = create_process_entry(entry.program_name, entry.arguments, entry.interrupt_options,
-                                           false, new_process_id(self));
+                                           false, get_new_process_id(self));
         }
         if (more_than_one)
             queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(std::min(position, queue.size())),
@@ -151,23 +151,23 @@ void Engine::priority_enqueue(VillagerRecord& self, const std::vector<ProgramEnt
 }
 
 void Engine::execute_process(VillagerRecord& self) {
-    const ProcessRef process = current_process(self);
+    const ProcessRef process = get_current_process(self);
     if (!process)
         return;
     self.execution.scheduler_interval = 1;
-    process->state = ProcessState::executing;
+    process->state = ProcessState::EXECUTING;
     process->started = true;
     if (!process->is_state_process)
         log.write(KeldrinLog::EXECUTION, "NPC \"{}\" is executing: \"{}\"", self.npc_name,
                   process->program_name);
     execute_program(self, process->program_name, process->arguments);
-    process->state = ProcessState::running;
+    process->state = ProcessState::RUNNING;
     if (process->is_state_process)
         self.execution.monitor.enabled = true;
 }
 
 void Engine::pause_process(VillagerRecord& self, bool by_interrupt_instruction) {
-    const ProcessRef process = current_process(self);
+    const ProcessRef process = get_current_process(self);
     if (!process)
         return;
     if (self.execution.process_queue.size() == 1) {
@@ -184,23 +184,23 @@ void Engine::pause_process(VillagerRecord& self, bool by_interrupt_instruction) 
         if (by_interrupt_instruction && instructions.front()->name == interrupt_instruction) {
             instructions.pop_front();
             if (!instructions.empty())
-                current = {instructions.front(), InstructionState::interrupted, current.pos};
+                current = {instructions.front(), InstructionState::INTERRUPTED, current.pos};
             else
-                current = {nullptr, InstructionState::inactive, current.pos};
-        } else if (current.state == InstructionState::executing) {
-            current.state = InstructionState::interrupted;
+                current = {nullptr, InstructionState::INACTIVE, current.pos};
+        } else if (current.state == InstructionState::EXECUTING) {
+            current.state = InstructionState::INTERRUPTED;
         }
     }
-    process->state = ProcessState::paused;
+    process->state = ProcessState::PAUSED;
 }
 
 void Engine::restore_process(VillagerRecord& self) {
-    const ProcessRef process = current_process(self);
+    const ProcessRef process = get_current_process(self);
     if (!process)
         return;
     log.engine().info("Restoring process: \"{}\"", process->program_name);
-    process->state = ProcessState::running;
-    if (process->current_instruction.state == InstructionState::interrupted &&
+    process->state = ProcessState::RUNNING;
+    if (process->current_instruction.state == InstructionState::INTERRUPTED &&
         process->current_instruction.entry) {
         const InstructionRef entry = process->current_instruction.entry;
         log.engine().info("Re-executing instruction: \"{}\"", entry->name);
@@ -213,7 +213,7 @@ void Engine::interrupt(VillagerRecord& self, std::string new_program, Args new_a
     auto& queue = self.execution.process_queue;
     if (queue.empty()) {
         queue.push_back(create_process_entry(std::move(new_program), std::move(new_arguments),
-                                             interrupt_options, false, new_process_id(self)));
+                                             interrupt_options, false, get_new_process_id(self)));
         self.execution.scheduler_interval = 1;
         execute_process(self);
         return;
@@ -223,13 +223,13 @@ void Engine::interrupt(VillagerRecord& self, std::string new_program, Args new_a
     const bool by_interrupt_instruction =
         !paused->instruction_queue.empty() &&
         paused->current_instruction.entry == paused->instruction_queue.front() &&
-        paused->current_instruction.state == InstructionState::executing &&
+        paused->current_instruction.state == InstructionState::EXECUTING &&
         paused->current_instruction.entry->name == interrupt_instruction;
     priority_enqueue(self, {{std::move(new_program), std::move(new_arguments), interrupt_options, false}});
     log.engine().info("Interrupted process: \"{}\"", paused->program_name);
     pause_process(self, by_interrupt_instruction);
     remove_process(self, paused);
-    const ProcessRef interrupter = current_process(self);
+    const ProcessRef interrupter = get_current_process(self);
     if (!paused->instruction_queue.empty())
         interrupter->interrupted_process = paused;
     else
@@ -240,17 +240,17 @@ void Engine::interrupt(VillagerRecord& self, std::string new_program, Args new_a
 }
 
 void Engine::set_input_wait_state(VillagerRecord& self) {
-    const ProcessRef process = current_process(self);
+    const ProcessRef process = get_current_process(self);
     if (!process)
         return;
     log.write(KeldrinLog::EXECUTION, "Setting input wait...");
     pause_process(self, false);
-    process->state = ProcessState::waiting_user_input;
+    process->state = ProcessState::WAITING_USER_INPUT;
 }
 
 void Engine::set_ready_state(VillagerRecord& self) {
-    if (const ProcessRef process = current_process(self))
-        process->state = ProcessState::ready;
+    if (const ProcessRef process = get_current_process(self))
+        process->state = ProcessState::READY;
 }
 
 void Engine::remove_process(VillagerRecord& self, const ProcessRef& process) {
@@ -261,10 +261,10 @@ void Engine::remove_process(VillagerRecord& self, const ProcessRef& process) {
 }
 
 void Engine::continue_with_current(VillagerRecord& self) {
-    const ProcessRef process = current_process(self);
+    const ProcessRef process = get_current_process(self);
     if (!process)
         return;
-    if (process->state == ProcessState::paused)
+    if (process->state == ProcessState::PAUSED)
         restore_process(self);
     else
         execute_process(self);
@@ -282,28 +282,28 @@ void Engine::process_scheduler(VillagerRecord& self) {
     }
     const ProcessRef process = execution.process_queue.front();
     switch (process->state) {
-    case ProcessState::executing: return;
-    case ProcessState::inactive: execute_process(self); break;
-    case ProcessState::ready:
+    case ProcessState::EXECUTING: return;
+    case ProcessState::INACTIVE: execute_process(self); break;
+    case ProcessState::READY:
         // A form opened before the process ever ran: it runs its program now.
         if (process->started)
-            process->state = ProcessState::running;
+            process->state = ProcessState::RUNNING;
         else
             execute_process(self);
         break;
-    case ProcessState::paused: restore_process(self); break;
-    case ProcessState::running:
-    case ProcessState::waiting_user_input: break;
+    case ProcessState::PAUSED: restore_process(self); break;
+    case ProcessState::RUNNING:
+    case ProcessState::WAITING_USER_INPUT: break;
     }
-    if (current_process(self) != process)
+    if (get_current_process(self) != process)
         return;
     finish_if_done(self);
 }
 
 void Engine::finish_if_done(VillagerRecord& self) {
     Execution& execution = self.execution;
-    const ProcessRef process = current_process(self);
-    if (!process || process->state != ProcessState::running || !process->instruction_queue.empty())
+    const ProcessRef process = get_current_process(self);
+    if (!process || process->state != ProcessState::RUNNING || !process->instruction_queue.empty())
         return;
     auto& queue = execution.process_queue;
     if (process->is_state_process) {
@@ -317,9 +317,9 @@ void Engine::finish_if_done(VillagerRecord& self) {
             execute_process(self);
             return;
         }
-        process->state = ProcessState::paused;
+        process->state = ProcessState::PAUSED;
         remove_process(self, process);
-        const ProcessRef next = current_process(self);
+        const ProcessRef next = get_current_process(self);
         // A process that already holds one keeps it; the state process waits at the end of the queue.
         if (next->interrupted_process)
             queue.push_back(process);
@@ -361,42 +361,43 @@ void Engine::execution_routine(VillagerRecord& self, double dtime) {
         log.write(KeldrinLog::EXECUTION, "Executing scheduler for NPC \"{}\"", self.npc_name);
         process_scheduler(self);
     }
-    const ProcessRef process = current_process(self);
-    if (!process || process->state != ProcessState::running)
+    const ProcessRef process = get_current_process(self);
+    if (!process || process->state != ProcessState::RUNNING)
         return;
     ExecutionContext& context = process->execution_context;
     context.instr_timer += dtime;
     if (context.instr_timer < context.instr_interval)
         return;
     context.instr_timer = 0;
-    if (self.walking.is_walking && self.walking.target_pos && self.body &&
-        distance(self.body->position(), *self.walking.target_pos) > 0.2) {
+    const Walking& walking = self.npc_state.movement.walking;
+    if (walking.is_walking && walking.target_pos && self.body &&
+        distance(self.body->position(), *walking.target_pos) > 0.2) {
         log.write(KeldrinLog::INFO, "Corrected position for walking NPC \"{}\" to {}", self.npc_name,
-                  *self.walking.target_pos);
-        self.body->move_to(*self.walking.target_pos);
+                  *walking.target_pos);
+        self.body->move_to(*walking.target_pos);
     }
     execute(self);
 }
 
 void Engine::enqueue(VillagerRecord& self, std::string name, Args args, std::string var_name) {
-    if (const ProcessRef process = current_process(self))
+    if (const ProcessRef process = get_current_process(self))
         process->instruction_queue.push_back(std::make_shared<InstructionEntry>(
             InstructionEntry{std::move(name), std::move(args), std::move(var_name)}));
 }
 
 void Engine::execute(VillagerRecord& self) {
-    const ProcessRef process = current_process(self);
+    const ProcessRef process = get_current_process(self);
     if (!process || process->instruction_queue.empty())
         return;
     run_instruction(self, process->instruction_queue.front());
 }
 
 void Engine::run_instruction(VillagerRecord& self, const InstructionRef& entry_ref) {
-    const ProcessRef process = current_process(self);
+    const ProcessRef process = get_current_process(self);
     if (!entry_ref || !process)
         return;
     const InstructionRef entry = entry_ref;
-    process->current_instruction = {entry, InstructionState::executing,
+    process->current_instruction = {entry, InstructionState::EXECUTING,
                                     self.body ? std::optional(self.body->position()) : std::nullopt};
     log.write(KeldrinLog::EXECUTION, "Executing instruction: \"{}\"", entry->name);
     Value result = execute_instruction(self, entry->name, entry->args);
@@ -471,7 +472,7 @@ std::optional<Variable> Engine::Store::remove(std::string_view name) {
 }
 
 Engine::Store Engine::process_variables(VillagerRecord& self) {
-    const ProcessRef process = current_process(self);
+    const ProcessRef process = get_current_process(self);
     return Store(log, process ? &process->execution_context.variables : nullptr, false);
 }
 

@@ -114,7 +114,7 @@ public:
                          const Value& interrupt_options, bool is_state_program = false);
     void set_state_program(VillagerRecord& self, std::string program_name, Args arguments,
                            const Value& interrupt_options);
-    ProcessRef current_process(const VillagerRecord& self) const;
+    ProcessRef get_current_process(const VillagerRecord& self) const;
     /// Starts the current process: its program queues its instructions.
     void execute_process(VillagerRecord& self);
     /// Starts the program at once as the current process, pausing the one that was current.
@@ -178,7 +178,7 @@ public:
     void monitor_routine(VillagerRecord& self, double dtime);
 
 private:
-    int new_process_id(VillagerRecord& self);
+    int get_new_process_id(VillagerRecord& self);
     ProcessRef create_process_entry(std::string program_name, Args arguments, const Value& interrupt_options,
                                     bool is_state_program, int process_id);
     void pause_process(VillagerRecord& self, bool by_interrupt_instruction);

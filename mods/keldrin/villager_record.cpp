@@ -1,10 +1,11 @@
 #include "mods/keldrin/villager_record.h"
 
+#include <cstdlib>
 #include <unordered_map>
 
 namespace tessalune::keldrin {
 
-InterruptOptions InterruptOptions::from(const Value& options) {
+InterruptOptions create_interrupt_options(const Value& options) {
     return {options["allow_punch"].flag_or(true), options["allow_rightclick"].flag_or(true),
             options["allow_schedule"].flag_or(true)};
 }
@@ -183,7 +184,7 @@ public:
             process.current_instruction.entry = process.instruction_queue[static_cast<std::size_t>(*index)];
         else if (current["entry"].is_map())
             process.current_instruction.entry = instruction(current["entry"]);
-        process.interrupt_options = InterruptOptions::from(saved["interrupt_options"]);
+        process.interrupt_options = create_interrupt_options(saved["interrupt_options"]);
         process.interrupted_process = this->process(saved["interrupted_process"]);
     }
 
@@ -192,6 +193,60 @@ private:
     std::vector<Args> args_;
     std::unordered_map<std::string, ProcessRef> states_;
 };
+
+Value save_day(Writer& writer, const DaySchedule& day) {
+    Value saved = Value::map();
+    for (const auto& [hour, list] : day) {
+        Value entries = Value::list();
+        for (const ScheduleEntry& entry : list.entries) {
+            Value depends;
+            if (entry.depends) {
+                depends = Value::list();
+                for (int position : *entry.depends)
+                    depends.push(position);
+            }
+            Value saved_entry = Value::map({{"program_name", entry.program_name},
+                                            {"arguments", writer.args_ref(entry.arguments)},
+                                            {"is_state_program", entry.is_state_program},
+                                            {"chance", entry.chance}});
+            saved_entry.set("interrupt_options", entry.interrupt_options);
+            saved_entry.set("depends", std::move(depends));
+            entries.push(std::move(saved_entry));
+        }
+        Value saved_list = Value::map();
+        saved_list.set("entries", std::move(entries));
+        saved_list.set("check", list.check);
+        saved.set(std::to_string(hour), std::move(saved_list));
+    }
+    return saved;
+}
+
+DaySchedule load_day(Reader& reader, const Value& saved) {
+    DaySchedule day;
+    for (const auto& [key, list] : saved.entries()) {
+        char* end = nullptr;
+        const long parsed = std::strtol(key.c_str(), &end, 10);
+        if (end == key.c_str() || *end != '\0' || parsed < 0 || parsed > 23)
+            continue;
+        HourList& loaded = day[static_cast<int>(parsed)];
+        loaded.check = list["check"];
+        for (const Value& entry : list["entries"].items()) {
+            ScheduleEntry& e = loaded.entries.emplace_back();
+            e.program_name = entry["program_name"].text_or("");
+            e.arguments = reader.args(entry["arguments"]);
+            e.interrupt_options = entry["interrupt_options"];
+            e.is_state_program = entry["is_state_program"].flag_or(false);
+            if (const auto chance = entry["chance"].number())
+                e.chance = static_cast<int>(*chance);
+            if (entry["depends"].is_list()) {
+                e.depends.emplace();
+                for (const Value& position : entry["depends"].items())
+                    e.depends->push_back(position.int_or(0));
+            }
+        }
+    }
+    return day;
+}
 
 }  // namespace
 
@@ -214,6 +269,16 @@ Value VillagerRecord::save() const {
                                 {"interval", timer.interval},
                                 {"args", writer.args_ref(timer.args)},
                                 {"remove", timer.remove}}));
+    Value generic = Value::map();
+    for (const auto& [day, schedule] : schedules.generic)
+        generic.set(std::to_string(day), save_day(writer, schedule));
+    Value date_based = Value::map();
+    for (const auto& [date, schedule] : schedules.date_based)
+        date_based.set(date, save_day(writer, schedule));
+    Value saved_schedules = Value::map({{"enabled", schedules.enabled}, {"lock", schedules.lock}});
+    saved_schedules.set("generic", std::move(generic));
+    saved_schedules.set("date_based", std::move(date_based));
+
     Value pending = Value::list();
     for (const PendingCallback& callback : e.monitor.to_execute)
         pending.push(
@@ -236,8 +301,16 @@ Value VillagerRecord::save() const {
     Value saved = Value::map({{"npc_name", npc_name}, {"npc_id", npc_id}});
     saved.set("execution", std::move(saved_execution));
     saved.set("data", save_variables(data));
-    saved.set("walking",
-              Value::map({{"is_walking", walking.is_walking}, {"target_pos", walking.target_pos}}));
+    saved.set("schedules", std::move(saved_schedules));
+    const Movement& movement = npc_state.movement;
+    Value saved_movement = Value::map({{"is_idle", movement.is_idle},
+                                       {"is_sitting", movement.is_sitting},
+                                       {"is_laying", movement.is_laying}});
+    saved_movement.set("walking", Value::map({{"is_walking", movement.walking.is_walking},
+                                              {"target_pos", movement.walking.target_pos}}));
+    Value saved_state = Value::map();
+    saved_state.set("movement", std::move(saved_movement));
+    saved.set("npc_state", std::move(saved_state));
     return saved;
 }
 
@@ -246,8 +319,12 @@ VillagerRecord VillagerRecord::load(const Value& saved) {
     record.npc_name = saved["npc_name"].text_or("");
     record.npc_id = saved["npc_id"].text_or("");
     record.data = load_variables(saved["data"]);
-    record.walking = {saved["walking"]["is_walking"].flag_or(false),
-                      saved["walking"]["target_pos"].position()};
+    const Value& movement = saved["npc_state"]["movement"];
+    record.npc_state.movement = {
+        movement["is_idle"].flag_or(false),
+        movement["is_sitting"].flag_or(false),
+        movement["is_laying"].flag_or(false),
+        {movement["walking"]["is_walking"].flag_or(false), movement["walking"]["target_pos"].position()}};
 
     const Value& s = saved["execution"];
     Execution& e = record.execution;
@@ -274,6 +351,15 @@ VillagerRecord VillagerRecord::load(const Value& saved) {
         e.monitor.to_execute.push_back(
             {callback["name"].text_or(""), callback["type"].text_or(""), callback["subtype"].text_or("")});
     e.monitor.enabled = monitor["enabled"].flag_or(true);
+
+    const Value& schedules = saved["schedules"];
+    record.schedules.enabled = schedules["enabled"].flag_or(true);
+    record.schedules.lock = schedules["lock"].int_or(-1);
+    for (const auto& [key, day] : schedules["generic"].entries())
+        if (key.size() == 1 && key[0] >= '0' && key[0] <= '7')
+            record.schedules.generic.emplace(key[0] - '0', load_day(reader, day));
+    for (const auto& [date, day] : schedules["date_based"].entries())
+        record.schedules.date_based.emplace(date, load_day(reader, day));
     return record;
 }
 

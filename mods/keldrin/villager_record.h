@@ -37,13 +37,14 @@ struct InterruptOptions {
     bool allow_rightclick = true;
     bool allow_schedule = true;
 
-    /// Each option that the record does not hold is true; other fields are ignored.
-    static InterruptOptions from(const Value& options);
     bool operator==(const InterruptOptions&) const = default;
 };
 
-enum class ProcessState { inactive, executing, running, paused, waiting_user_input, ready };
-enum class InstructionState { inactive, executing, interrupted };
+/// Each option that the record does not hold is true; other fields are ignored.
+InterruptOptions create_interrupt_options(const Value& options);
+
+enum class ProcessState { INACTIVE, EXECUTING, RUNNING, PAUSED, WAITING_USER_INPUT, READY };
+enum class InstructionState { INACTIVE, EXECUTING, INTERRUPTED };
 
 std::string_view name_of(ProcessState state);
 
@@ -64,7 +65,7 @@ struct ExecutionContext {
 
 struct CurrentInstruction {
     InstructionRef entry;
-    InstructionState state = InstructionState::inactive;
+    InstructionState state = InstructionState::INACTIVE;
     /// Where the villager stood when the entry last ran; kept for reference.
     std::optional<Vec3> pos;
 };
@@ -77,7 +78,7 @@ struct Process {
     std::optional<int> id;
     std::string program_name;
     Args arguments;
-    ProcessState state = ProcessState::inactive;
+    ProcessState state = ProcessState::INACTIVE;
     /// False until the program has run once: a process made ready before it ever started is started then.
     bool started = false;
     ExecutionContext execution_context;
@@ -137,9 +138,51 @@ public:
     virtual void move_to(Vec3 position) = 0;
 };
 
+/// One program that an hour of the day starts.
+struct ScheduleEntry {
+    std::string program_name;
+    Args arguments;
+    Value interrupt_options;
+    bool is_state_program = false;
+    /// A percentage; none: always taken.
+    std::optional<int> chance;
+    /// Taken only if the entry at the first of these positions (from 1) was taken before it in the same hour;
+    /// none: no condition. An empty list is never met.
+    std::optional<std::vector<int>> depends;
+};
+
+struct HourList {
+    std::vector<ScheduleEntry> entries;
+    /// Kept for whoever wrote it; the hourly run does not read it.
+    Value check;
+};
+/// Hours 0 to 23 to their lists.
+using DaySchedule = std::map<int, HourList>;
+
+struct Schedules {
+    bool enabled = true;
+    /// The last hour handled, -1 for none.
+    int lock = -1;
+    /// By day number: 0 for every day, 1 (Monday) to 7.
+    std::map<int, DaySchedule> generic;
+    /// By date, "MM:DD".
+    std::map<std::string, DaySchedule> date_based;
+};
+
 struct Walking {
     bool is_walking = false;
     std::optional<Vec3> target_pos;
+};
+
+struct Movement {
+    bool is_idle = false;
+    bool is_sitting = false;
+    bool is_laying = false;
+    Walking walking;
+};
+
+struct NpcState {
+    Movement movement;
 };
 
 /// The least of the villager's record that its processes need; the rest of it joins here.
@@ -149,7 +192,8 @@ struct VillagerRecord {
     Execution execution;
     /// Permanent variables, kept for good.
     Variables data;
-    Walking walking;
+    NpcState npc_state;
+    Schedules schedules;
 
     /// Not saved: the entity sets it when it activates.
     Body* body = nullptr;

@@ -73,8 +73,8 @@ protected:
 
 TEST_F(ProcessEngine, InterruptOptionsDefaultToTrue) {
     for (const Value& given : {Value(), Value::map(), Value::map({{"allow_rightcklick", false}})})
-        EXPECT_EQ(InterruptOptions::from(given), (InterruptOptions{true, true, true}));
-    EXPECT_EQ(InterruptOptions::from(Value::map({{"allow_rightclick", false}})),
+        EXPECT_EQ(create_interrupt_options(given), (InterruptOptions{true, true, true}));
+    EXPECT_EQ(create_interrupt_options(Value::map({{"allow_rightclick", false}})),
               (InterruptOptions{true, false, true}));
 }
 
@@ -126,7 +126,7 @@ TEST_F(ProcessEngine, PriorityEnqueueStandsBehindTheCurrentProcess) {
     EXPECT_THAT(names({"C", "D", "E"}), ElementsAre("C", "A", "B", "D", "E"));
     EXPECT_THAT(names({"C"}), ElementsAre("C", "A", "B"));
     EXPECT_THAT(names({}), ElementsAre("A", "B"));
-    EXPECT_EQ(villager.execution.process_queue.front()->state, ProcessState::inactive);
+    EXPECT_EQ(villager.execution.process_queue.front()->state, ProcessState::INACTIVE);
 }
 
 TEST_F(ProcessEngine, AQueuedProgramWaitsForTheRunningOneAndAnEmptyOneEndsInItsPass) {
@@ -160,9 +160,9 @@ TEST_F(ProcessEngine, AnInterruptedProcessResumesAndRepeatsItsLastInstruction) {
     engine.interrupt(villager, "talk", make_args(), {});
     EXPECT_THAT(queue_names(), ElementsAre("talk"));
     const ProcessRef talk = villager.execution.process_queue.front();
-    EXPECT_EQ(talk->state, ProcessState::running);
+    EXPECT_EQ(talk->state, ProcessState::RUNNING);
     ASSERT_TRUE(talk->interrupted_process);
-    EXPECT_EQ(talk->interrupted_process->state, ProcessState::paused);
+    EXPECT_EQ(talk->interrupted_process->state, ProcessState::PAUSED);
 
     steps(3);  // t1; talk ends and walk is restored, re-running w2, then w3
     EXPECT_THAT(ran, ElementsAre("w1", "w2", "t1", "w2", "w3"));
@@ -250,7 +250,7 @@ TEST_F(ProcessEngine, AYieldIntoAProcessHoldingOneQueuesTheStateProcess) {
     // Make the state process current ahead of talk, with its batch done, so it yields into talk.
     villager.execution.process_queue.insert(villager.execution.process_queue.begin(),
                                             villager.execution.state_process);
-    villager.execution.state_process->state = ProcessState::running;
+    villager.execution.state_process->state = ProcessState::RUNNING;
     engine.process_scheduler(villager);
     EXPECT_EQ(talk->interrupted_process->program_name, "walk");
     EXPECT_THAT(queue_names(), ElementsAre("talk", "idle"));
@@ -279,7 +279,7 @@ TEST_F(ProcessEngine, InputWaitFreezesUntilReadyAndAnUnstartedProcessStartsThen)
     steps(1);
     engine.set_input_wait_state(villager);
     EXPECT_THAT(lines, testing::Contains(HasSubstr("WARNING: Unable to pause current process")));
-    EXPECT_EQ(villager.execution.process_queue.front()->state, ProcessState::waiting_user_input);
+    EXPECT_EQ(villager.execution.process_queue.front()->state, ProcessState::WAITING_USER_INPUT);
     steps(3);
     EXPECT_THAT(ran, ElementsAre("c1"));
     engine.set_ready_state(villager);
@@ -317,7 +317,7 @@ TEST_F(ProcessEngine, TimersFireOncePerStepAtMost) {
 TEST_F(ProcessEngine, AWalkingVillagerIsPutOnItsTargetAtATick) {
     notes("walk", {"a", "b"});
     engine.enqueue_program(villager, "walk", make_args(), {});
-    villager.walking = {true, Vec3{0.5, 0, 0}};
+    villager.npc_state.movement.walking = {true, Vec3{0.5, 0, 0}};
     steps(1);
     EXPECT_EQ(body.at, (Vec3{0.5, 0, 0}));
     EXPECT_THAT(lines, testing::Contains(HasSubstr("Corrected position for walking NPC \"Mira\"")));
@@ -418,7 +418,7 @@ TEST_F(ProcessEngine, SavingKeepsTheSharedGraph) {
     EXPECT_EQ(errand->instruction_queue[3]->args, errand->instruction_queue[4]->args);
     EXPECT_EQ(errand->current_instruction.entry, nullptr);
     EXPECT_EQ(e.state_process->interrupted_process, nullptr);
-    EXPECT_EQ(e.state_process->current_instruction.state, InstructionState::interrupted);
+    EXPECT_EQ(e.state_process->current_instruction.state, InstructionState::INTERRUPTED);
 
     // The loaded villager goes on where it stood.
     std::swap(villager, loaded);
