@@ -66,6 +66,7 @@ bool array_is_subset_of_array(const std::vector<std::string>& first, const std::
 }
 
 Keldrin::Keldrin(const Services& services) : Package(services), engine(services.log) {
+    register_engine_instructions(engine);
     engine.log.write(KeldrinLog::INFO, "{}", translate("[Mod] Keldrin loaded"));
 }
 

@@ -2,6 +2,8 @@
 // services that everything of the villagers stands on.
 #pragma once
 
+#include <algorithm>
+
 #include "engine/server/package.h"
 #include "mods/keldrin/process_engine.h"
 
@@ -10,16 +12,21 @@ namespace tessalune::keldrin {
 constexpr std::string_view FEMALE = "female";
 constexpr std::string_view MALE = "male";
 
-/// Frames of the character model.
-struct Frames {
-    int start;
-    int end;
-};
-constexpr Frames animation_stand{0, 79};
-constexpr Frames animation_sit{81, 160};
-constexpr Frames animation_lay{162, 166};
-constexpr Frames animation_walk{168, 187};
-constexpr Frames animation_mine{189, 198};
+constexpr int INVENTORY_ITEM_MAX_STACK = 99;
+
+// Frames of the character model.
+constexpr int ANIMATION_STAND_START = 0;
+constexpr int ANIMATION_STAND_END = 79;
+constexpr int ANIMATION_SIT_START = 81;
+constexpr int ANIMATION_SIT_END = 160;
+constexpr int ANIMATION_LAY_START = 162;
+constexpr int ANIMATION_LAY_END = 166;
+constexpr int ANIMATION_WALK_START = 168;
+constexpr int ANIMATION_WALK_END = 187;
+constexpr int ANIMATION_MINE_START = 189;
+constexpr int ANIMATION_MINE_END = 198;
+
+enum class ActionState { none, executing, interrupted };
 
 enum class Direction { north, east, south, west, north_east, north_west, south_east, south_west };
 
@@ -29,6 +36,25 @@ std::string translate(std::string_view text, const std::vector<std::string>& arg
 
 /// The pieces between runs of the separator characters; no empty pieces.
 std::vector<std::string> split(std::string_view text, std::string_view separators = " \t\n\r\f\v");
+template <class List, class Item>
+bool array_contains(const List& list, const Item& item) {
+    return std::find(std::begin(list), std::end(list), item) != std::end(list);
+}
+template <class Map>
+auto get_map_keys(const Map& map) {
+    std::vector<typename Map::key_type> keys;
+    for (const auto& entry : map)
+        keys.push_back(entry.first);
+    return keys;
+}
+template <class Map>
+auto get_map_values(const Map& map) {
+    std::vector<typename Map::mapped_type> values;
+    for (const auto& entry : map)
+        values.push_back(entry.second);
+    return values;
+}
+
 /// True when every element of `second` is in `first`.
 bool array_is_subset_of_array(const std::vector<std::string>& first, const std::vector<std::string>& second);
 

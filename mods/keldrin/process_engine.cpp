@@ -131,6 +131,10 @@ ProcessRef Engine::get_current_process(const VillagerRecord& self) const {
 void Engine::priority_enqueue(VillagerRecord& self, const std::vector<ProgramEntry>& entries) {
     auto& queue = self.execution.process_queue;
     const bool more_than_one = queue.size() > 1;
+    if (more_than_one)
+        log.write(KeldrinLog::EXECUTION, "More than One: {}", queue.size());
+    else
+        log.write(KeldrinLog::EXECUTION, "Only one process in queue");
     std::size_t position = 1;
     for (const ProgramEntry& entry : entries) {
         ProcessRef process;
@@ -147,6 +151,10 @@ void Engine::priority_enqueue(VillagerRecord& self, const std::vector<ProgramEnt
         else
             queue.push_back(process);
         ++position;
+    }
+    if (more_than_one) {
+        log.write(KeldrinLog::EXECUTION, "Queue size after enqueue: {}", queue.size());
+        log.write(KeldrinLog::EXECUTION, "Enqueue all new");
     }
 }
 
@@ -314,9 +322,12 @@ void Engine::finish_if_done(VillagerRecord& self) {
                 queue.front() = execution.state_process;
                 execution.state_process_changed = false;
             }
+            log.write(KeldrinLog::EXECUTION, "Hi, executing state process \"{}\"",
+                      queue.front()->program_name);
             execute_process(self);
             return;
         }
+        log.write(KeldrinLog::EXECUTION, "Current process queue size: {}", queue.size());
         process->state = ProcessState::PAUSED;
         remove_process(self, process);
         const ProcessRef next = get_current_process(self);
@@ -328,7 +339,19 @@ void Engine::finish_if_done(VillagerRecord& self) {
         continue_with_current(self);
         return;
     }
+    log.write(KeldrinLog::EXECUTION, "Current process name: \"{}\"", process->program_name);
+    log.write(KeldrinLog::EXECUTION, "Process queue size: {}", queue.size());
+    log.write(KeldrinLog::EXECUTION, "Current instrcution queue size: {}", process->instruction_queue.size());
+    log.write(KeldrinLog::EXECUTION, "Current process state: \"{}\"", name_of(process->state));
     const ProcessRef held = process->interrupted_process;
+    if (held) {
+        log.write(KeldrinLog::EXECUTION, "There is an interrupted process: \"{}\"", held->program_name);
+        log.write(KeldrinLog::EXECUTION, "------------------------------");
+        log.write(KeldrinLog::EXECUTION, "Is state process? {}", held->is_state_process);
+        log.write(KeldrinLog::EXECUTION, "State process ID: {}", held->state_process_id);
+        log.write(KeldrinLog::EXECUTION, "Valid state process ID: {}",
+                  execution.state_process ? execution.state_process->state_process_id : 0);
+    }
     remove_process(self, process);
     process->interrupted_process = nullptr;
     if (held && held->is_state_process && execution.state_process &&
@@ -336,6 +359,8 @@ void Engine::finish_if_done(VillagerRecord& self) {
         log.write(KeldrinLog::EXECUTION,
                   "Found an old state process that was interrupted.\n\"{}\" WILL NOT be re-enqueued",
                   held->program_name);
+        log.write(KeldrinLog::EXECUTION, "Process \"{}\" is finished execution and will be dequeued",
+                  process->program_name);
         continue_with_current(self);
         return;
     }

@@ -205,4 +205,9 @@ private:
     std::vector<std::pair<CallbackKey, CallbackFunction>> callbacks_;
 };
 
+/// The instructions that steer the engine itself: "keldrin:interrupt" (`new_program`, `new_args`,
+/// `interrupt_options`), "keldrin:set_instruction_interval" (`interval`, `freeze`), "keldrin:wait" (`time`),
+/// "keldrin:set_process_interval" (`interval`) and "keldrin:set_interrupt_options".
+void register_engine_instructions(Engine& engine);
+
 }  // namespace tessalune::keldrin

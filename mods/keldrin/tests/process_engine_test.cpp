@@ -29,12 +29,7 @@ protected:
         engine.register_instruction("t:count", [this](Engine&, VillagerRecord&, const Args&) {
             return Value(static_cast<double>(++counted));
         });
-        engine.register_instruction(
-            std::string(interrupt_instruction), [](Engine& e, VillagerRecord& v, const Args& args) {
-                e.interrupt(v, (*args)["new_program"].text_or(""), make_args((*args)["new_args"]),
-                            (*args)["interrupt_options"]);
-                return Value();
-            });
+        register_engine_instructions(engine);
         villager.npc_name = "Mira";
         villager.body = &body;
     }
@@ -376,6 +371,29 @@ TEST_F(ProcessEngine, UnknownNamesAreLoggedAndRunNothing) {
     steps(1);
     EXPECT_THAT(lines, testing::Contains(HasSubstr("Attempted to execute program with name \"nowhere\".")));
     EXPECT_TRUE(villager.execution.process_queue.empty());
+}
+
+TEST_F(ProcessEngine, EngineInstructionsSetIntervalsAndOptions) {
+    engine.register_program("slow", [](Engine& e, VillagerRecord& v, const Args&) {
+        e.enqueue(v, "keldrin:set_interrupt_options", make_args(Value::map({{"allow_rightclick", false}})));
+        e.enqueue(v, "keldrin:wait", make_args(Value::map({{"time", 3}})), "waited");
+        e.enqueue(v, "t:note", note("after"));
+        e.enqueue(v, "t:note", note("next"));
+    });
+    engine.enqueue_program(villager, "slow", make_args(), {});
+    steps(2);
+    const ProcessRef slow = engine.get_current_process(villager);
+    EXPECT_EQ(slow->interrupt_options, (InterruptOptions{true, false, true}));
+    EXPECT_EQ(slow->execution_context.instr_interval, 2);
+    steps(1);
+    EXPECT_TRUE(ran.empty());
+    steps(3);
+    EXPECT_THAT(ran, ElementsAre("after", "next"));
+    steps(2);  // the reset that the wait queued last
+    EXPECT_EQ(slow->execution_context.instr_interval, 1);
+    EXPECT_EQ(engine.execute_instruction(villager, "keldrin:set_instruction_interval",
+                                         make_args(Value::map({{"freeze", true}}))),
+              Value(false));
 }
 
 TEST_F(ProcessEngine, SharedArgumentsReachEveryQueuedInstruction) {
