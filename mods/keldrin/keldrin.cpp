@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/objects/players.h"
+#include "engine/server/effects.h"
+
 namespace tessalune::keldrin {
 
 std::string translate(std::string_view text, const std::vector<std::string>& arguments) {
@@ -68,6 +71,33 @@ bool array_is_subset_of_array(const std::vector<std::string>& first, const std::
 Keldrin::Keldrin(const Services& services) : Package(services), engine(services.log) {
     register_engine_instructions(engine);
     engine.log.write(KeldrinLog::INFO, "{}", translate("[Mod] Keldrin loaded"));
+}
+
+void Keldrin::chat(std::string_view npc_name, std::string_view player_name, std::string_view message) const {
+    players.send_chat(player_name, fmt::format("{}: {}", npc_name, message));
+}
+
+void Keldrin::effect(Vec3 pos, int amount, std::string texture, const Burst& burst) const {
+    const double r = burst.radius;
+    effects.add_particles({.amount = amount,
+                           .time = 0.25,
+                           .pos = pos,
+                           .velocity = {{-r, -r, -r}, {r, r, r}},
+                           .acceleration = Vec3{0, burst.gravity, 0},
+                           .lifetime = {0.1, 1},
+                           .size = {burst.min_size, burst.max_size},
+                           .glow = burst.glow,
+                           .texture = std::move(texture)});
+}
+
+std::string get_entity_name(const Object& object) {
+    return object.is_player() ? object.player_name() : std::string(object.entity_name());
+}
+
+std::optional<ItemStack> get_entity_wielded_item(const Object& object) {
+    if (!object.is_player())
+        return std::nullopt;
+    return object.wielded_item();
 }
 
 }  // namespace tessalune::keldrin

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/objects/object.h"
 #include "engine/server/package.h"
 #include "mods/keldrin/process_engine.h"
 
@@ -58,11 +59,31 @@ auto get_map_values(const Map& map) {
 /// True when every element of `second` is in `first`.
 bool array_is_subset_of_array(const std::vector<std::string>& first, const std::vector<std::string>& second);
 
+/// How a burst of particles flies.
+struct Burst {
+    double radius = 2;
+    double min_size = 0.5;
+    double max_size = 1;
+    double gravity = -10;
+    int glow = 0;
+};
+
 class Keldrin : public Package {
 public:
     explicit Keldrin(const Services& services);
 
+    /// "NAME: message" to that one player.
+    void chat(std::string_view npc_name, std::string_view player_name, std::string_view message) const;
+
+    /// A quarter second of particles flying out of one point.
+    void effect(Vec3 pos, int amount, std::string texture, const Burst& burst = {}) const;
+
     Engine engine;
 };
+
+/// A player's name for a player, else the name its entity is registered under.
+std::string get_entity_name(const Object& object);
+/// Nothing for anything but a player.
+std::optional<ItemStack> get_entity_wielded_item(const Object& object);
 
 }  // namespace tessalune::keldrin

@@ -16,5 +16,22 @@ TEST(Package, LoadsWithTheInstructionsThatSteerItsEngine) {
     EXPECT_EQ(villager.execution.scheduler_interval, 4);
 }
 
+TEST(Package, TellsPlayersFromEntitiesAndSpeaksToOnePlayer) {
+    TestWorld game;
+    auto& ann = game.join("ann", Vec3{0, 10, 0});
+    auto& bob = game.join("bob", Vec3{2, 10, 0});
+    const auto& keldrin = game.package<Keldrin>();
+    keldrin.chat("Mira", "ann", "Hello!");
+    EXPECT_EQ(ann.chat_lines.back(), "Mira: Hello!");
+    EXPECT_TRUE(bob.chat_lines.empty() || bob.chat_lines.back() != "Mira: Hello!");
+
+    EXPECT_EQ(get_entity_name(ann.player()), "ann");
+    EXPECT_TRUE(get_entity_wielded_item(ann.player()));
+    const ObjectRef item = game->objects.add_item({0, 10, 0}, "default:dirt");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(get_entity_name(*item), item->entity_name());
+    EXPECT_FALSE(get_entity_wielded_item(*item));
+}
+
 }  // namespace
 }  // namespace tessalune::keldrin
