@@ -84,6 +84,13 @@ constexpr std::string_view instruction = "instruction";
 constexpr std::string_view interaction = "interaction";
 }  // namespace callback_type
 
+/// Subtypes of "interaction" callbacks; a "program" or "instruction" callback's subtype is its name.
+namespace callback_subtype {
+constexpr std::string_view on_punch = "on_punch";
+constexpr std::string_view on_rightclick = "on_rightclick";
+constexpr std::string_view on_schedule = "on_schedule";
+}  // namespace callback_subtype
+
 constexpr std::string_view interrupt_instruction = "keldrin:interrupt";
 
 class Engine {

@@ -15,6 +15,11 @@ namespace tessalune::keldrin::schedule {
 
 enum class Type { generic, date_based };
 
+/// What the program "keldrin:internal_property_change" may change, when an hour starts it.
+constexpr std::string_view schedule_properties[] = {
+    "put_item", "put_multiple_items",      "take_item",     "trader_status", "can_receive_gifts",
+    "flag",     "enable_gift_items_hints", "set_trade_list"};
+
 /// A day number (0 to 7) for a generic schedule, "MM:DD" for a date-based one.
 using Date = std::variant<int, std::string>;
 

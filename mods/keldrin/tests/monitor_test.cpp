@@ -54,7 +54,7 @@ TEST_F(Monitor, AStoppedTimerIsRemovedByTheNextPassWithoutFiring) {
 TEST_F(Monitor, CallbacksRunLastQueuedFirstAndWaitWhileTheMonitorIsOff) {
     std::vector<std::string> order;
     for (const char* name : {"A", "B", "C"})
-        engine.register_callback(callback_type::interaction, "on_rightclick", name,
+        engine.register_callback(callback_type::interaction, callback_subtype::on_rightclick, name,
                                  [&order, name](Engine&, VillagerRecord&) { order.push_back(name); });
     engine.register_callback(callback_type::interaction, "on_rightclick", "A",
                              [&order](Engine&, VillagerRecord&) { order.push_back("second A"); });
