@@ -77,52 +77,111 @@ std::vector<Pos> trace_back(const std::unordered_map<Pos, Arrival>& arrivals, Po
     return path;
 }
 
-std::optional<std::vector<Pos>> search(const Ground& ground, Pos start, Pos goal) {
-    std::unordered_map<Pos, Arrival> arrivals = {{start, {0, start}}};
+}  // namespace
+
+struct GridPathSearch::State {
+    Pos from, to;
+    Area bounds;
+    PathLimits limits;
+    std::optional<Pos> start, goal;
+    std::unordered_map<Pos, Arrival> arrivals;
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> frontier;
-    frontier.push({0, 0, start});
-    while (!frontier.empty() && arrivals.size() < max_cells) {
-        const Pos cell = frontier.top().cell;
-        frontier.pop();
+    bool done = false;
+    std::optional<std::vector<Pos>> result;
+
+    void finish(std::optional<std::vector<Pos>> path) {
+        done = true;
+        // An end that hangs in the air is joined to the ground below it.
+        if (path && *start != from) {
+            path->insert(path->begin(), from);
+        }
+        if (path && *goal != to) {
+            path->push_back(to);
+        }
+        result = std::move(path);
+        arrivals = {};
+        frontier = {};
+    }
+};
+
+GridPathSearch::GridPathSearch(const Map& map, Pos from, Pos to, const PathLimits& limits)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.from = from;
+    s.to = to;
+    s.limits = limits;
+    if (!is_inside_world(from) || !is_inside_world(to)) {
+        s.done = true;
+        return;
+    }
+    s.bounds = Area::between(from, to).grown(std::clamp(limits.search_distance, 0, world_limit));
+    const Ground ground(map, s.bounds, limits);
+    s.start = ground.landing(from);
+    s.goal = ground.landing(to);
+    if (!s.start || !s.goal) {
+        s.done = true;
+        return;
+    }
+    s.arrivals = {{*s.start, {0, *s.start}}};
+    s.frontier.push({0, 0, *s.start});
+}
+
+GridPathSearch::GridPathSearch(GridPathSearch&&) noexcept = default;
+GridPathSearch& GridPathSearch::operator=(GridPathSearch&&) noexcept = default;
+GridPathSearch::~GridPathSearch() = default;
+
+bool GridPathSearch::done() const {
+    return state_->done;
+}
+
+const std::optional<std::vector<Pos>>& GridPathSearch::result() const {
+    return state_->result;
+}
+
+std::size_t GridPathSearch::cells_reached() const {
+    return state_->arrivals.size();
+}
+
+bool GridPathSearch::advance(const Map& map, std::size_t cells) {
+    State& s = *state_;
+    if (s.done) {
+        return true;
+    }
+    const Ground ground(map, s.bounds, s.limits);
+    const Pos goal = *s.goal;
+    const std::size_t until = s.arrivals.size() + cells;
+    while (s.arrivals.size() < until) {
+        if (s.frontier.empty() || s.arrivals.size() >= max_cells) {
+            s.finish(std::nullopt);
+            return true;
+        }
+        const Pos cell = s.frontier.top().cell;
+        s.frontier.pop();
         if (cell == goal) {
-            return trace_back(arrivals, start, goal);
+            s.finish(trace_back(s.arrivals, *s.start, goal));
+            return true;
         }
         for (const Pos step : sideways) {
             const std::optional<Pos> next = ground.walk(cell, step);
             if (!next) {
                 continue;
             }
-            const Arrival arrival = {arrivals.at(cell).cost + steps_between(cell, *next), cell};
-            const auto [known, is_new] = arrivals.try_emplace(*next, arrival);
+            const Arrival arrival = {s.arrivals.at(cell).cost + steps_between(cell, *next), cell};
+            const auto [known, is_new] = s.arrivals.try_emplace(*next, arrival);
             if (is_new || arrival.cost < known->second.cost) {
                 known->second = arrival;
                 const int remaining = steps_between(*next, goal);
-                frontier.push({arrival.cost + remaining, remaining, *next});
+                s.frontier.push({arrival.cost + remaining, remaining, *next});
             }
         }
     }
-    return std::nullopt;
+    return false;
 }
 
-}  // namespace
-
-// An end that hangs in the air is joined to the ground below it.
 std::optional<std::vector<Pos>> find_grid_path(const Map& map, Pos from, Pos to, const PathLimits& limits) {
-    if (!is_inside_world(from) || !is_inside_world(to)) {
-        return std::nullopt;
-    }
-    const Area bounds = Area::between(from, to).grown(std::clamp(limits.search_distance, 0, world_limit));
-    const Ground ground(map, bounds, limits);
-    const std::optional<Pos> start = ground.landing(from);
-    const std::optional<Pos> goal = ground.landing(to);
-    auto path = start && goal ? search(ground, *start, *goal) : std::nullopt;
-    if (path && *start != from) {
-        path->insert(path->begin(), from);
-    }
-    if (path && *goal != to) {
-        path->push_back(to);
-    }
-    return path;
+    GridPathSearch search(map, from, to, limits);
+    search.advance(map, max_cells);
+    return search.result();
 }
 
 }  // namespace tessalune

@@ -1,7 +1,9 @@
 #include "engine/world/schematic.h"
 
 #include "engine/content/rotation.h"
+#include "engine/core/files.h"
 #include "engine/core/random.h"
+#include "engine/world/world.h"
 
 namespace tessalune {
 namespace {
@@ -84,6 +86,19 @@ void Stamp::place(VoxelBuffer& buffer, Pos pos, const Placement& placement, Rand
         }
         ++corner.y;
     }
+}
+
+}  // namespace tessalune
+
+namespace tessalune {
+
+void save_schematic(World& world, const Area& box, const std::filesystem::path& file) {
+    world.load_area(box);
+    Schematic schematic = Schematic::capture(world.read_buffer(box), box, world.map().content());
+    for (Schematic::Cell& cell : schematic.cells) {
+        cell.force = true;
+    }
+    replace_file(file, schematic.encode());
 }
 
 }  // namespace tessalune

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -99,5 +100,9 @@ private:
 /// A bulk write: no node's handler runs.
 void place_schematic(World& world, Pos pos, const Schematic& schematic, const Placement& placement,
                      Random& random, const Replacements& replacements = {});
+
+/// A box of the world kept as a .vxm file, every node placed whatever stands where it is set again. The
+/// box is loaded first. Throws Error if the file cannot be written.
+void save_schematic(World& world, const Area& box, const std::filesystem::path& file);
 
 }  // namespace tessalune

@@ -34,6 +34,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "engine/server/package.h"
 #include "mods/common/callbacks.h"
@@ -44,7 +45,16 @@ namespace tessalune::mobs {
 
 class Mobs;
 class MobClass;
+class PathSearch;
 struct MobDef;
+
+/// One way of changing the nodes that a mob stands on: a node of `old_nodes` (names and "group:" names), at
+/// `offset` above its feet, becomes `new_node`.
+struct ReplaceRule {
+    Names old_nodes;
+    std::string new_node;
+    double offset = 0;
+};
 
 /// What a definition may do at the points where a mob's life branches. Each is called with the mob first,
 /// through the class's virtual hook of the same name, which a subclass may override instead.
@@ -53,6 +63,9 @@ struct MobHooks {
     std::optional<bool> attacks_monsters;
     /// Drops made at the death position, in place of the field `drops`.
     std::function<std::vector<MobDrop>(Vec3 pos)> drops_at;
+    /// Replacement rules, one drawn at each attempt, in place of `replace_what`, `replace_with` and
+    /// `replace_offset`; `replace_what` must still be set, as the switch of the rate.
+    std::optional<std::vector<ReplaceRule>> replace_rules;
 
     /// At every step after the first stage; false ends the step before the class's behaviour.
     std::function<bool(MobClass& mob, double dtime)> do_custom;
@@ -207,6 +220,14 @@ public:
     void breed();
     void replace(Vec3 pos);
     void mob_punch(const Punch& punch);
+    /// Whether the target may not be chosen: everyone while `enable_peaceful_player` is on, else a holder
+    /// of `peaceful_player`.
+    bool is_peaceful_player(const Object& target) const;
+    /// The mode of a "dogshoot" mob after `dtime` more seconds: 1 shoots, 2 fights, 0 neither switches.
+    int dogswitch(std::optional<double> dtime = {});
+    bool day_docile() const;
+    /// Finds a way to `goal` where the straight one fails; `pos` becomes where the search began.
+    void smart_mobs(Vec3& pos, Vec3 goal, double dtime);
 
     // The nodes of the last check: at its feet and below them.
 
@@ -249,6 +270,28 @@ private:
     bool is_removed_at_unloading() const;
     void die(const Cause& cause, Vec3 pos);
     bool suffocates_in(const NodeDef& node) const;
+    /// Brings in the kin that help it against whoever punched it.
+    void alert_kin(const Actor& hitter);
+    /// The states of the machine, each one pass.
+    void stand_state();
+    void walk_state();
+    void runaway_state();
+    /// False when the attack ended in this pass.
+    bool attack_ends();
+    /// True when it exploded.
+    bool explode_attack(double dtime, Vec3 target_pos);
+    void fight_attack(Vec3 target_pos, double distance_to_target, double dtime);
+    void shoot_attack(Vec3 target_pos);
+    /// Out of a dangerous node; true when it ran.
+    bool escape_danger();
+    void grow_up();
+    /// Five seconds after mating, at the place where it mated.
+    void give_birth(MobClass* mate, Vec3 pos);
+    PathRecord& path_record() { return own.path ? *own.path : own.path.emplace(); }
+    /// What a chaser does with the answer of its path search.
+    void follow_found_path(std::optional<std::vector<Vec3>> way, Vec3 start, Pos goal);
+    /// Digs or builds towards the goal, where no path leads.
+    void make_way(Vec3 start, Pos goal);
 
     const MobFields& class_defaults_;
     const NodeDef* standing_in_;
@@ -256,6 +299,15 @@ private:
     std::string animation_name_;
     /// Whether it is in the framework's count of active mobs.
     bool counted_ = false;
+    /// Whether a follower stands next to what it follows.
+    bool follow_stop_ = false;
+    /// The reach that it gains while it stands on top of its target.
+    double reach_ext_ = 0;
+    /// Whether a burning fuse shows brightened.
+    bool blinkstatus_ = false;
+    /// The path search under way, and the switches that decide when to search again.
+    std::shared_ptr<PathSearch> search_;
+    bool sight_switch_ = false, height_switch_ = false;
     /// Saved entries that name no field, kept for the next save.
     Value unknown_ = Value::map();
 };

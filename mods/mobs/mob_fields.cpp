@@ -502,6 +502,8 @@ MobFields class_defaults() {
         .time_of_day = 0.5,
         .facing_fence = false,
         .jump_count = 0,
+        // Where a new mob starts: its own state is saved as "stand" too.
+        .state = "stand",
     };
 }
 

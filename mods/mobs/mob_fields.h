@@ -289,6 +289,25 @@ struct MobFields {
     /// What the optional mob interface keeps of it.
     std::optional<Value> serialized_cmi_components;
 
+    // Riding, set by the mob's own package.
+
+    /// Degrees; a y of 90 means that the model faces sideways.
+    std::optional<Vec3> player_rotation;
+    std::optional<Vec3> driver_attach_at, driver_eye_offset;
+    /// The rider's visual size, x and y.
+    std::optional<Vec3> driver_scale;
+    /// The signed forward speed, and the one applied in the last step.
+    std::optional<double> v, v2;
+    /// Speed gained a second of the forward or reverse key; also the most of a flyer's climb.
+    std::optional<double> accel;
+    std::optional<double> max_speed_forward, max_speed_reverse;
+    /// The left and right keys turn it, in place of the rider's look.
+    std::optional<bool> alt_turn;
+    /// Seconds in lava since it last hurt.
+    std::optional<double> lava_counter;
+    /// 2 or 3: it swims on liquids; otherwise it wades through them at a quarter speed.
+    std::optional<int> terrain_type;
+
     bool operator==(const MobFields&) const = default;
 };
 
@@ -428,6 +447,18 @@ void visit_fields(Record& r, Visit&& visit) {
     visit("blinktimer", r.blinktimer);
     visit("protected", r.protection);
     visit("serialized_cmi_components", r.serialized_cmi_components);
+    visit("player_rotation", r.player_rotation);
+    visit("driver_attach_at", r.driver_attach_at);
+    visit("driver_eye_offset", r.driver_eye_offset);
+    visit("driver_scale", r.driver_scale);
+    visit("v", r.v);
+    visit("v2", r.v2);
+    visit("accel", r.accel);
+    visit("max_speed_forward", r.max_speed_forward);
+    visit("max_speed_reverse", r.max_speed_reverse);
+    visit("alt_turn", r.alt_turn);
+    visit("lava_counter", r.lava_counter);
+    visit("terrain_type", r.terrain_type);
 }
 
 /// The fields that are set, by name. Entries of `kept` whose names are no field follow them.

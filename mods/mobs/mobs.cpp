@@ -49,7 +49,9 @@ Mobs::Mobs(const Services& services)
       air(content.node("air")),
       fallback_node(mapgen_dirt(content)),
       invis(packages.find<Invisibility>()),
-      cmi(packages.find<MobInterface>()) {
+      cmi(packages.find<MobInterface>()),
+      pathfinder(packages.find<PathFinder>()),
+      toolranks(packages.find<ToolRanks>()) {
     privileges.register_privilege(
         "peaceful_player", {
                                .description = translate("Prevents Mobs Vantrel mobs from attacking player"),
@@ -63,6 +65,7 @@ Mobs::Mobs(const Services& services)
     }
     register_crafts();
     register_reset_stick();
+    register_riding();
     // Standard output carries the driver's answers.
     log.action("[MOD] Mobs Vantrel loaded");
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "mods/mobs/arrows.h"
 #include "mods/mobs/mob_class.h"
 #include "mods/mobs/outside.h"
 
@@ -72,6 +73,35 @@ public:
     /// Hurts every object within twice the radius, each through its own punch handling.
     void entity_physics(Vec3 pos, double radius);
 
+    /// Digs the node where nothing protects it and it holds nothing of its own, dropping what it drops.
+    bool can_dig_drop(Pos pos);
+    /// Registers an arrow entity (arrows.h). At load only.
+    void register_arrow(const std::string& name, ArrowDef def);
+    /// Blows a hole through the explosives package where mobs may change the land and nothing is
+    /// protected; elsewhere only `safe_boom`. `sounds` gives the sound of the blast.
+    void boom(const MobSounds& sounds, Vec3 pos, double radius, double damage_radius,
+              const std::string& texture = "tnt_smoke.png");
+    /// Hurts what stands near and shows smoke; changes no node.
+    void safe_boom(const MobSounds& sounds, Vec3 pos, double radius,
+                   const std::string& texture = "tnt_smoke.png");
+    /// The older form: `boom` with the sound "tnt_explode" and one radius for both.
+    void explosion(Vec3 pos, double radius);
+
+    // Riding (riding.cpp), for the packages of rideable mobs.
+
+    /// Seats the player on the mob, through the one seating service.
+    void attach(MobClass& mob, Player& player);
+    /// Lets the player off, and a moment later sets them on a free spot beside where they were.
+    void detach(Player& player);
+    /// Takes the player off whatever carries them.
+    void force_detach(Player& player);
+    /// One step of steering from the rider's keys. Empty animation names change nothing.
+    void drive(MobClass& mob, std::string_view moving_anim, std::string_view stand_anim, bool can_fly,
+               double dtime);
+    /// One step of flight along the rider's look; with `shoots`, sneak and dig fire `arrow`.
+    void fly(MobClass& mob, double dtime, double speed, bool shoots, const std::string& arrow,
+             std::string_view moving_anim, std::string_view stand_anim);
+
     /// Whether `where` is the name, or a list that holds it or one of its groups as "group:name".
     bool check_for(std::string_view name, const Names& where) const;
 
@@ -92,15 +122,19 @@ public:
     /// Whichever outside package is installed, or null.
     const Invisibility* const invis;
     MobInterface* const cmi;
+    PathFinder* const pathfinder;
+    ToolRanks* const toolranks;
 
 private:
     MobDef& store_mob(const std::string& name, MobDef def);
     void register_crafts();
+    void register_riding();
     void register_reset_stick();
     void reset_mob(Entity& old);
     void receive_texture(Player& player, const Fields& fields);
 
     std::map<std::string, MobDef, std::less<>> registered_mobs_;
+    std::map<std::string, ArrowDef, std::less<>> registered_arrows_;
     /// By player: the mob whose texture the player is changing.
     std::map<std::string, ObjectRef, std::less<>> texture_targets_;
 };

@@ -137,6 +137,7 @@ ContentId BuildingWriter::get_content_id_replaced(std::optional<std::string_view
 ContentIdTable BuildingWriter::get_cid_table(const ReplacementTable* replacements) const {
     const auto id = [&](std::string_view name) { return registered_content_id(name, replacements); };
     const auto written = [&](std::string_view name) { return get_content_id_replaced(name, replacements); };
+    const bool ethereal = rules_.ethereal_installed;
     return {
         .c_dirt = id("default:dirt"),
         .c_dirt_with_grass = id("default:dirt_with_grass"),
@@ -160,6 +161,29 @@ ContentIdTable BuildingWriter::get_cid_table(const ReplacementTable* replacement
         .c_torch = written("default:torch"),
         .c_torch_ceiling = written("default:torch_ceiling"),
         .c_torch_wall = written("default:torch_wall"),
+        .c_stone = id("default:stone"),
+        .c_snowblock = id("default:snowblock"),
+        .c_desert_sand = id("default:desert_sand"),
+        .c_desert_stone = id("default:desert_stone"),
+        .c_silver_sand = id("default:silver_sand"),
+        .c_silver_sandstone = id("default:silver_sandstone"),
+        .c_sand = id("default:sand"),
+        .c_tree = id("default:tree"),
+        .c_jtree = id("default:jungletree"),
+        .c_ptree = id("default:pine_tree"),
+        .c_atree = id("default:acacia_tree"),
+        .c_asptree = id("default:aspen_tree"),
+        .c_stone_with_coal = id("default:stone_with_coal"),
+        .c_sandstone = id("default:sandstone"),
+        .c_msnow = {id("moresnow:snow_top"), id("moresnow:snow_fence_top"), id("moresnow:snow_stair_top"),
+                    id("moresnow:snow_slab_top"), id("moresnow:snow_panel_top"),
+                    id("moresnow:snow_micro_top"), id("moresnow:snow_outer_stair_top"),
+                    id("moresnow:snow_inner_stair_top"), id("moresnow:snow_ramp_top"),
+                    id("moresnow:snow_ramp_outer_top"), id("moresnow:snow_ramp_inner_top")},
+        .c_msnow_soil = id("moresnow:snow_soil"),
+        .c_ethereal_clay_red = ethereal ? id("bakedclay:red") : std::nullopt,
+        .c_ethereal_clay_orange = ethereal ? id("bakedclay:orange") : std::nullopt,
+        .c_gravel = written("default:gravel"),
     };
 }
 

@@ -14,6 +14,7 @@
 #include "mods/village_records/village.h"
 
 namespace tessalune {
+class Random;
 class World;
 struct Services;
 }  // namespace tessalune
@@ -51,9 +52,29 @@ public:
     /// Its print's level for warnings that are of little use to players.
     static constexpr int DEBUG_LEVEL_WARNING = 1;
 
+    /// Village road plots are written only in villages of more buildings that house or employ somebody.
+    static constexpr int MINIMAL_BUILDUNGS_FOR_ROAD_PLACEMENT = 7;
+
     /// The catalogue's building of that number; null once it is taken out of the catalogue.
     virtual const BuildingRecord* building(int btype) const = 0;
     virtual void print(int level, std::string_view message) const = 0;
+    // What a generator that does not give its own offers: no materials of a type beyond the village's own
+    // list, no road plots, and no table of villages.
+
+    /// The materials of a new village of the type, drawn with the village's own `random`, after the
+    /// global replacements.
+    virtual village_records::ReplacementList get_replacement_list(std::string_view village_type,
+                                                                  Random& random) const;
+    /// What a village's buildings are written with: its `list` (or, without one, the type's own), then the
+    /// village generator's torch and tamed lava pairs.
+    virtual ReplacementTable get_replacement_table(std::string_view village_type, Random* random,
+                                                   const village_records::ReplacementList* list) const;
+    /// The content id of `tarrowfold:road`, the node of road plots without a material of their own. "ignore",
+    /// which leaves the map as it is, where the generator gives none.
+    virtual ContentId road_node() const { return ignore_id; }
+    /// The village of that id in the village table, which stays where it is; null for none. The host is a
+    /// handle on the table, which it does not own, so the record may change through it.
+    virtual village_records::VillageRecord* all_villages(std::string_view village_id) const;
 
 protected:
     ~VillageHost() = default;
@@ -162,6 +183,8 @@ struct PlacementRules {
     std::map<ContentId, std::string> player_can_provide;
     /// The node set of the outside game realtest is in use.
     bool is_realtest = false;
+    /// The outside package ethereal is installed, whose baked clay the village generator looks for.
+    bool ethereal_installed = false;
     const SnowShapes* moresnow = nullptr;
     const VillageHost* village = nullptr;
 

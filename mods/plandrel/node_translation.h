@@ -37,6 +37,17 @@ struct ContentIdTable {
     /// Set by each building that is written: the waters that falling snow freezes, into this.
     std::optional<ContentId> c_water_source, c_river_water_source;
     ContentId c_ice = air_id;
+    /// What the village generator compares the land against.
+    std::optional<ContentId> c_stone, c_snowblock, c_desert_sand, c_desert_stone, c_silver_sand,
+        c_silver_sandstone, c_sand, c_tree, c_jtree, c_ptree, c_atree, c_asptree, c_stone_with_coal,
+        c_sandstone;
+    /// The snow shapes of the outside snow package, c_msnow_1 to c_msnow_11, and its snowy soil.
+    std::array<std::optional<ContentId>, 11> c_msnow;
+    std::optional<ContentId> c_msnow_soil;
+    /// Only where the outside package ethereal is installed.
+    std::optional<ContentId> c_ethereal_clay_red, c_ethereal_clay_orange;
+    /// The road of a building placed on its own; air where gravel is no node.
+    ContentId c_gravel = air_id;
 
     static bool is(std::optional<ContentId> entry, ContentId id) { return entry && *entry == id; }
     bool is_chest(ContentId id) const;

@@ -4,22 +4,38 @@
 #include "mods/plandrel/plandrel.h"
 
 #include "engine/core/files.h"
+#include "mods/plandrel/nbt_schematic.h"
+#include "mods/plandrel/worldedit_file.h"
 
 namespace tessalune::plandrel {
 
 Plandrel::Plandrel(const Services& services)
     : Package(services),
       replacements(content),
-      save_restore(info.folder, media_folder()),
+      save_restore(info.folder, media_folder(), log),
+      node_meta(world, content, save_restore, log),
       reader(content, replacements, replacements_group, save_restore, packages, log),
-      writer(content, world, replacements, rules, log) {
+      writer(content, world, replacements, rules, log),
+      placement(content, world, writer, replacements, rules),
+      building_placement(content, world, reader, writer, placement, node_meta, save_restore, replacements,
+                         rules, supplies,
+                         [this](ReplacementList* list) { return get_replacement_table(list); }) {
+    door_setup = [this](const std::vector<PlacedNode>& door_b) { placement.call_door_setup(door_b); };
     register_creative_privilege();
     // Settled before any table is built, for the tables of other games read them.
     rules.is_realtest = detect_realtest();
     is_mineclone2 = packages.is_installed("mcl_core");
+    rules.ethereal_installed = packages.is_installed("ethereal");
 
     // The global replacements and the replacement groups fill `replacements` and `replacements_group`
     // here; the WorldEdit and NBT readers set `reader.analyze_we_file` and `analyze_mc_schematic_file`.
+    reader.analyze_we_file = [this](std::string_view path, std::optional<Pos> origin_offset) {
+        return analyze_we_file(save_restore, log, path, origin_offset);
+    };
+    reader.analyze_mc_schematic_file = [this,
+                                        converter = packages.find<BlockConverter>()](std::string_view path) {
+        return analyze_mc_schematic_file(save_restore, log, converter, path);
+    };
     rules.mirrored_node.add_door_halves(content);
     rules.moresnow = packages.find<SnowShapes>();
     // Then the saplings, acceptable stand-ins and supplies of `rules`, the build chest, which sets

@@ -10,14 +10,17 @@
 #pragma once
 
 #include "engine/server/package.h"
+#include "mods/plandrel/building_placement.h"
 #include "mods/plandrel/building_reader.h"
 #include "mods/plandrel/building_supplies.h"
 #include "mods/plandrel/building_writer.h"
 #include "mods/plandrel/chest_filling.h"
 #include "mods/plandrel/flat_land.h"
 #include "mods/plandrel/generated_structure.h"
+#include "mods/plandrel/node_meta_files.h"
 #include "mods/plandrel/replacements.h"
 #include "mods/plandrel/save_restore.h"
+#include "mods/plandrel/village_placement.h"
 
 namespace tessalune::plandrel {
 
@@ -85,10 +88,15 @@ public:
     /// Random loot for the chests, shelves and bookshelves of placed buildings.
     ChestFilling chest_filling{content, world, log};
     SaveRestore save_restore;
+    /// The ".meta" files beside saved buildings.
+    NodeMetaFiles node_meta;
     /// Turns, mirrored names, saplings, acceptable stand-ins and supplies: what placement reads.
     PlacementRules rules;
     BuildingReader reader;
     BuildingWriter writer;
+    VillagePlacement placement;
+    /// One building into the world as it stands, from a file or a record.
+    BuildingPlacement building_placement;
 
 private:
     void register_creative_privilege();

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/core/error.h"
 #include "engine/core/files.h"
 
 namespace tessalune::plandrel {
@@ -22,16 +23,23 @@ bool lies_in(const std::filesystem::path& path, const std::filesystem::path& fol
         return false;
     }
     const auto [end, _] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return end == folder.end();
+    return end == folder.end() && path != folder;
+}
+
+bool has_allowed_extension(std::string_view path) {
+    return std::ranges::any_of(SaveRestore::allowed_extensions,
+                               [&](std::string_view extension) { return path.ends_with(extension); });
 }
 
 }  // namespace
 
-SaveRestore::SaveRestore(std::filesystem::path world_folder, std::filesystem::path media_folder)
+SaveRestore::SaveRestore(std::filesystem::path world_folder, std::filesystem::path media_folder,
+                         const Log& log)
     : world_folder_(world_folder.empty() ? world_folder : settled(world_folder)),
-      media_folder_(media_folder.empty() ? media_folder : settled(media_folder)) {}
+      media_folder_(media_folder.empty() ? media_folder : settled(media_folder)),
+      log_(log) {}
 
-std::optional<std::filesystem::path> SaveRestore::file_access(std::string_view path) const {
+std::optional<std::filesystem::path> SaveRestore::inside(std::string_view path) const {
     std::filesystem::path wanted(path);
     if (wanted.empty()) {
         return std::nullopt;
@@ -49,6 +57,16 @@ std::optional<std::filesystem::path> SaveRestore::file_access(std::string_view p
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> SaveRestore::file_access(std::string_view path) const {
+    return has_allowed_extension(path) ? inside(path) : std::nullopt;
+}
+
+bool SaveRestore::file_exists(std::string_view path) const {
+    const auto file = file_access(path);
+    std::error_code fault;
+    return file && std::filesystem::is_regular_file(*file, fault);
+}
+
 std::optional<std::string> SaveRestore::read(std::string_view path) const {
     const auto file = file_access(path);
     return file ? read_file(*file, max_file_bytes) : std::nullopt;
@@ -62,6 +80,50 @@ bool SaveRestore::replace(std::string_view path, std::string_view bytes) const {
     std::filesystem::create_directories(file->parent_path());
     replace_file(*file, bytes);
     return true;
+}
+
+void SaveRestore::remove(std::string_view path) const {
+    if (const auto file = file_access(path)) {
+        std::error_code fault;
+        std::filesystem::remove(*file, fault);
+    }
+}
+
+std::filesystem::path SaveRestore::create_schems_directory() const {
+    const std::filesystem::path schems = world_folder_ / "schems";
+    std::error_code fault;
+    std::filesystem::create_directories(schems, fault);
+    return schems;
+}
+
+void SaveRestore::save_data(std::string_view name, const Value& table) const {
+    const auto file = inside(name);
+    const std::string shown = file ? file->string() : (world_folder_ / name).string();
+    try {
+        if (file) {
+            std::filesystem::create_directories(file->parent_path());
+            replace_file(*file, serialize(table));
+            return;
+        }
+    } catch (const std::exception&) {
+    }
+    log_.error("[save_restore] Error: Savefile '{}' could not be written.", shown);
+}
+
+std::optional<Value> SaveRestore::restore_data(std::string_view name) const {
+    const auto file = inside(name);
+    std::optional<std::string> text;
+    try {
+        text = file ? read_file(*file, max_file_bytes) : std::nullopt;
+    } catch (const Error& fault) {
+        log_.error("[save_restore] {}", fault.what());
+        return std::nullopt;
+    }
+    if (!text) {
+        log_.warning("[save_restore] Error: Savefile '{}' not found.", name);
+        return Value::map();
+    }
+    return deserialize(*text);
 }
 
 }  // namespace tessalune::plandrel

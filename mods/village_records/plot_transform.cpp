@@ -6,7 +6,11 @@ Mirror facing_mirror(const PlotEntry& plot, const BuildingFrame& building) {
     if (!plot.mirror) {
         return Mirror::none;
     }
-    return building.axis == 1 || building.axis == 3 ? Mirror::x : Mirror::z;
+    // Mirrored along both of its axes, a building is turned a half: see `transform_coordinates`.
+    if (building.axis == 3) {
+        return Mirror::none;
+    }
+    return building.axis == 1 ? Mirror::x : Mirror::z;
 }
 
 WorldPosition transform_coordinates(const BuildingPosition& place, const PlotEntry& plot,
@@ -19,15 +23,16 @@ WorldPosition transform_coordinates(const BuildingPosition& place, const PlotEnt
     const int sx = plot.bsizex - 1;
     const int sz = plot.bsizez - 1;
 
-    if (plot.mirror) {
-        // A building stored facing along x mirrors across x; one facing along z, across z. On a plot that
-        // is turned sideways the building's own extents are the plot's swapped.
-        const bool is_stored_sideways = building.front % 2 == 1;
-        if (is_stored_sideways) {
-            rx = (is_turned_sideways ? sz : sx) - rx;
-        } else {
-            rz = (is_turned_sideways ? sx : sz) - rz;
-        }
+    // As placement mirrors its cells: along the building's own x where its record's `axis` says 1 (a
+    // building stored turned by a quarter), along both for 3, else along z. On a plot that is turned sideways
+    // the building's own extents are the plot's swapped.
+    const bool mirror_x = plot.mirror && (building.axis == 1 || building.axis == 3);
+    const bool mirror_z = plot.mirror && building.axis != 1;
+    if (mirror_x) {
+        rx = (is_turned_sideways ? sz : sx) - rx;
+    }
+    if (mirror_z) {
+        rz = (is_turned_sideways ? sx : sz) - rz;
     }
 
     // One quarter turn takes the building's +z to the world's +x.
@@ -42,7 +47,8 @@ WorldPosition transform_coordinates(const BuildingPosition& place, const PlotEnt
     WorldPosition world{.pos = {plot.x + dx, plot.y + building.yoff + place.y - 1, plot.z + dz}};
 
     if (place.facing && *place.facing >= 0 && *place.facing <= 23 && turn) {
-        world.p2 = turn(*place.facing, turns, facing_mirror(plot, building));
+        world.p2 = turn(*place.facing, mirror_x && mirror_z ? (turns + 2) % 4 : turns,
+                        facing_mirror(plot, building));
     }
     return world;
 }

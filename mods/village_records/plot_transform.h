@@ -27,15 +27,17 @@ struct BuildingPosition {
 struct BuildingFrame {
     /// How deep the building is set into the ground: added to every layer.
     int yoff = 0;
-    /// The first of its allowed quarter turns: the side its front faces as stored.
+    /// The first of its allowed quarter turns: the side its front faces as stored. It does not decide the
+    /// mirror: `axis` does, as it does for placement.
     int front = 0;
-    /// 1 or 3 when the building is stored turned, so that it mirrors along x rather than z.
+    /// 1 when the building is stored turned, so that it mirrors along its own x rather than z; 3 along both.
     int axis = 0;
 };
 
 enum class Mirror { none, x, z };
 
-/// The way a building's facing values are mirrored on this plot, as placement mirrors its nodes.
+/// The way a building's facing values are mirrored on this plot, as placement mirrors its nodes. Mirrored
+/// along both axes (`axis` 3), a building is turned a half more instead.
 Mirror facing_mirror(const PlotEntry& plot, const BuildingFrame& building);
 
 /// A facing value after `quarter_turns`, mirrored first as asked: the schematic package's rotation table.

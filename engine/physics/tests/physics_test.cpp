@@ -190,5 +190,29 @@ TEST_F(Physics, PathsJumpOrGoAroundWithinTheirLimits) {
     EXPECT_FALSE(find_grid_path(map, from, {2, 1, 0}));
 }
 
+TEST_F(Physics, APathSearchInSlicesFindsWhatTheWholeOneFinds) {
+    fill({{2, 1, -3}, {2, 1, 3}}, "a:stone");
+    const Pos from = {0, 1, 0};
+    const Pos to = {4, 1, 0};
+    GridPathSearch search(map, from, to, {.max_jump = 0});
+    int slices = 1;
+    while (!search.advance(map, 3)) {
+        EXPECT_FALSE(search.done());
+        ++slices;
+    }
+    EXPECT_GT(slices, 3) << "each slice reaches at most three more cells";
+    EXPECT_EQ(search.result(), find_grid_path(map, from, to, {.max_jump = 0}));
+    EXPECT_TRUE(search.advance(map, 3)) << "a finished search stays finished";
+
+    GridPathSearch walled(map, from, {2, 1, 0});
+    EXPECT_TRUE(walled.advance(map, 1)) << "an end inside a wall has no ground to stand on";
+    EXPECT_FALSE(walled.result());
+
+    GridPathSearch boxed(map, from, to, {.search_distance = 3, .max_jump = 0});
+    while (!boxed.advance(map, 5)) {
+    }
+    EXPECT_FALSE(boxed.result()) << "no way within its box";
+}
+
 }  // namespace
 }  // namespace tessalune

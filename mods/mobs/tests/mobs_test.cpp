@@ -333,6 +333,7 @@ struct KeptMobsTest : MobsTest {
 
 TEST_F(KeptMobsTest, AWildMobExpiresWhenNobodyIsNearAndIsKeptOtherwise) {
     MobClass& near = spawn("pen:ghoul", {0, 0, -10});
+    near.own.passive = true;  // A ghoul that hunts ann would not expire while it fights.
     MobClass& far = spawn("pen:ghoul", {0, 0, 10}, Value::map({{"lifetimer", 1}, {"health", 11}}));
     game.step(1.5);
     EXPECT_TRUE(far.is_removed());

@@ -69,3 +69,33 @@ TEST(GenerateBuilding, AllocatesNoMoreForABuildingTwiceAsLarge) {
 
 }  // namespace
 }  // namespace tessalune::plandrel
+
+namespace tessalune::plandrel {
+namespace {
+
+TEST(PlaceBuildings, AllocatesNoMoreForAVillageOfBuildingsTwiceAsLarge) {
+    PlacementWorld world;
+    std::vector<long> counts;
+    for (const Pos size : {Pos{8, 6, 8}, Pos{16, 6, 8}}) {
+        Catalogue catalogue;
+        catalogue.buildings[1] = cobble_block(size);
+        world.plandrel().rules.village = &catalogue;
+        village_records::VillageRecord village;
+        for (const int x : {2, 20}) {
+            village.to_add_data.bpos.push_back(
+                {.x = x, .y = 10, .z = 5, .btype = 1, .bsizex = size.x, .bsizez = size.z, .mirror = x > 10});
+        }
+        village.to_add_data.dirt_roads = {{.x = 0, .y = 10, .z = 30, .bsizex = 30, .bsizez = 2}};
+        VillagePlacement& placement = world.plandrel().placement;
+        placement.place_buildings(village, world.buffer.area(), world.buffer, world.cid, "0:0");
+        const long before = allocations;
+        placement.place_buildings(village, world.buffer.area(), world.buffer, world.cid, "0:0");
+        placement.place_dirt_roads(village, world.buffer.area(), world.buffer, world.id("default:dirt"));
+        counts.push_back(allocations - before);
+        world.plandrel().rules.village = nullptr;
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+}
+
+}  // namespace
+}  // namespace tessalune::plandrel

@@ -37,8 +37,25 @@ public:
     void print(int level, std::string_view message) const override {
         printed.emplace_back(fmt::format("{} {}", level, message));
     }
+    village_records::ReplacementList get_replacement_list(std::string_view, Random&) const override {
+        return {{"default:dirt", "default:dirt_with_grass"}};
+    }
+    /// The village's list, then a pair of the generator's own, as its torch and lava pairs come.
+    ReplacementTable get_replacement_table(std::string_view, Random*,
+                                           const village_records::ReplacementList* list) const override {
+        village_records::ReplacementList pairs = list ? *list : village_records::ReplacementList{};
+        pairs.emplace_back("default:lava_source", "default:water_source");
+        return ReplacementTable::from_list(std::move(pairs));
+    }
+    ContentId road_node() const override { return road; }
+    village_records::VillageRecord* all_villages(std::string_view village_id) const override {
+        const auto found = villages.find(village_id);
+        return found == villages.end() ? nullptr : &found->second;
+    }
 
     std::map<int, std::shared_ptr<BuildingRecord>> buildings;
+    mutable std::map<std::string, village_records::VillageRecord, std::less<>> villages;
+    ContentId road = air_id;
     mutable std::vector<std::string> printed;
 };
 

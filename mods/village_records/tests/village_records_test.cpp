@@ -86,11 +86,15 @@ TEST(PlotTransform, MirrorsAlongTheAxisTheBuildingIsStoredOn) {
     EXPECT_EQ(transform_coordinates({1, 1, 1}, plot, {}).pos, (Pos{0, 0, 3}));
     plot.brotate = 1;
     EXPECT_EQ(transform_coordinates({2, 1, 1}, plot, {}).pos, (Pos{5, 0, 2}));
-    // Stored facing along x: mirrored across x.
+    // Stored turned by a quarter (`axis` 1): mirrored across x, whichever way its front faced.
     plot.brotate = 0;
-    EXPECT_EQ(transform_coordinates({1, 1, 1}, plot, {.front = 1}).pos, (Pos{5, 0, 0}));
+    EXPECT_EQ(transform_coordinates({1, 1, 1}, plot, {.front = 0, .axis = 1}).pos, (Pos{5, 0, 0}));
+    EXPECT_EQ(transform_coordinates({1, 1, 1}, plot, {.front = 1}).pos, (Pos{0, 0, 3})) << "not by the front";
     plot.brotate = 3;
-    EXPECT_EQ(transform_coordinates({1, 1, 2}, plot, {.front = 3}).pos, (Pos{4, 0, 3}));
+    EXPECT_EQ(transform_coordinates({1, 1, 2}, plot, {.front = 3, .axis = 1}).pos, (Pos{4, 0, 3}));
+    // Along both axes.
+    plot.brotate = 0;
+    EXPECT_EQ(transform_coordinates({1, 1, 1}, plot, {.axis = 3}).pos, (Pos{5, 0, 3}));
 }
 
 TEST(PlotTransform, TurnsFacingValuesAsPlacementDoes) {
@@ -99,6 +103,7 @@ TEST(PlotTransform, TurnsFacingValuesAsPlacementDoes) {
     plot.mirror = true;
     EXPECT_EQ(transform_coordinates({1, 1, 1, 5}, plot, {}, plain_turn).p2, 522);
     EXPECT_EQ(transform_coordinates({1, 1, 1, 5}, plot, {.axis = 1}, plain_turn).p2, 521);
+    EXPECT_EQ(transform_coordinates({1, 1, 1, 5}, plot, {.axis = 3}, plain_turn).p2, 500) << "a half more";
     EXPECT_EQ(transform_coordinates({1, 1, 1, 24}, plot, {}, plain_turn).p2, std::nullopt);
     EXPECT_EQ(transform_coordinates({1, 1, 1}, plot, {}, plain_turn).p2, std::nullopt);
 }

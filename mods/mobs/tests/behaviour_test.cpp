@@ -1,0 +1,379 @@
+#include <cmath>
+#include <numbers>
+
+#include "engine/physics/grid_path.h"
+#include "mods/mobs/mobs.h"
+#include "mods/player_api/player_api.h"
+#include "tools/testing/test_world.h"
+
+namespace tessalune::mobs {
+namespace {
+
+/// Kinds that fight, for the tests.
+class Den : public Package {
+public:
+    explicit Den(const Services& services) : Package(services) {
+        schedule.on_loaded.add([this] {
+            auto& mobs = packages.get<Mobs>();
+            mobs.register_mob("den:ghoul", {{.type = "monster",
+                                             .attack_type = "dogfight",
+                                             .hp_min = 20,
+                                             .hp_max = 20,
+                                             .armor = 100.0,
+                                             .collisionbox = Box{-0.3, -1, -0.3, 0.3, 0.7, 0.3},
+                                             .walk_chance = 0,
+                                             .view_range = 15,
+                                             .damage = 7,
+                                             .reach = 2,
+                                             .attack_chance = 0,
+                                             .group_attack = true},
+                                            {}});
+            mobs.register_mob("den:archer", {{.type = "monster",
+                                              .attack_type = "shoot",
+                                              .hp_min = 20,
+                                              .hp_max = 20,
+                                              .collisionbox = Box{-0.3, -1, -0.3, 0.3, 0.7, 0.3},
+                                              .walk_chance = 0,
+                                              .view_range = 15,
+                                              .attack_chance = 0,
+                                              .arrow = "den:arrow",
+                                              .shoot_interval = 0.5,
+                                              .shoot_offset = 1},
+                                             {}});
+            mobs.register_mob("den:lamb", {{.type = "animal",
+                                            .collisionbox = Box{-0.4, -0.5, -0.4, 0.4, 0.5, 0.4},
+                                            .walk_chance = 0,
+                                            .view_range = 15,
+                                            .knock_back = false,
+                                            .follow = Names{"farming:wheat"}},
+                                           {}});
+            mobs.register_mob("den:bomb", {{.type = "monster",
+                                            .attack_type = "explode",
+                                            .collisionbox = Box{-0.3, -1, -0.3, 0.3, 0.7, 0.3},
+                                            .walk_chance = 0,
+                                            .view_range = 15,
+                                            .reach = 4,
+                                            .attack_chance = 0,
+                                            .explosion_radius = 2,
+                                            .explosion_timer = 1},
+                                           {}});
+            mobs.register_arrow("den:arrow",
+                                {.velocity = 35,
+                                 .hit_player = [this](Arrow&, Object&) { ++player_hits; },
+                                 .hit_mob = [this](Arrow&, Object&) { ++mob_hits; },
+                                 .hit_node = [this](Arrow&, Pos, const std::string&) { ++node_hits; }});
+        });
+    }
+
+    int player_hits = 0, mob_hits = 0, node_hits = 0;
+};
+
+struct BehaviourTest : testing::Test {
+    explicit BehaviourTest(std::vector<std::string> settings = {})
+        : game(options(std::move(settings)), game_with(package_entry<Den>("den"))) {
+        game.fill({{-24, -4, -24}, {24, -1, 24}}, "default:stone");
+    }
+
+    static HarnessOptions options(std::vector<std::string> settings) {
+        settings.push_back("time_speed=0");
+        settings.push_back("enable_damage=true");
+        return {.settings = std::move(settings)};
+    }
+
+    MobClass& spawn(std::string_view name, Vec3 pos) { return *game.spawn(name, pos).as<MobClass>(); }
+
+    TestWorld game;
+    SimulatedPlayer& ann = game.join("ann", Vec3{0, -0.5, -6});
+    Mobs& mobs = game.package<Mobs>();
+    Den& den = game.package<Den>();
+};
+
+TEST_F(BehaviourTest, ASwordHurtsByItsDamageAndTheArmourWearsAndKnocksBack) {
+    MobClass& ghoul = spawn("den:ghoul", {0, 0, -4});
+    ghoul.own.passive = true;
+    ann.wield(ItemStack("default:sword_steel"));
+    const ToolCapabilities& sword = game->content.tool_capabilities(ItemStack("default:sword_steel"));
+    const double damage = sword.damage_groups.at("fleshy");
+    ann.punch(ghoul.ref());
+    EXPECT_EQ(ghoul.health_value(), 20 - std::floor(damage));
+    EXPECT_EQ(ann->wielded_item().wear(), static_cast<int>(std::floor(sword.full_punch_interval / 75 * 9000)))
+        << "the wear of one punch, 96 for 0.8 s";
+    EXPECT_GT(ghoul.velocity().z, 0) << "knocked back, away from ann";
+    EXPECT_EQ(ghoul.velocity().y, 2);
+    EXPECT_DOUBLE_EQ(ghoul.value(&MobFields::pause_timer), 0.25);
+    EXPECT_THAT(ann.sounds, testing::Contains("mobs_punch"));
+}
+
+TEST_F(BehaviourTest, TheDamageOfAPunchFollowsTheIntervalArmourImmunityAndHealing) {
+    MobClass& lamb = spawn("den:lamb", {0, 0, 0});
+    lamb.own.health = 10.0;
+    lamb.own.old_health = 10.0;
+    lamb.armor_groups = {{"fleshy", 50}};
+    const auto punch = [&](double since, double fleshy) {
+        lamb.punch(Actor::nobody(), since,
+                   {.full_punch_interval = 1.0, .damage_groups = {{"fleshy", fleshy}}});
+    };
+    punch(1.0, 4);
+    EXPECT_EQ(lamb.health_value(), 8) << "half of it through half armour";
+    punch(0.5, 8);
+    EXPECT_EQ(lamb.health_value(), 6) << "half the interval, half the damage";
+    punch(0, 20);
+    EXPECT_EQ(lamb.health_value(), 4) << "no time at all counts as a fifth of a second";
+
+    lamb.own.immune_to = std::vector<Immunity>{{"all", 0}};
+    punch(1.0, 8);
+    EXPECT_EQ(lamb.health_value(), 4) << "immune to everything";
+    lamb.own.immune_to = std::vector<Immunity>{{"all", -2.5}};
+    punch(1.0, 8);
+    EXPECT_EQ(lamb.health_value(), 7) << "a damage of -2.5 heals 3";
+}
+
+TEST_F(BehaviourTest, ARuneOfTheSecondLevelStopsArrowsAndTheUnknown) {
+    MobClass& lamb = spawn("den:lamb", {0, 0, 0});
+    lamb.own.protection = 2;
+    const double before = lamb.health_value();
+    const ObjectRef shot = game->objects.add_entity("den:arrow", {0, 0, 2});
+    lamb.punch(*shot.get(), 1.0, {.full_punch_interval = 1.0, .damage_groups = {{"fleshy", 3}}});
+    lamb.punch(Actor::nobody(), 1.0, {.full_punch_interval = 1.0, .damage_groups = {{"fleshy", 3}}});
+    EXPECT_EQ(lamb.health_value(), before);
+    MobClass& ghoul = spawn("den:ghoul", {2, 0, 0});
+    lamb.punch(ghoul, 1.0, {.full_punch_interval = 1.0, .damage_groups = {{"fleshy", 3}}});
+    EXPECT_EQ(lamb.health_value(), before - 3) << "other entities may hurt it";
+}
+
+TEST_F(BehaviourTest, APunchedMonsterFightsBackAndBringsItsKin) {
+    MobClass& ghoul = spawn("den:ghoul", {0, 0, -4});
+    MobClass& kin = spawn("den:ghoul", {4, 0, -4});
+    MobClass& far = spawn("den:ghoul", {0, 0, 20});
+    for (MobClass* mob : {&ghoul, &kin, &far}) {
+        mob->own.passive = true;
+    }
+    ghoul.own.passive = false;
+    kin.own.passive = false;
+    ann.punch(ghoul.ref());
+    EXPECT_EQ(ghoul.state(), "attack");
+    EXPECT_EQ(ghoul.attack, ann->ref());
+    EXPECT_EQ(kin.state(), "attack") << "within view of ann";
+    EXPECT_NE(far.state(), "attack");
+}
+
+TEST_F(BehaviourTest, AMonsterHuntsAPlayerAndStrikesWithinReach) {
+    MobClass& ghoul = spawn("den:ghoul", {0, 0, -3});
+    const int health = ann->hp();
+    game.step(1.1);
+    ASSERT_EQ(ghoul.state(), "attack");
+    EXPECT_EQ(ghoul.attack, ann->ref());
+    game.step(1.5);
+    EXPECT_EQ(ann->hp(), health - 7) << "one strike of 7";
+}
+
+TEST_F(BehaviourTest, NeitherAPeacefulPlayerNorAnAnimalsPlayerIsChosen) {
+    ann.grant("peaceful_player");
+    MobClass& ghoul = spawn("den:ghoul", {0, 0, -3});
+    MobClass& lamb = spawn("den:lamb", {2, 0, -3});
+    lamb.own.attack_players = true;
+    game.step(3);
+    EXPECT_NE(ghoul.state(), "attack");
+    EXPECT_NE(lamb.state(), "attack");
+}
+
+TEST_F(BehaviourTest, ATargetOutOfViewOrDeadEndsTheAttack) {
+    MobClass& ghoul = spawn("den:ghoul", {0, 0, -3});
+    game.step(1.1);
+    ASSERT_EQ(ghoul.state(), "attack");
+    ann.move_to({0, -0.5, 20});
+    game.step(0.1);
+    EXPECT_EQ(ghoul.state(), "stand");
+    EXPECT_FALSE(ghoul.attack);
+}
+
+TEST_F(BehaviourTest, AnArcherShootsAndNeverAtATargetStraightAboveIt) {
+    MobClass& archer = spawn("den:archer", {0, 0, 0});
+    archer.do_attack(ann->ref());
+    game.step(3);
+    EXPECT_GE(den.player_hits, 1) << "arrows that fly 1.75 nodes a step still hit";
+    EXPECT_EQ(den.mob_hits, 0) << "an archer's own arrow passes it";
+
+    // The shot's aim runs from half a node above the archer to half a node below the target: nowhere, for
+    // one who stands a node above it.
+    game.step(0.5);
+    den.player_hits = 0;
+    archer.own.jump = false;
+    for (int step = 0; step < 60; ++step) {
+        ann.move_to(archer.position().offset(0, 1, 0));
+        game.step();
+    }
+    EXPECT_TRUE(game.entities("den:arrow").empty());
+    EXPECT_EQ(den.player_hits, 0);
+}
+
+TEST_F(BehaviourTest, AnArrowStopsAtAWallHoweverFastItFlies) {
+    MobClass& archer = spawn("den:archer", {0, 0, 0});
+    game.fill({{-3, 0, -3}, {3, 2, -3}}, "default:stone");
+    archer.do_attack(ann->ref());
+    game.step(3);
+    EXPECT_EQ(den.player_hits, 0);
+    EXPECT_GE(den.node_hits, 1);
+}
+
+TEST_F(BehaviourTest, AnExplodingMobLightsItsFuseNearItsTargetAndBlowsUp) {
+    MobClass& bomb = spawn("den:bomb", {0, 0, -3});
+    const int health = ann->hp();
+    int steps = 0;
+    while (!bomb.is_removed() && steps < 100) {
+        game.step();
+        ++steps;
+        if (bomb.state() == "attack") {
+            EXPECT_TRUE(bomb.value(&MobFields::v_start)) << "ann is within reach: the fuse burns at once";
+        }
+    }
+    EXPECT_LT(steps, 40) << "a pass to see ann, then a fuse that burns twice as fast as its second";
+    EXPECT_LT(ann->hp(), health);
+    EXPECT_TRUE(game.logged("A TNT explosion occurred")) << "through the explosives, which break the land";
+}
+
+TEST_F(BehaviourTest, AGrazerReplacesWhatItStandsOn) {
+    game.set_node({0, -1, 0}, "default:dirt_with_grass");
+    MobClass& lamb = spawn("den:lamb", {0, 0, 0});
+    lamb.own.replace_rate = 1;
+    lamb.own.replace_what = Names{"group:soil"};
+    lamb.own.replace_with = "default:dirt";
+    lamb.own.replace_offset = -1.0;
+    game.step(3);
+    EXPECT_EQ(game->world.node(Pos{0, -1, 0}).def().name, "default:dirt");
+}
+
+TEST_F(BehaviourTest, AFollowerFollowsWhoHoldsItsFood) {
+    MobClass& lamb = spawn("den:lamb", {0, 0, 0});
+    lamb.own.randomly_turn = false;
+    game.step(1.1);
+    EXPECT_FALSE(lamb.following);
+    ann.wield(ItemStack("farming:wheat"));
+    game.step(1.1);
+    EXPECT_EQ(lamb.following, ann->ref());
+    EXPECT_NEAR(lamb.yaw(), std::numbers::pi, 1e-9) << "it faces ann";
+}
+
+TEST_F(BehaviourTest, TwoReadyMobsOfAKindMakeATamedChild) {
+    MobClass& mother = spawn("den:lamb", {0, 0, 0});
+    MobClass& father = spawn("den:lamb", {1.5, 0, 0});
+    for (MobClass* parent : {&mother, &father}) {
+        parent->own.horny = true;
+        parent->own.hornytimer = 0.0;
+        parent->own.owner = "ann";
+    }
+    game.step(1.1);
+    for (MobClass* parent : {&mother, &father}) {
+        EXPECT_GE(parent->value(&MobFields::hornytimer), 31) << "both windows closed at once";
+        EXPECT_LE(parent->value(&MobFields::hornytimer), 32);
+    }
+    game.step(5.5);
+    const auto lambs = game.entities("den:lamb");
+    ASSERT_EQ(lambs.size(), 3u);
+    const auto* child = lambs.back().as<MobClass>();
+    EXPECT_TRUE(child->is_child());
+    EXPECT_TRUE(child->is_tamed());
+    EXPECT_EQ(child->owner_name(), "ann");
+}
+
+TEST_F(BehaviourTest, DiggingSparesWhatKeepsSomethingOfItsOwn) {
+    game.set_node({5, 0, 5}, "default:chest");
+    game.set_node({6, 0, 5}, "default:dirt");
+    EXPECT_FALSE(mobs.can_dig_drop({5, 0, 5}));
+    EXPECT_EQ(game->world.node(Pos{5, 0, 5}).def().name, "default:chest");
+    EXPECT_TRUE(mobs.can_dig_drop({6, 0, 5}));
+    EXPECT_EQ(game->world.node(Pos{6, 0, 5}).id(), air_id);
+    EXPECT_EQ(game.dropped("default:dirt"), 1);
+}
+
+TEST_F(BehaviourTest, EachChaserSearchesItsOwnWayRoundAWall) {
+    game.fill({{-5, 0, -4}, {5, 2, -4}}, "default:stone");
+    MobClass& first = spawn("den:ghoul", {0, 0, 0});
+    MobClass& second = spawn("den:ghoul", {2, 0, 0});
+    for (MobClass* chaser : {&first, &second}) {
+        chaser->own.pathfinding = 1;
+        chaser->do_attack(ann->ref());
+    }
+    game.step(20);
+    for (MobClass* chaser : {&first, &second}) {
+        EXPECT_LT(chaser->position().z, -4) << "round the wall";
+    }
+}
+
+TEST_F(BehaviourTest, ARiderSitsOnceAndIsLetOffWhenTheyDie) {
+    MobClass& lamb = spawn("den:lamb", {0, 0, -3});
+    lamb.own.driver_scale = Vec3{0.5, 0.5, 0.5};
+    mobs.attach(lamb, ann.player());
+    mobs.attach(lamb, ann.player());
+    EXPECT_EQ(lamb.driver, ann->ref()) << "seated again on the same mob, it still has its driver";
+    EXPECT_EQ(ann->parent(), lamb.ref());
+    EXPECT_EQ(ann->properties->visual_size.x, 0.5);
+    ann->set_hp(0);
+    game.step();
+    EXPECT_FALSE(ann->parent());
+    EXPECT_FALSE(lamb.driver);
+    EXPECT_EQ(ann->properties->visual_size.x, 1);
+}
+
+TEST_F(BehaviourTest, ACoastingMountSlowsAndStops) {
+    MobClass& lamb = spawn("den:lamb", {0, 0, 0});
+    lamb.own.accel = 2.0;
+    lamb.own.max_speed_forward = 3.0;
+    lamb.own.max_speed_reverse = 0.0;
+    lamb.Object::set_yaw(0);
+    lamb.Object::set_velocity({0, 0, 0.05});
+    lamb.own.v = 0.05;
+    mobs.drive(lamb, "walk", "stand", false, 0.05);
+    EXPECT_NEAR(lamb.value(&MobFields::v), 0.03, 1e-9);
+    mobs.drive(lamb, "walk", "stand", false, 0.05);
+    mobs.drive(lamb, "walk", "stand", false, 0.05);
+    EXPECT_EQ(lamb.value(&MobFields::v), 0) << "stops where the brake would turn it round";
+    EXPECT_EQ(lamb.velocity(), Vec3{});
+}
+
+/// What an outside package of tool ranks and one of path finding would do.
+class Helpers : public Package, public ToolRanks, public PathFinder {
+public:
+    using Package::Package;
+
+    bool ranks(const ItemStack& weapon) const override { return weapon.name() == "default:sword_steel"; }
+    void new_afteruse(ItemStack& weapon, Actor& /*user*/, int wear) override {
+        ++uses;
+        weapon.set_wear(weapon.wear() + wear);
+    }
+    std::optional<std::vector<Vec3>> find_path(Vec3 /*start*/, Vec3 goal, MobClass& /*mob*/,
+                                               double /*dtime*/) override {
+        ++searches;
+        return std::vector<Vec3>{goal};
+    }
+
+    int uses = 0, searches = 0;
+};
+
+TEST(OutsideHelpers, CountAWeaponsUsesAndFindTheChasersWays) {
+    TestWorld game(BehaviourTest::options({}), [] {
+        auto packages = game_with(package_entry<Helpers>("helpers"));
+        packages.push_back(package_entry<Den>("den"));
+        return packages;
+    }());
+    game.fill({{-8, -4, -8}, {8, -1, 8}}, "default:stone");
+    game.fill({{-5, 0, -3}, {5, 2, -3}}, "default:stone");
+    auto& helpers = game.package<Helpers>();
+    SimulatedPlayer& ann = game.join("ann", Vec3{0, -0.5, -6});
+    ann.grant("creative");
+    ann.wield(ItemStack("default:sword_steel"));
+    auto& ghoul = *game.spawn("den:ghoul", {0, 0, 0}).as<MobClass>();
+    ghoul.own.passive = true;
+    ann.punch(ghoul.ref());
+    EXPECT_EQ(helpers.uses, 1);
+    EXPECT_EQ(ann->wielded_item().wear(), 1) << "a creative player wears a ranked weapon by 1";
+
+    ghoul.own.passive = false;
+    ghoul.own.pathfinding = 1;
+    ghoul.do_attack(ann->ref());
+    game.step(5);
+    EXPECT_GE(helpers.searches, 1) << "stuck behind the wall, it asked the outside package";
+}
+
+}  // namespace
+}  // namespace tessalune::mobs
