@@ -9,6 +9,8 @@
 
 #ifdef __linux__
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace tessalune {
@@ -20,6 +22,11 @@ struct Workers::Pool {
         // that handed it over, which on a busy machine would wait its turn again and miss its frame or step.
         const sched_param normal = {};
         sched_setscheduler(0, SCHED_BATCH, &normal);
+        // On Linux a niceness belongs to the thread, which is named by its id. It starts as its creator's.
+        if (niceness > 0) {
+            const auto thread = static_cast<id_t>(gettid());
+            setpriority(PRIO_PROCESS, thread, std::min(getpriority(PRIO_PROCESS, thread) + niceness, 19));
+        }
 #endif
         std::unique_lock lock(mutex);
         while (true) {
@@ -45,6 +52,7 @@ struct Workers::Pool {
     }
 
     int thread_count = 0;
+    int niceness = 0;
     std::mutex mutex;
     std::condition_variable has_news, is_idle;
     std::deque<std::function<void()>> waiting;
@@ -60,8 +68,9 @@ int Workers::default_count() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
 }
 
-Workers::Workers(int threads) : pool_(std::make_unique<Pool>()) {
+Workers::Workers(int threads, int niceness) : pool_(std::make_unique<Pool>()) {
     pool_->thread_count = threads;
+    pool_->niceness = std::clamp(niceness, 0, 19);
 }
 
 Workers::~Workers() {

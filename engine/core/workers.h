@@ -12,8 +12,10 @@ public:
     /// One thread for each core but one, at least one.
     static int default_count();
 
-    /// Threads start with the first job. With none at all, a job runs inside `submit`.
-    explicit Workers(int threads);
+    /// Threads start with the first job. With none at all, a job runs inside `submit`. `niceness`, from 0 to
+    /// 19, is how far the threads give way to the others of the process where the cores are too few: work
+    /// that nobody waits for within the step should not take the core of the thread that steps.
+    explicit Workers(int threads, int niceness = 0);
     /// Drops the jobs that have not started and waits for the others.
     ~Workers();
 

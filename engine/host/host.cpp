@@ -1,5 +1,7 @@
 #include "engine/host/host.h"
 
+#include "engine/protocol/definitions.h"
+
 namespace tessalune {
 namespace {
 
@@ -8,6 +10,10 @@ constexpr int default_max_users = 64;
 /// player's costs more time, for being compressed.
 constexpr std::size_t shared_land_budget = 1 << 20;
 constexpr std::size_t single_land_budget = 3 << 20;
+
+/// A login joins the player, which runs the packages' handlers: a crowd that comes at once is let in over a
+/// few steps, each in turn first.
+constexpr int logins_per_step = 4;
 
 /// Threads that compress what a server sends, besides the game's own.
 constexpr int packing_helpers = 3;
@@ -36,6 +42,7 @@ void read_server_settings(const Server& server) {
 Host::Host(const ServerOptions& options)
     : server_(options),
       identity_(options.singleplayer ? Identity() : Identity::kept_in(options.folder / "server.key")),
+      definitions_(encode_message(definitions_of(server_.content))),
       accounts_(server_, options.admin),
       packer_(options.singleplayer ? 0 : packing_helpers) {
     register_key_command();
@@ -61,7 +68,8 @@ void Host::register_key_command() {
 }
 
 void Host::admit(std::unique_ptr<Pipe> pipe) {
-    sessions_.emplace_back(server_, std::move(pipe), identity_, std::bind_front(&Host::make_room_for, this));
+    sessions_.emplace_back(server_, std::move(pipe), identity_, definitions_,
+                           std::bind_front(&Host::make_room_for, this));
 }
 
 void Host::make_room_for(const message::Hello& hello, Pipe::Reach from) {
@@ -102,16 +110,22 @@ void Host::step_paused(double seconds) {
 }
 
 void Host::listen(double seconds) {
+    int logins_left = logins_per_step;
     for (Session& session : sessions_) {
-        session.listen(seconds);
+        session.listen(seconds, logins_left);
     }
 }
 
 void Host::report(const BlockKeeper::Changes& changes) {
     std::size_t budget = server_.info.singleplayer ? single_land_budget : shared_land_budget;
+    // A block that a departing player's handlers change while the sessions report is announced at the next
+    // report, and then sent again to everyone who has it, so that a copy encoded before the change is never
+    // the last they hear of it.
+    encoded_blocks_.forget();
     for (Session& session : sessions_) {
-        budget -= std::min(budget, session.report(changes, budget));
+        budget -= std::min(budget, session.report(changes, budget, encoded_blocks_));
     }
+    encoded_blocks_.forget();
     std::vector<std::pair<std::string, bool>> packets;
     std::vector<Session*> recipients;
     for (Session& session : sessions_) {

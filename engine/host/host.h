@@ -31,6 +31,9 @@ public:
     /// Returns the replies.
     std::vector<std::string> run_command(std::string_view line);
 
+    /// What the reports have encoded of the land, for the benchmarks.
+    const EncodedBlocks& encoded_blocks() const { return encoded_blocks_; }
+
     /// Saves, and sends everyone away with that reason. Throws Error if the world cannot be saved.
     void shut_down(std::string_view reason);
 
@@ -42,9 +45,12 @@ private:
 
     Server server_;
     Identity identity_;
+    /// The content is frozen once the server has started, and every peer is sent the same.
+    std::string definitions_;
     Accounts accounts_;
     std::list<Session> sessions_;
     Packer packer_;
+    EncodedBlocks encoded_blocks_;
 };
 
 }  // namespace tessalune

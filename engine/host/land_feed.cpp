@@ -1,5 +1,7 @@
 #include "engine/host/land_feed.h"
 
+#include <absl/container/flat_hash_map.h>
+
 namespace tessalune {
 namespace {
 
@@ -69,10 +71,14 @@ std::vector<message::NodeNote> notes_in(const World& world, Pos block) {
 
 }  // namespace
 
+struct LandFeed::SentBlocks : absl::flat_hash_map<Pos, Sent, std::hash<Pos>> {};
+
 LandFeed::LandFeed(World& world, int max_range)
-    : world_(world), max_range_(std::max(max_range, least_range)) {
+    : world_(world), max_range_(std::max(max_range, least_range)), sent_(std::make_unique<SentBlocks>()) {
     set_range(first_range);
 }
+
+LandFeed::~LandFeed() = default;
 
 void LandFeed::set_range(int range) {
     range_ = std::clamp(range, least_range, max_range_);
@@ -83,26 +89,26 @@ void LandFeed::notice(const BlockKeeper::Changes& changes) {
         doubt(block * block_size);
     }
     for (const Pos node : changes.metadata) {
-        if (sent_.contains(block_of(node))) {
+        if (sent_->contains(block_of(node))) {
             changed_notes_.insert(block_of(node));
         }
     }
 }
 
 void LandFeed::doubt(Pos node) {
-    if (sent_.contains(block_of(node))) {
+    if (sent_->contains(block_of(node))) {
         changed_blocks_.insert(block_of(node));
     }
 }
 
-void LandFeed::feed(Vec3 viewer, std::size_t budget, Outbox& outbox) {
+void LandFeed::feed(Vec3 viewer, std::size_t budget, EncodedBlocks& blocks, Outbox& outbox) {
     const Pos center = block_of(viewer.rounded());
     if (std::exchange(center_, center) != center || range_ != status_.range) {
         look_around(outbox);
     }
     const std::size_t limit = outbox.size() + budget;
-    send_changed(limit, outbox);
-    send_wanted(limit, outbox);
+    send_changed(limit, blocks, outbox);
+    send_wanted(limit, blocks, outbox);
 
     const message::ViewStatus status{range_, wanted_.empty(), center};
     if (std::exchange(status_, status) != status) {
@@ -114,7 +120,7 @@ double LandFeed::near_share() const {
     const Area near = Area::around(center_.value_or(Pos{}), 1).intersection(blocks_in_world);
     double count = 0;
     for (const Pos block : near) {
-        count += sent_.contains(block);
+        count += sent_->contains(block);
     }
     return count / static_cast<double>(near.volume());
 }
@@ -150,21 +156,23 @@ void LandFeed::look_around(Outbox& outbox) {
     message::ForgetBlocks forgotten;
     wanted_.clear();
     building_ = true;
-    for (const auto& [block, sent] : sent_) {
+    for (const auto& [block, sent] : *sent_) {
         if (distance_squared(block) > squared(kept_range)) {
             forgotten.blocks.push_back(block);
         } else {
             want_neighbors(block, sent);
         }
     }
+    // In an order that does not hang on where the table happens to keep them.
+    std::sort(forgotten.blocks.begin(), forgotten.blocks.end());
     for (const Pos block : forgotten.blocks) {
-        sent_.erase(block);
+        sent_->erase(block);
         changed_blocks_.erase(block);
         changed_notes_.erase(block);
     }
     for (const Pos block : forgotten.blocks) {
         for (std::size_t face = 0; face < face_directions.size(); ++face) {
-            if (const auto neighbor = sent_.find(block + face_directions[face]); neighbor != sent_.end()) {
+            if (const auto neighbor = sent_->find(block + face_directions[face]); neighbor != sent_->end()) {
                 neighbor->second.unsent_neighbors |= 1 << opposite(face);
             }
         }
@@ -181,7 +189,7 @@ void LandFeed::look_around(Outbox& outbox) {
 
 // Pushes onto the heap, except in look_around, which makes the heap once all are in.
 void LandFeed::want(Pos block, int rank) {
-    if (blocks_in_world.contains(block) && !sent_.contains(block)) {
+    if (blocks_in_world.contains(block) && !sent_->contains(block)) {
         wanted_.emplace_back(rank, block);
         if (!building_) {
             std::push_heap(wanted_.begin(), wanted_.end(), std::greater<>());
@@ -213,14 +221,14 @@ void LandFeed::want_neighbors(Pos block, const Sent& sent) {
     }
 }
 
-void LandFeed::send_changed(std::size_t limit, Outbox& outbox) {
+void LandFeed::send_changed(std::size_t limit, EncodedBlocks& blocks, Outbox& outbox) {
     std::erase_if(changed_blocks_, [&](Pos block) {
-        return (is_near(block) || outbox.size() < limit) && send(block, outbox);
+        return (is_near(block) || outbox.size() < limit) && send(block, blocks, outbox);
     });
     std::erase_if(changed_notes_, [&](Pos block) {
         const bool is_loaded = world_.blocks().request(block);
         if (is_loaded) {
-            send_notes(block, sent_.at(block), outbox);
+            send_notes(block, sent_->at(block), outbox);
         }
         return is_loaded;
     });
@@ -228,16 +236,16 @@ void LandFeed::send_changed(std::size_t limit, Outbox& outbox) {
 
 // What a sent block brings into view mostly ranks behind it, and so is reached in the same pass. What was
 // sent already leaves the top at once, so that an empty heap means that all is sent.
-void LandFeed::send_wanted(std::size_t limit, Outbox& outbox) {
+void LandFeed::send_wanted(std::size_t limit, EncodedBlocks& blocks, Outbox& outbox) {
     int sent = 0;
     std::vector<std::pair<int, Pos>> missed;
     while (!wanted_.empty()) {
         const auto [rank, block] = wanted_.front();
-        if (sent_.contains(block)) {
+        if (sent_->contains(block)) {
             pop_wanted();
         } else if (outbox.size() >= limit || sent >= most_sent || std::ssize(missed) >= most_missed) {
             break;
-        } else if (pop_wanted(); send(block, outbox)) {
+        } else if (pop_wanted(); send(block, blocks, outbox)) {
             ++sent;
         } else {
             missed.emplace_back(rank, block);
@@ -249,15 +257,15 @@ void LandFeed::send_wanted(std::size_t limit, Outbox& outbox) {
     }
 }
 
-bool LandFeed::send(Pos pos, Outbox& outbox) {
+bool LandFeed::send(Pos pos, EncodedBlocks& blocks, Outbox& outbox) {
     if (!world_.blocks().request(pos)) {
         return false;
     }
     const Block& block = *world_.map().find(pos);
-    const auto [place, is_new] = sent_.try_emplace(pos);
+    const auto [place, is_new] = sent_->try_emplace(pos);
     Sent& sent = place->second;
     for (std::size_t face = 0; face < face_directions.size() && is_new; ++face) {
-        if (const auto neighbor = sent_.find(pos + face_directions[face]); neighbor != sent_.end()) {
+        if (const auto neighbor = sent_->find(pos + face_directions[face]); neighbor != sent_->end()) {
             sent.unsent_neighbors &= ~(1 << face);
             neighbor->second.unsent_neighbors &= ~(1 << opposite(face));
         }
@@ -266,7 +274,7 @@ bool LandFeed::send(Pos pos, Outbox& outbox) {
     for (std::size_t face = 0; face < face_directions.size(); ++face) {
         sent.openings[face] = opening_of(block, face_directions[face]);
     }
-    outbox.add(message::BlockData{pos, block});
+    outbox.add_encoded(blocks.message(pos, block));
     send_notes(pos, sent, outbox);
     want_neighbors(pos, sent);
     return true;

@@ -5,9 +5,10 @@
 // The nearest blocks go first, though dark caves and the high sky wait for the landscape.
 #pragma once
 
+#include <memory>
 #include <set>
-#include <unordered_map>
 
+#include "engine/host/encoded_blocks.h"
 #include "engine/protocol/packets.h"
 #include "engine/world/block_keeper.h"
 #include "engine/world/world.h"
@@ -18,6 +19,8 @@ class LandFeed {
 public:
     /// Ranges are in nodes.
     LandFeed(World& world, int max_range);
+    LandFeed(const LandFeed&) = delete;
+    ~LandFeed();
 
     void set_range(int range);
     int range() const { return range_; }
@@ -27,7 +30,7 @@ public:
     void doubt(Pos node);
 
     /// Adds blocks until `budget` bytes are used. Changes close to the player go out even beyond that.
-    void feed(Vec3 viewer, std::size_t budget, Outbox& outbox);
+    void feed(Vec3 viewer, std::size_t budget, EncodedBlocks& blocks, Outbox& outbox);
     /// How much of the land right around the player has been sent, from 0 to 1.
     double near_share() const;
 
@@ -42,6 +45,8 @@ private:
         std::uint8_t unsent_neighbors = (1 << face_directions.size()) - 1;
         std::vector<message::NodeNote> notes;
     };
+    /// By position. Every move of the player goes through all of them, so they lie side by side.
+    struct SentBlocks;
 
     Opening opening_of(const Block& block, Pos face) const;
     int distance_squared(Pos block) const;
@@ -50,17 +55,17 @@ private:
     void want(Pos block, int rank);
     void pop_wanted();
     void want_neighbors(Pos block, const Sent& sent);
-    void send_changed(std::size_t limit, Outbox& outbox);
-    void send_wanted(std::size_t limit, Outbox& outbox);
+    void send_changed(std::size_t limit, EncodedBlocks& blocks, Outbox& outbox);
+    void send_wanted(std::size_t limit, EncodedBlocks& blocks, Outbox& outbox);
     /// False if the block is not in memory yet.
-    bool send(Pos block, Outbox& outbox);
+    bool send(Pos block, EncodedBlocks& blocks, Outbox& outbox);
     void send_notes(Pos block, Sent& sent, Outbox& outbox) const;
 
     World& world_;
     int max_range_, range_;
     /// The block that the view is worked out for.
     std::optional<Pos> center_;
-    std::unordered_map<Pos, Sent> sent_;
+    std::unique_ptr<SentBlocks> sent_;
     /// A heap, lowest rank on top. A block may be in it more than once, and stay in it once it is sent:
     /// the view is worked out anew at every move, so the heap is built in one go rather than kept sorted.
     std::vector<std::pair<int, Pos>> wanted_;

@@ -36,16 +36,18 @@ double bytes_out_per_second(const Settings& settings) {
            std::max(settings.number("max_kilobytes_per_second", default_kilobytes_out_per_second), 16.0);
 }
 
-Session::Session(Server& server, std::unique_ptr<Pipe> pipe, const Identity& identity, Admission admit)
+Session::Session(Server& server, std::unique_ptr<Pipe> pipe, const Identity& identity,
+                 const std::string& definitions, Admission admit)
     : server_(server),
       pipe_(std::move(pipe)),
       identity_(identity),
+      definitions_(definitions),
       admit_(std::move(admit)),
       messages_in_(messages_per_second, burst_seconds),
       bytes_in_(bytes_per_second, burst_seconds),
       bytes_out_(bytes_out_per_second(server.settings), out_burst_seconds) {}
 
-void Session::listen(double seconds) {
+void Session::listen(double seconds, int& logins_left) {
     if (is_over()) {
         return;
     }
@@ -59,9 +61,13 @@ void Session::listen(double seconds) {
 
     const bool was_open = pipe_->is_open();
     try {
+        if (waiting_proof_ && logins_left > 0) {
+            --logins_left;
+            log_in(*std::exchange(waiting_proof_, std::nullopt));
+        }
         for (std::optional<std::string> packet;
-             !(stay_ && stay_->kick_reason()) && (packet = pipe_->receive());) {
-            receive(*packet);
+             !waiting_proof_ && !(stay_ && stay_->kick_reason()) && (packet = pipe_->receive());) {
+            receive(*packet, logins_left);
         }
     } catch (const BadData& fault) {
         return drop(fmt::format("The server cannot accept what was sent: {}.", fault.what()));
@@ -75,7 +81,7 @@ void Session::listen(double seconds) {
     }
 }
 
-void Session::receive(const std::string& packet) {
+void Session::receive(const std::string& packet, int& logins_left) {
     if (is_remote() && !(messages_in_.spend(1) && bytes_in_.spend(static_cast<double>(packet.size())))) {
         throw BadData("too much in too short a time");
     }
@@ -86,8 +92,14 @@ void Session::receive(const std::string& packet) {
         stay_->handle(message);
     } else if (const auto* hello = std::get_if<message::Hello>(&message); hello && !hello_) {
         greet(*hello);
-    } else if (const auto* proof = std::get_if<message::Proof>(&message); proof && hello_) {
-        log_in(*proof);
+    } else if (const auto* proof = std::get_if<message::Proof>(&message);
+               proof && hello_ && !waiting_proof_) {
+        if (logins_left > 0) {
+            --logins_left;
+            log_in(*proof);
+        } else {
+            waiting_proof_ = *proof;
+        }
     } else {
         throw BadData("a message before the login");
     }
@@ -111,11 +123,12 @@ void Session::log_in(const message::Proof& proof) {
     }
     admit_(*hello_, pipe_->reach());
     stay_ = std::make_unique<Stay>(server_, hello_->name, ClientInfo{checked_language(hello_->language)});
-    outbox_.add(definitions_of(server_.content));
+    outbox_.add_encoded(definitions_);
     outbox_.add(message::Welcome{stay_->player().id(), server_.players.damage_enabled()});
 }
 
-std::size_t Session::report(const BlockKeeper::Changes& changes, std::size_t land_budget) {
+std::size_t Session::report(const BlockKeeper::Changes& changes, std::size_t land_budget,
+                            EncodedBlocks& blocks) {
     if (stay_ && stay_->kick_reason()) {
         end(std::string(*stay_->kick_reason()));
     } else if (!is_over() && is_remote() && pipe_->backlog() > max_backlog) {
@@ -128,7 +141,7 @@ std::size_t Session::report(const BlockKeeper::Changes& changes, std::size_t lan
         outbox_.add(message::Handled{received_count_});
     }
     if (stay_) {
-        stay_->report(changes, affordable(land_budget), outbox_);
+        stay_->report(changes, affordable(land_budget), blocks, outbox_);
     }
     return outbox_.size();
 }

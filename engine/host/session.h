@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/host/encoded_blocks.h"
 #include "engine/host/stay.h"
 #include "engine/protocol/identity.h"
 #include "engine/protocol/pipe.h"
@@ -19,16 +20,20 @@ public:
     /// Makes room for a peer who has proved their key, or throws Error with the reason for refusing them.
     using Admission = std::function<void(const message::Hello&, Pipe::Reach)>;
 
-    Session(Server& server, std::unique_ptr<Pipe> pipe, const Identity& identity, Admission admit);
+    /// `definitions` is the message `definitions_of` the server's content, encoded once for every peer.
+    Session(Server& server, std::unique_ptr<Pipe> pipe, const Identity& identity,
+            const std::string& definitions, Admission admit);
 
     /// Null before the login is done, and once the session is over.
     const Stay* stay() const { return stay_.get(); }
     bool is_over() const { return !pipe_; }
 
-    /// Acts on what the peer has sent in the last so many real seconds.
-    void listen(double seconds);
-    /// Gathers the step's news, and returns how many bytes those were before compression.
-    std::size_t report(const BlockKeeper::Changes& changes, std::size_t land_budget);
+    /// Acts on what the peer has sent in the last so many real seconds. A login that finds no `logins_left`
+    /// waits for a later step, and what the peer sent after it waits behind it.
+    void listen(double seconds, int& logins_left);
+    /// Gathers the step's news, and returns how many bytes those were before compression. `blocks` is
+    /// shared by the sessions of one report.
+    std::size_t report(const BlockKeeper::Changes& changes, std::size_t land_budget, EncodedBlocks& blocks);
     /// What `report` gathered, for `pack_packet`, and whether to compress it. Empty if there is nothing.
     std::pair<std::string, bool> take_report();
     /// Sends a packet that `pack_packet` made of the report.
@@ -38,7 +43,7 @@ public:
 
 private:
     bool is_remote() const { return pipe_->reach() != Pipe::Reach::process; }
-    void receive(const std::string& packet);
+    void receive(const std::string& packet, int& logins_left);
     void greet(const message::Hello& hello);
     void log_in(const message::Proof& proof);
     /// Like `end`, with a line in the log.
@@ -49,8 +54,10 @@ private:
     Server& server_;
     std::unique_ptr<Pipe> pipe_;
     const Identity& identity_;
+    const std::string& definitions_;
     Admission admit_;
     std::optional<message::Hello> hello_;
+    std::optional<message::Proof> waiting_proof_;
     message::Challenge challenge_;
     std::unique_ptr<Stay> stay_;
     Outbox outbox_;

@@ -30,13 +30,14 @@ void Stay::pass(double seconds) {
     chat_lines_.pass(seconds);
 }
 
-void Stay::report(const BlockKeeper::Changes& changes, std::size_t land_budget, Outbox& outbox) {
+void Stay::report(const BlockKeeper::Changes& changes, std::size_t land_budget, EncodedBlocks& blocks,
+                  Outbox& outbox) {
     report_body(outbox);
     report_time(outbox);
     objects_.feed(server_.objects, *player_, land_.range(), outbox);
     state_.feed(*player_, server_.input, outbox);
     land_.notice(changes);
-    land_.feed(player_->position(), land_budget, outbox);
+    land_.feed(player_->position(), land_budget, blocks, outbox);
     for (const ServerMessage& moment : std::exchange(moments_, {})) {
         outbox.add(moment);
     }

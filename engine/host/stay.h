@@ -31,7 +31,8 @@ public:
     /// Throws BadData for a message that has no place here.
     void handle(const ClientMessage& message);
     /// Everything that has happened since the last time. `land_budget` is in bytes.
-    void report(const BlockKeeper::Changes& changes, std::size_t land_budget, Outbox& outbox);
+    void report(const BlockKeeper::Changes& changes, std::size_t land_budget, EncodedBlocks& blocks,
+                Outbox& outbox);
 
 private:
     void chat(std::string_view line) override;

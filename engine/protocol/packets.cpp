@@ -288,6 +288,12 @@ void Outbox::add(const ServerMessage& message) {
     Encoder{writer_}.put(message);
 }
 
+std::string encode_message(const ServerMessage& message) {
+    ByteWriter writer;
+    Encoder{writer}.put(message);
+    return writer.take();
+}
+
 std::string Outbox::take_packet(bool compressed) {
     return pack_packet(take_messages(), compressed);
 }

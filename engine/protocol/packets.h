@@ -22,6 +22,8 @@ ClientMessage read_client_packet(std::string_view packet);
 class Outbox {
 public:
     void add(const ServerMessage& message);
+    /// Adds a message that `encode_message` made, for a message that several outboxes are to hold.
+    void add_encoded(std::string_view message) { writer_.raw(message); }
     /// Before compression.
     std::size_t size() const { return writer_.bytes().size(); }
     /// Leaves the outbox empty.
@@ -32,6 +34,9 @@ public:
 private:
     ByteWriter writer_;
 };
+
+/// One message as an outbox would hold it.
+std::string encode_message(const ServerMessage& message);
 
 /// Makes a server's packet of the messages that an outbox gave. For any thread.
 std::string pack_packet(std::string messages, bool compressed);

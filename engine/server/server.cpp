@@ -12,6 +12,9 @@ namespace tessalune {
 namespace {
 
 constexpr int autosave_steps = 5 * steps_per_second;
+/// The workers make and fetch land, which arrives a little later for it on a machine with too few cores,
+/// where the steps would otherwise wait for a core of their own.
+constexpr int background_niceness = 5;
 constexpr double morning = 0.28;
 constexpr double noon = 0.5;
 constexpr const char* no_terrain = "none";
@@ -127,7 +130,7 @@ Server::Server(ServerOptions options)
       random(mix_seed(record_.seed, record_.steps)),
       content(record_.node_names),
       terrain(content, guard, info.has_terrain ? record_.terrain : "v7", record_.seed),
-      workers(options.threads),
+      workers(options.threads, background_niceness),
       packages(std::move(options.packages), database, guard),
       privileges(database, players, guard, options.admin, options.singleplayer) {
     settings.report_to(&log);

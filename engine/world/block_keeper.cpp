@@ -4,9 +4,17 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/core/clock.h"
 #include "engine/world/world_parts.h"
 
 namespace tessalune {
+namespace {
+
+/// Enough for a crowd that walks on; what arrives all at once, as when a crowd joins, wakes within a second.
+constexpr std::size_t least_wakes_per_step = 48;
+constexpr std::size_t steps_to_wake_all = steps_per_second;
+
+}  // namespace
 
 void BlockKeeper::start(const Options& options) {
     options_ = options;
@@ -49,6 +57,7 @@ void BlockKeeper::choose_active_blocks() {
         drop_claim(center);
     }
     sort_awaited();
+    wakes_per_step_ = std::max(least_wakes_per_step, awaited_.size() / steps_to_wake_all);
 }
 
 void BlockKeeper::add_claim(Pos center) {
@@ -92,14 +101,18 @@ void BlockKeeper::sort_awaited() {
     }
 }
 
-// All are brought in before any wakes, so that what wakes finds its surroundings there.
+// All are brought in before any wakes, so that what wakes finds its surroundings there. Waking runs the
+// packages' handlers and brings the stored entities back, so where the land comes in the background a crowd
+// that walks into it wakes its blocks a share at a time, nearest first; where each step waits for the land,
+// all wake at once.
 void BlockKeeper::wake_arrived_blocks() {
     std::vector<Pos> arrived;
-    std::vector<Pos> missing;
+    std::vector<Pos> waiting;
+    const std::size_t most = options_.waits_for_land ? awaited_.size() : wakes_per_step_;
     for (const Pos block : awaited_) {
-        (request(block) ? arrived : missing).push_back(block);
+        (arrived.size() < most && request(block) ? arrived : waiting).push_back(block);
     }
-    awaited_ = std::move(missing);
+    awaited_ = std::move(waiting);
     for (const Pos block : arrived) {
         if (!is_active(block)) {
             activate(block);
@@ -108,6 +121,7 @@ void BlockKeeper::wake_arrived_blocks() {
 }
 
 void BlockKeeper::activate(Pos block) {
+    ++activated_;
     BlockRecord& record = *parts_.store.find(block);
     record.active = true;
     parts_.timers.enroll(block, record);
@@ -165,6 +179,14 @@ void BlockKeeper::set_object_data(Pos block, std::string bytes, Writing writing)
 
 BlockKeeper::Changes BlockKeeper::take_changes() {
     return {.blocks = parts_.store.take_changed(), .metadata = parts_.metadata.end_loans()};
+}
+
+BlockKeeper::Counts BlockKeeper::counts() const {
+    const BlockStore::Counts& store = parts_.store.counts();
+    return {.woken = activated_,
+            .written = store.written,
+            .unloaded = store.unloaded,
+            .written_to_unload = store.written_to_unload};
 }
 
 void BlockKeeper::save() {

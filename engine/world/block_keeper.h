@@ -64,6 +64,12 @@ public:
     /// Puts every changed block into the database, for its next commit.
     void save();
 
+    /// What has been done since the start, for the benchmarks.
+    struct Counts {
+        std::int64_t woken = 0, written = 0, unloaded = 0, written_to_unload = 0;
+    };
+    Counts counts() const;
+
 private:
     void choose_active_blocks();
     /// The blocks within the active range of a player's block are claimed by it.
@@ -83,6 +89,9 @@ private:
     std::unordered_map<Pos, int> claimed_;
     /// Blocks that will be active as soon as they are in memory, nearest to a player first.
     std::vector<Pos> awaited_;
+    /// A share of what awaited when the claims last changed, so that all of it wakes in a while.
+    std::size_t wakes_per_step_ = 0;
+    std::int64_t activated_ = 0;
 };
 
 }  // namespace tessalune

@@ -14,12 +14,16 @@ constexpr int unused_steps_before_unloading = 10 * steps_per_second;
 /// would otherwise keep a great deal of what it has passed.
 constexpr std::size_t crowded_blocks = 40'000;
 constexpr int unused_steps_when_crowded = 2 * steps_per_second;
-/// A visit is cheap, and must keep up with a crowd's active blocks; an unload may write the block.
+/// A visit is cheap, and must keep up with a crowd's active blocks. Unloading a block that is saved costs
+/// little more; one that has to be written first costs as much as a write.
 constexpr int visits_per_step = 2048;
 constexpr int unloads_per_step = 256;
-/// New land is put into the database bit by bit, or a save would have all of it to do in one step.
+/// New land is put into the database bit by bit, or a save would have all of it to do in one step. The
+/// writes of a step, early or before an unload, share one budget, which grows with what waits: enough to
+/// keep up with the land that a crowd brings in, never so much that one step does the work of many.
 constexpr std::size_t tolerated_unsaved_blocks = 32;
-constexpr int early_writes_per_step = 128;
+constexpr int least_writes_per_step = 8;
+constexpr int most_writes_per_step = 256;
 /// Packing a block takes some microseconds, so a crowd's blocks are packed over several steps.
 constexpr int packs_per_step = 64;
 
@@ -139,10 +143,27 @@ std::vector<Pos> BlockStore::take_changed() {
 }
 
 void BlockStore::tidy() {
+    const auto waiting =
+        static_cast<int>(unsaved_.size() - std::min(unsaved_.size(), tolerated_unsaved_blocks));
+    int writes_left = std::clamp(waiting, least_writes_per_step, most_writes_per_step);
+    unload_unused(writes_left);
+    for (int left = packs_per_step; left > 0 && !to_pack_.empty(); --left) {
+        if (const BlockRecord* record = find(to_pack_.front()); record && !record->active) {
+            map_.find(to_pack_.front())->pack();
+        }
+        to_pack_.pop_front();
+    }
+    for (; writes_left > 0 && unsaved_.size() > tolerated_unsaved_blocks; --writes_left) {
+        write_oldest();
+    }
+}
+
+// Only the blocks unused for long come to the front, so that the land that is kept costs nothing here. A
+// block that waits for its write waits at the front, and the blocks behind it wait with it.
+void BlockStore::unload_unused(int& writes_left) {
     const std::int64_t now = context_.clock.steps();
     const int unused_steps =
         records_.size() > crowded_blocks ? unused_steps_when_crowded : unused_steps_before_unloading;
-    // Only the blocks unused for long come to the front, so that the land that is kept costs nothing here.
     int unloads_left = unloads_per_step;
     for (int left = visits_per_step; left > 0 && unloads_left > 0 && !by_use_.empty(); --left) {
         const auto [block, record] = by_use_.front();
@@ -152,19 +173,16 @@ void BlockStore::tidy() {
         if (record->active || record->unannounced) {
             record->last_used_step = now;
             by_use_.splice(by_use_.end(), by_use_, by_use_.begin());
-        } else {
-            unload(block, *record);
-            --unloads_left;
+            continue;
         }
-    }
-    for (int left = packs_per_step; left > 0 && !to_pack_.empty(); --left) {
-        if (const BlockRecord* record = find(to_pack_.front()); record && !record->active) {
-            map_.find(to_pack_.front())->pack();
+        if (record->unsaved && writes_left == 0) {
+            break;
         }
-        to_pack_.pop_front();
-    }
-    for (int left = early_writes_per_step; left > 0 && unsaved_.size() > tolerated_unsaved_blocks; --left) {
-        write_oldest();
+        writes_left -= record->unsaved;
+        ++counts_.unloaded;
+        counts_.written_to_unload += record->unsaved;
+        unload(block, *record);
+        --unloads_left;
     }
 }
 
@@ -191,6 +209,7 @@ void BlockStore::write_if_unsaved(Pos block) {
 }
 
 void BlockStore::write(Pos block, BlockRecord& record) {
+    ++counts_.written;
     // Should the world be given terrain later, that fills the gaps and spares this block.
     if (gaps_are_air_ && !chunks_.at(block).made) {
         chunks_.edit(block).made = true;

@@ -55,6 +55,12 @@ public:
     void tidy();
     void save();
 
+    /// What the store has done since it began, for the benchmarks.
+    struct Counts {
+        std::int64_t written = 0, unloaded = 0, written_to_unload = 0;
+    };
+    const Counts& counts() const { return counts_; }
+
     /// Makes this a world without terrain, where a block that exists nowhere stands for plain air.
     void treat_gaps_as_air();
     bool gaps_are_air() const { return gaps_are_air_; }
@@ -65,6 +71,7 @@ private:
     void write(Pos block, BlockRecord& record);
     void write_oldest();
     void write_if_unsaved(Pos block);
+    void unload_unused(int& writes_left);
     void unload(Pos block, BlockRecord& record);
 
     WorldContext context_;
@@ -82,6 +89,7 @@ private:
     std::deque<Pos> to_pack_;
     /// The blocks in memory, the one used longest ago first.
     BlocksByUse by_use_;
+    Counts counts_;
     bool gaps_are_air_ = false;
     /// Where gaps are air: the y of each block that is in memory or stored, under its position at y 0.
     std::unordered_map<Pos, std::set<int>> columns_;

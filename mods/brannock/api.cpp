@@ -40,8 +40,8 @@ bool is_in_bed(const Brannock& layer, const Player& player) {
 }  // namespace
 
 Creature::Creature(gantrell::Gantrell& kit, const gantrell::KitDef& def, Brannock& layer,
-                   const CreatureDef& layer_def)
-    : KitEntity(kit, def),
+                   const CreatureDef& layer_def, const Conduct& conduct)
+    : Behaving(kit, def, conduct),
       layer(layer),
       layer_def(layer_def),
       reach(layer_def.reach),
@@ -49,6 +49,20 @@ Creature::Creature(gantrell::Gantrell& kit, const gantrell::KitDef& def, Brannoc
       scale_stage2(layer_def.scale_stage2),
       scale_stage3(layer_def.scale_stage3),
       drops(layer_def.drops) {}
+
+Conduct conduct_of(const CreatureDef& def) {
+    return {.damage = def.damage,
+            .knockback = def.knockback,
+            .punch_cooldown = def.punch_cooldown,
+            .custom_punch = def.custom_punch,
+            .obstacle_avoidance_range = def.obstacle_avoidance_range,
+            .turn_rate = def.turn_rate,
+            .floor_avoidance_range = def.floor_avoidance_range,
+            .surface_avoidance_range = def.surface_avoidance_range,
+            .reach = def.reach,
+            .max_fall = def.max_fall,
+            .ignore_liquidflag = def.ignore_liquidflag};
+}
 
 void Creature::on_activate(const Value& state, double seconds_away) {
     const bool without_textures = def.textures.empty();
@@ -128,6 +142,18 @@ void Creature::on_rightclick(Actor& clicker) {
     if (layer_def.on_rightclick) {
         layer_def.on_rightclick(*this, clicker);
     }
+}
+
+int Creature::sensor_floor(int range, bool water) const {
+    return brannock::sensor_floor(*this, range, water);
+}
+
+bool Creature::follow_holding(const ObjectRef& player) const {
+    return brannock::follow_holding(*this, player);
+}
+
+NodeSet Creature::walkable_nodes() const {
+    return layer.walkable_set();
 }
 
 void Creature::set_status(std::string value) {

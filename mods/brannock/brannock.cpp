@@ -1,8 +1,6 @@
 // The layer's entry: its settings, the wrapped turn, the seat, the walkable list and the owner defence.
 #include "mods/brannock/brannock.h"
 
-#include "mods/player_api/player_api.h"
-
 namespace tessalune::brannock {
 namespace {
 
@@ -19,44 +17,29 @@ Brannock::Brannock(const Services& services)
       mob_limit(settings.number("mob_limit", 6)) {
     // Every turn of every kit entity passes here, so that a creature knows the yaw it is turning to.
     kit.turn2yaw = [own = kit.turn2yaw](gantrell::KitEntity& self, double target, double rate) {
-        if (auto* creature = dynamic_cast<Creature*>(&self)) {
-            creature->tyaw = target;
+        if (auto* behaving = dynamic_cast<Behaving*>(&self)) {
+            behaving->tyaw = target;
         }
         return own(self, target, rate);
     };
 
     behaviours = {
         .hunt = [](Creature& self, double priority,
-                   const ObjectRef& target) { gantrell::hq_hunt(self, priority, target); },
-        .aqua_attack =
-            [](Creature& self, double priority, const ObjectRef& target) {
-                gantrell::hq_aqua_attack(self, priority, target, self.max_speed);
+                   const ObjectRef& target) { brannock::hq_hunt(self, priority, target); },
+        .aqua_attack = [](Creature& self, double priority,
+                          const ObjectRef& target) { brannock::hq_aqua_attack(self, priority, target); },
+        // The punch reactions swim away at the creature's own speed.
+        .swimfrom = [](Creature& self, double priority,
+                       const ObjectRef& threat) { brannock::hq_swimfrom(self, priority, threat, 1); },
+        .takeoff = [](Creature& self, double priority,
+                      double lift) { brannock::hq_takeoff(self, priority, lift); },
+        .takeoff_and_fly_continuously =
+            [](Creature& self, double priority, double lift) {
+                brannock::hq_takeoff_and_fly_continuously(self, priority, lift);
             },
-        .swimfrom =
-            [](Creature& self, double priority, const ObjectRef& threat) {
-                if (threat) {
-                    const double away = dir_to_yaw(self.position() - threat->position());
-                    gantrell::hq_aqua_turn(self, priority, away, 1);
-                }
-            },
-        .takeoff = {},
-        .takeoff_and_fly_continuously = {},
     };
 
-    attach = [this](Creature& self, Player& player) {
-        auto& seats = packages.get<player_api::PlayerApi>();
-        self.driver = player.ref();
-        const ObjectRef creature = self.ref();
-        seats.seat(player, {.vehicle = creature, .on_release = [creature](Player& rider) {
-                                auto* ridden = creature.as<Creature>();
-                                if (!ridden || ridden->driver != rider.ref()) {
-                                    return;
-                                }
-                                ridden->driver = {};
-                                ridden->clear_queue_high();
-                                ridden->set_status("");
-                            }});
-    };
+    attach = [this](Creature& self, Player& player) { seat_rider(self, player); };
 
     register_items();
     register_force_tame();
@@ -81,7 +64,7 @@ Brannock::Brannock(const Services& services)
 
 const CreatureDef* Brannock::find_creature(std::string_view name) const {
     const auto found = creatures_.find(name);
-    return found == creatures_.end() ? nullptr : &found->second;
+    return found == creatures_.end() ? nullptr : &found->second.def;
 }
 
 NodeSet Brannock::walkable_set() const {
@@ -90,15 +73,6 @@ NodeSet Brannock::walkable_set() const {
         walkable_set_ = content.node_set(walkable_nodes);
     }
     return *walkable_set_;
-}
-
-void Brannock::force_detach(Player& player) {
-    const ObjectRef rider = player.ref();
-    schedule.after(0, [this, rider] {
-        if (auto* seated = rider.as<Player>()) {
-            packages.get<player_api::PlayerApi>().release(*seated);
-        }
-    });
 }
 
 void Brannock::defend_owners(Entity& punched, const Punch& punch) {

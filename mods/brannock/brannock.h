@@ -51,8 +51,8 @@ struct SpawnResult {
 /// Runs after each timed spawn of its name; what it needs besides it captures.
 using OnSpawn = std::function<void(const SpawnRecord& record)>;
 
-/// The behaviours that the punch reactions and the decision helpers queue. The layer's behaviour library
-/// sets them; until it does, the kit's hunt and water attack stand in, and swimming away turns away.
+/// The behaviours that the punch reactions and the decision helpers queue: the layer's own library's
+/// (hq_lq.h) unless a package sets others.
 struct LayerBehaviours {
     std::function<void(Creature&self, double priority, const ObjectRef&target)> hunt, aqua_attack, swimfrom;
     std::function<void(Creature&self, double priority, double lift)> takeoff, takeoff_and_fly_continuously;
@@ -62,13 +62,16 @@ class Brannock : public Package {
 public:
     explicit Brannock(const Services& services);
 
-    /// Each creature is made as `T(kit, def, layer, layer_def, arguments...)`. Registering a name again
-    /// replaces what it had.
+    /// Each creature is made as `T(kit, def, layer, layer_def, conduct, arguments...)`. Registering a name
+    /// again replaces what it had.
     template <class T = Creature, class... Args>
     gantrell::KitDef& register_creature(const std::string& name, gantrell::KitDef def, CreatureDef layer_def,
                                         Args... arguments) {
-        CreatureDef& stored = creatures_[name] = std::move(layer_def);
-        return kit.register_entity<T>(name, std::move(def), std::ref(*this), std::cref(stored), arguments...);
+        Kind& stored = creatures_[name];
+        stored.def = std::move(layer_def);
+        stored.conduct = conduct_of(stored.def);
+        return kit.register_entity<T>(name, std::move(def), std::ref(*this), std::cref(stored.def),
+                                      std::cref(stored.conduct), arguments...);
     }
 
     /// A stage-1 child of a registered creature; the handle is dead if none could be made.
@@ -98,13 +101,17 @@ public:
     /// The captured-creature item, "<mob>_set"; nothing for a name that is no entity.
     void register_set(const std::string& mob, std::string background, bool mask = false);
 
-    // Seating, which the riding code may replace.
+    // Riding (mount.cpp).
 
-    /// Seats the player on the creature through the one seating service; whoever ends the ride, the
-    /// creature is left without a driver, with an empty high queue and an empty "status".
+    /// Seats the player on the creature through the one seating service, unpointable, at the definition's
+    /// bone, offset, rotation, eye offsets and scale; whoever ends the ride, the creature is left without a
+    /// driver, with an empty high queue and an empty "status". Another package may replace it.
     std::function<void(Creature& self, Player& player)> attach;
-    /// In the next step.
+    /// Takes the player off whatever carries them, in the next step.
     void force_detach(Player& player);
+    /// Takes the player off in the next step and sets them down at their place now, moved by the offset and
+    /// 0.2 up, 0.1 s later.
+    void detach(Player& player, Vec3 offset);
 
     gantrell::Gantrell& kit;
     LayerBehaviours behaviours;
@@ -127,6 +134,7 @@ private:
         ItemStack tag;
     };
 
+    void seat_rider(Creature& self, Player& player);
     void register_items();
     void register_force_tame();
     void defend_owners(Entity& punched, const Punch& punch);
@@ -137,7 +145,12 @@ private:
 
     friend void nametag(Creature& self, Actor& clicker, bool force_name);
 
-    std::map<std::string, CreatureDef, std::less<>> creatures_;
+    /// A definition and what the behaviours read of it, which creatures of the kind refer to.
+    struct Kind {
+        CreatureDef def;
+        Conduct conduct;
+    };
+    std::map<std::string, Kind, std::less<>> creatures_;
     std::map<std::string, PendingRename, std::less<>> renames_;
     mutable std::optional<NodeSet> walkable_set_;
 };
@@ -207,6 +220,9 @@ void flash_red(Creature& self);
 
 /// False when it seated the clicker.
 bool mount(Creature& self, Player& clicker);
+/// The rider steers: forward drives toward where they look, back reverses on the ground, jump jumps, and
+/// releasing lets it coast to a stop; sneaking dismounts. Finishes once it has no driver.
+void hq_mount_logic(Creature& self, double priority);
 /// The captured-creature item when caught; else false, or true where nothing was tried (no room, chance
 /// 0).
 struct Captured {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "mods/brannock/hq_lq.h"
 #include "mods/gantrell/gantrell.h"
 
 namespace tessalune::brannock {
@@ -56,28 +57,69 @@ struct CreatureDef {
     bool defend_owner = false;
     /// Entity names that it flees from, and that it attacks, first kind first.
     std::vector<std::string> runaway_from, targets;
+    /// Fleshy damage of one punch or bite.
+    double damage = 0;
+    /// Push strength of a punch; without it, no knockback.
+    std::optional<double> knockback;
+    /// Seconds between the punches of a hunt.
+    double punch_cooldown = 0;
+    /// Nodes beyond the body that the obstacle probe looks; the body's depth without it.
+    std::optional<double> obstacle_avoidance_range;
+    /// Radians a second; each behaviour has its own default.
+    std::optional<double> turn_rate;
+    /// Clearance that fliers keep above the floor.
+    std::optional<double> floor_avoidance_range;
+    /// Clearance that swimmers keep below a liquid's surface.
+    double surface_avoidance_range = 0;
+    /// Liquid cells count as ground for the walking behaviours.
+    bool ignore_liquidflag = false;
 
     std::vector<Drop> drops;
     bool fall_damage = true;
-    /// The longest harmless fall, in nodes.
+    /// The longest harmless fall, in nodes, and the deepest step down that the walking behaviours take.
     double max_fall = 3;
     /// Whether standing in an igniter hurts.
     bool igniter_damage = true;
     /// Punches with these wielded items do nothing.
     std::vector<std::string> immune_to;
 
+    // Riding (mount.cpp).
+
+    /// The rider's rotation against the creature, in degrees; a y of 90 also turns the rider's view a
+    /// quarter turn at mounting.
+    Vec3 player_rotation;
+    /// The bone that carries the rider; empty for the object itself.
+    std::string driver_attach_bone;
+    /// The rider's offset from that bone.
+    Vec3 driver_attach_at;
+    /// The rider's eye offsets in first and third person.
+    EyeOffset driver_eye_offset;
+    /// The rider's visual size while mounted.
+    Vec3 driver_scale = {1, 1, 1};
+    /// Nodes a second under a rider; `max_speed` without it.
+    std::optional<double> max_speed_forward;
+    /// Nodes a second backwards under a rider; 0 for a creature that does not back up.
+    double max_speed_reverse = 0;
+
     /// The punch handler: for example `brannock::on_punch`. Without one a punch does nothing.
     std::function<void(Creature& self, const Punch& punch)> on_punch;
     std::function<void(Creature& self, Actor& clicker)> on_rightclick;
+    /// Called after each punch or bite of the behaviours, with the punched thing in `custom_punch_target`.
+    std::function<void(Behaving& self)> custom_punch;
 };
+
+/// What the behaviours read of the definition.
+Conduct conduct_of(const CreatureDef& def);
 
 /// Offsets on x and z, one for each of the kit's eight neighbour cells.
 using Neighbors = std::array<Vec3, 8>;
 
-class Creature : public gantrell::KitEntity {
+/// A creature that the behaviour library drives with the tuning of its definition.
+class Creature : public Behaving {
 public:
+    /// `conduct` is `conduct_of(layer_def)`, kept by the layer beside the definition.
     Creature(gantrell::Gantrell& kit, const gantrell::KitDef& def, Brannock& layer,
-             const CreatureDef& layer_def);
+             const CreatureDef& layer_def, const Conduct& conduct);
 
     /// The layer's activation around the kit's. A class that wants the kit's alone calls `actfunc`.
     void on_activate(const Value& state, double seconds_away) override;
@@ -89,9 +131,15 @@ public:
     std::string owner_name() const override { return recall("owner").text_or(""); }
     ObjectRef current_rider() const override { return driver; }
 
+    int sensor_floor(int range, bool water) const override;
+    bool follow_holding(const ObjectRef& player) const override;
+    NodeSet walkable_nodes() const override;
+    /// Growth scales the reach with the speed.
+    std::optional<double> strike_reach() const override { return reach; }
+
     // Writers of the remembered values, field and memory together.
 
-    void set_status(std::string value);
+    void set_status(std::string value) override;
     void set_nametag(std::string value);
     void set_protected(bool value);
     void set_food(int value);
@@ -116,10 +164,6 @@ public:
 
     // What the layer keeps on the creature and does not save.
 
-    /// Seconds of punch cooldown left.
-    double punch_timer = 0;
-    /// The yaw that it was last asked to turn to.
-    double tyaw = 0;
     Neighbors neighbors{};
     /// The definition's visual size and collision box, from which scaling starts.
     Vec3 base_size = {1, 1, 1};

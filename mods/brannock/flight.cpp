@@ -32,15 +32,6 @@ double roam_radius(const Behaving& self) {
     return self.kit.active_block_range * 16 * 0.5;
 }
 
-int range_of(const Behaving& self) {
-    return static_cast<int>(self.view_range.value_or(0));
-}
-
-/// The default clearance above the floor of everything but a take-off.
-double floor_range(const Behaving& self) {
-    return self.conduct.floor_avoidance_range.value_or(2 * std::ceil(get_hitbox(self).max.x));
-}
-
 /// A whole number from -m to m.
 double whole_lift(Behaving& self, double m) {
     const int low = static_cast<int>(std::ceil(-std::abs(m)));
@@ -92,7 +83,7 @@ void queue_takeoff(Behaving& self, double priority, double lift_force, bool soar
             auto& self = static_cast<Behaving&>(entity);
             double yaw = dir_to_yaw(center - gantrell::get_stand_pos(self));
             const std::optional<Avoidance> avoid = collision_avoidance(self);
-            const int floor = self.sensor_floor(range_of(self), true);
+            const int floor = self.sensor_floor(view_nodes(self), true);
             if (floor < self.conduct.floor_avoidance_range.value_or(takeoff_floor_range)) {
                 double intensity = 0;
                 if (avoid) {
@@ -138,7 +129,7 @@ void hq_fly_continuously(Behaving& self, double priority, double speed_factor) {
             const Vec3 stand = gantrell::get_stand_pos(self);
             const Vec3 rotation = self.rotation();
             const std::optional<Avoidance> avoid = collision_avoidance(self);
-            const int range = range_of(self);
+            const int range = view_nodes(self);
             const int ceiling = sensor_ceil(self, range);
             const int floor = self.sensor_floor(range, true);
             const double most = self.max_speed / 2 * speed_factor;
@@ -160,7 +151,7 @@ void hq_fly_continuously(Behaving& self, double priority, double speed_factor) {
                 lift = -most;
             }
             // The floor wins over the ceiling.
-            if (floor <= floor_range(self) || self.isinliquid) {
+            if (floor <= floor_clearance(self) || self.isinliquid) {
                 lift = most;
             }
             self.set_acceleration({});
@@ -184,7 +175,7 @@ void hq_fly_and_soar(Behaving& self, double priority, double speed_factor) {
             const double present = self.yaw();
             const Vec3 rotation = self.rotation();
             const std::optional<Avoidance> avoid = collision_avoidance(self);
-            const int range = range_of(self);
+            const int range = view_nodes(self);
             const int ceiling = sensor_ceil(self, range);
             const int floor = self.sensor_floor(range, true);
             const double most = self.max_speed * speed_factor;
@@ -204,7 +195,7 @@ void hq_fly_and_soar(Behaving& self, double priority, double speed_factor) {
             if (avoid) {
                 yaw = dir_to_yaw(avoid->direction);
             }
-            if (floor <= floor_range(self)) {
+            if (floor <= floor_clearance(self)) {
                 lift = most;
             }
             // The ceiling wins over the floor.
@@ -230,7 +221,7 @@ void hq_land_and_roam(Behaving& self, double priority, std::optional<Vec3> targe
                 self.animate("fly");
             }
             const Vec3 rotation = self.rotation();
-            const int floor = self.sensor_floor(range_of(self), true);
+            const int floor = self.sensor_floor(view_nodes(self), true);
             self.set_acceleration({});
             const double sink = -self.max_speed / 2;
             const double pitch = (rotation.x + (sink - rotation.x) * land_pitch_share) * land_pitch_damping;
@@ -274,12 +265,12 @@ void hq_aerial_follow_holding(Behaving& self, double priority, const ObjectRef& 
                 self.set_status("following");
                 const Vec3 stand = gantrell::get_stand_pos(self);
                 const std::optional<Avoidance> avoid = collision_avoidance(self);
-                const int range = range_of(self);
+                const int range = view_nodes(self);
                 const int ceiling = sensor_ceil(self, range);
                 const int floor = self.sensor_floor(range, true);
                 const Vec3 toward = direction(stand, player->position());
                 double lift = toward.y;
-                if (floor <= floor_range(self) && lift < 1) {
+                if (floor <= floor_clearance(self) && lift < 1) {
                     lift += follow_lift_step;
                 }
                 if (ceiling <= std::abs(*self.view_range) / 4 && lift > -1) {

@@ -117,6 +117,10 @@ bool fall_check(Behaving& self, std::optional<Vec3> pos, double height);
 void knockback(Behaving& self, const ObjectRef& target);
 /// Counts the cooldown down by one step, after setting it to a new value above 0.
 void punch_timer(Behaving& self, std::optional<double> new_value = {});
+/// The view range in whole nodes, as far as the probes of a flight or a swim look.
+int view_nodes(const Behaving& self);
+/// `floor_avoidance_range`, else 2 ceil(w): what fliers and swimmers keep below them, but at a take-off.
+double floor_clearance(const Behaving& self);
 /// Sets the vertical speed and keeps the horizontal.
 void set_lift(Behaving& self, double lift);
 

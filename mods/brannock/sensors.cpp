@@ -208,6 +208,14 @@ void punch_timer(Behaving& self, std::optional<double> new_value) {
     self.remember("punch_timer", self.punch_timer);
 }
 
+int view_nodes(const Behaving& self) {
+    return static_cast<int>(self.view_range.value_or(0));
+}
+
+double floor_clearance(const Behaving& self) {
+    return self.conduct.floor_avoidance_range.value_or(2 * std::ceil(get_hitbox(self).max.x));
+}
+
 void set_lift(Behaving& self, double lift) {
     self.set_velocity(self.velocity().with_y(lift));
 }

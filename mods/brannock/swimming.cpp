@@ -29,14 +29,6 @@ constexpr double flee_share = 1.5, radar_range = 3, flee_rise = 0.1;
 /// The shallows: land under liquid whose surface lies within this of the ground.
 constexpr double shallow_depth = 1.99;
 
-int range_of(const Behaving& self) {
-    return static_cast<int>(self.view_range.value_or(0));
-}
-
-double floor_range(const Behaving& self) {
-    return self.conduct.floor_avoidance_range.value_or(2 * std::ceil(get_hitbox(self).max.x));
-}
-
 double avoidance_factor(const std::optional<Avoidance>& avoid) {
     return avoid && avoid->magnitude >= 1 ? avoid->magnitude : 1;
 }
@@ -47,13 +39,13 @@ struct Depths {
 };
 
 Depths read_depths(Behaving& self) {
-    const int range = range_of(self);
+    const int range = view_nodes(self);
     return {sensor_surface(self, range), self.sensor_floor(range, false)};
 }
 
 /// Up off the floor, down from the surface.
 void depth_rules(const Behaving& self, const Depths& depths, double& lift) {
-    if (depths.floor <= floor_range(self) && lift < 1) {
+    if (depths.floor <= floor_clearance(self) && lift < 1) {
         lift += depth_lift_step;
     }
     if (depths.surface <= self.conduct.surface_avoidance_range && lift > -1) {
@@ -161,7 +153,7 @@ void hq_aqua_roam(Behaving& self, double priority, double speed_factor) {
                 reset = recentre_seconds;
             }
             const int period = self.random.integer(3, 6);
-            if (self.timer(period) && depths.floor > floor_range(self) &&
+            if (self.timer(period) && depths.floor > floor_clearance(self) &&
                 depths.surface > self.conduct.surface_avoidance_range) {
                 lift = self.random.one_in(2) ? -dive_lift : dive_lift;
             }

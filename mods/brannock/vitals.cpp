@@ -18,7 +18,7 @@ constexpr double child_pitch = 2;
 constexpr double death_priority = 100;
 /// The least time between the death and the removal, and the longest.
 constexpr double death_seconds = 1, fail_safe_seconds = 2;
-constexpr double knockback = 4, knockback_lift = 2;
+constexpr double punched_push = 4, punched_lift = 2;
 constexpr int hurt_sound_chance = 4;
 constexpr double punch_priority = 10;
 constexpr double igniter_share = 16;
@@ -291,8 +291,8 @@ void on_punch_basic(Creature& self, Actor& puncher, const ToolCapabilities& tool
     flash_red(self);
     if (self.isonground) {
         const Vec3 flat = dir.with_y(0);
-        const Vec3 away = flat.length() > 0 ? flat.normalized() * knockback : Vec3{};
-        self.add_velocity(away.with_y(knockback_lift));
+        const Vec3 away = flat.length() > 0 ? flat.normalized() * punched_push : Vec3{};
+        self.add_velocity(away.with_y(punched_lift));
     }
     const auto fleshy = tool.damage_groups.find("fleshy");
     self.hurt(fleshy == tool.damage_groups.end() ? 1 : fleshy->second);

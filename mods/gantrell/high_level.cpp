@@ -29,6 +29,10 @@ constexpr double attack_scatter = 0.5;
 /// Probes on each ring of the search for land.
 constexpr int ring_probes = 8;
 
+// The hunt, the flight and the search for land are bounded by the view range. A kind without one sees
+// nothing: its hunt and its flight end at once, and its search for land ends after the first probe, with
+// the death that a search in vain brings.
+
 bool idle_on_ground(const KitEntity& self) {
     return self.is_queue_empty_low() && self.isonground;
 }

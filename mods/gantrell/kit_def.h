@@ -92,9 +92,11 @@ struct KitDef {
     double water_drag = 1;
     /// How much of its speed it bounces back with from what stops it; 0 for none.
     double springiness = 0;
-    /// Nodes a second, for the walking behaviours.
+    /// Nodes a second, for the walking behaviours. A kind that walks sets its own; the default is a slow
+    /// walker's, so that one that forgot still moves sensibly.
     double max_speed = 2;
-    /// The highest step up or down that the waypoint search takes, in nodes.
+    /// The highest step up or down that the waypoint search takes, in nodes. As with `max_speed`, a kind
+    /// that walks sets its own; one node is what a walker of a node's height can climb.
     double jump_height = 1;
     /// What `lq_jumpattack` and `hq_aqua_attack` strike with; without it they strike nothing.
     std::optional<Attack> attack;

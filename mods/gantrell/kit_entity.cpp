@@ -44,7 +44,9 @@ void KitEntity::actfunc(const Value& state, double seconds_away) {
     path_dir = 1;
     time_total = 0;
 
-    // A state that is no map counts as none: this is then a first activation.
+    // The record is typed, so only the kit's own three fields are read back; a class that saves more
+    // reads it in its own activation. A state without a memory map (none, or a damaged one) makes this a
+    // first activation, rather than leaving a memory that is no table.
     const bool first = !state["memory"].is_map();
     if (!first) {
         memory = state["memory"];
@@ -113,6 +115,7 @@ void KitEntity::stepfunc(double seconds, const MoveResult* collision) {
             run_sensors();
         }
         logic(*this);
+        // A brain that removed its entity has ended it: its behaviours would steer nothing.
         if (!is_removed()) {
             execute_queues();
         }

@@ -42,7 +42,10 @@ Ostervane::Ostervane(const Services& services)
     };
     register_kinds();
     register_commands();
+    register_blocks();
+    register_eggs();
     schedule.on_loaded.add([this] { sort_biomes(); });
+    register_nests();
     register_spawn_rules();
     register_retired();
 

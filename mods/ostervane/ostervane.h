@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mods/ostervane/dragon.h"
+#include "mods/ostervane/eggs.h"
 #include "mods/ostervane/registry.h"
 #include "mods/pollimar/pollimar.h"
 
@@ -105,6 +106,8 @@ public:
     std::vector<std::string> cold_biomes, warm_biomes;
     /// The biomes of the wyvern's spawn rule.
     std::vector<std::string> wyvern_biomes;
+    /// Into which an ice egg freezes the water that it stands in, and in which it incubates.
+    std::string egg_ice_node = "default:ice";
 
     /// The kinds' utility stacks, which their behaviours fill.
     std::vector<pollimar::UtilityEntry> dragon_behavior, wyvern_behavior;
@@ -126,6 +129,12 @@ private:
     void register_commands();
     void assist_owners(Entity& punched, const Punch& punch);
     void forget_cleared();
+    void register_blocks();
+    void register_eggs();
+    /// Turns the egg node there into its creature if it lies on a whole nest, and tells whether it did.
+    bool wake_egg(Pos pos, const EggKind& kind, std::string_view color);
+    void find_egg_ice_node();
+    void register_nests();
 
     std::map<std::string, DragonKind, std::less<>> kinds_;
     /// The ids of the dragons that the clear under way removed.
@@ -139,5 +148,7 @@ private:
 
 /// "ostervane:fire_dragon" gives "Fire Dragon", and "light_blue" "Light Blue".
 std::string display_name(std::string_view name);
+/// The first line, then the colour's display name in grey: the description of a thing of one colour.
+std::string colored_description(std::string_view first_line, std::string_view color);
 
 }  // namespace tessalune::ostervane

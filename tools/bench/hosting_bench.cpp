@@ -207,7 +207,19 @@ void server_with_bots(benchmark::State& state) {
         std::vector<double> steps, processor_steps;
         const Stopwatch watch;
         double processor_ms = thread_processor_ms();
+        // The most that one step did of the work that is spread over steps.
+        BlockKeeper::Counts before = server.host().server().world.blocks().counts();
+        const auto most_in_a_step = [&](std::string_view name, std::int64_t BlockKeeper::Counts::*count,
+                                        const BlockKeeper::Counts& now) {
+            double& most = state.counters[fmt::format("most_{}", name)].value;
+            most = std::max(most, static_cast<double>(now.*count - before.*count));
+        };
         server.run([&](double took) {
+            const BlockKeeper::Counts counts = server.host().server().world.blocks().counts();
+            most_in_a_step("woken", &BlockKeeper::Counts::woken, counts);
+            most_in_a_step("written", &BlockKeeper::Counts::written, counts);
+            most_in_a_step("unloaded", &BlockKeeper::Counts::unloaded, counts);
+            before = counts;
             steps.push_back(took * 1000);
             // The network's share, which is served on the same thread, is counted in as well.
             const double now = thread_processor_ms();
@@ -237,14 +249,23 @@ void server_with_bots(benchmark::State& state) {
         state.counters["median_ms"] = steps[steps.size() / 2];
         state.counters["p99_ms"] = steps[steps.size() * 99 / 100];
         state.counters["p99_cpu_ms"] = processor_steps[processor_steps.size() * 99 / 100];
+        state.counters["max_ms"] = steps.back();
+        const EncodedBlocks& encoded = server.host().encoded_blocks();
+        state.counters["blocks_encoded"] = static_cast<double>(encoded.encoded());
+        state.counters["blocks_sent"] = static_cast<double>(encoded.encoded() + encoded.reused());
+        const BlockKeeper::Counts counts = server.host().server().world.blocks().counts();
+        state.counters["written_per_s"] = static_cast<double>(counts.written) / seconds;
+        state.counters["written_to_unload_per_s"] = static_cast<double>(counts.written_to_unload) / seconds;
+        state.counters["max_cpu_ms"] = processor_steps.back();
     }
 }
-// The small one is short enough to run under the sanitizers, and the long one shows whether memory levels
-// off.
+// The small one is short enough to run under the sanitizers, and the long ones show whether memory levels
+// off and the steps stay short once the land in memory is at its most.
 BENCHMARK(server_with_bots)
     ->Args({32, 120})
     ->Args({4, 20})
-    ->Args({32, 480})
+    ->Args({32, 600})
+    ->Args({64, 300})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

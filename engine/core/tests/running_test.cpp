@@ -10,6 +10,11 @@
 #include "engine/core/random.h"
 #include "engine/core/workers.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace tessalune {
 namespace {
 
@@ -50,6 +55,18 @@ TEST(Event, AFaultyListenerIsBlamedAndTheOthersStillHear) {
     EXPECT_TRUE(heard);
     EXPECT_THAT(guard.take_faults(), testing::ElementsAre("doors: stuck"));
 }
+
+#ifdef __linux__
+TEST(Workers, GiveWayAsFarAsTheyAreAskedAndTheCallerNot) {
+    const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    Workers workers(1, 5);
+    std::atomic<int> seen = INT_MIN;
+    workers.submit([&] { seen = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); });
+    workers.wait_until_idle();
+    EXPECT_EQ(seen, std::min(own + 5, 19));
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), own);
+}
+#endif
 
 TEST(Workers, FinishJobsThatJobsSubmit) {
     for (const int threads : {0, 3}) {

@@ -41,6 +41,21 @@ TEST_F(Admission, ANameBelongsToItsFirstKeyInEveryCaseAndAfterARestart) {
     EXPECT_FALSE(join("Ada", key).is_closed());
 }
 
+// A crowd that logs in at once is let in a few at a time, and each of them is let in.
+TEST_F(Admission, ACrowdIsLetInAFewInEachStep) {
+    for (int number = 0; number < 10; ++number) {
+        guests.emplace_back(Connection(dial(), fmt::format("guest{}", number), Identity()));
+    }
+    std::size_t players = 0, most_in_a_step = 0;
+    until([&] {
+        const std::size_t now = server().players.all().size();
+        most_in_a_step = std::max(most_in_a_step, now - std::exchange(players, now));
+        return std::ranges::all_of(guests, [](const Guest& guest) { return guest.view.complete; });
+    });
+    EXPECT_EQ(players, 10);
+    EXPECT_LE(most_in_a_step, 4);
+}
+
 TEST_F(Admission, TheOwnerOfANameReplacesTheirOwnStaleSession) {
     const Identity key;
     Guest& stale = join("Ada", key);

@@ -148,6 +148,25 @@ TEST_F(Playing, ObjectsComeWholeThenAsChangesAndGoWhenFar) {
     EXPECT_EQ(ada.node({0, 0, 0}), "ignore");
 }
 
+// A changed block is encoded once, however many players have it, and each of them is sent every change.
+TEST_F(Playing, AChangedBlockIsEncodedOnceForAllWhoHaveIt) {
+    Guest& bob = join("Bob");
+    Guest& cleo = join("Cleo");
+    constexpr Pos pos{2, 0, 1};
+    const auto everyone_sees = [&](std::string_view name) {
+        return ada.node(pos) == name && bob.node(pos) == name && cleo.node(pos) == name;
+    };
+    const EncodedBlocks& blocks = host->encoded_blocks();
+    for (const std::string_view name : {"test:sand", "test:rock"}) {
+        const std::int64_t encoded = blocks.encoded(), reused = blocks.reused();
+        server().world.set_node(pos, name);
+        until([&] { return everyone_sees(name); });
+        // The node's light reaches into the blocks beside it, which change as well.
+        EXPECT_GE(blocks.encoded() - encoded, 1) << name;
+        EXPECT_EQ(blocks.reused() - reused, 2 * (blocks.encoded() - encoded)) << name;
+    }
+}
+
 TEST_F(Playing, RockBehindRockIsSentOnlyOnceItIsLaidOpen) {
     constexpr Pos wall{3, 0, 0};
     constexpr Pos behind = wall.offset(1, 0, 0) * block_size;

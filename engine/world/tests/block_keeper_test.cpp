@@ -90,6 +90,53 @@ TEST_F(BlockKeeperTest, UnusedBlocksGoSoonerWhenMemoryIsCrowded) {
     EXPECT_GE(loaded(), 39'000) << "but only until memory is no longer crowded";
 }
 
+// Where the land comes in the background, a crowd that arrives all at once wakes within a second, a share
+// in each step.
+TEST_F(BlockKeeperTest, ACrowdsBlocksWakeAShareAtATimeAndAllOfThem) {
+    options = {.active_range = 4, .waits_for_land = false};
+    open();
+    int woken = 0;
+    blocks().on_activated = [&](Pos) { ++woken; };
+    for (int player = 0; player < 8; ++player) {
+        player_blocks.push_back({player * 20, 0, 0});
+    }
+    const int all = 8 * 9 * 9 * 9;
+    std::vector<int> each_step;
+    for (int steps = 0; steps < 2 * steps_per_second && woken < all; ++steps) {
+        const int before = woken;
+        step();
+        each_step.push_back(woken - before);
+    }
+    EXPECT_EQ(woken, all);
+    EXPECT_LE(each_step.size(), steps_per_second + 1);
+    EXPECT_LE(*std::max_element(each_step.begin(), each_step.end()), all / steps_per_second);
+    for (const Pos center : player_blocks) {
+        EXPECT_TRUE(blocks().is_active(center));
+    }
+}
+
+// New land is written a little in each step, and what is left waits for the save, which writes it all.
+TEST_F(BlockKeeperTest, WritesAreSpreadOverStepsAndASaveWritesTheRest) {
+    options.source = nullptr;
+    open();
+    const Area area = nodes_of(Area{{0, 0, 0}, {7, 7, 7}});
+    world->load_area(area);
+    fill(area, "t:ore");
+    std::int64_t written = blocks().counts().written;
+    int most = 0;
+    for (int steps = 0; steps < steps_per_second; ++steps) {
+        step();
+        most = std::max(most, static_cast<int>(blocks().counts().written - written));
+        written = blocks().counts().written;
+    }
+    EXPECT_LE(most, 256) << "a backlog of more than 512 is spread";
+    blocks().save();
+    // The ore's light reaches into the blocks around it.
+    EXPECT_GE(blocks().counts().written, 512);
+    EXPECT_GE(written, blocks().counts().written - 32) << "the steps caught up with nearly all";
+    EXPECT_EQ(database.keys(Table::blocks).size(), 584);
+}
+
 TEST_F(BlockKeeperTest, ASaveKeepsEverythingAndFollowsAliases) {
     open([&] {
         content->register_node("t:renamed", {}, {});

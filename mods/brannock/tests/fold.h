@@ -20,6 +20,8 @@ public:
     }
 
     int rung = 0;
+    /// Punches of the hunters, counted by their definition's own handler.
+    int bites = 0;
 
     static ObjectProperties body() {
         return {.physical = true, .collision_box = {{-0.3, -0.5, -0.3}, {0.3, 0.5, 0.3}}};
@@ -61,6 +63,42 @@ private:
         layer.register_creature("fold:scaled",
                                 {.properties = body(), .logic = waits, .textures = {"fold_t1.png"}},
                                 {.scale_stage2 = 0.6});
+        // Hunts the nearest player whenever it has nothing else to do.
+        const gantrell::Brain hunts = [](gantrell::KitEntity& self) {
+            if (self.is_queue_empty_high()) {
+                logic_attack_player(static_cast<Creature&>(self), 10);
+            }
+        };
+        layer.register_creature("fold:wolf",
+                                {.properties = body(),
+                                 .kind = Mob::Kind::monster,
+                                 .logic = hunts,
+                                 .view_range = 16,
+                                 .max_speed = 3,
+                                 .animation = {{"stand", {{{1, 10}, 20}}}, {"walk", {{{21, 40}, 20}}}}},
+                                {.reach = 1.5,
+                                 .damage = 3,
+                                 .knockback = 2,
+                                 .punch_cooldown = 1,
+                                 .custom_punch = [this](Behaving& /*self*/) { ++bites; }});
+        // Carries a rider who steers it, turned a quarter and shrunk a little.
+        const gantrell::Brain rides = [](gantrell::KitEntity& self) {
+            if (self.is_queue_empty_high()) {
+                hq_mount_logic(static_cast<Creature&>(self), 5);
+            }
+        };
+        layer.register_creature("fold:horse",
+                                {.properties = body(),
+                                 .logic = rides,
+                                 .jump_height = 2,
+                                 .animation = {{"stand", {{{1, 10}, 20}}}, {"walk", {{{21, 40}, 20}}}}},
+                                {.turn_rate = 100,
+                                 .player_rotation = {0, 90, 0},
+                                 .driver_attach_at = {0, 5, 0},
+                                 .driver_eye_offset = {{0, 3, 0}, {0, 4, 0}},
+                                 .driver_scale = {0.8, 0.8, 0.8},
+                                 .max_speed_forward = 6,
+                                 .max_speed_reverse = 2});
         layer.register_spawn_egg("fold:sheep", "89db52", "66a43d112233");
         layer.register_set("fold:sheep", "fold_sheep.png", true);
         layer.register_set("fold:nothing", "fold_nothing.png");

@@ -26,6 +26,22 @@ TEST_F(Meadow, AWildCreatureFleesAPlayerAndATameOneItsOwnerNot) {
     EXPECT_EQ(tame.get_queue_priority(), 5);
 }
 
+TEST_F(Meadow, AHunterWalksToAPlayerAndPunchesOncePerCooldown) {
+    ann.move_to({0, -0.5, 8});
+    const int health = ann->hp();
+    Creature& wolf = spawn("fold:wolf");
+    EXPECT_TRUE(game.step_until([&] { return wolf.status == "hunting"; }, 5)) << "it saw her and set out";
+    EXPECT_TRUE(game.step_until([&] { return ann->hp() < health; }, 10)) << "it reached her and struck";
+    const Vec3 struck_at = wolf.position();
+    game.step(8);
+    const int bites = game.package<Fold>().bites;
+    EXPECT_LT(distance(struck_at, Vec3{0, 0, 8}), 2.5);
+    // Its definition's damage, cooldown and handler, not the kit's: 3 a punch, at most one a second.
+    EXPECT_EQ(health - ann->hp(), 3 * bites);
+    EXPECT_GE(bites, 3);
+    EXPECT_LE(bites, 9);
+}
+
 TEST_F(Meadow, HuntersSkipTheirOwnersCreatures) {
     std::vector<std::pair<Creature*, double>> hunted;
     layer.behaviours.hunt = [&](Creature& self, double priority, const ObjectRef&) {

@@ -1,0 +1,28 @@
+// The blocks that a report sends, each encoded once for all the players who are sent it: a changed block
+// goes to everyone who has it, and the players of a crowd are sent much the same new land.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/map/block.h"
+
+namespace tessalune {
+
+class EncodedBlocks {
+public:
+    /// The message that sends the block as it stands. The block must not change until `forget`.
+    std::string_view message(Pos pos, const Block& block);
+    /// Call whenever blocks may have changed: at the start of each report.
+    void forget() { messages_.clear(); }
+
+    /// How many messages were encoded, and how many times one was used again, since the start.
+    std::int64_t encoded() const { return encoded_; }
+    std::int64_t reused() const { return reused_; }
+
+private:
+    std::unordered_map<Pos, std::string> messages_;
+    std::int64_t encoded_ = 0, reused_ = 0;
+};
+
+}  // namespace tessalune

@@ -1,0 +1,103 @@
+#include "mods/keldrin/keldrin.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/objects/players.h"
+#include "engine/server/effects.h"
+
+namespace tessalune::keldrin {
+
+std::string translate(std::string_view text, const std::vector<std::string>& arguments) {
+    if (arguments.empty())
+        return std::string(text);
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '@') {
+            out += text[i++];
+            continue;
+        }
+        // An escape: "@@" before a placeholder gives one "@", and the number stays as written.
+        const bool escaped = i + 1 < text.size() && text[i + 1] == '@';
+        const std::size_t at = escaped ? i + 1 : i;
+        std::size_t digits = at + 1;
+        const bool opened = digits < text.size() && text[digits] == '(';
+        if (opened)
+            ++digits;
+        std::size_t end = digits;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end == digits) {
+            out += text[i++];
+            continue;
+        }
+        if (escaped) {
+            out += '@';
+            i = at + 1;
+            continue;
+        }
+        const int number =
+            std::stoi(std::string(text.substr(digits, std::min<std::size_t>(end - digits, 6))));
+        if (number >= 1 && number <= static_cast<int>(arguments.size()))
+            out += arguments[static_cast<std::size_t>(number - 1)];
+        else
+            out += text.substr(i, end - i);  // no such argument: the placeholder stays
+        i = end;
+        if (opened && i < text.size() && text[i] == ')')
+            ++i;
+    }
+    return out;
+}
+
+std::vector<std::string> split(std::string_view text, std::string_view separators) {
+    std::vector<std::string> pieces;
+    std::size_t start = text.find_first_not_of(separators);
+    while (start != std::string_view::npos) {
+        const std::size_t end = text.find_first_of(separators, start);
+        pieces.emplace_back(text.substr(start, end - start));
+        start = end == std::string_view::npos ? end : text.find_first_not_of(separators, end);
+    }
+    return pieces;
+}
+
+bool array_is_subset_of_array(const std::vector<std::string>& first, const std::vector<std::string>& second) {
+    std::size_t matches = 0;
+    for (const std::string& wanted : second)
+        // Each wanted element counts once, however often `first` repeats it.
+        matches += std::find(first.begin(), first.end(), wanted) != first.end() ? 1 : 0;
+    return matches == second.size();
+}
+
+Keldrin::Keldrin(const Services& services) : Package(services), engine(services.log) {
+    register_engine_instructions(engine);
+    engine.log.write(KeldrinLog::INFO, "{}", translate("[Mod] Keldrin loaded"));
+}
+
+void Keldrin::chat(std::string_view npc_name, std::string_view player_name, std::string_view message) const {
+    players.send_chat(player_name, fmt::format("{}: {}", npc_name, message));
+}
+
+void Keldrin::effect(Vec3 pos, int amount, std::string texture, const Burst& burst) const {
+    const double r = burst.radius;
+    effects.add_particles({.amount = amount,
+                           .time = 0.25,
+                           .pos = pos,
+                           .velocity = {{-r, -r, -r}, {r, r, r}},
+                           .acceleration = Vec3{0, burst.gravity, 0},
+                           .lifetime = {0.1, 1},
+                           .size = {burst.min_size, burst.max_size},
+                           .glow = burst.glow,
+                           .texture = std::move(texture)});
+}
+
+std::string get_entity_name(const Object& object) {
+    return object.is_player() ? object.player_name() : std::string(object.entity_name());
+}
+
+std::optional<ItemStack> get_entity_wielded_item(const Object& object) {
+    if (!object.is_player())
+        return std::nullopt;
+    return object.wielded_item();
+}
+
+}  // namespace tessalune::keldrin

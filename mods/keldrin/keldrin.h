@@ -1,0 +1,89 @@
+// The villagers' core package: the process engine that runs their programs, its registries, and the small
+// services that everything of the villagers stands on.
+#pragma once
+
+#include <algorithm>
+
+#include "engine/objects/object.h"
+#include "engine/server/package.h"
+#include "mods/keldrin/process_engine.h"
+
+namespace tessalune::keldrin {
+
+constexpr std::string_view FEMALE = "female";
+constexpr std::string_view MALE = "male";
+
+constexpr int INVENTORY_ITEM_MAX_STACK = 99;
+
+// Frames of the character model.
+constexpr int ANIMATION_STAND_START = 0;
+constexpr int ANIMATION_STAND_END = 79;
+constexpr int ANIMATION_SIT_START = 81;
+constexpr int ANIMATION_SIT_END = 160;
+constexpr int ANIMATION_LAY_START = 162;
+constexpr int ANIMATION_LAY_END = 166;
+constexpr int ANIMATION_WALK_START = 168;
+constexpr int ANIMATION_WALK_END = 187;
+constexpr int ANIMATION_MINE_START = 189;
+constexpr int ANIMATION_MINE_END = 198;
+
+enum class ActionState { none, executing, interrupted };
+
+enum class Direction { north, east, south, west, north_east, north_west, south_east, south_west };
+
+/// The villagers' own translator: "@1" to "@9" and "@(1)" become the arguments, "@@1" stays "@1"; a text
+/// given without arguments is left as it is.
+std::string translate(std::string_view text, const std::vector<std::string>& arguments = {});
+
+/// The pieces between runs of the separator characters; no empty pieces.
+std::vector<std::string> split(std::string_view text, std::string_view separators = " \t\n\r\f\v");
+template <class List, class Item>
+bool array_contains(const List& list, const Item& item) {
+    return std::find(std::begin(list), std::end(list), item) != std::end(list);
+}
+template <class Map>
+auto get_map_keys(const Map& map) {
+    std::vector<typename Map::key_type> keys;
+    for (const auto& entry : map)
+        keys.push_back(entry.first);
+    return keys;
+}
+template <class Map>
+auto get_map_values(const Map& map) {
+    std::vector<typename Map::mapped_type> values;
+    for (const auto& entry : map)
+        values.push_back(entry.second);
+    return values;
+}
+
+/// True when every element of `second` is in `first`.
+bool array_is_subset_of_array(const std::vector<std::string>& first, const std::vector<std::string>& second);
+
+/// How a burst of particles flies.
+struct Burst {
+    double radius = 2;
+    double min_size = 0.5;
+    double max_size = 1;
+    double gravity = -10;
+    int glow = 0;
+};
+
+class Keldrin : public Package {
+public:
+    explicit Keldrin(const Services& services);
+
+    /// "NAME: message" to that one player.
+    void chat(std::string_view npc_name, std::string_view player_name, std::string_view message) const;
+
+    /// A quarter second of particles flying out of one point.
+    void effect(Vec3 pos, int amount, std::string texture, const Burst& burst = {}) const;
+
+    Engine engine;
+};
+
+/// A player's name for a player, else the name its entity is registered under.
+std::string get_entity_name(const Object& object);
+/// Nothing for anything but a player.
+std::optional<ItemStack> get_entity_wielded_item(const Object& object);
+
+}  // namespace tessalune::keldrin

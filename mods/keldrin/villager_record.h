@@ -1,0 +1,206 @@
+// The record of one villager: everything it is and does, saved whole with its entity. The process engine
+// (process_engine.h) runs on `execution`, permanent variables live in `data`.
+//
+// Argument records are shared, not copied: a program's arguments and an instruction's arguments are the very
+// records their callers passed, so an instruction that grows a radius grows it for every queued entry that
+// holds the same record. Process entries are shared too: the state process can at once be `state_process`,
+// a queue member and another process's `interrupted_process`. Saving keeps both kinds of sharing.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/value.h"
+
+namespace tessalune::keldrin {
+
+using Args = std::shared_ptr<Value>;
+
+inline Args make_args(Value value = Value::map()) {
+    return std::make_shared<Value>(std::move(value));
+}
+
+/// A named value of a process or of the villager itself.
+struct Variable {
+    Value value;
+    /// Only exactly true makes the variable read-only.
+    std::optional<bool> readonly;
+};
+using Variables = std::map<std::string, Variable, std::less<>>;
+
+struct InterruptOptions {
+    bool allow_punch = true;
+    bool allow_rightclick = true;
+    bool allow_schedule = true;
+
+    bool operator==(const InterruptOptions&) const = default;
+};
+
+/// Each option that the record does not hold is true; other fields are ignored.
+InterruptOptions create_interrupt_options(const Value& options);
+
+enum class ProcessState { INACTIVE, EXECUTING, RUNNING, PAUSED, WAITING_USER_INPUT, READY };
+enum class InstructionState { INACTIVE, EXECUTING, INTERRUPTED };
+
+std::string_view name_of(ProcessState state);
+
+struct InstructionEntry {
+    std::string name;
+    Args args;
+    /// The process variable that receives the instruction's result; empty for none.
+    std::string var_name;
+};
+/// Entries are held by identity: the entry being executed is removed only where it still stands first.
+using InstructionRef = std::shared_ptr<InstructionEntry>;
+
+struct ExecutionContext {
+    double instr_interval = 1;
+    double instr_timer = 0;
+    Variables variables;
+};
+
+struct CurrentInstruction {
+    InstructionRef entry;
+    InstructionState state = InstructionState::INACTIVE;
+    /// Where the villager stood when the entry last ran; kept for reference.
+    std::optional<Vec3> pos;
+};
+
+struct Process;
+using ProcessRef = std::shared_ptr<Process>;
+
+struct Process {
+    /// Normal processes only.
+    std::optional<int> id;
+    std::string program_name;
+    Args arguments;
+    ProcessState state = ProcessState::INACTIVE;
+    /// False until the program has run once: a process made ready before it ever started is started then.
+    bool started = false;
+    ExecutionContext execution_context;
+    std::deque<InstructionRef> instruction_queue;
+    CurrentInstruction current_instruction;
+    InterruptOptions interrupt_options;
+    /// The process that this one paused, which continues after it.
+    ProcessRef interrupted_process;
+    bool is_state_process = false;
+    /// State processes only: from the villager's own counter, so a later state program always has a larger
+    /// number, whatever the clock does.
+    int state_process_id = 0;
+};
+
+/// A timer started on one villager.
+struct ActiveTimer {
+    double value = 0;
+    double interval = 0;
+    Args args;
+    bool remove = false;
+};
+
+struct PendingCallback {
+    std::string name;
+    std::string type;
+    std::string subtype;
+    bool operator==(const PendingCallback&) const = default;
+};
+
+struct MonitorState {
+    /// In the order started.
+    std::vector<std::pair<std::string, ActiveTimer>> timer;
+    std::vector<PendingCallback> to_execute;
+    bool enabled = true;
+};
+
+struct Execution {
+    /// The last process id handed out.
+    int process_id = 0;
+    /// The first is the current process.
+    std::vector<ProcessRef> process_queue;
+    ProcessRef state_process;
+    bool state_process_changed = false;
+    bool enable = true;
+    double scheduler_interval = 1;
+    double scheduler_timer = 0;
+    /// The last `state_process_id` handed out.
+    int state_process_counter = 0;
+    MonitorState monitor;
+};
+
+/// Where the villager is in the world; the record alone has no body. Tests and the entity provide one.
+class Body {
+public:
+    virtual ~Body() = default;
+    virtual Vec3 position() const = 0;
+    virtual void move_to(Vec3 position) = 0;
+};
+
+/// One program that an hour of the day starts.
+struct ScheduleEntry {
+    std::string program_name;
+    Args arguments;
+    Value interrupt_options;
+    bool is_state_program = false;
+    /// A percentage; none: always taken.
+    std::optional<int> chance;
+    /// Taken only if the entry at the first of these positions (from 1) was taken before it in the same hour;
+    /// none: no condition. An empty list is never met.
+    std::optional<std::vector<int>> depends;
+};
+
+struct HourList {
+    std::vector<ScheduleEntry> entries;
+    /// Kept for whoever wrote it; the hourly run does not read it.
+    Value check;
+};
+/// Hours 0 to 23 to their lists.
+using DaySchedule = std::map<int, HourList>;
+
+struct Schedules {
+    bool enabled = true;
+    /// The last hour handled, -1 for none.
+    int lock = -1;
+    /// By day number: 0 for every day, 1 (Monday) to 7.
+    std::map<int, DaySchedule> generic;
+    /// By date, "MM:DD".
+    std::map<std::string, DaySchedule> date_based;
+};
+
+struct Walking {
+    bool is_walking = false;
+    std::optional<Vec3> target_pos;
+};
+
+struct Movement {
+    bool is_idle = false;
+    bool is_sitting = false;
+    bool is_laying = false;
+    Walking walking;
+};
+
+struct NpcState {
+    Movement movement;
+};
+
+/// The least of the villager's record that its processes need; the rest of it joins here.
+struct VillagerRecord {
+    std::string npc_name;
+    std::string npc_id;
+    Execution execution;
+    /// Permanent variables, kept for good.
+    Variables data;
+    NpcState npc_state;
+    Schedules schedules;
+
+    /// Not saved: the entity sets it when it activates.
+    Body* body = nullptr;
+
+    Value save() const;
+    /// Damaged parts read as their initial values.
+    static VillagerRecord load(const Value& saved);
+};
+
+}  // namespace tessalune::keldrin

@@ -1,0 +1,343 @@
+// Nests and caverns in new land. Each new chunk may get one home: a nest where its middle column meets the
+// ground, or, failing a nest, a cavern round its middle if it lies wholly below the sea.
+#include "mods/ostervane/nests.h"
+
+#include <cmath>
+
+#include "engine/terrain/terrain.h"
+#include "mods/ostervane/ostervane.h"
+
+namespace tessalune::ostervane {
+namespace {
+
+constexpr int default_spawn_rate = 64;
+/// The shape's noise: features of about 30 nodes, the same for nests and caverns.
+constexpr NoiseParams np_nest{0, 1, {30, 30, 30}, -40901, 3, 0.67};
+
+/// Ground estimates no higher than this are sea or deep land: no home at all.
+constexpr double lowest_ground = 4;
+/// The ground is looked for in every column so far apart, away from the chunk's edges.
+constexpr int estimate_spacing = 8;
+/// The surface is looked for no lower than this, nor this far above the chunk's floor.
+constexpr int lowest_surface = 2;
+constexpr int surface_above_floor = 6;
+
+constexpr int male_loot_one_in = 12, female_loot_one_in = 30;
+constexpr int bone_pile_one_in = 24;
+constexpr int soil_one_in = 8;
+constexpr int pillar_one_in = 80;
+constexpr int stalactite_of = 18;
+constexpr double marker_delay_seconds = 0.2;
+
+int spawn_rate(const Settings& settings, std::string_view key) {
+    const double rate = settings.number(key, default_spawn_rate);
+    // A rate below one, or one that is not whole, means the nearest that a draw can take.
+    return std::isfinite(rate) ? std::max(1, static_cast<int>(std::lround(std::min(rate, 1e9)))) : 1;
+}
+
+/// The most that the shape's noise reaches either way: each octave of value noise stays within its amplitude.
+double noise_reach(const NoiseParams& params) {
+    double reach = 0;
+    double amplitude = params.scale;
+    for (int octave = 0; octave < params.octaves; ++octave, amplitude *= params.persistence) {
+        reach += std::abs(amplitude);
+    }
+    return std::abs(params.offset) + reach;
+}
+
+/// The part of the chunk within so many nodes of the centre across and so many up and down.
+Area around(const Area& chunk, Pos center, double across, double up_and_down) {
+    const int width = static_cast<int>(std::ceil(across));
+    const int height = static_cast<int>(std::ceil(up_and_down));
+    const Pos reach{width, height, width};
+    const Pos low = center - reach;
+    const Pos high = center + reach;
+    return {{std::max(low.x, chunk.min.x), std::max(low.y, chunk.min.y), std::max(low.z, chunk.min.z)},
+            {std::min(high.x, chunk.max.x), std::min(high.y, chunk.max.y), std::min(high.z, chunk.max.z)}};
+}
+
+/// Where the shape's noise is read, each node's place in its values.
+struct ShapedPart {
+    explicit ShapedPart(const Area& area) : area(area), size(area.size()) {}
+    bool contains(Pos pos) const { return area.contains(pos); }
+    std::size_t index(Pos pos) const {
+        const Pos local = pos - area.min;
+        return static_cast<std::size_t>((local.z * size.y + local.y) * size.x + local.x);
+    }
+    Area area;
+    Pos size;
+};
+
+ContentId id_or_air(const Content& content, std::string_view name) {
+    const NodeDef* node = content.find_node(name);
+    return node ? node->id : air_id;
+}
+
+}  // namespace
+
+Nests::Nests(Ostervane& package)
+    : Services(package),
+      package_(package),
+      nest_spawning_(settings.flag("nest_spawning", true)),
+      cavern_spawning_(settings.flag("cavern_spawning", true)),
+      nest_spawn_rate_(spawn_rate(settings, "nest_spawn_rate")),
+      cavern_spawn_rate_(spawn_rate(settings, "cavern_spawn_rate")),
+      shape_(np_nest, terrain.seed()) {
+    fire_ = {id_or_air(content, "ostervane:stone_scorched"),
+             id_or_air(content, "ostervane:soil_scorched"),
+             id_or_air(content, "default:goldblock"),
+             id_or_air(content, "ostervane:bone_pile_scorched"),
+             std::string(fire_dragon),
+             1};
+    ice_ = {id_or_air(content, "ostervane:stone_frozen"),
+            id_or_air(content, "ostervane:soil_frozen"),
+            id_or_air(content, "default:steelblock"),
+            id_or_air(content, "ostervane:bone_pile_frozen"),
+            std::string(ice_dragon),
+            2};
+}
+
+void Ostervane::register_nests() {
+    auto nests = std::make_shared<Nests>(*this);
+    terrain.on_generated.add([nests](const Chunk& chunk) { nests->generate(chunk); });
+    for (const std::string_view dragon : {fire_dragon, ice_dragon}) {
+        framework.spawning.register_on_spawn(std::string(dragon), [](pollimar::Creature& creature, Pos pos) {
+            if (auto* spawned = dynamic_cast<Dragon*>(&creature)) {
+                spawned->nest_pos = pos.center();
+                spawned->memorize("nest_pos", pos);
+            }
+        });
+    }
+}
+
+void Nests::generate(const Chunk& chunk) {
+    if (const std::optional<Home> home = carve(chunk)) {
+        schedule.after(marker_delay_seconds, [this, home = *home] { settle(home); });
+    }
+}
+
+std::optional<Nests::Home> Nests::carve(const Chunk& chunk) {
+    const Area& area = chunk.area;
+    const Pos center{floor_div(area.min.x + area.max.x, 2), floor_div(area.min.y + area.max.y, 2),
+                     floor_div(area.min.z + area.max.z, 2)};
+    const Kind* kind = nullptr;
+    std::optional<Home> home;
+    bool changed = false;
+    if (nest_spawning_ && random.integer(1, nest_spawn_rate_) == 1) {
+        world.read_buffer(area, buffer_);
+        const std::optional<double> ground = ground_estimate(area);
+        if (!ground || *ground <= lowest_ground) {
+            return std::nullopt;
+        }
+        double test_y = *ground;
+        if (const std::size_t n = chunk.height_map.size();
+            n >= 2 && chunk.height_map[n / 2 - 1] != Chunk::no_ground) {
+            test_y = chunk.height_map[n / 2 - 1];
+        }
+        kind = kind_at({center.x, static_cast<int>(std::floor(test_y)), center.z});
+        if (!kind) {
+            return std::nullopt;
+        }
+        if (const std::optional<Pos> surface = find_surface(area, center)) {
+            const Pos nest = center.with_y(surface->y);
+            changed = generate_dragon_nest(area, nest, *kind);
+            home = Home{kind, nest, center};
+        }
+    } else if (cavern_spawning_ && random.integer(1, cavern_spawn_rate_) == 1 && area.max.y < 0) {
+        kind = kind_at(center);
+        if (!kind) {
+            return std::nullopt;
+        }
+        world.read_buffer(area, buffer_);
+        generate_dragon_cavern(area, center, *kind);
+        changed = true;
+        home = Home{kind, center, center};
+    }
+    if (changed) {
+        world.write_buffer(buffer_, area);
+    }
+    return home;
+}
+
+const Nests::Kind* Nests::kind_at(Pos pos) const {
+    const double heat = terrain.heat_at(pos);
+    const double humidity = terrain.humidity_at(pos);
+    if (is_cold_biome(heat, humidity)) {
+        return &ice_;
+    }
+    return is_warm_biome(heat, humidity) ? &fire_ : nullptr;
+}
+
+std::optional<double> Nests::ground_estimate(const Area& chunk) const {
+    double sum = 0;
+    int columns = 0;
+    const int stride = buffer_.y_stride();
+    for (int z = chunk.min.z + estimate_spacing; z <= chunk.max.z - estimate_spacing + 1;
+         z += estimate_spacing) {
+        for (int x = chunk.min.x + estimate_spacing; x <= chunk.max.x - estimate_spacing + 1;
+             x += estimate_spacing) {
+            int index = buffer_.index({x, chunk.min.y, z});
+            for (int y = chunk.min.y; y <= chunk.max.y; ++y, index += stride) {
+                if (!package_.framework.nodes.get_node_def(buffer_[index].id).walkable) {
+                    sum += y;
+                    ++columns;
+                    break;
+                }
+            }
+        }
+    }
+    return columns > 0 ? std::optional(sum / columns) : std::nullopt;
+}
+
+std::optional<Pos> Nests::find_surface(const Area& chunk, Pos center) const {
+    const int lowest = std::max(lowest_surface, chunk.min.y + surface_above_floor);
+    for (int y = chunk.max.y; y >= lowest; --y) {
+        const Pos pos = center.with_y(y);
+        if (buffer_.get(pos).id != air_id) {
+            return std::nullopt;
+        }
+        const ContentId below = buffer_.get(pos.below()).id;
+        if (below != air_id && below != ignore_id) {
+            return pos;
+        }
+    }
+    return std::nullopt;
+}
+
+int Nests::draw_loot_chance() {
+    return random.one_in(2) ? male_loot_one_in : female_loot_one_in;
+}
+
+void Nests::strew(Voxel& voxel, const Kind& kind, int loot_one_in) {
+    if (random.integer(1, loot_one_in) == 1) {
+        voxel = {kind.loot, voxel.light, 0};
+    } else if (random.integer(1, bone_pile_one_in) == 1) {
+        voxel = {kind.bone_pile, voxel.light, 0};
+    }
+}
+
+bool Nests::generate_dragon_nest(const Area& chunk, Pos center, const Kind& kind) {
+    const int loot_one_in = draw_loot_chance();
+    // Nothing is shaped where even the largest noise leaves every bound of the bowl, the base and the ring
+    // behind: no nearer across than 19 + 0.77 r, nor higher or lower than where h + 0.77 h reaches that.
+    const double largest_d_cut = 0.77 * (noise_reach(np_nest) + 1) * 7.88;
+    const ShapedPart shaped(around(chunk, center, 19 + largest_d_cut, (19 + largest_d_cut) / 1.77));
+    const std::vector<float> noise = shape_.map_3d(shaped.area);
+    const int stride = buffer_.y_stride();
+    const Vec3 middle = center.center();
+    const auto set = [](Voxel& voxel, ContentId id) { voxel = {id, voxel.light, 0}; };
+    // z, then y, then x, as the noise runs: the floor that a row strews lies in the row below, which is done,
+    // and pillars rise into rows to come, which shape them again.
+    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
+        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
+            int index = buffer_.index({chunk.min.x, y, z});
+            const double h = std::abs(y - center.y);
+            const double rise = y - center.y;
+            for (int x = chunk.min.x; x <= chunk.max.x; ++x, ++index) {
+                Voxel& voxel = buffer_[index];
+                const Pos pos{x, y, z};
+                const double r = shaped.contains(pos) ? (noise[shaped.index(pos)] + 1) * 7.88 : -1e9;
+                const double d =
+                    distance(Vec3{static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)},
+                             middle) -
+                    (r - h) * 0.77;
+                if (d < 15 - 0.66 * h) {
+                    const double bound = 4 + 2 * rise;
+                    if (d > bound) {
+                        set(voxel, kind.stone);
+                    } else if (d < bound && voxel.id != kind.stone) {
+                        set(voxel, air_id);
+                    }
+                }
+                if (d < 15 - 0.33 * h && d > 4 + 1.5 * rise && y < center.y) {
+                    set(voxel, kind.stone);
+                }
+                if (13 - 0.66 * h < d && d < 19 - 0.66 * h && voxel.id != air_id &&
+                    random.integer(1, soil_one_in) == 1) {
+                    set(voxel, kind.soil);
+                }
+                const bool on_floor = y > chunk.min.y && buffer_[index - stride].id == kind.stone;
+                if (on_floor && voxel.id == air_id) {
+                    strew(voxel, kind, loot_one_in);
+                }
+                if (on_floor && voxel.id == air_id && random.integer(1, pillar_one_in) == 1) {
+                    const int top = std::min(y + random.integer(4, 6), chunk.max.y);
+                    for (int pillar = y - 1; pillar <= top; ++pillar) {
+                        set(buffer_[index + (pillar - y) * stride], kind.stone);
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void Nests::generate_dragon_cavern(const Area& chunk, Pos center, const Kind& kind) {
+    const int loot_one_in = draw_loot_chance();
+    // The shell reaches no farther than 37 + r across, and up and down only while h + 0.06 h² stays below
+    // that.
+    const double widest = 37 + (noise_reach(np_nest) + 1) * 3.33;
+    double tallest = 0;
+    while (tallest + 0.06 * tallest * tallest < widest) {
+        ++tallest;
+    }
+    const ShapedPart shaped(around(chunk, center, widest, tallest));
+    const std::vector<float> noise = shape_.map_3d(shaped.area);
+    const int stride = buffer_.y_stride();
+    const Vec3 middle = center.center();
+    const auto set = [](Voxel& voxel, ContentId id) { voxel = {id, voxel.light, 0}; };
+    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
+        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
+            int index = buffer_.index({chunk.min.x, y, z});
+            const double h = std::abs(y - center.y);
+            const double k = (0.15 * h) * (0.4 * h);
+            for (int x = chunk.min.x; x <= chunk.max.x; ++x, ++index) {
+                Voxel& voxel = buffer_[index];
+                const Pos pos{x, y, z};
+                const double r = shaped.contains(pos) ? (noise[shaped.index(pos)] + 1) * 3.33 : -1e9;
+                const double d =
+                    distance(Vec3{static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)},
+                             middle) -
+                    r;
+                if (d < 33 + (4 - k)) {
+                    set(voxel, d < 29 + (4 - k) ? air_id : kind.stone);
+                }
+                const bool above_air = y > chunk.min.y && buffer_[index - stride].id == air_id;
+                if (y > center.y && voxel.id == kind.stone && above_air &&
+                    random.integer(1, stalactite_of) <= kind.stalactite_chance) {
+                    const int length = random.integer(3, 6);
+                    for (int drip = 1; drip <= length && y - drip >= chunk.min.y; ++drip) {
+                        set(buffer_[index - drip * stride], kind.stone);
+                    }
+                }
+                const bool on_floor = y > chunk.min.y && buffer_[index - stride].id == kind.stone;
+                if (on_floor && voxel.id == air_id) {
+                    strew(voxel, kind, loot_one_in);
+                }
+            }
+        }
+    }
+}
+
+void Nests::settle(const Home& home) {
+    package_.framework.spawning.place_marker(home.marker, home.kind->dragon, 0);
+    if (Player* player = get_nearest_player(home.chunk_center.center());
+        player && package_.hooks.unlock_chapter) {
+        package_.hooks.unlock_chapter(*player, "dragons");
+    }
+}
+
+Player* Nests::get_nearest_player(Vec3 pos) const {
+    Player* nearest = nullptr;
+    double best = 0;
+    for (Player* player : players.all()) {
+        const double away = distance(player->position(), pos);
+        if (!nearest || away < best) {
+            nearest = player;
+            best = away;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace tessalune::ostervane

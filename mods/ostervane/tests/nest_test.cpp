@@ -1,0 +1,155 @@
+#include <gmock/gmock.h>
+
+#include "engine/terrain/terrain.h"
+#include "mods/ostervane/nests.h"
+#include "mods/ostervane/ostervane.h"
+#include "tools/testing/test_world.h"
+
+namespace tessalune::ostervane {
+namespace {
+
+/// A world of plain air, where chunks are made by hand: ground is laid, then the homes are carved as if the
+/// chunk were new.
+struct Homes : testing::Test {
+    /// A chunk at that height whose middle is cold land, or warm.
+    Area find_chunk(bool cold, int y) const {
+        for (int i = 0; i < 400; ++i) {
+            const Pos corner{-32 + chunk_size * (i % 20 - 10), y, -32 + chunk_size * (i / 20 - 10)};
+            const Area chunk = chunk_around(corner);
+            const Pos middle = lerp(chunk.min, chunk.max, 0.5).rounded();
+            const double heat = game->terrain.heat_at(middle);
+            const double humidity = game->terrain.humidity_at(middle);
+            if (cold ? Nests::is_cold_biome(heat, humidity) : Nests::is_warm_biome(heat, humidity)) {
+                return chunk;
+            }
+        }
+        ADD_FAILURE() << "no such land";
+        return chunk_around({0, y, 0});
+    }
+    /// Stone up to that height, air above.
+    Chunk lay_ground(const Area& chunk, int top) {
+        game->world.load_area(chunk);
+        game.fill({chunk.min, chunk.max.with_y(top)}, "default:stone");
+        return {.area = chunk};
+    }
+    /// The chunk so many chunks along z, in the same land as far as the tests care.
+    static Area chunk_chunk(const Area& chunk, int along) {
+        return {chunk.min.offset(0, 0, along * chunk_size), chunk.max.offset(0, 0, along * chunk_size)};
+    }
+    int count(const Area& area, std::string_view name) { return game.count(area)[std::string(name)]; }
+    static Pos middle_column(const Area& chunk, int y) {
+        return {floor_div(chunk.min.x + chunk.max.x, 2), y, floor_div(chunk.min.z + chunk.max.z, 2)};
+    }
+
+    TestWorld game{{.settings = {"time_speed=0", "simple_spawning=false", "wyvern_jungle_spawn_rate=1000000",
+                                 "pollimar_spawn_step=100000", "nest_spawn_rate=1", "cavern_spawn_rate=1"}}};
+    Ostervane& package = game.package<Ostervane>();
+    Nests nests{package};
+};
+
+TEST_F(Homes, WarmGroundGetsAScorchedNestWhoseDragonKeepsItAsItsNestAcrossUnloading) {
+    const Area chunk = find_chunk(false, 0);
+    const Chunk made = lay_ground(chunk, 10);
+    const Pos heart = middle_column(chunk, 11);
+    SimulatedPlayer& ann = game.join("ann", heart.center().offset(30, 0, 0));
+    nests.generate(made);
+    EXPECT_GT(count(chunk, "ostervane:stone_scorched"), 1000);
+    EXPECT_GT(count(chunk, "ostervane:bone_pile_scorched") + count(chunk, "default:goldblock"), 0);
+    EXPECT_EQ(count(chunk, "ostervane:stone_frozen"), 0);
+    EXPECT_EQ(game.node(heart).name(), "air");
+
+    game.step(0.3);
+    ASSERT_EQ(game.node(heart).name(), pollimar::spawn_node);
+    EXPECT_EQ(game.meta(heart).get_string("mob"), fire_dragon);
+    ASSERT_TRUE(game.step_until([&] { return !game.entities(fire_dragon).empty(); }, 12));
+    Dragon& dragon = *game.entities(fire_dragon).front().as<Dragon>();
+    ASSERT_TRUE(dragon.nest_pos);
+    EXPECT_EQ(dragon.nest_pos->rounded(), heart);
+
+    const Value state = dragon.save();
+    dragon.remove();
+    game.step();
+    const auto& woken = *game.spawn(fire_dragon, heart.center(), state).as<Dragon>();
+    ASSERT_TRUE(woken.nest_pos);
+    EXPECT_EQ(woken.nest_pos->rounded(), heart);
+    (void)ann;
+}
+
+TEST_F(Homes, ColdGroundGetsAFrozenNestAndTheMarkerSparesWhatWasBuiltInItsPlace) {
+    const Area chunk = find_chunk(true, 0);
+    const Chunk made = lay_ground(chunk, 10);
+    const Pos heart = middle_column(chunk, 11);
+    nests.generate(made);
+    EXPECT_GT(count(chunk, "ostervane:stone_frozen"), 1000);
+    EXPECT_EQ(count(chunk, "ostervane:stone_scorched"), 0);
+    game.set_node(heart, "default:chest");
+    game.step(0.3);
+    EXPECT_EQ(game.node(heart).name(), "default:chest");
+}
+
+TEST_F(Homes, NoNestOnLowGroundNorWhereTheMiddleIsBuriedAndNoCavernThatReachesUpToTheSea) {
+    const Area low = find_chunk(false, 0);
+    nests.generate(lay_ground(low, 2));
+    EXPECT_EQ(count(low, "ostervane:stone_scorched"), 0) << "sea level";
+
+    const Area buried = chunk_chunk(low, 1);
+    const Chunk made = lay_ground(buried, 10);
+    game.fill({middle_column(buried, 11), middle_column(buried, buried.max.y)}, "default:stone");
+    nests.generate(made);
+    EXPECT_EQ(count(buried, "ostervane:stone_scorched"), 0) << "a mountain through the chunk";
+
+    game->settings.set("nest_spawning", "false");
+    Nests caverns_only(package);
+    const Area chunk = chunk_chunk(low, 2);
+    caverns_only.generate(lay_ground(chunk, 47));
+    EXPECT_EQ(count(chunk, "ostervane:stone_scorched"), 0) << "a cavern lies wholly below the sea";
+    game.step(0.3);
+    EXPECT_EQ(
+        count(low, std::string(pollimar::spawn_node)) + count(buried, std::string(pollimar::spawn_node)), 0);
+}
+
+TEST_F(Homes, DeepWarmStoneGetsACavernWithARoofOfStalactitesAndItsDragonInTheMiddle) {
+    game->settings.set("nest_spawning", "false");
+    Nests caverns(package);
+    const Area chunk = find_chunk(false, -100);
+    caverns.generate(lay_ground(chunk, chunk.max.y));
+    const Pos heart = middle_column(chunk, floor_div(chunk.min.y + chunk.max.y, 2));
+    EXPECT_GT(count(chunk, "ostervane:stone_scorched"), 10000);
+    EXPECT_GT(count(chunk, "air"), 50000);
+    game.step(0.3);
+    EXPECT_EQ(game.node(heart).name(), pollimar::spawn_node);
+}
+
+TEST(NestShape, TheNoiseOfPartOfAChunkIsThatOfTheWholeAtTheSameNodes) {
+    // A home reads the noise of only the part of its chunk that it may shape.
+    const Noise noise({0, 1, {30, 30, 30}, -40901, 3, 0.67}, 12345);
+    const Area chunk = chunk_around({0, 0, 0});
+    const Area part{{-10, -3, 5}, {30, 20, 41}};
+    const std::vector<float> whole = noise.map_3d(chunk);
+    const std::vector<float> some = noise.map_3d(part);
+    const auto index = [](const Area& area, Pos pos) {
+        const Pos size = area.size();
+        const Pos local = pos - area.min;
+        return static_cast<std::size_t>((local.z * size.y + local.y) * size.x + local.x);
+    };
+    for (const Pos pos : {part.min, part.max, Pos{0, 0, 20}, Pos{17, 11, 33}}) {
+        EXPECT_EQ(some[index(part, pos)], whole[index(chunk, pos)]) << pos_text(pos);
+        EXPECT_LE(std::abs(whole[index(chunk, pos)]), 1 + 0.67 + 0.67 * 0.67);
+    }
+}
+
+TEST(NestBiomes, ColdAndWarmLandAreToldByHeatAndHumidity) {
+    struct Case {
+        double heat, humidity;
+        bool cold, warm;
+    };
+    for (const auto& [heat, humidity, cold, warm] :
+         {Case{30, 50, true, false}, Case{44.9, 74.9, true, false}, Case{30, 80, false, false},
+          Case{50, 50, false, false}, Case{70, 79, false, true}, Case{70, 80, false, false}}) {
+        EXPECT_EQ(Nests::is_cold_biome(heat, humidity), cold) << heat << " " << humidity;
+        EXPECT_EQ(Nests::is_warm_biome(heat, humidity), warm) << heat << " " << humidity;
+    }
+}
+
+}  // namespace
+}  // namespace tessalune::ostervane
