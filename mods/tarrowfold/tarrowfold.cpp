@@ -108,7 +108,16 @@ void Tarrowfold::load_catalogue() {
         analyze_building_for_mobs(building, file_name, building.row.typ);
     };
     catalogue_->load(catalogue_rows(), modpath);
-    catalogue_host_ = std::make_unique<CatalogueHost>(BUILDINGS, village_log_);
+    catalogue_host_ = std::make_unique<CatalogueHost>(CatalogueHostParts{
+        .buildings = BUILDINGS,
+        .log = village_log_,
+        .materials = *materials_,
+        .types = village_type_data,
+        .villages = all_villages,
+        .road_node = road_node,
+    });
+    schematics.rules.village = catalogue_host_.get();
+    placement_rules_ = &schematics.rules;
     chooser_ = std::make_unique<BuildingChooser>(*catalogue_, village_type_data, village_log_, translate);
     design_ = std::make_unique<CatalogueDesign>(CatalogueDesignParts{
         .config = config,
@@ -139,6 +148,9 @@ bool Tarrowfold::add_building(CatalogueRow row) {
 }
 
 Tarrowfold::~Tarrowfold() {
+    if (placement_rules_ && placement_rules_->village == catalogue_host_.get()) {
+        placement_rules_->village = nullptr;
+    }
     wait_for_saving();
     catalogue_->wait_for_saving();
 }

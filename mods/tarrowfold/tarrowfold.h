@@ -204,6 +204,8 @@ private:
     std::unique_ptr<BuildingReader> building_reader_;
     std::unique_ptr<BuildingCatalogue> catalogue_;
     std::unique_ptr<CatalogueHost> catalogue_host_;
+    /// The schematic package's, which reads the host until this package goes.
+    plandrel::PlacementRules* placement_rules_ = nullptr;
     std::unique_ptr<BuildingChooser> chooser_;
     std::unique_ptr<CatalogueDesign> design_;
 };
