@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/files.h"
+#include "engine/terrain/terrain.h"
 #include "mods/mob_world_interaction/mob_world_interaction.h"
 #include "mods/tarrowfold/path_info_file.h"
 
@@ -64,6 +65,28 @@ Tarrowfold::Tarrowfold(const Services& services)
     paths_ = packages.find<mob_world_interaction::MobWorldInteraction>();
     load_path_info();
     load_catalogue();
+
+    part_of_village_spawned = [this](VillageRecord& village, const PlacedChunk& chunk) {
+        if (spawn_inhabitants) {
+            spawn_inhabitants(village, chunk);
+        }
+    };
+    pipeline_ = std::make_unique<VillagePipeline>(*this);
+    terrain.on_generated.add([this](const Chunk& chunk) { pipeline_->on_generated(chunk); });
+}
+
+SitingContext Tarrowfold::siting_context() const {
+    return {
+        .config = config,
+        .wseed = wseed,
+        .world_seed = info.seed,
+        .design = *design_,
+        .villages = all_villages,
+        .village_counter = anz_villages,
+        .is_cottages_installed = packages.is_installed("cottages"),
+        .log = village_log_,
+        .translate = translate,
+    };
 }
 
 void Tarrowfold::load_path_info() {

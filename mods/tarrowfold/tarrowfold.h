@@ -17,7 +17,9 @@
 #include "mods/tarrowfold/plot_paths.h"
 #include "mods/tarrowfold/road_tree.h"
 #include "mods/tarrowfold/seeds.h"
+#include "mods/tarrowfold/siting.h"
 #include "mods/tarrowfold/village_log.h"
+#include "mods/tarrowfold/village_pipeline.h"
 #include "mods/tarrowfold/village_table.h"
 
 namespace tessalune::tarrowfold {
@@ -174,6 +176,23 @@ public:
     /// What village placement asks of the catalogue: the schematic package's `rules.village`.
     const plandrel::VillageHost& catalogue_host() const { return *catalogue_host_; }
 
+    /// What siting reads: the configuration, the seeds, the design and the table so far.
+    SitingContext siting_context() const;
+    /// Villages in new land.
+    VillagePipeline& pipeline() { return *pipeline_; }
+
+    // Each chunk's after-place work, for every village that the chunk lists, once its nodes are in the map.
+
+    /// The inhabitants' planning run and labels: plans the village's people once, then writes the bed and
+    /// workplace metadata that lies in `chunk`. Set by the inhabitants' part of the package.
+    std::function<void(VillageRecord& village, const Area& chunk)> plan_inhabitants;
+    /// Spawns the inhabitants whose beds lie in the chunk. Set by the inhabitants' part of the package.
+    std::function<void(VillageRecord& village, const PlacedChunk& chunk)> spawn_inhabitants;
+    /// Hook: after each chunk, for each of its villages: by default `spawn_inhabitants`.
+    std::function<void(VillageRecord& village, const PlacedChunk& chunk)> part_of_village_spawned;
+    /// Hook: once a village is first stored, with its id. By default nothing.
+    std::function<void(const std::string& village_id)> new_village_spawned;
+
     /// The road tree of a village, rebuilt where it lacks links. Empty for an unknown village.
     RoadList get_road_list(std::string_view village_id, bool recheck = false);
     std::optional<std::vector<Pos>> get_path_from_pos_to_plot_via_roads(std::string_view village_id, Pos from,
@@ -208,6 +227,7 @@ private:
     plandrel::PlacementRules* placement_rules_ = nullptr;
     std::unique_ptr<BuildingChooser> chooser_;
     std::unique_ptr<CatalogueDesign> design_;
+    std::unique_ptr<VillagePipeline> pipeline_;
 };
 
 }  // namespace tessalune::tarrowfold
