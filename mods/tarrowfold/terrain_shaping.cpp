@@ -54,7 +54,7 @@ GroundIds GroundIds::resolve(const Content& content, bool ethereal_installed) {
 }
 
 GroundTest::GroundTest(const Content& content, const std::map<ContentId, bool>& known)
-    : content_(content), verdicts_(content.id_count(), -1) {
+    : content_(content), verdicts_(content.id_count(), -1), tree_parts_(content.id_count(), -1) {
     for (const auto& [id, verdict] : known) {
         if (id < verdicts_.size()) {
             verdicts_[id] = verdict ? 1 : 0;
@@ -65,13 +65,30 @@ GroundTest::GroundTest(const Content& content, const std::map<ContentId, bool>& 
 }
 
 bool GroundTest::check_if_ground(ContentId id) const {
-    if (id >= verdicts_.size()) {
+    if (id >= content_.id_count()) {
         return false;
+    }
+    if (id >= verdicts_.size()) {
+        verdicts_.resize(content_.id_count(), -1);
     }
     if (verdicts_[id] < 0) {
         verdicts_[id] = classify(id) ? 1 : 0;
     }
     return verdicts_[id] == 1;
+}
+
+bool GroundTest::is_tree_part(ContentId id) const {
+    if (id >= content_.id_count()) {
+        return false;
+    }
+    if (id >= tree_parts_.size()) {
+        tree_parts_.resize(content_.id_count(), -1);
+    }
+    if (tree_parts_[id] < 0) {
+        const Groups& groups = content_.node(id).groups;
+        tree_parts_[id] = groups.lists("tree") || groups.lists("leaves") || groups.lists("leafdecay") ? 1 : 0;
+    }
+    return tree_parts_[id] == 1;
 }
 
 bool GroundTest::classify(ContentId id) const {
@@ -90,8 +107,10 @@ bool GroundTest::classify(ContentId id) const {
 
 TerrainShaping::TerrainShaping(const GroundIds& ids, const GroundTest& ground,
                                std::map<ContentId, ContentId> trunks, TreeGrowing& trees, Random& random,
-                               int water_level, bool terrain_blend)
-    : ids_(ids),
+                               int water_level, bool terrain_blend,
+                               std::function<int(int x, int z)> ground_level)
+    : ground_level_(std::move(ground_level)),
+      ids_(ids),
       ground_(ground),
       trunks_(std::move(trunks)),
       trees_(trees),
@@ -131,8 +150,13 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
     const int min_y = chunk.min.y;
     const int max_y = chunk.max.y;
 
-    // The chunk above the village: its column is cleared of the hill, unless a ring column meets land.
+    // The chunk above the village. A ring column is eased to the same height as the chunk below eases
+    // it, from the land's own height, so that no part of a hill is left hanging over the eased land.
     if (min_y > column.vh) {
+        if (column.blend > 0) {
+            ease_from_above(column, chunk, buffer);
+            return;
+        }
         int air = 0;
         for (int y = min_y; y < min_y + air_probe; ++y) {
             air += at(y) == air_id ? 1 : 0;
@@ -141,9 +165,10 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
             for (int y = min_y + kept_layers; y <= max_y; ++y) {
                 set(y, air_id);
             }
-            // The chunk below shapes only its own layers: without this a hill would float here as a slab.
+            // The chunk below shapes only its own layers: without this a hill, and the trees on it, would
+            // float here over the village. Buildings are written again after the shaping.
             for (int y = min_y; y < min_y + kept_layers; ++y) {
-                if (ground_.check_if_ground(at(y))) {
+                if (ground_.check_if_ground(at(y)) || ground_.is_tree_part(at(y))) {
                     set(y, air_id);
                 }
             }
@@ -165,7 +190,8 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
             replant = trunk->second;
         } else if (!old_surface && here != ignore_id && ground_.check_if_ground(here)) {
             old_surface = here;
-            old_height = y;
+            // Land that goes on above the chunk is eased from its own height, as the chunk above eases it.
+            old_height = y == max_y && column.target == max_y ? std::max(y, ground_level_(x, z)) : y;
             snowy = snowy || (look_for_snow && GroundIds::is(ids_.dirt_with_snow, here));
         }
         if (y > column.target) {
@@ -196,8 +222,11 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
     if (target == max_y && old_height < max_y) {
         int start = old_height;
         if (column.blend > 0) {
-            target =
-                static_cast<int>(std::floor(column.vh + column.blend * (old_height - column.vh) - 0.5)) + 1;
+            target = eased_height(column, old_height);
+            if (target >= max_y) {
+                // The chunk above eases this column; here it keeps its land.
+                return;
+            }
             start = target - 1;
         } else {
             target = old_height;
@@ -230,12 +259,40 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
 
     const int coal_a = random_.integer(min_y, max_y);
     const int coal_b = random_.integer(min_y, max_y);
-    for (int y = target - 2; y > min_y && y > target - fill_depth && y <= max_y; --y) {
+    // Under a village higher than the chunk, the fill begins at the chunk's top.
+    for (int y = std::min(target - 2, max_y); y > min_y && y > target - fill_depth; --y) {
         const ContentId here = at(y);
         if (here != air_id && !GroundIds::is(ids_.water, here)) {
             break;
         }
         set(y, (y == coal_a || y == coal_b) && ids_.stone_with_coal ? *ids_.stone_with_coal : layers.fill);
+    }
+}
+
+int TerrainShaping::eased_height(const ColumnShape& column, int old_height) {
+    return static_cast<int>(std::floor(column.vh + column.blend * (old_height - column.vh) - 0.5)) + 1;
+}
+
+void TerrainShaping::ease_from_above(const ColumnShape& column, const Area& chunk,
+                                     VoxelBuffer& buffer) const {
+    const int eased = eased_height(column, ground_level_(column.x, column.z));
+    if (eased >= chunk.max.y) {
+        return;
+    }
+    const auto at = [&](int y) { return buffer.get({column.x, y, column.z}).id; };
+    const ContentId ground = at(std::max(eased, chunk.min.y));
+    for (int y = std::max(chunk.min.y, eased + 1); y <= chunk.max.y; ++y) {
+        buffer.set({column.x, y, column.z}, y <= water_level_ ? or_air(ids_.water) : air_id);
+    }
+    if (eased >= chunk.min.y && ground_.check_if_ground(ground)) {
+        const ContentId surface = GroundIds::is(ids_.dirt, ground) || GroundIds::is(ids_.stone, ground)
+                                      ? or_air(ids_.dirt_with_grass)
+                                      : ground;
+        const Layers layers = layers_for(surface, column);
+        buffer.set({column.x, eased, column.z}, layers.surface);
+        if (eased - 1 >= chunk.min.y) {
+            buffer.set({column.x, eased - 1, column.z}, layers.below);
+        }
     }
 }
 

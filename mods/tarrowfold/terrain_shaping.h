@@ -4,6 +4,7 @@
 // what slid onto village land cleared. Also the test of what counts as ground.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,13 +35,16 @@ public:
     GroundTest(const Content& content, const std::map<ContentId, bool>& known);
 
     bool check_if_ground(ContentId id) const;
+    /// Trunks and leaves: what grows on the ground.
+    bool is_tree_part(ContentId id) const;
 
 private:
     bool classify(ContentId id) const;
 
     const Content& content_;
-    /// -1 not yet classified.
+    /// -1 not yet classified. Packages that load later may add nodes.
     mutable std::vector<std::int8_t> verdicts_;
+    mutable std::vector<std::int8_t> tree_parts_;
 };
 
 /// A tree to set again where shaping cut one.
@@ -71,9 +75,11 @@ struct VillageGround {
 
 class TerrainShaping {
 public:
-    /// `trunks` maps a trunk's content id to its sapling's.
+    /// `trunks` maps a trunk's content id to its sapling's. `ground_level` is the land's own height,
+    /// before anything was cut into it, which a chunk that sees only part of a hill eases it from.
     TerrainShaping(const GroundIds& ids, const GroundTest& ground, std::map<ContentId, ContentId> trunks,
-                   TreeGrowing& trees, Random& random, int water_level, bool terrain_blend);
+                   TreeGrowing& trees, Random& random, int water_level, bool terrain_blend,
+                   std::function<int(int x, int z)> ground_level);
 
     /// Rewrites one column of the chunk.
     void lower_or_raise_terrain_at_point(const ColumnShape& column, const Area& chunk,
@@ -94,8 +100,13 @@ private:
         ContentId surface, below, fill;
     };
     Layers layers_for(ContentId surface, const ColumnShape& column) const;
+    /// The height `blend` of the way from the village's to `old_height`, halves rounded up.
+    static int eased_height(const ColumnShape& column, int old_height);
+    /// A ring column of the chunk above the village.
+    void ease_from_above(const ColumnShape& column, const Area& chunk, VoxelBuffer& buffer) const;
     ContentId or_air(std::optional<ContentId> id) const { return id.value_or(air_id); }
 
+    std::function<int(int x, int z)> ground_level_;
     const GroundIds& ids_;
     const GroundTest& ground_;
     std::map<ContentId, ContentId> trunks_;

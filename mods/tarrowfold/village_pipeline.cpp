@@ -89,9 +89,10 @@ VillagePipeline::VillagePipeline(Tarrowfold& package)
             trunks.emplace(trunk->id, sapling->id);
         }
     }
-    shaping_ =
-        std::make_unique<TerrainShaping>(ground_ids_, *ground_, std::move(trunks), *trees_, package.random,
-                                         Terrain::water_level, package.config.ENABLE_TERRAIN_BLEND);
+    shaping_ = std::make_unique<TerrainShaping>(
+        ground_ids_, *ground_, std::move(trunks), *trees_, package.random, Terrain::water_level,
+        package.config.ENABLE_TERRAIN_BLEND,
+        [&terrain = package.terrain](int x, int z) { return terrain.ground_level(x, z); });
 }
 
 VillagePipeline::~VillagePipeline() = default;

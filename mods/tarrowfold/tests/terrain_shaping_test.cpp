@@ -14,8 +14,16 @@ struct Shaping : testing::Test {
     GroundTest ground{content, {}};
     Random random{5};
     TreeGrowing trees{content, random, game->log};
-    TerrainShaping shaping{
-        ids, ground, {{content.id("default:tree"), content.id("default:sapling")}}, trees, random, 1, true};
+    /// The land's own height, for a column that goes on above the chunk.
+    int land_height = 20;
+    TerrainShaping shaping{ids,
+                           ground,
+                           {{content.id("default:tree"), content.id("default:sapling")}},
+                           trees,
+                           random,
+                           1,
+                           true,
+                           [this](int, int) { return land_height; }};
     Area chunk{{-32, -32, -32}, {47, 47, 47}};
     VoxelBuffer buffer{chunk.grown(16)};
 
@@ -125,11 +133,21 @@ TEST_F(Shaping, TheChunkAboveClearsItsHillToTheBottom) {
     }
     EXPECT_EQ(at(40), "default:stone") << "the chunk below is its own";
 
-    // A ring column on high land keeps it.
+    // A ring column of a hill is eased from the hill's own height, in the chunk above as in the chunk below.
+    land_height = 70;
     fill(32, 70, "default:stone", 1);
     shaping.lower_or_raise_terrain_at_point({.x = 1, .z = 0, .target = 127, .vh = 40, .blend = 0.5}, chunk,
                                             buffer);
-    EXPECT_EQ(at(70, 1), "default:stone");
+    EXPECT_EQ(at(55, 1), "default:dirt_with_grass");
+    EXPECT_EQ(at(54, 1), "default:dirt");
+    EXPECT_EQ(at(53, 1), "default:stone");
+    EXPECT_EQ(at(56, 1), "air");
+
+    const Area below{{-32, -32, -32}, {47, 47, 47}};
+    fill(32, 70, "default:stone", 2);
+    shaping.lower_or_raise_terrain_at_point({.x = 2, .z = 0, .target = 47, .vh = 40, .blend = 0.5}, below,
+                                            buffer);
+    EXPECT_EQ(at(47, 2), "default:stone") << "eased higher than the chunk below reaches";
 }
 
 TEST_F(Shaping, ATreeCutInTheRingIsSetAgainAsItsSapling) {
