@@ -43,6 +43,18 @@ struct fmt::formatter<tessalune::keldrin::RecordDump> {
 
 namespace tessalune::keldrin {
 
+int male_bound(const NpcStats& stats) {
+    if (stats.female.total == stats.male.total)
+        return 50;
+    return stats.female.total > stats.male.total ? 75 : 25;
+}
+
+int adult_bound(const NpcStats& stats) {
+    if (stats.adult_total < 2)
+        return 85;
+    return stats.adult_total % 2 == 0 && stats.adult_total / 2 > stats.child_total ? 25 : 60;
+}
+
 Villager::Villager(mobs::Mobs& framework, const mobs::MobDef& def, Keldrin& keldrin)
     : MobClass(framework, def), keldrin(keldrin) {
     record.body = &body_;
@@ -70,15 +82,8 @@ void Villager::initialize(Vec3 pos, const NpcStats* stats, const NpcInfo* info) 
     if (stats) {
         const int gender_draw = random.integer(1, 100);
         const int age_draw = random.integer(1, 100);
-        const int male_bound = stats->female.total == stats->male.total  ? 50
-                               : stats->female.total > stats->male.total ? 75
-                                                                         : 25;
-        self.gender = gender_draw <= male_bound ? std::string(MALE) : std::string(FEMALE);
-        int adult_bound = 85;
-        if (stats->adult_total >= 2)
-            adult_bound =
-                stats->adult_total % 2 == 0 && stats->adult_total / 2 > stats->child_total ? 25 : 60;
-        self.age = age_draw <= adult_bound ? "adult" : "child";
+        self.gender = gender_draw <= male_bound(*stats) ? std::string(MALE) : std::string(FEMALE);
+        self.age = age_draw <= adult_bound(*stats) ? "adult" : "child";
         if (self.age == "child") {
             // The framework's own look of a child, as it would give one at activation.
             self.is_child = true;

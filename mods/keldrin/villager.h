@@ -27,6 +27,13 @@ struct NpcStats {
     int child_total = 0;
 };
 
+/// A villager of a building with these stats is a man for a draw from 1 to 100 up to this bound; more
+/// women than men make men likelier.
+int male_bound(const NpcStats& stats);
+/// The same for an adult: with an even number of adults, more than twice as many as children, a child is
+/// likelier.
+int adult_bound(const NpcStats& stats);
+
 /// A fixed name, or the tags that its name is drawn with beside its gender.
 struct NameChoice {
     std::optional<std::string> value;
