@@ -174,6 +174,47 @@ TEST_F(VillagerTest, AChildLooksLikeTheFrameworksChildAndKeepsItsTexture) {
     EXPECT_EQ(keldrin.texture_check.interval, 60);
 }
 
+TEST_F(VillagerTest, AJobsLinesAreCappedAndItsItemsCounted) {
+    keldrin.occupations.register_occupation(
+        "hamlet:host",
+        {.dialogues = DialogueSet{.type = "mix",
+                                  .data = {{.text = "Ale?", .tags = Tags{"tavern"}}},
+                                  .tags = {"tavern"},
+                                  .max_count = 3,
+                                  .disable_gift_item_dialogues = true},
+         .initial_inventory = {{"farming:ale", 2, true, 1, std::nullopt}, {"farming:cup", {}}}});
+    const int own = keldrin.occupations.find("hamlet:host")->dialogues->keys.at(0);
+    for (int i = 0; i < 6; ++i)
+        keldrin.dialogue.register_dialogue({.text = "More ale?", .tags = Tags{"tavern", "unisex"}});
+    keldrin.occupations.register_occupation(
+        "hamlet:regular", {.dialogues = DialogueSet{.type = "tags", .tags = {"tavern", "unisex"}}});
+
+    Villager& host = spawn();
+    host.record.dialogues.hints = {1, 2, 3, 4};
+    host.record.gender = "male";
+    host.record.age = "adult";
+    keldrin.occupations.initialize_occupation_values(host, "hamlet:host");
+    EXPECT_THAT(host.record.dialogues.normal, ElementsAre(own, own, own + 1)) << "its own line twice";
+    EXPECT_EQ(host.record.dialogues.hints, (std::array<std::optional<int>, 4>{}));
+    EXPECT_EQ(host.record.inventory[0], "farming:ale 2") << "no max: the count";
+    EXPECT_EQ(host.record.inventory[1], "");
+    EXPECT_TRUE(host.record.gift_data.enable_gift_items_hints) << "no properties: as it was";
+    EXPECT_EQ(host.record.selected_texture, "npc_male_baker.png")
+        << "none of its own: any of its gender and age";
+
+    Villager& regular = spawn({2, 0, 0});
+    regular.record.gender = "female";
+    regular.record.age = "elder";
+    regular.record.dialogues.hints = {1, 2, 3, 4};
+    keldrin.occupations.initialize_occupation_values(regular, "hamlet:regular");
+    EXPECT_EQ(regular.record.dialogues.normal.size(), 4u) << "no cap: four";
+    EXPECT_TRUE(regular.record.dialogues.hints[0]);
+    EXPECT_EQ(regular.record.selected_texture, "default_female.png") << "none of its gender and age";
+
+    keldrin.occupations.initialize_occupation_values(regular, "hamlet:nobody");
+    EXPECT_TRUE(game.logged("No definition found for occupation name: \"hamlet:nobody\""));
+}
+
 TEST_F(VillagerTest, TheBoundsOfGenderAndAge) {
     const auto stats = [](int women, int men, int adults, int children) {
         NpcStats s;
