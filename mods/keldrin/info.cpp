@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 namespace tessalune::keldrin {
 
 bool tags_match(const Tags& entry_tags, const Tags& search_tags, SearchCriterion criterion) {
@@ -63,6 +65,19 @@ void InfoRegistry::register_texture(const std::string& file_name, const Tags& ta
 std::vector<std::string> InfoRegistry::get_textures(const Tags& search_tags,
                                                     SearchCriterion criterion) const {
     return search(textures_, search_tags, criterion);
+}
+
+std::string InfoRegistry::get_random_name(Random& random, std::string_view gender, const Tags& tags) const {
+    Tags search = {std::string(gender)};
+    search.insert(search.end(), tags.begin(), tags.end());
+    const auto found = get_names(search, SearchCriterion::all_match);
+    return found.empty() ? "Anonymous" : random.pick(found);
+}
+
+std::string InfoRegistry::get_random_texture(Random& random, std::string_view gender,
+                                             std::string_view age) const {
+    const auto found = get_textures({std::string(gender), std::string(age)}, SearchCriterion::all_match);
+    return found.empty() ? fmt::format("default_{}.png", gender) : random.pick(found);
 }
 
 const Tags* InfoRegistry::name_tags(std::string_view name) const {

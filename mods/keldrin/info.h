@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "mods/keldrin/process_engine.h"
 
 namespace tessalune::keldrin {
@@ -37,6 +38,11 @@ public:
     void register_texture(const std::string& file_name, const Tags& tags);
     std::vector<std::string> get_textures(const Tags& search, SearchCriterion criterion) const;
     bool has_textures() const { return !textures_.empty(); }
+
+    /// One of the names of the gender with all the tags; "Anonymous" when there is none.
+    std::string get_random_name(Random& random, std::string_view gender, const Tags& tags = {}) const;
+    /// One of the textures of the gender and age; "default_" and the gender when there is none.
+    std::string get_random_texture(Random& random, std::string_view gender, std::string_view age) const;
 
     /// The tags of a name or texture; none for one not registered.
     const Tags* name_tags(std::string_view name) const;

@@ -16,6 +16,18 @@ namespace tessalune::keldrin {
 
 class Villager;
 
+/// The gift question's buttons.
+constexpr std::string_view POSITIVE_GIFT_ANSWER_PREFIX = "Yes, give ";
+constexpr std::string_view NEGATIVE_ANSWER_LABEL = "Nevermind";
+
+/// The points up to which a relationship is in each phase; beyond the last it is "phase6", married.
+struct RelationshipPhase {
+    std::string_view phase;
+    double limit;
+};
+constexpr RelationshipPhase RELATIONSHIP_PHASE[] = {
+    {"phase1", 10}, {"phase2", 25}, {"phase3", 45}, {"phase4", 70}, {"phase5", 100}};
+
 /// Two item names, either of which may be missing.
 using GiftPair = std::array<std::optional<std::string>, 2>;
 

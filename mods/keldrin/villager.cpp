@@ -16,7 +16,7 @@ namespace {
 /// Who turns toward the first player within this many nodes.
 constexpr double turn_to_player_range = 4;
 /// A married couple's points stay above the last phase's limit.
-constexpr double married_limit = 100;
+constexpr double married_limit = RELATIONSHIP_PHASE[4].limit;
 constexpr double married_decrease = 0.5;
 constexpr double decrease = 1;
 
@@ -95,9 +95,7 @@ void Villager::initialize(Vec3 pos, const NpcStats* stats, const NpcInfo* info) 
             if (own.base_selbox)
                 own.selectionbox = halved(*own.base_selbox);
         }
-        const auto textures =
-            keldrin.info_registry.get_textures({self.gender, self.age}, SearchCriterion::all_match);
-        self.selected_texture = textures.empty() ? "default_" + self.gender + ".png" : random.pick(textures);
+        self.selected_texture = keldrin.info_registry.get_random_texture(random, self.gender, self.age);
         own.textures = mobs::TextureSet{*self.selected_texture};
         own.base_texture = own.textures;
     } else {
@@ -135,11 +133,8 @@ void Villager::initialize(Vec3 pos, const NpcStats* stats, const NpcInfo* info) 
     if (info && info->name && info->name->value) {
         self.npc_name = *info->name->value;
     } else {
-        std::vector<std::string> tags = {self.gender};
-        if (info && info->name && info->name->tags)
-            tags.insert(tags.end(), info->name->tags->begin(), info->name->tags->end());
-        const auto names = keldrin.info_registry.get_names(tags, SearchCriterion::all_match);
-        self.npc_name = names.empty() ? "Anonymous" : random.pick(names);
+        const Tags tags = info && info->name && info->name->tags ? *info->name->tags : Tags{};
+        self.npc_name = keldrin.info_registry.get_random_name(random, self.gender, tags);
     }
     self.npc_id = fmt::format("{}:{}", random.integer(1000, 9999), self.npc_name);
 
@@ -199,8 +194,8 @@ void Villager::rightclick_interaction(Player& clicker) {
         };
         keldrin.social.show_yes_no_dialogue(
             *this, fmt::format("Do you want to give {} to {}?", description, record.npc_name),
-            "Yes, give " + description, [answer] { answer(true); }, "Nevermind", [answer] { answer(false); },
-            player_name);
+            std::string(POSITIVE_GIFT_ANSWER_PREFIX) + description, [answer] { answer(true); },
+            std::string(NEGATIVE_ANSWER_LABEL), [answer] { answer(false); }, player_name);
         return;
     }
     start_dialogue(clicker, true);

@@ -119,6 +119,8 @@ TEST_F(VillagerTest, AVillagerComesBackWholeAndAnAutosaveChangesNothing) {
     const VillagerRecord& v = mira.record;
     ASSERT_EQ(v.execution.process_queue.size(), 1u);
     EXPECT_EQ(v.execution.process_queue.front(), v.execution.state_process) << "the state process runs";
+    keldrin.engine.interrupt(mira.record, "hamlet:sleep", make_args(), {});
+    ASSERT_EQ(v.execution.process_queue.front()->interrupted_process, v.execution.state_process);
 
     const Value saved = mira.save();
     const Vec3 pos = mira.position();
@@ -142,9 +144,13 @@ TEST_F(VillagerTest, AVillagerComesBackWholeAndAnAutosaveChangesNothing) {
     EXPECT_NEAR(again.position().x, pos.x, 1e-9);
     // One step later the timers stand one step on: their phases are kept, not begun again.
     EXPECT_NEAR(w.execution.scheduler_timer, before.execution.scheduler_timer + 0.05, 1e-9);
-    EXPECT_NEAR(w.execution.state_process->execution_context.instr_timer,
-                before.execution.state_process->execution_context.instr_timer + 0.05, 1e-9);
-    EXPECT_EQ(w.execution.process_queue.front(), w.execution.state_process) << "shared, as it was";
+    const auto& sleeping = w.execution.process_queue.front()->execution_context;
+    EXPECT_NEAR(sleeping.instr_timer,
+                before.execution.process_queue.front()->execution_context.instr_timer + 0.05, 1e-9);
+    ASSERT_EQ(w.execution.process_queue.size(), 1u);
+    EXPECT_EQ(w.execution.process_queue.front()->program_name, "hamlet:sleep");
+    EXPECT_EQ(w.execution.process_queue.front()->interrupted_process, w.execution.state_process)
+        << "the paused state process is one entry, as it was";
     EXPECT_EQ(w.execution.state_process_counter, before.execution.state_process_counter);
     EXPECT_EQ(w.schedules.lock, before.schedules.lock);
     EXPECT_EQ(w.schedules.generic.at(0).at(22).entries[0].program_name, "hamlet:sleep");
