@@ -18,6 +18,11 @@ namespace tessalune::keldrin {
 
 constexpr std::string_view FEMALE = "female";
 constexpr std::string_view MALE = "male";
+/// Also the tags of names and textures.
+namespace age {
+constexpr std::string_view adult = "adult";
+constexpr std::string_view child = "child";
+}  // namespace age
 
 // Frames of the character model.
 constexpr int ANIMATION_STAND_START = 0;

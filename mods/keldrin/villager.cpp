@@ -83,8 +83,8 @@ void Villager::initialize(Vec3 pos, const NpcStats* stats, const NpcInfo* info) 
         const int gender_draw = random.integer(1, 100);
         const int age_draw = random.integer(1, 100);
         self.gender = gender_draw <= male_bound(*stats) ? std::string(MALE) : std::string(FEMALE);
-        self.age = age_draw <= adult_bound(*stats) ? "adult" : "child";
-        if (self.age == "child") {
+        self.age = age_draw <= adult_bound(*stats) ? age::adult : age::child;
+        if (self.age == age::child) {
             // The framework's own look of a child, as it would give one at activation.
             self.is_child = true;
             own.child = true;
@@ -103,7 +103,7 @@ void Villager::initialize(Vec3 pos, const NpcStats* stats, const NpcInfo* info) 
             self.gender = *info->gender;
         else
             self.gender = random.integer(1, 2) == 1 ? std::string(MALE) : std::string(FEMALE);
-        self.age = info && info->age ? *info->age : "adult";
+        self.age = info && info->age ? *info->age : std::string(age::adult);
     }
     const bool child = self.is_child.value_or(false);
 
@@ -124,7 +124,7 @@ void Villager::initialize(Vec3 pos, const NpcStats* stats, const NpcInfo* info) 
     self.trader_data = {};
     self.trader_data.trader_status = social.get_random_trade_status();
 
-    if (occupation && !occupation->empty() && self.age == "adult") {
+    if (occupation && !occupation->empty() && self.age == age::adult) {
         self.occupation_name = *occupation;
         keldrin.occupations.initialize_occupation_values(*this, *occupation);
     }
