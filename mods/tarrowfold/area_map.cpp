@@ -1,5 +1,6 @@
 #include "mods/tarrowfold/area_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,10 @@ VillageAreaMap::VillageAreaMap(const Area& working)
     : working_(working),
       side_x_(working.max.x - working.min.x + 1),
       entries_(static_cast<std::size_t>(side_x_) * (working.max.z - working.min.z + 1)) {}
+
+bool VillageAreaMap::has_owner() const {
+    return std::ranges::any_of(entries_, [](const AreaEntry& entry) { return entry.list_position > 0; });
+}
 
 void village_area_mark_buildings(VillageAreaMap& map, int list_position, const std::vector<PlotEntry>& bpos,
                                  bool keep_height) {

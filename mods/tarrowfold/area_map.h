@@ -16,8 +16,9 @@ namespace tessalune::tarrowfold {
 using village_records::DirtRoad;
 using village_records::PlotEntry;
 
-/// What a column is. Negative codes, from -1 to 0, are the blend ring: near 0 at the village's edge, -1
-/// where the land keeps its own height.
+/// What a column is. A positive code means "inside the village": shaped to its height and repaired.
+/// Negative codes, from -1 to 0, are the blend ring: near 0 at the village's edge, -1 where the land keeps
+/// its own height.
 namespace area_code {
 constexpr double untouched = 0;
 constexpr double flat_land = 1;
@@ -56,6 +57,8 @@ public:
             entries_[index(x, z)] = entry;
         }
     }
+    /// Whether any column of the working area belongs to a village.
+    bool has_owner() const;
     bool contains(int x, int z) const {
         return x >= working_.min.x && x <= working_.max.x && z >= working_.min.z && z <= working_.max.z;
     }

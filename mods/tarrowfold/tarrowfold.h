@@ -180,11 +180,14 @@ public:
     SitingContext siting_context() const;
     /// Villages in new land.
     VillagePipeline& pipeline() { return *pipeline_; }
+    /// The work clock's reading at the last timing line of a chunk's villages, in microseconds.
+    std::int64_t t_now = 0;
 
     // Each chunk's after-place work, for every village that the chunk lists, once its nodes are in the map.
 
-    /// The inhabitants' planning run and labels: plans the village's people once, then writes the bed and
-    /// workplace metadata that lies in `chunk`. Set by the inhabitants' part of the package.
+    /// The inhabitants' planning run and labels: plans the village's people once (`assign_mobs`, not
+    /// forced), then writes the bed and workplace metadata that lies in `chunk` (`prepare_metadata`). Set by
+    /// the inhabitants' part of the package.
     std::function<void(VillageRecord& village, const Area& chunk)> plan_inhabitants;
     /// Spawns the inhabitants whose beds lie in the chunk. Set by the inhabitants' part of the package.
     std::function<void(VillageRecord& village, const PlacedChunk& chunk)> spawn_inhabitants;

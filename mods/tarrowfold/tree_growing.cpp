@@ -33,8 +33,9 @@ std::optional<ContentId> node_id(const Content& content, std::string_view name) 
 
 }  // namespace
 
-TreeGrowing::TreeGrowing(const Content& content, Random& random, const Log& log)
-    : content_(content), random_(random), log_(log) {
+TreeGrowing::TreeGrowing(const Content& content, Random& random, const Log& log,
+                         std::map<ContentId, std::string> realtest_saplings)
+    : sapling_to_tree_realtest(std::move(realtest_saplings)), content_(content), random_(random), log_(log) {
     const auto id = [&](std::string_view name) { return node_id(content, name); };
     ids_.snow = id("default:snow");
     ids_.snowblock = id("default:snowblock");
@@ -54,6 +55,8 @@ TreeGrowing::TreeGrowing(const Content& content, Random& random, const Log& log)
     ids_.pine_sapling = id("default:pine_sapling");
     ids_.pine_needles = id("default:pine_needles");
     ids_.pine_tree = id("default:pine_tree");
+    ids_.qv_savanna_sapling = id("qv:savannasapling");
+    ids_.qv_pine_sapling = id("qv:pinesapling");
 }
 
 bool TreeGrowing::grow_a_tree(Pos pos, ContentId sapling, VoxelBuffer& buffer, bool snow,
@@ -68,6 +71,11 @@ bool TreeGrowing::grow_a_tree(Pos pos, ContentId sapling, VoxelBuffer& buffer, b
     }
     if (is(ids_.pine_sapling, sapling) && ids_.pine_tree && ids_.pine_needles) {
         grow_pinetree(buffer, pos, snow);
+        return true;
+    }
+    if (qv && (is(ids_.qv_savanna_sapling, sapling) || is(ids_.qv_pine_sapling, sapling))) {
+        is(ids_.qv_savanna_sapling, sapling) ? qv->add_savannatree(buffer, pos, nullptr)
+                                             : qv->add_pinetree(buffer, pos, nullptr);
         return true;
     }
     if (sapling >= content_.id_count()) {
@@ -95,7 +103,56 @@ bool TreeGrowing::grow_a_tree(Pos pos, ContentId sapling, VoxelBuffer& buffer, b
             {pos + Pos{-offset, -1, -offset}, fmt::format("mcl_core_acacia_{}.vxm", variant)});
         return true;
     }
+    if (const auto realtest_tree = sapling_to_tree_realtest.find(sapling);
+        realtest_tree != sapling_to_tree_realtest.end()) {
+        buffer.set(pos, sapling);
+        grow_realtest_tree(buffer, pos, realtest_tree->second);
+    }
     return false;
+}
+
+void TreeGrowing::trees_add_pine_needles(VoxelBuffer& buffer, Pos pos) const {
+    const ContentId here = buffer.get(pos).id;
+    if (is_nothing(here) || is(ids_.snow, here)) {
+        buffer.set(pos, *ids_.pine_needles);
+    }
+}
+
+void TreeGrowing::trees_add_snow(VoxelBuffer& buffer, Pos pos) const {
+    if (ids_.snow && is_nothing(buffer.get(pos).id)) {
+        buffer.set(pos, *ids_.snow);
+    }
+}
+
+void TreeGrowing::grow_realtest_tree(VoxelBuffer& buffer, Pos pos, std::string_view key) const {
+    const RealtestTrees::Tree* tree = realtest ? realtest->registered_trees(key) : nullptr;
+    if (!tree) {
+        return;
+    }
+    const auto node = [&](std::string_view suffix) {
+        const NodeDef* def = content_.find_node(fmt::format("{}{}", tree->name_prefix, suffix));
+        return def ? std::optional(def->id) : std::nullopt;
+    };
+    const std::optional<ContentId> sapling = node("_sapling");
+    const std::optional<ContentId> trunk = node("_trunk");
+    const std::optional<ContentId> top = node("_trunk_top");
+    const std::optional<ContentId> leaves = node("_leaves");
+    const int height = tree->height ? tree->height() : 0;
+    for (int dy = 0; dy < height && trunk; ++dy) {
+        const ContentId here = buffer.get(pos.offset(0, dy, 0)).id;
+        if (is_nothing(here) || is(sapling, here)) {
+            buffer.set(pos.offset(0, dy, 0), *trunk);
+        }
+    }
+    if (top && is_nothing(buffer.get(pos.offset(0, height, 0)).id)) {
+        buffer.set(pos.offset(0, height, 0), *top);
+    }
+    for (const Pos offset : tree->leaves) {
+        const Pos leaf = pos + offset + Pos{0, height, 0};
+        if (leaves && is_nothing(buffer.get(leaf).id)) {
+            buffer.set(leaf, *leaves);
+        }
+    }
 }
 
 void TreeGrowing::grow_tree(VoxelBuffer& buffer, Pos pos, bool apple, bool snow) {
@@ -179,15 +236,10 @@ void TreeGrowing::grow_pinetree(VoxelBuffer& buffer, Pos pos, bool snow) {
         const ContentId here = at(near);
         snow = snow || is(ids_.snow, here) || is(ids_.snowblock, here) || is(ids_.dirt_with_snow, here);
     }
-    const auto needles = [&](Pos p) {
-        const ContentId here = at(p);
-        if (is_nothing(here) || is(ids_.snow, here)) {
-            buffer.set(p, *ids_.pine_needles);
-        }
-    };
+    const auto needles = [&](Pos p) { trees_add_pine_needles(buffer, p); };
     const auto snow_on = [&](Pos p) {
-        if (snow && ids_.snow && is_nothing(at(p))) {
-            buffer.set(p, *ids_.snow);
+        if (snow) {
+            trees_add_snow(buffer, p);
         }
     };
     const auto layer = [&](int y, int half_width) {

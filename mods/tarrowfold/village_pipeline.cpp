@@ -1,6 +1,7 @@
 #include "mods/tarrowfold/village_pipeline.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/terrain/terrain.h"
@@ -63,20 +64,37 @@ struct VillagePipeline::Run {
     Area working;
     VillageAreaMap map;
     plandrel::ContentIdTable cid;
-    FileTrees file_trees;
+    /// The tree files to set into the buffer last.
+    FileTrees trees_to_grow_via_voxelmanip;
     /// By village, in list order.
     std::vector<plandrel::ExtraCalls> extra_calls;
     std::int64_t started = 0;
+    /// The villages as the chunk met them, to tell whether the table needs saving.
+    std::vector<VillageRecord> before;
 };
 
 VillagePipeline::VillagePipeline(Tarrowfold& package)
     : package_(package),
       ground_ids_(GroundIds::resolve(package.content, package.packages.is_installed("ethereal"))),
-      plant_ids_(PlantIds::resolve(package.content)),
+      plant_ids_(PlantIds::resolve(package.content, package.packages.get<plandrel::Plandrel>().replacements,
+                                   package.packages.get<plandrel::Plandrel>().rules.is_realtest)),
       blend_noise_(lone_house_blend_params(), package.info.seed) {
     auto& schematics = package.packages.get<plandrel::Plandrel>();
+    // The verdicts that the schematic package and the village generator share: air and "ignore" are none.
+    schematics.replacements_group.node_is_ground[air_id] = false;
+    schematics.replacements_group.node_is_ground[ignore_id] = false;
     ground_ = std::make_unique<GroundTest>(package.content, schematics.replacements_group.node_is_ground);
-    trees_ = std::make_unique<TreeGrowing>(package.content, package.random, package.log);
+    // The saplings of the outside game's woods, where its woods are registered.
+    std::map<ContentId, std::string> realtest_saplings;
+    for (const auto& [key, family] : schematics.replacements_group.wood.data) {
+        if (family.size() >= 6 && family[1] == "trees:") {
+            if (const NodeDef* sapling = plandrel::registered_node(package.content, family[5])) {
+                realtest_saplings.emplace(sapling->id, "trees:" + family[0]);
+            }
+        }
+    }
+    trees_ = std::make_unique<TreeGrowing>(package.content, package.random, package.log,
+                                           std::move(realtest_saplings));
     // Each wood's trunk, by which a cut tree is set again as its sapling.
     std::map<ContentId, ContentId> trunks;
     for (const auto& [key, family] : schematics.replacements_group.wood.data) {
@@ -97,8 +115,11 @@ VillagePipeline::VillagePipeline(Tarrowfold& package)
 
 VillagePipeline::~VillagePipeline() = default;
 
-std::int64_t VillagePipeline::time_elapsed(std::int64_t previous, std::string_view label) const {
+std::int64_t VillagePipeline::time_elapsed(std::int64_t previous, std::string_view label) {
     const std::int64_t now = package_.clock.work_microseconds();
+    package_.t_now = now;
+    times.step_microseconds[std::string(label)] += now - previous;
+    chunk_steps_[std::string(label)] = now - previous;
     if (package_.village_log().is_shown(DEBUG_LEVEL_TIMING)) {
         package_.print(DEBUG_LEVEL_TIMING,
                        fmt::format("{} : {} {}", package_.intllib("TIME ELAPSED"), now - previous, label));
@@ -150,8 +171,13 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
     World& world = package_.world;
     const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
 
+    chunk_steps_.clear();
     std::int64_t t = package_.clock.work_microseconds();
-    Run run{villages, chunk, working, VillageAreaMap(working), schematics.writer.get_cid_table(), {}, {}, t};
+    Run run{villages, chunk, working, VillageAreaMap(working), schematics.writer.get_cid_table(), {},
+            {},       t,     {}};
+    for (const VillageRecord* village : villages) {
+        run.before.push_back(*village);
+    }
     t = time_elapsed(t, "defines");
 
     const LayoutContext layout{config, package_.wseed, package_.design(), package_.translate};
@@ -175,26 +201,49 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
         village_area_mark_dirt_roads(run.map, position, village.to_add_data.dirt_roads);
     }
     t = time_elapsed(t, "generate_village, mark_buildings and mark_dirt_roads");
+    village_area_mark_inside_village_area(run.map, villages, package_.village_noise(), blend_noise_,
+                                          config.ENABLE_TERRAIN_BLEND);
+    t = time_elapsed(t, "mark_inside_village_area");
+
+    // Villages whose land lies wholly outside the working area are planned, given their heights and stored
+    // all the same; the land is left as it is.
+    if (!run.map.has_owner()) {
+        village_area_get_height(run);
+        change_heights(run);
+        run.extra_calls.resize(villages.size());
+        after_place_villages(run, nullptr);
+        times.chunk_microseconds.push_back(package_.clock.work_microseconds() - run.started);
+        return;
+    }
 
     // Reading never loads: what is stored of the shell comes in first.
     world.load_area(working);
     world.read_buffer(working, buffer_);
-    was_made_.resize(static_cast<std::size_t>(buffer_.area().volume()));
-    for (std::size_t index = 0; index < was_made_.size(); ++index) {
-        was_made_[index] = buffer_[static_cast<int>(index)].id != ignore_id ? 1 : 0;
+    original_.reshape(chunk);
+    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
+        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
+            std::copy_n(&buffer_[buffer_.index({chunk.min.x, y, z})], chunk.size().x,
+                        &original_[original_.index({chunk.min.x, y, z})]);
+        }
+    }
+    // Land is made a block at a time: a block of the shell holds land, or "ignore" throughout. Blocks of land
+    // made already are left alone.
+    std::vector<Area> left_alone;
+    for (const Pos block : blocks_of(working)) {
+        const Area nodes = nodes_of(block);
+        if (!chunk.contains(nodes.min) && buffer_.get(nodes.min).id != ignore_id) {
+            left_alone.push_back(nodes);
+        }
     }
     t = time_elapsed(t, "get_vmap_data");
 
-    village_area_mark_inside_village_area(run.map, villages, package_.village_noise(), blend_noise_,
-                                          config.ENABLE_TERRAIN_BLEND);
-    t = time_elapsed(t, "mark_inside_village_area");
     village_area_get_height(run);
     t = time_elapsed(t, "get_height");
     change_heights(run);
     t = time_elapsed(t, "change_height");
 
     shaping_->flatten_village_area(villages, village_grounds(villages), chunk, buffer_, run.map,
-                                   run.file_trees);
+                                   run.trees_to_grow_via_voxelmanip);
     t = time_elapsed(t, "flatten_village_area");
     if (config.UNDO_CAVEGEN_AND_MUDFLOW) {
         for (const Area& box : shell_strips(working)) {
@@ -210,8 +259,8 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
 
     const NodeDef* feldweg = plandrel::registered_node(package_.content, "cottages:feldweg");
     const ContentId dirt_road = feldweg ? feldweg->id : package_.content.node("default:cobble").id;
-    if (plant_ids_.water && ground_ids_.water && *plant_ids_.water != *ground_ids_.water) {
-        run.cid.c_water = plant_ids_.water;
+    if (plant_ids_.c_water && ground_ids_.water && *plant_ids_.c_water != *ground_ids_.water) {
+        run.cid.c_water = plant_ids_.c_water;
     }
     for (VillageRecord* village : villages) {
         village->anz_buildings = count_inhabitated_buildings(*village, package_.design());
@@ -220,7 +269,7 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
         schematics.placement.place_dirt_roads(*village, working, buffer_, dirt_road);
         if (calls) {
             for (const plandrel::ExtraCalls::Tree& tree : calls->trees) {
-                trees_->grow_a_tree(tree.pos, tree.typ, buffer_, tree.snow, run.file_trees);
+                trees_->grow_a_tree(tree.pos, tree.typ, buffer_, tree.snow, run.trees_to_grow_via_voxelmanip);
             }
         }
         run.extra_calls.push_back(calls ? std::move(*calls) : plandrel::ExtraCalls{});
@@ -236,33 +285,50 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
         .place_water_for_farming = config.PLACE_WATER_FOR_FARMING,
     };
     village_area_fill_with_plants(run.map, villages, working, buffer_, package_.wseed, planting,
-                                  run.file_trees);
+                                  run.trees_to_grow_via_voxelmanip);
     t = time_elapsed(t, "fill_with_plants");
     t = time_elapsed(t, "vm data set");
-    trees_->grow_trees_voxelmanip(buffer_, run.file_trees);
+    trees_->grow_trees_voxelmanip(buffer_, run.trees_to_grow_via_voxelmanip);
     t = time_elapsed(t, "vm growing trees");
 
     // Land that neighbours made already keeps what stands there, whoever changed it since; what falls on
     // land not made yet is laid over it when it is made.
-    for (std::size_t index = 0; index < was_made_.size(); ++index) {
-        const int slot = static_cast<int>(index);
-        if (was_made_[index] == 0) {
-            continue;
-        }
-        const Pos pos = buffer_.area().min + Pos{slot % buffer_.area().size().x,
-                                                 slot / buffer_.area().size().x % buffer_.area().size().y,
-                                                 slot / (buffer_.area().size().x * buffer_.area().size().y)};
-        if (!chunk.contains(pos)) {
-            buffer_[slot].id = ignore_id;
+    for (const Area& block : left_alone) {
+        for (int z = block.min.z; z <= block.max.z; ++z) {
+            for (int y = block.min.y; y <= block.max.y; ++y) {
+                std::fill_n(&buffer_[buffer_.index({block.min.x, y, z})], block_size, Voxel{});
+            }
         }
     }
+    leave_unchanged_rows(chunk);
     t = time_elapsed(t, "vm calc lighting");
     world.write_buffer(buffer_, working);
     t = time_elapsed(t, "vm data written");
     t = time_elapsed(t, "vm update liquids");
 
-    after_place_villages(run);
-    times.chunk_microseconds.push_back(package_.clock.work_microseconds() - run.started);
+    after_place_villages(run, &buffer_);
+    const std::int64_t took = package_.clock.work_microseconds() - run.started;
+    if (times.chunk_microseconds.empty() || took > *std::ranges::max_element(times.chunk_microseconds)) {
+        times.slowest_chunk_steps = chunk_steps_;
+    }
+    times.chunk_microseconds.push_back(took);
+}
+
+void VillagePipeline::leave_unchanged_rows(const Area& chunk) {
+    // Writing keeps the light, so a row that holds what was read compares equal whole; such a row, and a
+    // block of them, costs the write nothing.
+    const int length = chunk.size().x;
+    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
+        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
+            const int row = buffer_.index({chunk.min.x, y, z});
+            const int read = original_.index({chunk.min.x, y, z});
+            for (int x = 0; x < length; x += block_size) {
+                if (std::memcmp(&buffer_[row + x], &original_[read + x], block_size * sizeof(Voxel)) == 0) {
+                    std::fill_n(&buffer_[row + x], block_size, Voxel{});
+                }
+            }
+        }
+    }
 }
 
 std::vector<VillageGround> VillagePipeline::village_grounds(
@@ -435,7 +501,7 @@ void VillagePipeline::change_village_height(VillageRecord& village, int height) 
     village.vh = height;
 }
 
-void VillagePipeline::after_place_villages(Run& run) {
+void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) {
     auto& schematics = package_.packages.get<plandrel::Plandrel>();
     const Area& chunk = run.chunk;
     std::int64_t t = package_.clock.work_microseconds();
@@ -482,7 +548,7 @@ void VillagePipeline::after_place_villages(Run& run) {
             package_.plan_inhabitants(*village, chunk);
         }
     }
-    const PlacedChunk placed{chunk, buffer_, run.cid};
+    const PlacedChunk placed{chunk, buffer, run.cid};
     if (package_.part_of_village_spawned) {
         for (VillageRecord* village : run.villages) {
             package_.part_of_village_spawned(*village, placed);
@@ -490,10 +556,14 @@ void VillagePipeline::after_place_villages(Run& run) {
     }
     t = time_elapsed(t, "do spawn mobs");
 
-    for (VillageRecord* village : run.villages) {
+    bool changed = false;
+    for (std::size_t index = 0; index < run.villages.size(); ++index) {
+        VillageRecord* village = run.villages[index];
         if (package_.all_villages.contains(village->id())) {
+            changed = changed || *village != run.before[index];
             continue;
         }
+        changed = true;
         const VillageRecord& stored = package_.store_village(*village);
         package_.print(DEBUG_LEVEL_NORMAL,
                        fmt::format("Village No. {} of type '{}' of size {} spawned at: x = {}, z = {}",
@@ -503,7 +573,10 @@ void VillagePipeline::after_place_villages(Run& run) {
         }
     }
     t = time_elapsed(t, "update village data");
-    package_.save_data();
+    // A table that the chunk left as it was is on disk already.
+    if (changed) {
+        package_.save_data();
+    }
     time_elapsed(t, "save village data");
 }
 

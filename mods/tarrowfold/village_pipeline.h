@@ -26,7 +26,8 @@ class Tarrowfold;
 /// tree files set into it last.
 struct PlacedChunk {
     Area chunk;
-    const VoxelBuffer& buffer;
+    /// Null where no land of the villages reaches the chunk, which then is left as it was made.
+    const VoxelBuffer* buffer;
     const plandrel::ContentIdTable& cid;
 };
 
@@ -34,6 +35,10 @@ struct PlacedChunk {
 /// to handing the table to be saved: for the benchmark.
 struct PipelineTimes {
     std::vector<std::int64_t> chunk_microseconds;
+    /// By the label of each step's timing line, summed over the chunks.
+    std::map<std::string, std::int64_t, std::less<>> step_microseconds;
+    /// The steps of the slowest chunk.
+    std::map<std::string, std::int64_t, std::less<>> slowest_chunk_steps;
 };
 
 class VillagePipeline {
@@ -52,7 +57,7 @@ public:
     void change_village_height(VillageRecord& village, int height) const;
 
     /// Logs the step's time at the timing level and gives the new time stamp.
-    std::int64_t time_elapsed(std::int64_t previous, std::string_view label) const;
+    std::int64_t time_elapsed(std::int64_t previous, std::string_view label);
 
     PipelineTimes times;
 
@@ -61,7 +66,7 @@ private:
 
     void village_area_get_height(Run& run);
     void change_heights(Run& run);
-    void after_place_villages(Run& run);
+    void after_place_villages(Run& run, const VoxelBuffer* buffer);
     /// Counts the land's own height along the edge of the village's blend ring.
     void sample_edge(const VillageRecord& village, std::map<int, int>& histogram) const;
     std::vector<VillageGround> village_grounds(const std::vector<VillageRecord*>& villages) const;
@@ -73,9 +78,13 @@ private:
     std::unique_ptr<TreeGrowing> trees_;
     std::unique_ptr<TerrainShaping> shaping_;
     Noise blend_noise_;
-    /// Kept from one chunk to the next, as is what the buffer read: whether land had been made.
+    /// Sets to "ignore", which writing passes over, each row of 16 in the chunk that holds what was read.
+    void leave_unchanged_rows(const Area& chunk);
+
+    /// Kept from one chunk to the next: the buffer, and what it read.
     VoxelBuffer buffer_{Area{}};
-    std::vector<std::uint8_t> was_made_;
+    VoxelBuffer original_{Area{}};
+    std::map<std::string, std::int64_t, std::less<>> chunk_steps_;
 };
 
 }  // namespace tessalune::tarrowfold

@@ -17,18 +17,19 @@ std::optional<ContentId> node_id(const Content& content, std::string_view name) 
 
 }  // namespace
 
-PlantIds PlantIds::resolve(const Content& content) {
-    const auto id = [&](std::string_view name) { return node_id(content, name); };
+PlantIds PlantIds::resolve(const Content& content, const plandrel::GlobalReplacements& renames,
+                           bool is_realtest) {
+    const auto id = [&](std::string_view name) { return node_id(content, renames.apply(std::string(name))); };
     const std::optional<ContentId> river = id("default:river_water_source");
     return {
-        .wheat = id("farming:wheat_8"),
-        .cotton = id("farming:cotton_8"),
-        .shrub = id("default:dry_shrub"),
-        .soil_wet = id("tarrowfold:soil"),
-        .soil_sand = id("tarrowfold:desert_sand_soil"),
-        .snow_top = id("moresnow:snow_top"),
-        .snow_soil = id("moresnow:snow_soil"),
-        .water = river ? river : id("default:water_source"),
+        .c_wheat = id(is_realtest ? "farming:spelt_4" : "farming:wheat_8"),
+        .c_cotton = id(is_realtest ? "farming:flax_4" : "farming:cotton_8"),
+        .c_shrub = id("default:dry_shrub"),
+        .c_soil_wet = id(is_realtest ? "farming:soil" : "tarrowfold:soil"),
+        .c_soil_sand = id(is_realtest ? "farming:soil" : "tarrowfold:desert_sand_soil"),
+        .c_msnow_1 = id("moresnow:snow_top"),
+        .c_msnow_soil = id("moresnow:snow_soil"),
+        .c_water = river ? river : id("default:water_source"),
     };
 }
 
@@ -66,7 +67,7 @@ void village_area_fill_with_plants(const VillageAreaMap& map, const std::vector<
                     candidate = plant.id;
                     chosen = true;
                 }
-                needs_soil = is(plants.wheat, candidate) || is(plants.cotton, candidate);
+                needs_soil = is(plants.c_wheat, candidate) || is(plants.c_cotton, candidate);
             }
             if (!chosen || ground_node == ignore_id || candidate == ignore_id) {
                 continue;
@@ -76,35 +77,36 @@ void village_area_fill_with_plants(const VillageAreaMap& map, const std::vector<
                 continue;
             }
             const auto plant_crop = [&](ContentId soil) {
-                const int param2 = is(plants.wheat, candidate) ? 0 : context.random.integer(1, crop_facings);
+                const int param2 =
+                    is(plants.c_wheat, candidate) ? 0 : context.random.integer(1, crop_facings);
                 buffer.set(ground_pos, soil);
-                if (snowy && context.use_soil_snow && plants.snow_soil) {
-                    buffer.set(plant_pos, *plants.snow_soil, param2);
+                if (snowy && context.use_soil_snow && plants.c_msnow_soil) {
+                    buffer.set(plant_pos, *plants.c_msnow_soil, param2);
                     snowy = false;
                 } else {
                     buffer.set(plant_pos, candidate, param2);
                 }
             };
-            if (needs_soil && plants.soil_wet &&
-                (is(ground.dirt_with_grass, ground_node) || is(plants.soil_wet, ground_node) ||
+            if (needs_soil && plants.c_soil_wet &&
+                (is(ground.dirt_with_grass, ground_node) || is(plants.c_soil_wet, ground_node) ||
                  is(ground.dirt_with_snow, ground_node))) {
-                plant_crop(*plants.soil_wet);
-            } else if (needs_soil && plants.soil_sand &&
-                       (is(ground.desert_sand, ground_node) || is(plants.soil_sand, ground_node))) {
-                plant_crop(*plants.soil_sand);
+                plant_crop(*plants.c_soil_wet);
+            } else if (needs_soil && plants.c_soil_sand &&
+                       (is(ground.desert_sand, ground_node) || is(plants.c_soil_sand, ground_node))) {
+                plant_crop(*plants.c_soil_sand);
             } else if (needs_soil) {
-                if (plants.shrub && context.random.integer(1, shrub_one_in) == 1) {
-                    buffer.set(plant_pos, *plants.shrub);
+                if (plants.c_shrub && context.random.integer(1, shrub_one_in) == 1) {
+                    buffer.set(plant_pos, *plants.c_shrub);
                 }
-            } else {
+            } else if (!context.trees.is_realtest_sapling(candidate)) {
                 buffer.set(plant_pos, candidate);
             }
-            if (snowy && plants.snow_top) {
-                buffer.set({x, h + 2, z}, *plants.snow_top);
+            if (snowy && plants.c_msnow_1) {
+                buffer.set({x, h + 2, z}, *plants.c_msnow_1);
             }
             if (context.place_water_for_farming && needs_soil && x % 3 == 0 && z % 3 == 0 &&
-                h > working.min.y && plants.water) {
-                buffer.set({x, h - 1, z}, *plants.water);
+                h > working.min.y && plants.c_water) {
+                buffer.set({x, h - 1, z}, *plants.c_water);
             }
         }
     }

@@ -2,14 +2,20 @@
 // what else the village type grows there, as its plant list says, with snow on snowy land.
 #pragma once
 
+#include "mods/plandrel/replacements.h"
 #include "mods/tarrowfold/terrain_shaping.h"
 
 namespace tessalune::tarrowfold {
 
+/// The crops, soils and snow of the fields, as the content id table's entries.
 struct PlantIds {
-    std::optional<ContentId> wheat, cotton, shrub, soil_wet, soil_sand, snow_top, snow_soil, water;
+    std::optional<ContentId> c_wheat, c_cotton, c_shrub, c_soil_wet, c_soil_sand, c_msnow_1, c_msnow_soil,
+        c_water;
 
-    static PlantIds resolve(const Content& content);
+    /// In a world of the outside game realtest, its spelt and flax, and its farmland, which the global
+    /// renames turn into the village's own field soil.
+    static PlantIds resolve(const Content& content, const plandrel::GlobalReplacements& renames,
+                            bool is_realtest);
 };
 
 struct PlantingContext {

@@ -54,7 +54,20 @@ void generate_800_chunks(benchmark::State& state) {
             state.counters["villages"] = static_cast<double>(generator.all_villages.size());
             if (!chunks.empty()) {
                 state.counters["chunk_p99_ms"] = chunks[chunks.size() * 99 / 100] / 1000.0;
+                state.counters["chunk_median_ms"] = chunks[chunks.size() / 2] / 1000.0;
                 state.counters["chunk_max_ms"] = chunks.back() / 1000.0;
+            }
+            // Where a chunk's time goes, on average over the chunks with villages.
+            for (const auto& [label, microseconds] : generator.pipeline().times.step_microseconds) {
+                std::string name = "ms " + label;
+                std::ranges::replace(name, ' ', '_');
+                state.counters[name] =
+                    microseconds / 1000.0 / static_cast<double>(std::max<std::size_t>(chunks.size(), 1));
+            }
+            for (const auto& [label, microseconds] : generator.pipeline().times.slowest_chunk_steps) {
+                std::string name = "slowest " + label;
+                std::ranges::replace(name, ' ', '_');
+                state.counters[name] = microseconds / 1000.0;
             }
         }
         server.shut_down();

@@ -58,9 +58,10 @@ TEST(NodeTranslation, MarksChestsBedsAndClassesOnce) {
     EXPECT_EQ(translated[5].node_class, Class::rotation_cleared);
     EXPECT_EQ(translated[6].rotation_kind, RotationKind::facedir);
     EXPECT_TRUE(translated[7].ignore);
-    EXPECT_THAT(catalogue.printed,
-                testing::ElementsAre("1 ERROR: Did not find a suitable replacement for nowhere:thing (suggested "
-                                     "but inexistant: nowhere:thing). Building: test_0_0."))
+    EXPECT_THAT(
+        catalogue.printed,
+        testing::ElementsAre("1 ERROR: Did not find a suitable replacement for nowhere:thing (suggested "
+                             "but inexistant: nowhere:thing). Building: test_0_0."))
         << "nothing for qv:ignore";
     world.plandrel().rules.village = nullptr;
     EXPECT_TRUE(translated[8].ignore);

@@ -74,7 +74,7 @@ TEST_F(Growing, AcaciaAndAspenAreQueuedAsFilesAndSetLast) {
 /// A village's free land as the pipeline leaves it for planting: grass at height 0 all round.
 struct Fields : Growing {
     GroundIds ground = GroundIds::resolve(content, false);
-    PlantIds plants = PlantIds::resolve(content);
+    PlantIds plants = PlantIds::resolve(content, game.package<plandrel::Plandrel>().replacements, false);
     VillageRecord village{.vx = 0, .vz = 0, .vs = 30, .vh = 0};
     std::vector<VillageRecord*> villages{&village};
     VillageAreaMap map{buffer.area()};
