@@ -305,6 +305,8 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
     world.write_buffer(buffer_, working);
     t = time_elapsed(t, "vm data written");
     t = time_elapsed(t, "vm update liquids");
+    // The hooks read the buffer as the map now has it.
+    restore_what_was_left(chunk, left_alone);
 
     after_place_villages(run, &buffer_);
     const std::int64_t took = package_.clock.work_microseconds() - run.started;
@@ -312,6 +314,30 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
         times.slowest_chunk_steps = chunk_steps_;
     }
     times.chunk_microseconds.push_back(took);
+}
+
+void VillagePipeline::restore_what_was_left(const Area& chunk, const std::vector<Area>& blocks) {
+    for (const Area& block : blocks) {
+        package_.world.read_buffer(block, block_buffer_);
+        for (int z = block.min.z; z <= block.max.z; ++z) {
+            for (int y = block.min.y; y <= block.max.y; ++y) {
+                std::copy_n(&block_buffer_[block_buffer_.index({block.min.x, y, z})], block_size,
+                            &buffer_[buffer_.index({block.min.x, y, z})]);
+            }
+        }
+    }
+    const int length = chunk.size().x;
+    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
+        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
+            const int row = buffer_.index({chunk.min.x, y, z});
+            const int read = original_.index({chunk.min.x, y, z});
+            for (int x = 0; x < length; x += block_size) {
+                if (buffer_[row + x].id == ignore_id) {
+                    std::copy_n(&original_[read + x], block_size, &buffer_[row + x]);
+                }
+            }
+        }
+    }
 }
 
 void VillagePipeline::leave_unchanged_rows(const Area& chunk) {

@@ -80,10 +80,13 @@ private:
     Noise blend_noise_;
     /// Sets to "ignore", which writing passes over, each row of 16 in the chunk that holds what was read.
     void leave_unchanged_rows(const Area& chunk);
+    /// Undoes that, and fills the blocks of made land that were left alone from the map.
+    void restore_what_was_left(const Area& chunk, const std::vector<Area>& blocks);
 
     /// Kept from one chunk to the next: the buffer, and what it read.
     VoxelBuffer buffer_{Area{}};
     VoxelBuffer original_{Area{}};
+    VoxelBuffer block_buffer_{Area{}};
     std::map<std::string, std::int64_t, std::less<>> chunk_steps_;
 };
 

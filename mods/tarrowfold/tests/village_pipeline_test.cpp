@@ -117,6 +117,29 @@ TEST_F(NewLand, AVillageIsBuiltPlannedAndStoredWhereNewLandMeetsIt) {
     EXPECT_TRUE(has_loot);
 }
 
+TEST_F(NewLand, TheHooksHearOfEachVillageOnceAndReadTheChunkAsTheMapHasIt) {
+    std::vector<std::string> announced;
+    villages.new_village_spawned = [&](const std::string& id) { announced.push_back(id); };
+    int mismatches = -1;
+    villages.part_of_village_spawned = [&](VillageRecord& village, const PlacedChunk& placed) {
+        if (village.id() != claytraders || !placed.buffer) {
+            return;
+        }
+        mismatches = 0;
+        for (const Pos pos : placed.chunk.grown(chunk_shell)) {
+            if ((pos.x + pos.y + pos.z) % 7 == 0 &&
+                placed.buffer->get(pos).id != game->world.node(pos).id() && game->world.is_loaded(pos)) {
+                ++mismatches;
+            }
+        }
+    };
+    generate(west);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(std::ranges::count(announced, std::string(claytraders)), 1);
+    generate(east);
+    EXPECT_EQ(std::ranges::count(announced, std::string(claytraders)), 1) << "stored once";
+}
+
 TEST_F(NewLand, AHouseAcrossAChunkBorderIsWholeAndAtOneHeightWhicheverChunkComesFirst) {
     generate(west);
     generate(east);
