@@ -72,7 +72,10 @@ Tarrowfold::Tarrowfold(const Services& services)
         }
     };
     pipeline_ = std::make_unique<VillagePipeline>(*this);
-    terrain.on_generated.add([this](const Chunk& chunk) { pipeline_->on_generated(chunk); });
+    // A world that is all air has no land for villages to stand on.
+    if (info.has_terrain) {
+        terrain.on_generated.add([this](const Chunk& chunk) { pipeline_->on_generated(chunk); });
+    }
 }
 
 SitingContext Tarrowfold::siting_context() const {
