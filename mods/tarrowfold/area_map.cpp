@@ -52,13 +52,15 @@ void village_area_mark_inside_village_area(VillageAreaMap& map, const std::vecto
                                            const VillageNoise& noise, const Noise& blend_noise,
                                            bool terrain_blend) {
     const Area& working = map.working();
+    const std::vector<float> values = noise.map_2d(working);
+    const int side = working.size().x;
     for (int x = working.min.x; x <= working.max.x; ++x) {
         for (int z = working.min.z; z <= working.max.z; ++z) {
             if (map.at(x, z).marked) {
                 continue;
             }
             AreaEntry entry;
-            const double n = noise.at(x, z);
+            const double n = values[(z - working.min.z) * side + (x - working.min.x)];
             for (std::size_t index = 0; index < villages.size(); ++index) {
                 const VillageRecord& village = *villages[index];
                 if (village.is_single_house) {

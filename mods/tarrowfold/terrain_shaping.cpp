@@ -145,10 +145,17 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
                                                      VoxelBuffer& buffer) const {
     const int x = column.x;
     const int z = column.z;
-    const auto at = [&](int y) { return buffer.get({x, y, z}).id; };
-    const auto set = [&](int y, ContentId id) { buffer.set({x, y, z}, id); };
     const int min_y = chunk.min.y;
     const int max_y = chunk.max.y;
+    // Every height read or written lies in the chunk, which the buffer holds: one column, stepped through.
+    const int stride = buffer.y_stride();
+    const int bottom = buffer.index({x, min_y, z});
+    const auto at = [&](int y) { return buffer[bottom + (y - min_y) * stride].id; };
+    const auto set = [&](int y, ContentId id) {
+        Voxel& voxel = buffer[bottom + (y - min_y) * stride];
+        voxel.id = id;
+        voxel.param2 = 0;
+    };
 
     // The chunk above the village. A ring column is eased to the same height as the chunk below eases
     // it, from the land's own height, so that no part of a hill is left hanging over the eased land.

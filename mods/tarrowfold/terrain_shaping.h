@@ -81,7 +81,7 @@ public:
                    TreeGrowing& trees, Random& random, int water_level, bool terrain_blend,
                    std::function<int(int x, int z)> ground_level);
 
-    /// Rewrites one column of the chunk.
+    /// Rewrites one column of the chunk, which the buffer must hold.
     void lower_or_raise_terrain_at_point(const ColumnShape& column, const Area& chunk,
                                          VoxelBuffer& buffer) const;
     /// Shapes every column of the chunk itself, then grows the trees it set again.

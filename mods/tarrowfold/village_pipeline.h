@@ -88,6 +88,8 @@ private:
     VoxelBuffer original_{Area{}};
     VoxelBuffer block_buffer_{Area{}};
     std::map<std::string, std::int64_t, std::less<>> chunk_steps_;
+    /// The content id table without replacements, made on the first chunk; each chunk changes a copy.
+    std::optional<plandrel::ContentIdTable> base_cid_;
 };
 
 }  // namespace tessalune::tarrowfold

@@ -53,7 +53,7 @@ TEST(AreaMap, EachColumnTakesTheBandOfTheLastVillageThatReachesIt) {
                 if (x >= -13 && x <= -7 && z >= -3 && z <= 3) {
                     continue;
                 }
-                const double n = noise.at(x, z);
+                const double n = noise.map_2d({{x, 0, z}, {x, 0, z}})[0];
                 AreaEntry expected;
                 for (int position = 1; position <= 2; ++position) {
                     const double v = village_value(x, z, n, *villages[position - 1]);
