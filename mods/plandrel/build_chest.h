@@ -94,6 +94,10 @@ public:
     Form replacements_get_list_formspec(Pos pos, bool allow_changes, const NodeMeta* meta,
                                         std::string_view village_id, std::string building_name,
                                         int selected_row);
+    /// What the material becomes: after the list's last pair for it, one step of the global table.
+    std::string target_of(const ReplacementList& list, const std::string& material) const;
+    /// Air, or a name that stands for a known node.
+    bool is_known_or_air(std::string_view name) const;
     /// One replacement stored; anything but "air" or a known node is refused.
     void replacements_apply(Pos pos, NodeMeta* meta, std::string_view old_material,
                             std::string_view new_material, std::string_view village_id);
@@ -157,11 +161,6 @@ private:
                           const Actor& clicker) const;
     void place_wanted(Pos pos, const std::string& wanted, int param2, const std::string& item,
                       Actor& clicker);
-
-    /// Whether the materials of the shown rows all end in air or a known node.
-    bool is_known_or_air(std::string_view name) const;
-    /// What the material becomes after the list and one step of the global table.
-    std::string target_of(const ReplacementList& list, const std::string& material) const;
 
     Plandrel& plandrel_;
     /// The sign whose form each player was last sent, the only one that their answer may act on.

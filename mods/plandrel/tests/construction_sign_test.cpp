@@ -367,3 +367,108 @@ TEST(Scaffolding, DigsAColumnFromTheTopDown) {
 
 }  // namespace
 }  // namespace tessalune::plandrel
+
+namespace tessalune::plandrel {
+namespace {
+
+/// The texts of the form's labels and the values of its fields, by name.
+std::map<std::string, std::string> fields_of(const std::string& form_text) {
+    std::map<std::string, std::string> fields;
+    for (const FormElement& element : parse_form(form_text).elements) {
+        if (const auto* input = std::get_if<element::TextInput>(&element.kind)) {
+            fields[element.name] = input->text;
+        }
+    }
+    return fields;
+}
+
+TEST(SavingABuilding, MarksTheEndThenTheStartAndSavesTheBoxBetween) {
+    SignWorld world;
+    auto& ann = world.join("ann");
+    const Pos end = {6, ground + 4, 9};
+    const Pos start = {0, ground + 1, 0};
+    world.game.set_node(end, "plandrel:build", 2);
+    world.game.set_node(start, "plandrel:build", 0);
+    world.game.set_node({0, ground + 1, 1}, "default:chest");
+    world.meta({0, ground + 1, 1}).inventory.set_stack("main", 0, ItemStack("default:apple 2"));
+
+    world.input(start, ann, {{"selection", "save a building"}});
+    world.input(start, ann, {{"set_start_pos", "Proceed with saving"}});
+    EXPECT_THAT(ann.form(), HasSubstr("Please mark the end position of your building first!"));
+    world.input(end, ann, {{"selection", "save a building"}});
+    world.input(end, ann, {{"set_end_pos", "Set this position as new end position"}});
+    world.input(end, ann, {{"set_start_pos", "Proceed with saving"}});
+    EXPECT_THAT(ann.form(), HasSubstr("marks the end position")) << "the end sign faces itself";
+
+    world.input(start, ann, {{"set_start_pos", "Proceed with saving"}});
+    std::map<std::string, std::string> dialog = fields_of(ann.form());
+    EXPECT_EQ(dialog["save_as_p1"], position_text({0, ground + 1, 1}));
+    EXPECT_EQ(dialog["save_as_p2"], position_text({6, ground + 4, 8}));
+    EXPECT_EQ(dialog["save_as_height"], "4");
+    EXPECT_THAT(ann.form(), HasSubstr("7 (width) x 8 (depth) x 4 (height)"));
+
+    // Only the corners offered, and only a plain name.
+    dialog["save_as_yoff"] = "-1";
+    dialog["save_as"] = "Save building now";
+    auto forged = dialog;
+    forged["save_as_p2"] = position_text({600, ground + 4, 800});
+    forged["save_as_filename"] = "hut";
+    world.input(start, ann, {forged.begin(), forged.end()});
+    auto refused = dialog;
+    refused["save_as_filename"] = "../hut";
+    world.input(start, ann, {refused.begin(), refused.end()});
+    EXPECT_THAT(ann.chat_lines, Contains(HasSubstr("That file name was refused.")));
+    auto huge = dialog;
+    huge["save_as_filename"] = "tower";
+    huge["save_as_height"] = "80000";
+    world.input(start, ann, {huge.begin(), huge.end()});
+    EXPECT_THAT(ann.chat_lines, Contains(HasSubstr("too large to be saved")));
+    EXPECT_FALSE(std::filesystem::exists(world.folder() / "schems/hut_1_90.vxm"));
+
+    dialog["save_as_filename"] = "hut";
+    world.input(start, ann, {dialog.begin(), dialog.end()});
+    EXPECT_THAT(ann.chat_lines,
+                Contains(fmt::format("Created schematic 'hut_1_90'. Saved area from {} to {}",
+                                     position_text({0, ground, 1}), position_text({6, ground + 4, 8}))));
+    const std::string key = world.folder().string() + "/schems/hut_1_90";
+    const auto saved = world.chest().cache.read_building(key);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->record->size, (Pos{7, 5, 8}));
+    EXPECT_EQ(saved->record->rotated, 90) << "the name tells how the sign saw it";
+    EXPECT_TRUE(std::filesystem::exists(world.folder() / "schems/hut_1_90.meta")) << "the chest's apples";
+    EXPECT_TRUE(world.chest().end_pos_list.empty());
+
+    // The sign offers the new building in front of itself.
+    NodeMeta& meta = world.meta(start);
+    EXPECT_EQ(meta.get_string("building_name"), key);
+    EXPECT_EQ(sign_state(meta), SignState::building_chosen);
+    EXPECT_THAT(ann.form(), HasSubstr("default:chest"));
+}
+
+TEST(SavingABuilding, RefusesSignsThatDoNotFaceEachOtherOrShareARow) {
+    SignWorld world;
+    auto& ann = world.join("ann");
+    const struct {
+        Pos end;
+        int end_param2;
+        std::string_view error;
+    } cases[] = {
+        {{6, ground + 1, 9}, 0, "One construction sign needs to point to the front"},
+        {{-6, ground + 1, 9}, 2, "The end position does not fit to the orientation"},
+        {{0, ground + 1, 9}, 2, "Start- and end position share the same x value."},
+        {{6, ground + 1, 0}, 2, "Start- and end position share the same z value."},
+    };
+    const Pos start = {0, ground + 1, 0};
+    world.game.set_node(start, "plandrel:build", 0);
+    world.input(start, ann, {{"selection", "save a building"}});
+    for (const auto& [end, param2, error] : cases) {
+        world.game.set_node(end, "plandrel:build", param2);
+        world.input(end, ann, {{"set_end_pos", "Set this position as new end position"}});
+        world.input(start, ann, {{"set_start_pos", "Proceed with saving"}});
+        EXPECT_THAT(ann.form(), HasSubstr(std::string(error))) << position_text(end);
+        world.game.set_node(end, "air");
+    }
+}
+
+}  // namespace
+}  // namespace tessalune::plandrel
