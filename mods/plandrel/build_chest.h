@@ -139,6 +139,8 @@ public:
 private:
     void register_scaffolding_nodes();
     void register_sign();
+    /// Input to the form that the sign sent again, which names the sign in `pos2str`.
+    bool form_input_handler(Player& player, const std::string& name, const Fields& fields);
     /// The sign's input, once its owner may give it; `fields` may gain and lose entries for the page.
     void act_on_input(Pos pos, NodeMeta& meta, Fields& fields, Player& player);
     void proceed_with_scaffolding(Pos pos, NodeMeta& meta, Player& player);

@@ -71,20 +71,25 @@ void BuildChest::register_sign() {
     sign.slots.set(withstand_blasts());
     content.register_node("plandrel:build", sign);
 
-    // The form sent again after an input: its answer may act only on the sign that it was sent for.
     players.on_receive_fields.add([this](Player& player, const std::string& name, const Fields& fields) {
-        if (name != form_name) {
-            return false;
-        }
-        const auto pos = read_position_text(fields.get("pos2str"));
-        const auto shown = shown_sign_.find(player.player_name());
-        const auto node = pos ? world.loaded_node(*pos) : std::nullopt;
-        if (node && node->is("plandrel:build") && shown != shown_sign_.end() && shown->second == *pos) {
-            on_receive_fields(*pos, fields, player);
-        }
-        return false;
+        return form_input_handler(player, name, fields);
     });
     players.on_leave.add([this](Player& player) { shown_sign_.erase(player.player_name()); });
+}
+
+bool BuildChest::form_input_handler(Player& player, const std::string& name, const Fields& fields) {
+    if (name != form_name) {
+        return false;
+    }
+    // The form sent again after an input: its answer may act only on the sign that it was sent for.
+    const auto pos = read_position_text(fields.get("pos2str"));
+    const auto shown = shown_sign_.find(player.player_name());
+    const auto node = pos ? world.loaded_node(*pos) : std::nullopt;
+    if (node && node->is("plandrel:build") && shown != shown_sign_.end() && shown->second == *pos) {
+        on_receive_fields(*pos, fields, player);
+    }
+    // Other listeners may hear of it too.
+    return false;
 }
 
 }  // namespace tessalune::plandrel

@@ -43,8 +43,8 @@ struct GroupButtons {
     std::vector<std::string> offered;
 };
 
-void add_group_button(const MaterialGroup& group, std::string_view node_name, std::string_view field_name,
-                      GroupButtons& accumulator) {
+void replacements_get_extra_buttons(const MaterialGroup& group, std::string_view node_name,
+                                    std::string_view field_name, GroupButtons& accumulator) {
     const auto offered = [&](const std::string& type) {
         return std::find(accumulator.offered.begin(), accumulator.offered.end(), type) !=
                accumulator.offered.end();
@@ -163,9 +163,9 @@ Form BuildChest::replacements_get_list_formspec(Pos /*pos*/, bool allow_changes,
             selected.emplace(material, target == material ? std::string() : target);
         }
         if (allow_changes) {
-            add_group_button(replacement_groups.wood, material, "set_wood", groups);
-            add_group_button(replacement_groups.farming, material, "set_farming", groups);
-            add_group_button(replacement_groups.roof, material, "set_roof", groups);
+            replacements_get_extra_buttons(replacement_groups.wood, material, "set_wood", groups);
+            replacements_get_extra_buttons(replacement_groups.farming, material, "set_farming", groups);
+            replacements_get_extra_buttons(replacement_groups.roof, material, "set_roof", groups);
         }
     }
     form.table_options({{"color", "#ff8000"},

@@ -77,6 +77,26 @@ TEST(BuildChestMenu, OffersTheWorldsFilesAndTheListFilesWithStubs) {
     EXPECT_FALSE(cache.find(schems + "copy.vxm"));
 }
 
+TEST(BuildChestMenu, OffersTheVillageCataloguesBuildingsUnderTheirCacheKeys) {
+    PlandrelWorld world;
+    const BuildingCache& cache = world.plandrel().build_chest().cache;
+    const auto& main = cache.menu().children.at("main").children;
+    ASSERT_TRUE(main.contains("tarrowfold"));
+    int leaves = 0;
+    // main, tarrowfold, a type, the name, and the key.
+    for (const auto& [type, names] : main.at("tarrowfold").children) {
+        for (const auto& [name, keys] : names.children) {
+            for (const auto& [key, leaf] : keys.children) {
+                EXPECT_TRUE(leaf.children.empty());
+                const auto building = cache.find(key);
+                EXPECT_TRUE(building && building->has_size()) << key;
+                ++leaves;
+            }
+        }
+    }
+    EXPECT_GT(leaves, 10);
+}
+
 TEST(BuildChestCache, CountsEveryNameAndReadsAStubOnce) {
     const BuildingRecord hut =
         building({2, 2, 2}, {"default:wood", "default:glass", "default:stone"}, [](Pos pos) {
