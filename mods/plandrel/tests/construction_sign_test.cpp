@@ -112,6 +112,37 @@ TEST(ConstructionSign, IsPlacedOwnedAndKeepsItsNeedsToItself) {
     EXPECT_EQ(meta.inventory.stack("needed", 0), ItemStack("default:wood 9"));
 }
 
+TEST(ConstructionSign, PagesALongMenuLevelAndKeepsThePageOnTheWayDown) {
+    SignWorld world;
+    auto& ann = world.join("ann");
+    const Pos sign = world.place_sign(ann);
+    for (int option = 1; option <= 25; ++option) {
+        world.chest().cache.add_entry({"main", "long", fmt::format("{:02}", option), "deeper", "x"});
+    }
+    const auto selections = [&] {
+        std::vector<std::string> captions;
+        for (const FormElement& element : parse_form(ann.form()).elements) {
+            if (element.name == "selection") {
+                captions.push_back(std::get<element::Button>(element.kind).label);
+            }
+        }
+        return captions;
+    };
+    world.input(sign, ann, {{"selection", "main"}});
+    world.input(sign, ann, {{"selection", "long"}});
+    EXPECT_EQ(selections().size(), 24u);
+    EXPECT_THAT(ann.form(), HasSubstr("Showing 1-24/25"));
+    world.input(sign, ann, {{"next", "next"}});
+    world.input(sign, ann, {{"next", "next"}});
+    EXPECT_THAT(selections(), testing::ElementsAre("25")) << "no page beyond the last";
+    EXPECT_THAT(ann.form(), HasSubstr("Showing 25-25/25"));
+    world.input(sign, ann, {{"prev", "prev"}});
+    EXPECT_EQ(selections().front(), "01");
+    world.input(sign, ann, {{"selection", "03"}});
+    EXPECT_THAT(ann.form(), HasSubstr("button[4,2.5;4,0.5;selection;deeper]"))
+        << "a level of fewer than nine stands in the middle column";
+}
+
 TEST(ConstructionSign, OnlyItsOwnerDigsItAndOnlyWithoutABuilding) {
     SignWorld world;
     auto& ann = world.join("ann");
@@ -424,6 +455,14 @@ TEST(SavingABuilding, MarksTheEndThenTheStartAndSavesTheBoxBetween) {
     world.input(start, ann, {huge.begin(), huge.end()});
     EXPECT_THAT(ann.chat_lines, Contains(HasSubstr("too large to be saved")));
     EXPECT_FALSE(std::filesystem::exists(world.folder() / "schems/hut_1_90.vxm"));
+
+    // A file that cannot be written is no building of the menu.
+    std::filesystem::create_directories(world.folder() / "schems/shed_1_90.vxm");
+    auto unwritable = dialog;
+    unwritable["save_as_filename"] = "shed";
+    world.input(start, ann, {unwritable.begin(), unwritable.end()});
+    EXPECT_THAT(ann.chat_lines, Contains("Saving the schematic 'shed_1_90' failed."));
+    EXPECT_FALSE(world.chest().cache.find(world.folder().string() + "/schems/shed_1_90"));
 
     dialog["save_as_filename"] = "hut";
     world.input(start, ann, {dialog.begin(), dialog.end()});

@@ -112,5 +112,32 @@ TEST(ReplacementTable, ChangesAWholeWoodByItsNumber) {
     EXPECT_EQ(world.chest().target_of(*sign_meta::replacements(world.meta()), "default:wood"), *other);
 }
 
+/// One village, whose list the plot marker form changes through the table's operations.
+class OneVillage final : public VillageHost {
+public:
+    const BuildingRecord* building(int) const override { return nullptr; }
+    void print(int, std::string_view) const override {}
+    village_records::VillageRecord* all_villages(std::string_view id) const override {
+        return id == village.id() ? &village : nullptr;
+    }
+    mutable village_records::VillageRecord village{.vx = 160, .vz = -320};
+};
+
+TEST(ReplacementTable, ChangesAVillagesOwnListAndCopiesIt) {
+    TableWorld world({"default:wood", "default:stone"});
+    OneVillage host;
+    host.village.to_add_data.replacements = {{"default:dirt", "default:dirt_with_grass"}};
+    world.plandrel().rules.village = &host;
+    world.chest().replacements_apply(world.sign, &world.meta(), "default:stone", "default:cobble",
+                                     "160:-320");
+    const ReplacementList changed = {{"default:dirt", "default:dirt_with_grass"},
+                                     {"default:stone", "default:cobble"}};
+    EXPECT_EQ(host.village.to_add_data.replacements, changed);
+    EXPECT_EQ(sign_meta::replacements(world.meta()), changed);
+    EXPECT_EQ(world.chest().replacements_get_current(nullptr, "160:-320"), changed);
+    EXPECT_EQ(world.chest().replacements_get_current(nullptr, "0:0"), std::nullopt);
+    world.plandrel().rules.village = nullptr;
+}
+
 }  // namespace
 }  // namespace tessalune::plandrel
