@@ -366,6 +366,11 @@ TEST(Scaffolding, SuppliesBucketsSeedsAndBedsAsOneItem) {
     EXPECT_EQ(world.game.node(top - Pos{0, 1, 0}).name(), "air");
 }
 
+TEST(Scaffolding, IsCraftedFromTwoSticks) {
+    SignWorld world;
+    EXPECT_EQ(world.game.craft({{"default:stick", "", "default:stick"}}), ItemStack("plandrel:support 4"));
+}
+
 TEST(Scaffolding, DigsAColumnFromTheTopDown) {
     SignWorld world;
     auto& bob = world.join("bob");
