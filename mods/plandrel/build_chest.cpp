@@ -163,17 +163,18 @@ Form BuildChest::update_formspec(Pos pos, std::string_view page, const Actor& pl
         cache.read_building(building_name);
     }
     Form form = header(pos, meta);
+    const SignState state = sign_state(meta);
     if (!fields.get("show_materials").empty()) {
         return form.append(replacements_get_list_formspec(pos, false, &meta, "", building_name, 0));
     }
-    if (!meta.get_string("backup").empty()) {
+    if (state == SignState::project || state == SignState::restoration) {
         return form.append(project_pages(pos, meta, fields));
     }
     const std::vector<std::string> path = sign_meta::path(meta);
     if (!path.empty()) {
         form.button({9.9, 0.4, 2, 0.5}, "back", "Back");
     }
-    if (sign_state(meta) == SignState::save_dialog) {
+    if (state == SignState::save_dialog) {
         return update_formspec_save_building(std::move(form), meta, player, fields, pos);
     }
     if (auto group_page = get_formspec_group_replacement(pos, fields, form)) {
@@ -186,7 +187,7 @@ Form BuildChest::update_formspec(Pos pos, std::string_view page, const Actor& pl
         return form.append(
             preview_image_formspec(content, plandrel_.replacements, building.get(), list, *preview));
     }
-    if (!building_name.empty() && !meta.get_string("start_pos").empty()) {
+    if (state == SignState::building_chosen) {
         return form.append(
             replacements_get_list_formspec(pos, true, &meta, "", building_name, meta.get_int("replace_row")));
     }
@@ -219,7 +220,9 @@ Form BuildChest::menu_page(Pos pos, NodeMeta& meta) {
     const double left = last - first < 9 ? 4 : 0;
     for (int option = first; option < last; ++option) {
         const int shown = option - first;
-        form.button({left + 4.0 * (shown / 8), 2.5 + (shown % 8), 4, 0.5}, "selection", options[option]);
+        const int column = shown / 8;
+        const int row = shown % 8;
+        form.button({left + 4.0 * column, 2.5 + row, 4, 0.5}, "selection", options[option]);
     }
     return form;
 }
@@ -290,7 +293,7 @@ Form BuildChest::project_pages(Pos pos, const NodeMeta& meta, const Fields& fiel
         form.button({3, 5, 2, 0.5}, "no_abort", "Abort").button({6, 5, 2, 0.5}, "save_as", "Save");
         return form;
     }
-    if (meta.get_int("is_restore") != 1) {
+    if (sign_state(meta) == SignState::project) {
         form.button({0.3, 2.3, 4, 0.5}, "proceed_with_scaffolding", "Check project status/update");
         form.button({4.5, 2.3, 4, 0.5}, "restore_backup", "Restore original landscape");
         form.button({0.3, 3.0, 4, 0.5}, "show_materials", "Show materials used");
