@@ -133,7 +133,7 @@ Form BuildChest::show_size_data(std::string_view building_name) const {
     const Pos size = building->record->size;
     form.label({0.3, 9.3}, "Selected building:").label({2.5, 9.3}, short_name(building_name));
     form.label({0.3, 9.7}, "Size ( wide x length x height ):")
-        .label({3.5, 9.7}, fmt::format("{} x {} x {}", size.x, size.z, size.y));
+        .label({5.5, 9.7}, fmt::format("{} x {} x {}", size.x, size.z, size.y));
     return form;
 }
 
