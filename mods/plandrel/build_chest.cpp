@@ -151,12 +151,16 @@ Form BuildChest::header(Pos pos, const NodeMeta& meta) const {
     return form.append(show_size_data(meta.get_string("building_name")));
 }
 
-Form BuildChest::update_formspec(Pos pos, std::string_view page, const Actor& player, const Fields& fields) {
-    NodeMeta& meta = world.meta(pos);
+std::string BuildChest::update_formspec(Pos pos, std::string_view page, const Actor& player,
+                                        const Fields& fields) {
     if (page != "main" && page != "please_remove" && page != "finished") {
-        Form stored;
-        return stored;
+        return world.meta(pos).get_string("formspec");
     }
+    return main_page(pos, player, fields).text();
+}
+
+Form BuildChest::main_page(Pos pos, const Actor& player, const Fields& fields) {
+    NodeMeta& meta = world.meta(pos);
     const std::string building_name = meta.get_string("building_name");
     if (const auto building = cache.find(building_name);
         !building_name.empty() && (!building || !building->statistic)) {
@@ -479,7 +483,7 @@ void BuildChest::proceed_with_scaffolding(Pos pos, NodeMeta& meta, Player& playe
 }
 
 void BuildChest::show_sign_form(Pos pos, NodeMeta& meta, Player& player, const Fields& fields) {
-    Form form = update_formspec(pos, "main", player, fields);
+    Form form = main_page(pos, player, fields);
     form.field({20, 20, 0.1, 0.1}, "pos2str", "Pos", position_text(pos));
     meta.set_string("formspec", form.text());
     shown_sign_.insert_or_assign(player.player_name(), pos);

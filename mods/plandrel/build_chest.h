@@ -72,8 +72,11 @@ public:
 
     // The sign's form.
 
-    /// The page that the sign's metadata and the input call for, for `player`.
-    Form update_formspec(Pos pos, std::string_view page, const Actor& player, const Fields& fields);
+    /// The text of the page that the sign's metadata and the input call for, for `player`: for the pages
+    /// "main", "please_remove" and "finished"; for any other, the form that the sign keeps.
+    std::string update_formspec(Pos pos, std::string_view page, const Actor& player, const Fields& fields);
+    /// The page itself.
+    Form main_page(Pos pos, const Actor& player, const Fields& fields);
     /// Both roads of the sign's input end here: its own form, and the form sent again after an input.
     void on_receive_fields(Pos pos, const Fields& fields, Player& player);
     /// The page of a material group's choices, after `form`, when the fields ask for one.
