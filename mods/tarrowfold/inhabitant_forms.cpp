@@ -12,9 +12,6 @@
 namespace tessalune::tarrowfold {
 namespace {
 
-constexpr std::string_view house_form_table = "tarrowfold:formspec_list_inhabitants";
-constexpr std::string_view inhabitant_form_table = "tarrowfold:formspec_list_one_mob";
-
 constexpr Vec2 house_form_size = {12, 9.6};
 constexpr Vec2 inhabitant_form_size = {12, 10.4};
 constexpr double line = 0.45;
@@ -195,8 +192,7 @@ Form Inhabitants::print_house_info(std::vector<PlotEntry>& plots, int plot_nr, s
         .label({margin, 2 * line + 0.2}, owned_line)
         .label({margin, 3 * line + 0.2}, entrances)
         .table_columns({{"text", {{"align", "left"}}}})
-        .table({margin, 2.2, house_form_size.x - 2 * margin, house_form_size.y - 3.6}, house_form_table,
-               rows);
+        .table({margin, 2.2, house_form_size.x - 2 * margin, house_form_size.y - 3.6}, house_form_name, rows);
     const bool may_visit = context_.privileges.has(player_name, "teleport");
     add_controls(form, house_form_size,
                  {.back_field = "back_to_plotlist",
@@ -347,7 +343,7 @@ Form Inhabitants::print_mob_info(const std::vector<PlotEntry>& plots, int plot_n
                            untitled ? "- no profession -" : bed.title))
         .table_columns({{"text", {{"align", "left"}}}, {"text", {{"align", "left"}}}})
         .table({margin, 1.4, inhabitant_form_size.x - 2 * margin, inhabitant_form_size.y - 2.8},
-               inhabitant_form_table, cells);
+               inhabitant_form_name, cells);
     const bool may_visit = context_.privileges.has(player_name, "teleport");
     add_controls(form, inhabitant_form_size,
                  {.back_field = "back_to_houselist",

@@ -36,6 +36,15 @@ using village_records::PlotEntry;
 
 using NameSet = std::set<std::string, std::less<>>;
 
+// The names under which the pages are shown, and of their tables, whose rows lead on.
+
+/// The house page, shown from the village's plot list and from plot to plot; also its table's name.
+constexpr std::string_view house_form_name = "tarrowfold:formspec_list_inhabitants";
+/// The same page, shown by the plot marker's "Who lives here".
+constexpr std::string_view plot_mob_list_form_name = "tarrowfold:plot_mob_list";
+/// One inhabitant's page; also its table's name.
+constexpr std::string_view inhabitant_form_name = "tarrowfold:formspec_list_one_mob";
+
 /// What a list of given names is asked for: one new inhabitant.
 struct NameRequest {
     const Bed& bed;
@@ -66,7 +75,7 @@ struct SpawnRequest {
 /// which the village table keeps across restarts. Nothing where nobody was spawned.
 using SpawnOneMob = std::function<Value(const SpawnRequest& request)>;
 
-/// The outside trader package, which spawns an inhabitant as a trader. Absent in the game.
+/// The outside trader package `mobf_trader`, which spawns an inhabitant as a trader. Absent in the game.
 class MobfTrader {
 public:
     virtual Value spawn_one_trader(const SpawnRequest& request) = 0;
