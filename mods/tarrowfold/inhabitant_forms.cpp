@@ -187,11 +187,15 @@ Form Inhabitants::print_house_info(std::vector<PlotEntry>& plots, int plot_nr, s
         rows.emplace_back("- nobody lives or works here permanently -");
     }
 
-    form.label({margin, 0}, "Location: " + pos_text(corner_of(*plot).center()))
-        .label({margin, 1 * line + 0.2}, status)
-        .label({margin, 2 * line + 0.2}, owned_line)
-        .label({margin, 3 * line + 0.2}, entrances)
-        .table_columns({{"text", {{"align", "left"}}}})
+    form.label({margin, 0}, "Location: " + pos_text(corner_of(*plot).center()));
+    double y = line + 0.2;
+    for (const std::string* text : {&status, &owned_line, &entrances}) {
+        if (!text->empty()) {
+            form.label({margin, y}, *text);
+            y += line;
+        }
+    }
+    form.table_columns({{"text", {{"align", "left"}}}})
         .table({margin, 2.2, house_form_size.x - 2 * margin, house_form_size.y - 3.6}, house_form_name, rows);
     const bool may_visit = context_.privileges.has(player_name, "teleport");
     add_controls(form, house_form_size,
