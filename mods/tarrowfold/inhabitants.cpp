@@ -170,12 +170,13 @@ std::string Inhabitants::mob_get_full_name(const Bed* bed, const Bed* worker) {
     }
     if (worker && !worker->title.empty()) {
         const bool is_worker = bed->generation == 2 && bed->gender == "m" && !bed->title.empty();
+        // Those of whom there are many, by their role or by their trade.
+        const bool is_one_of_many = bed->title == "servant" || bed->title == "housemaid" ||
+                                    bed->title == "guard" || bed->title == "soldier" ||
+                                    (is_worker && bed->uniq.value_or(0) > 1);
         if (bed->title == "guest") {
             name += fmt::format(", a guest staying at {} {}'s house", worker->title, worker->first_name);
-        } else if (bed->title == "servant" || bed->title == "housemaid" || bed->title == "guard" ||
-                   bed->title == "soldier") {
-            name += ", a " + bed->title;
-        } else if (is_worker && bed->uniq.value_or(0) > 1) {
+        } else if (is_one_of_many) {
             name += ", a " + bed->title;
         } else if (is_worker) {
             name += ", the " + bed->title;
