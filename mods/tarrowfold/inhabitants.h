@@ -75,7 +75,8 @@ struct SpawnRequest {
 /// which the village table keeps across restarts. Nothing where nobody was spawned.
 using SpawnOneMob = std::function<Value(const SpawnRequest& request)>;
 
-/// The outside trader package `mobf_trader`, which spawns an inhabitant as a trader. Absent in the game.
+/// The outside trader package, which spawns an inhabitant as a trader. Absent in the game.
+constexpr std::string_view mobf_trader = "mobf_trader";
 class MobfTrader {
 public:
     virtual Value spawn_one_trader(const SpawnRequest& request) = 0;

@@ -24,7 +24,7 @@ InhabitantsContext Tarrowfold::inhabitants_context() {
                 default: return int{turned->turned};
                 }
             },
-        .trader = packages.find<MobfTrader>(),
+        .trader = packages.is_installed(mobf_trader) ? packages.find<MobfTrader>() : nullptr,
     };
 }
 
