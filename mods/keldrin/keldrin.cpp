@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/content/recipes.h"
 #include "engine/objects/players.h"
 #include "engine/server/effects.h"
 #include "mods/keldrin/villager.h"
@@ -73,15 +72,6 @@ bool array_is_subset_of_array(const std::vector<std::string>& first, const std::
 
 Keldrin::Keldrin(const Services& services) : Package(services), engine(services.log) {
     register_engine_instructions(engine);
-    // Until the social life says otherwise, a talk says nothing, and nobody is asked about a gift.
-    social.start_dialogue = [](Villager&, Player&, bool) {};
-
-    content.register_item("keldrin:marriage_ring", {
-                                                       .description = keldrin::translate("Marriage Ring"),
-                                                       .inventory_image = "marriage_ring.png",
-                                                   });
-    recipes.shaped("keldrin:marriage_ring",
-                   {{"", "", ""}, {"", "default:diamond", ""}, {"", "default:gold_ingot", ""}});
     engine.log.write(KeldrinLog::INFO, "{}", keldrin::translate("[Mod] Keldrin loaded"));
 }
 

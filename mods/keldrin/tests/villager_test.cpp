@@ -178,6 +178,11 @@ TEST_F(VillagerTest, AChildLooksLikeTheFrameworksChildAndKeepsItsTexture) {
     EXPECT_EQ(child->properties->textures, std::vector<std::string>{texture});
     EXPECT_TRUE(game.logged("Corrected textures on NPC child"));
     EXPECT_EQ(keldrin.texture_check.interval, 60);
+
+    // Loaded again, it wears its own texture at once, not the definition's until the next correction.
+    Villager& again = spawn({0, 0, 6}, child->save());
+    EXPECT_EQ(again.properties->textures, std::vector<std::string>{texture});
+    EXPECT_EQ(again.properties->collision_box, child->properties->collision_box);
 }
 
 TEST_F(VillagerTest, AJobsLinesAreCappedAndItsItemsCounted) {
@@ -356,12 +361,6 @@ TEST_F(VillagerTest, RelationshipsCoolDownOneTimerAtATime) {
     EXPECT_EQ(rs[2].relationship_decrease_timer_value, 0);
     EXPECT_EQ(rs[3].points, 100.4);
     EXPECT_EQ(rs[4].points, 100.5);
-}
-
-TEST_F(VillagerTest, TheMarriageRingIsCraftedFromADiamondOverGold) {
-    EXPECT_EQ(game.craft({{"", "default:diamond", ""}, {"", "default:gold_ingot", ""}}).name(),
-              "keldrin:marriage_ring");
-    EXPECT_EQ(game->content.item("keldrin:marriage_ring").description, "Marriage Ring");
 }
 
 }  // namespace
