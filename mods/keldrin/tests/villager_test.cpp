@@ -363,5 +363,23 @@ TEST_F(VillagerTest, RelationshipsCoolDownOneTimerAtATime) {
     EXPECT_EQ(rs[4].points, 100.5);
 }
 
+TEST_F(VillagerTest, ItsSavedRecordStaysSmallThroughADayOfVisitors) {
+    Villager& mira = baker();
+    for (const char* name : {"ann", "bob", "cid", "dan", "eve"})
+        mira.record.relationships.push_back({name, 12});
+    for (int hour = 0; hour < 24; ++hour) {
+        game->clock.set_time_of_day((hour + 0.001) / 24);
+        game.step(2);
+        for (int click = 0; click < 5; ++click)
+            ann.click(mira.ref());
+    }
+    const std::size_t size = serialize(mira.save()).size();
+    EXPECT_LE(size, 16u * 1024);
+    for (int click = 0; click < 50; ++click)
+        ann.click(mira.ref());
+    game.step();
+    EXPECT_LE(serialize(mira.save()).size(), size + 32) << "right-clicks leave nothing behind";
+}
+
 }  // namespace
 }  // namespace tessalune::keldrin
