@@ -8,7 +8,6 @@ namespace tessalune::keldrin {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 constexpr Box villager_box{-0.35, -1.0, -0.35, 0.35, 0.8, 0.35};
 
@@ -307,12 +306,12 @@ TEST_F(VillagerTest, AnItemInHandAsksAboutAGiftAndNoStartsTheTalk) {
     mira.record.can_have_relationship = mira.record.can_receive_gifts = true;
     std::vector<std::string> said;
     std::function<void()> no;
-    keldrin.social.show_yes_no_dialogue = [&](Villager&, std::string prompt, std::string yes_label,
-                                              std::function<void()>, std::string no_label,
-                                              std::function<void()> no_action, const std::string& player) {
-        said = {prompt, yes_label, no_label, player};
-        no = std::move(no_action);
-    };
+    keldrin.social.show_yes_no_dialogue =
+        [&](Villager&, const std::string& prompt, const std::string& yes_label, const std::function<void()>&,
+            const std::string& no_label, std::function<void()> no_action, const std::string& player) {
+            said = {prompt, yes_label, no_label, player};
+            no = std::move(no_action);
+        };
     int talks = 0;
     keldrin.social.start_dialogue = [&](Villager&, Player&, bool married) { talks += married ? 1 : 100; };
 
