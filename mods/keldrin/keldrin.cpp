@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/content/recipes.h"
 #include "engine/objects/players.h"
 #include "engine/server/effects.h"
 #include "mods/keldrin/villager.h"
@@ -72,6 +73,13 @@ bool array_is_subset_of_array(const std::vector<std::string>& first, const std::
 
 Keldrin::Keldrin(const Services& services) : Package(services), engine(services.log) {
     register_engine_instructions(engine);
+    // Given as a gift, a proposal.
+    content.register_item("keldrin:marriage_ring", {
+                                                       .description = keldrin::translate("Marriage Ring"),
+                                                       .inventory_image = "marriage_ring.png",
+                                                   });
+    recipes.shaped("keldrin:marriage_ring",
+                   {{"", "", ""}, {"", "default:diamond", ""}, {"", "default:gold_ingot", ""}});
     engine.log.write(KeldrinLog::INFO, "{}", keldrin::translate("[Mod] Keldrin loaded"));
 }
 

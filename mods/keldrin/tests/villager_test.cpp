@@ -380,5 +380,11 @@ TEST_F(VillagerTest, ItsSavedRecordStaysSmallThroughADayOfVisitors) {
     EXPECT_LE(serialize(mira.save()).size(), size + 32) << "right-clicks leave nothing behind";
 }
 
+TEST_F(VillagerTest, TheMarriageRingIsCraftedFromADiamondOverGold) {
+    EXPECT_EQ(game.craft({{"", "default:diamond", ""}, {"", "default:gold_ingot", ""}}).name(),
+              "keldrin:marriage_ring");
+    EXPECT_EQ(game->content.item("keldrin:marriage_ring").description, "Marriage Ring");
+}
+
 }  // namespace
 }  // namespace tessalune::keldrin
