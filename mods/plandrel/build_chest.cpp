@@ -17,6 +17,8 @@ namespace {
 
 /// A menu path is never deeper than this, so that no input can make a sign's metadata grow.
 constexpr std::size_t max_path_depth = 32;
+/// The package's list of schematics is read no further.
+constexpr std::size_t max_list_bytes = std::size_t{1} << 20;
 
 /// The texts of a menu level, a level without any offering the key that its path ends in.
 std::vector<std::string> menu_options(const BuildingCache& cache, const std::vector<std::string>& path) {
@@ -89,8 +91,12 @@ BuildChest::BuildChest(Plandrel& plandrel)
     };
     plandrel.reader.add_entry = [this](const std::vector<std::string>& path) { cache.add_entry(path); };
     register_sign();
-    if (const auto list = plandrel.save_restore.read((media_folder() / "list_of_schematics.txt").string())) {
-        cache.add_files_to_menu(*list, "");
+    try {
+        if (const auto list = read_file(media_folder() / "list_of_schematics.txt", max_list_bytes)) {
+            cache.add_files_to_menu(*list, "");
+        }
+    } catch (const Error& fault) {
+        log.error("[plandrel] {}", fault.what());
     }
     cache.add_schems_by_directory(info.folder);
     register_scaffolding_nodes();
