@@ -131,19 +131,27 @@ std::variant<Pos, std::string> BuildChest::get_start_pos(Pos pos, std::optional<
 }
 
 Form BuildChest::show_size_data(std::string_view building_name) const {
+    return size_data(building_name, true);
+}
+
+Form BuildChest::size_data(std::string_view building_name, bool at_foot) const {
     Form form;
     const auto building = cache.find(building_name);
     if (building_name.empty() || !building || !building->has_size()) {
         return form;
     }
     const Pos size = building->record->size;
-    form.label({0.3, 9.3}, "Selected building:").label({2.5, 9.3}, short_name(building_name));
-    form.label({0.3, 9.7}, "Size ( wide x length x height ):")
-        .label({5.5, 9.7}, fmt::format("{} x {} x {}", size.x, size.z, size.y));
-    return form;
+    const std::string name = short_name(building_name);
+    const std::string extent = fmt::format("{} x {} x {}", size.x, size.z, size.y);
+    if (at_foot) {
+        form.label({0.3, 9.3}, "Selected building:").label({2.5, 9.3}, name);
+        return form.label({0.3, 9.7}, "Size ( wide x length x height ):").label({5.5, 9.7}, extent);
+    }
+    form.label({8.8, 4.3}, "Selected building:").label({8.8, 4.7}, name);
+    return form.label({8.8, 5.3}, "Size ( wide x length x height ):").label({8.8, 5.7}, extent);
 }
 
-Form BuildChest::header(Pos pos, const NodeMeta& meta) const {
+Form BuildChest::header(Pos pos, const NodeMeta& meta, bool size_at_foot) const {
     Form form({13, 10});
     const Pos village_pos = sign_meta::pos(meta, "village_pos").value_or(Pos{});
     const auto metres = static_cast<long long>(std::floor(distance(pos.center(), village_pos.center())));
@@ -154,7 +162,9 @@ Form BuildChest::header(Pos pos, const NodeMeta& meta) const {
                                        position_text(village_pos)));
     form.label({0.3, 1.2}, "Owned by: " + meta.get_string("owner"));
     form.label({0.3, 1.6}, "Click on a menu entry to select it:");
-    return form.append(show_size_data(meta.get_string("building_name")));
+    // A project's list of needs fills the foot; its building's size stands beside the list.
+    const std::string building_name = meta.get_string("building_name");
+    return form.append(size_data(building_name, size_at_foot));
 }
 
 std::string BuildChest::update_formspec(Pos pos, std::string_view page, const Actor& player,
@@ -172,12 +182,14 @@ Form BuildChest::main_page(Pos pos, const Actor& player, const Fields& fields) {
         !building_name.empty() && (!building || !building->statistic)) {
         cache.read_building(building_name);
     }
-    Form form = header(pos, meta);
     const SignState state = sign_state(meta);
-    if (!fields.get("show_materials").empty()) {
+    const bool project = state == SignState::project || state == SignState::restoration;
+    const bool materials = !fields.get("show_materials").empty();
+    Form form = header(pos, meta, materials || !project);
+    if (materials) {
         return form.append(replacements_get_list_formspec(pos, false, &meta, "", building_name, 0));
     }
-    if (state == SignState::project || state == SignState::restoration) {
+    if (project) {
         return form.append(project_pages(pos, meta, fields));
     }
     const std::vector<std::string> path = sign_meta::path(meta);

@@ -150,7 +150,9 @@ private:
     void select_building(Form& form, Pos pos, NodeMeta& meta, const std::string& key);
     Form menu_page(Pos pos, NodeMeta& meta);
     Form project_pages(Pos pos, const NodeMeta& meta, const Fields& fields) const;
-    Form header(Pos pos, const NodeMeta& meta) const;
+    Form header(Pos pos, const NodeMeta& meta, bool size_at_foot) const;
+    /// The building's name and size at the form's foot, or beside a project's list of needs.
+    Form size_data(std::string_view building_name, bool at_foot) const;
     /// The rebuilt form, kept in the sign and shown to the player, who may answer it from this sign alone.
     void show_sign_form(Pos pos, NodeMeta& meta, Player& player, const Fields& fields);
 
