@@ -67,9 +67,7 @@ Tarrowfold::Tarrowfold(const Services& services)
     load_catalogue();
 
     part_of_village_spawned = [this](VillageRecord& village, const PlacedChunk& chunk) {
-        if (spawn_inhabitants) {
-            spawn_inhabitants(village, chunk);
-        }
+        inhabitants.part_of_village_spawned(village, chunk.chunk);
     };
     pipeline_ = std::make_unique<VillagePipeline>(*this);
     // A world that is all air has no land for villages to stand on.
@@ -134,6 +132,11 @@ void Tarrowfold::load_catalogue() {
         analyze_building_for_mobs(building, file_name, building.row.typ);
     };
     catalogue_->load(catalogue_rows(), modpath);
+    // The Construction Sign offers each catalogue building under the key that its read cached it by.
+    for (std::vector<std::string> entry : catalogue_->menu_entries) {
+        entry.back() = cache_key(entry.back());
+        schematics.build_chest().cache.add_entry(entry);
+    }
     catalogue_host_ = std::make_unique<CatalogueHost>(CatalogueHostParts{
         .buildings = BUILDINGS,
         .log = village_log_,

@@ -13,6 +13,7 @@
 #include "mods/tarrowfold/catalogue_design.h"
 #include "mods/tarrowfold/configuration.h"
 #include "mods/tarrowfold/inhabitant_analysis.h"
+#include "mods/tarrowfold/inhabitants.h"
 #include "mods/tarrowfold/plandrel_reader.h"
 #include "mods/tarrowfold/plot_paths.h"
 #include "mods/tarrowfold/road_tree.h"
@@ -183,15 +184,12 @@ public:
     /// The work clock's reading at the last timing line of a chunk's villages, in microseconds.
     std::int64_t t_now = 0;
 
-    // Each chunk's after-place work, for every village that the chunk lists, once its nodes are in the map.
+    // Each chunk's after-place work, for every village that the chunk lists, once its nodes are in the map,
+    // plans a village's people once (`inhabitants.assign_mobs`), labels the beds and workplaces that lie in
+    // the chunk (`inhabitants.prepare_metadata`), then calls the hooks.
 
-    /// The inhabitants' planning run and labels: plans the village's people once (`assign_mobs`, not
-    /// forced), then writes the bed and workplace metadata that lies in `chunk` (`prepare_metadata`). Set by
-    /// the inhabitants' part of the package.
-    std::function<void(VillageRecord& village, const Area& chunk)> plan_inhabitants;
-    /// Spawns the inhabitants whose beds lie in the chunk. Set by the inhabitants' part of the package.
-    std::function<void(VillageRecord& village, const PlacedChunk& chunk)> spawn_inhabitants;
-    /// Hook: after each chunk, for each of its villages: by default `spawn_inhabitants`.
+    /// Hook: after each chunk, for each of its villages: by default `inhabitants.part_of_village_spawned`,
+    /// which asks the spawn hook for those whose beds lie in the chunk.
     std::function<void(VillageRecord& village, const PlacedChunk& chunk)> part_of_village_spawned;
     /// Hook: once a village is first stored, with its id. By default nothing.
     std::function<void(const std::string& village_id)> new_village_spawned;
@@ -201,7 +199,12 @@ public:
     std::optional<std::vector<Pos>> get_path_from_pos_to_plot_via_roads(std::string_view village_id, Pos from,
                                                                         int target_plot);
 
+    /// The people of the villages: who sleeps and works where, the labels that say so, their pages, and the
+    /// slot where a package of villagers spawns them.
+    Inhabitants inhabitants{inhabitants_context()};
+
 private:
+    InhabitantsContext inhabitants_context();
     void load_catalogue();
     /// The outside game whose woods and stones stand in for ours.
     bool is_realtest() const;

@@ -569,10 +569,9 @@ void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) 
     }
     t = time_elapsed(t, "do fill chests");
 
-    if (package_.plan_inhabitants) {
-        for (VillageRecord* village : run.villages) {
-            package_.plan_inhabitants(*village, chunk);
-        }
+    for (VillageRecord* village : run.villages) {
+        package_.inhabitants.assign_mobs(*village, village->id());
+        package_.inhabitants.prepare_metadata(*village, village->id(), chunk);
     }
     const PlacedChunk placed{chunk, buffer, run.cid};
     if (package_.part_of_village_spawned) {

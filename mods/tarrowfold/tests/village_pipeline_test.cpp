@@ -105,6 +105,20 @@ TEST_F(NewLand, AVillageIsBuiltPlannedAndStoredWhereNewLandMeetsIt) {
     EXPECT_EQ(record.anz_buildings, 9);
     EXPECT_EQ(name_at({22, record.vh, -66}), "tarrowfold:road") << "a village of 9 buildings has roads";
 
+    // Each bed of the chunk tells who sleeps there.
+    int labelled = 0;
+    for (const PlotEntry& plot : record.to_add_data.bpos) {
+        for (const village_records::Bed& bed : plot.beds) {
+            if (west.contains(bed.pos) && !bed.first_name.empty()) {
+                const NodeMeta* meta = game->world.find_meta(bed.pos);
+                ASSERT_TRUE(meta) << bed.pos.x << "," << bed.pos.y << "," << bed.pos.z;
+                EXPECT_THAT(meta->get_string("infotext"), testing::StartsWith("Bed of " + bed.first_name));
+                ++labelled;
+            }
+        }
+    }
+    EXPECT_GT(labelled, 3);
+
     // A chest of the chunk holds loot.
     const std::vector<Pos> chests = game->world.find_nodes_in_area(
         {{-12, record.vh - 2, -100}, {47, record.vh + 8, -40}}, "default:chest");
