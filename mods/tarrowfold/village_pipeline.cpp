@@ -304,7 +304,7 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
     t = time_elapsed(t, "vm calc lighting");
     world.write_buffer(buffer_, working);
     t = time_elapsed(t, "vm data written");
-    t = time_elapsed(t, "vm update liquids");
+    time_elapsed(t, "vm update liquids");
     // The hooks read the buffer as the map now has it.
     restore_what_was_left(chunk, left_alone);
 
