@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/terrain/terrain.h"
 #include "mods/tarrowfold/tarrowfold.h"
 #include "tools/testing/test_world.h"
 
@@ -80,6 +81,11 @@ TEST_F(NewLand, AVillageIsBuiltPlannedAndStoredWhereNewLandMeetsIt) {
         numbers.insert(stored.nr);
     }
     EXPECT_EQ(*numbers.begin(), 1);
+    // Each village's height is fixed by the chunk that stored it, whether or not its land reaches that chunk.
+    for (const auto& [id, stored] : villages.all_villages) {
+        ASSERT_TRUE(stored.optimal_height) << id;
+        EXPECT_EQ(stored.vh, std::max(*stored.optimal_height, Terrain::water_level)) << id;
+    }
     EXPECT_EQ(*numbers.rbegin(), static_cast<int>(villages.all_villages.size()));
     EXPECT_EQ(numbers.size(), villages.all_villages.size());
 
