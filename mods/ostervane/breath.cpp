@@ -199,7 +199,7 @@ void Ostervane::freeze_object(const ObjectRef& object) {
     }
     const Box box = target->properties->collision_box;
     const Vec3 size = target->properties->visual_size;
-    const double scale = (box.max.x != 0 ? box.max.x : 0.5) * ice_scale;
+    const double scale = box.max.x * ice_scale;
     const Vec3 kept{size.x / scale, size.y / scale, size.z};
     if (!std::isfinite(kept.x) || !std::isfinite(kept.y) || scale == 0) {
         return;
