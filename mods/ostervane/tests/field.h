@@ -39,6 +39,12 @@ struct Field : testing::Test {
         creature.clear_action();
         return creature;
     }
+    /// Ann's, and on her list of bonded dragons.
+    Dragon& bond(Dragon& dragon) {
+        dragon.set_owner("ann");
+        package.registry.bonded_dragons["ann"].push_back(dragon.dragon_id);
+        return dragon;
+    }
     /// A right click from close by, wherever it has got to.
     void click(SimulatedPlayer& player, const Draconic& creature) {
         player.move_to(creature.position().offset(0, 0, -4));
