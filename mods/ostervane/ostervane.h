@@ -202,7 +202,7 @@ private:
     void register_riding();
     void register_forms();
     void seat(Draconic& mount, Player& player, bool passenger);
-    void set_fake_player(Draconic& mount, Player& player, bool passenger);
+    void set_fake_player(Draconic& mount, Player& player, bool passenger, const ObjectProperties& body);
     void unset_fake_player(Player& player);
     void renew_bars(const Dragon& dragon, Player& rider);
     void show_visual(const Draconic& mount, Player& player, bool shown);

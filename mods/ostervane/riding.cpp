@@ -104,11 +104,11 @@ void MountedPlayerVisual::on_step(double /*dtime*/, const MoveResult& /*move*/) 
 
 // Seating.
 
-void Ostervane::set_fake_player(Draconic& mount, Player& player, bool passenger) {
+void Ostervane::set_fake_player(Draconic& mount, Player& player, bool passenger,
+                                const ObjectProperties& body) {
     const std::string& name = player.player_name();
     const ObjectRef added =
         objects.add_entity(visual_name, player.position(), Value::map({{"player", name}}));
-    const ObjectProperties& body = *player.properties;
     mounted_player_data[name] = {
         .collision = body.collision_box,
         .textures = body.textures,
@@ -181,6 +181,8 @@ void Ostervane::seat(Draconic& mount, Player& player, bool passenger) {
     }
     const double s = mount.scale();
     const ObjectRef carrier = mount.ref();
+    // As they were before the seat changed them.
+    const ObjectProperties body = *player.properties;
     seats.seat(player, {
                            .vehicle = carrier,
                            .bone = std::string(seat_bone),
@@ -214,7 +216,7 @@ void Ostervane::seat(Draconic& mount, Player& player, bool passenger) {
         return;
     }
     player.set_look(mount.yaw(), player.look_pitch());
-    set_fake_player(mount, player, passenger);
+    set_fake_player(mount, player, passenger, body);
     (passenger ? mount.passenger : mount.rider) = player.ref();
     player.meta.set_string(seated_mark, "1");
     MountedPlayer& record = mounted_player_data[name];
