@@ -200,8 +200,8 @@ void Ostervane::freeze_object(const ObjectRef& object) {
     const Box box = target->properties->collision_box;
     const Vec3 size = target->properties->visual_size;
     const double scale = box.max.x * ice_scale;
-    const Vec3 kept{size.x / scale, size.y / scale, size.z};
-    if (!std::isfinite(kept.x) || !std::isfinite(kept.y) || scale == 0) {
+    const Vec3 kept = size / scale;
+    if (!std::isfinite(kept.x) || !std::isfinite(kept.y) || !std::isfinite(kept.z)) {
         return;
     }
     const ObjectRef added = objects.add_entity("ostervane:dragon_ice", target->position());
@@ -454,6 +454,17 @@ void Ostervane::do_forge(Vec3 pos, std::string_view forge, const std::string& dr
     }
 }
 
+void Ostervane::do_cooldown() {
+    for (auto entry = effect_cooldown.begin(); entry != effect_cooldown.end();) {
+        if (entry->second > 1) {
+            --entry->second;
+            ++entry;
+        } else {
+            entry = effect_cooldown.erase(entry);
+        }
+    }
+}
+
 // Load.
 
 void Ostervane::register_breath() {
@@ -465,16 +476,7 @@ void Ostervane::register_breath() {
     kinds_[std::string(ice_dragon)].breath_attack = [this](Draconic& self, Vec3 target) {
         ice_breath(self, target);
     };
-    schedule.every(1, [this] {
-        for (auto entry = effect_cooldown.begin(); entry != effect_cooldown.end();) {
-            if (entry->second > 1) {
-                --entry->second;
-                ++entry;
-            } else {
-                entry = effect_cooldown.erase(entry);
-            }
-        }
-    });
+    schedule.every(1, [this] { do_cooldown(); });
     schedule.after(flame_name_delay, [this] { flame_node_ = content.find_node(global_nodes.flame); });
 }
 

@@ -187,6 +187,8 @@ private:
     void find_egg_ice_node();
     void register_nests();
     void register_breath();
+    /// Counts the effect cooldowns down by a second.
+    void do_cooldown();
     void fill_conversions();
     void breathe(Dragon& self, Vec3 target, bool fire);
     void breath_pulse(Dragon& self, Vec3 head, Vec3 dir, bool fire);

@@ -19,6 +19,7 @@ constexpr std::string_view visual_name = "ostervane:mounted_player_visual";
 constexpr std::string_view seat_bone = "Torso.2";
 constexpr std::string_view request_form = "ostervane:passenger_request";
 constexpr std::string_view settings_form = "ostervane:dragon_mount_settings";
+constexpr std::string_view settings_command = "dragon_mount_settings";
 /// In a player's metadata while they sit on a creature: a player who comes back with it set was carried
 /// when the world stopped.
 constexpr std::string_view seated_mark = "ostervane:seated";
@@ -537,7 +538,7 @@ void Ostervane::register_riding() {
         };
     });
 
-    commands.register_command(std::string(settings_form.substr(settings_form.find(':') + 1)),
+    commands.register_command(std::string(settings_command),
                               {.description = "Choose what the sprint key does on a dragon",
                                .privileges = {"interact"},
                                .run = [this](Actor& caller, const std::string&) -> std::string {

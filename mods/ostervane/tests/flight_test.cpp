@@ -138,5 +138,25 @@ TEST_F(Field, FlyingSimplyGoesAtTheSpeedTimesTheFactorAndArrivesWithinItsWidth) 
     EXPECT_TRUE(dragon.move_to(dragon.position().offset(0, 0, dragon.width * 0.9), fly_simple, 0.5));
 }
 
+TEST_F(Field, AFireSweepEndsAfterAbout2Point7SecondsAndATakeOffRisesOnlyInItsSecondHalf) {
+    Dragon& dragon = hold_still(spawn_dragon(100));
+    package.attack_blacklist.insert("ann");
+    const Wyvern& target = hold_still(spawn_wyvern({0, 0, 20}));
+    action_idle_fire(dragon, target.ref(), 10);
+    EXPECT_FALSE(game.step_until([&] { return !dragon.get_action(); }, 2.5));
+    EXPECT_TRUE(game.step_until([&] { return !dragon.get_action(); }, 0.5));
+    EXPECT_LT(dragon.attack_stamina, 100) << "it breathed all along";
+
+    const double start = dragon.position().y;
+    action_takeoff(dragon, 4);
+    game.step(0.4);
+    EXPECT_NEAR(dragon.position().y, start, 0.01) << "not yet";
+    EXPECT_EQ(dragon.anim, "takeoff");
+    ASSERT_TRUE(game.step_until([&] { return !dragon.get_action(); }, 0.6));
+    EXPECT_GT(dragon.position().y, start + 1);
+    EXPECT_EQ(dragon.anim, "hover");
+    EXPECT_EQ(dragon.velocity().y, 0);
+}
+
 }  // namespace
 }  // namespace tessalune::ostervane
