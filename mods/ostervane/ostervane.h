@@ -222,6 +222,12 @@ private:
     pollimar::MobSpawnRule* wyvern_rule_ = nullptr;
 };
 
+/// Where a rider's eye offsets start, in tenths of a node from the creature's feet: its seat on the back. The
+/// camera of an attached player starts from the feet of what carries them.
+Vec3 seat_lift(const Draconic& mount);
+/// Sets the rider's first-person eye offset from the seat, and reads it back so.
+void set_eye(Player& rider, const Draconic& mount, Vec3 offset);
+Vec3 eye_of(const Player& rider, const Draconic& mount);
 /// A stat's bar: its background, covered from below by the share of its foreground.
 std::string stat_texture(std::string_view stat, double percentage);
 /// "ostervane:fire_dragon" gives "Fire Dragon", and "light_blue" "Light Blue".

@@ -63,6 +63,24 @@ double toward(double from, double to, double share) {
 
 }  // namespace
 
+Vec3 seat_lift(const Draconic& mount) {
+    // The seat bone's rest place: 31.5 and 5 of the dragon's pixels, 16.5 and 1 of the wyvern's, at 1.25
+    // tenths of a node a pixel; the dragon's grow with it.
+    return mount.entity_name() == jungle_wyvern ? Vec3{0, 20.625, 1.25}
+                                                : Vec3{0, 39.375, 6.25} * mount.scale();
+}
+
+void set_eye(Player& rider, const Draconic& mount, Vec3 offset) {
+    const EyeOffset eye{.first_person = offset + seat_lift(mount), .third_person = {}};
+    if (*rider.eye_offset != eye) {
+        rider.eye_offset.set(eye);
+    }
+}
+
+Vec3 eye_of(const Player& rider, const Draconic& mount) {
+    return rider.eye_offset->first_person - seat_lift(mount);
+}
+
 std::string stat_texture(std::string_view stat, double percentage) {
     return fmt::format("ostervane_forms_{}_bg.png^[lowpart:{}:ostervane_forms_{}_fg.png", stat,
                        number(percentage), stat);
@@ -188,7 +206,8 @@ void Ostervane::seat(Draconic& mount, Player& player, bool passenger) {
                            .vehicle = carrier,
                            .bone = std::string(seat_bone),
                            .pose = {},
-                           .eye_offset = {.first_person = {0, 50 * s, -160 * s}, .third_person = {}},
+                           .eye_offset = {.first_person = Vec3{0, 50 * s, -160 * s} + seat_lift(mount),
+                                          .third_person = {}},
                            .animation = "sit",
                            .visual_size = Vec3{0, 0, 0},
                            .pointable = false,
@@ -362,7 +381,7 @@ void Ostervane::register_riding() {
                         state.view = state.view == 3 ? 1 : state.view == 1 ? 2 : 3;
                         const DragonView view = dragon_view(state.view, s);
                         show_visual(self, *rider, view.visual_shown);
-                        rider->eye_offset.set({.first_person = view.eye, .third_person = {}});
+                        set_eye(*rider, self, view.eye);
                         show_wielded(*rider, view.wielded_shown);
                     } else {
                         self.pitch_fly = !self.pitch_fly;
@@ -407,7 +426,7 @@ void Ostervane::register_riding() {
                     }
                 }
                 if (keys.dig && self.kind.breath_attack) {
-                    const Vec3 eye = rider->eye_offset->first_person;
+                    const Vec3 eye = eye_of(*rider, self);
                     const Vec3 start = self.position() + Vec3{look.x, 0, look.z} * (0.125 * eye.z) +
                                        Vec3{0, 0.125 * eye.y, 0};
                     self.kind.breath_attack(self, start + look * 64);
@@ -417,8 +436,7 @@ void Ostervane::register_riding() {
                 if (state.view == 1) {
                     const bool climbing = (animation == "fly" || animation == "fly_fire") && keys.jump;
                     state.eye_height = toward(state.eye_height, climbing ? 65 : 45, 0.2);
-                    rider->eye_offset.set(
-                        {.first_person = {0, state.eye_height * s, 20 * s}, .third_person = {}});
+                    set_eye(*rider, self, {0, state.eye_height * s, 20 * s});
                 }
             }
             self.move_head(look_yaw, look.y);
@@ -524,11 +542,11 @@ void Ostervane::register_riding() {
             } else {
                 goal = {0, 25, 10};
             }
-            const Vec3 eye = rider->eye_offset->first_person;
+            const Vec3 eye = eye_of(*rider, self);
             if (std::abs(eye.y - goal.y) > 0.1 || std::abs(eye.z - goal.z) > 0.1) {
-                rider->eye_offset.set({.first_person = {toward(eye.x, 0, share), toward(eye.y, goal.y, share),
-                                                        toward(eye.z, goal.z, share)},
-                                       .third_person = {}});
+                set_eye(
+                    *rider, self,
+                    {toward(eye.x, 0, share), toward(eye.y, goal.y, share), toward(eye.z, goal.z, share)});
             }
             if (keys.sneak || rider->player_name() != self.owner) {
                 detach_player(self, *rider);

@@ -38,7 +38,7 @@ TEST_F(Riding, AnOwnerMountsWithARightClickSeesFourBarsChangesTheViewAndGetsOffW
     EXPECT_EQ(ann->properties->visual_size, (Vec3{0, 0, 0})) << "hidden";
     EXPECT_EQ(game.entities("ostervane:mounted_player_visual").size(), 1U);
     const double s = dragon.growth_scale;
-    EXPECT_EQ(ann->eye_offset->first_person, (Vec3{0, 50 * s, -160 * s}));
+    EXPECT_LT(distance(eye_of(ann.player(), dragon), Vec3{0, 50 * s, -160 * s}), 1e-9) << "from the seat";
     ASSERT_TRUE(game.step_until([&] { return dragon.get_utility() == "ostervane:mount"; }, 2));
 
     const std::string health = std::ranges::find_if(ann->hud->elements, [](const auto& element) {
@@ -56,13 +56,13 @@ TEST_F(Riding, AnOwnerMountsWithARightClickSeesFourBarsChangesTheViewAndGetsOffW
 
     ann.hold({.aux1 = true});
     game.step(1);
-    EXPECT_EQ(ann->eye_offset->first_person, (Vec3{0, 45 * s, 20 * s}))
+    EXPECT_LT(distance(eye_of(ann.player(), dragon), Vec3{0, 45 * s, 20 * s}), 1e-9)
         << "first person, once however long held";
     EXPECT_TRUE(ann->hud->flags.wielditem);
     ann.hold({});
     game.step(0.2);
     press(ann, {.aux1 = true});
-    EXPECT_EQ(ann->eye_offset->first_person, (Vec3{45 * s, 80 * s, -110 * s})) << "beside";
+    EXPECT_LT(distance(eye_of(ann.player(), dragon), Vec3{45 * s, 80 * s, -110 * s}), 1e-9) << "beside";
 
     press(ann, {.sneak = true});
     EXPECT_EQ(ann->parent(), ObjectRef{});
