@@ -17,7 +17,9 @@ namespace {
 constexpr int field_half = 64;
 constexpr int riders = 8;
 constexpr double hover_height = 5;
-constexpr double warm_up_seconds = 2;
+constexpr double ring_radius = 16;
+/// Long enough for the sun's shadows to be baked in front of every rider, which is no cost of the dragons.
+constexpr double warm_up_seconds = 10;
 constexpr double measured_seconds = 20;
 constexpr double look_down = radians(30);
 
@@ -51,23 +53,26 @@ void riders_breathing(benchmark::State& state) {
         lay_the_land(game);
         auto& dragons = game.package<ostervane::Ostervane>();
         std::vector<SimulatedPlayer*> seated;
+        std::vector<double> yaws;
         for (int rider = 0; rider < riders; ++rider) {
-            // Two of each kind over each quarter, facing into it.
-            const double x = rider % 4 < 2 ? -32 : 32;
-            const double z = (rider % 2 == 0 ? -32 : 32) + (rider < 4 ? -6 : 6);
+            // On a ring, each facing out over its own ground: two over each quarter.
+            const double yaw = 2 * pi * (rider + 0.5) / riders;
+            const Vec3 pos = Vec3{0, hover_height, 0} + yaw_to_dir(yaw) * ring_radius;
             const std::string name = fmt::format("rider{}", rider);
-            SimulatedPlayer& player = game.join(name, Vec3{x, 0, z - 10});
+            SimulatedPlayer& player = game.join(name, pos.with_y(0));
             const std::string_view kind = rider % 2 == 0 ? ostervane::fire_dragon : ostervane::ice_dragon;
-            const ObjectRef added = dragons.spawn_dragon(Vec3{x, hover_height, z}, kind, false, 100);
+            const ObjectRef added = dragons.spawn_dragon(pos, kind, false, 100);
             auto* dragon = added.as<ostervane::Dragon>();
+            dragon->set_yaw(yaw);
             dragon->set_owner(name);
             dragons.attach_player(*dragon, player.player());
             seated.push_back(&player);
+            yaws.push_back(yaw);
         }
         game.step(warm_up_seconds);
-        for (SimulatedPlayer* player : seated) {
-            (*player)->set_look((*player)->yaw(), look_down);
-            player->hold({.dig = true});
+        for (std::size_t rider = 0; rider < seated.size(); ++rider) {
+            (*seated[rider])->set_look(yaws[rider], look_down);
+            seated[rider]->hold({.dig = true});
         }
 
         std::vector<double> milliseconds;
@@ -77,6 +82,16 @@ void riders_breathing(benchmark::State& state) {
             measured_step(game);
             milliseconds.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        if (std::getenv("RIDING_BENCH_SLOWEST")) {
+            std::vector<std::pair<double, int>> slowest;
+            for (int step = 0; step < steps; ++step) {
+                slowest.emplace_back(milliseconds[step], step);
+            }
+            std::ranges::sort(slowest, std::greater<>());
+            for (int n = 0; n < 8; ++n) {
+                fmt::print(stderr, "{:.1f} ms at step {}\n", slowest[n].first, slowest[n].second);
+            }
         }
         std::ranges::sort(milliseconds);
         double sum = 0;
