@@ -44,6 +44,18 @@ TEST_F(Field, AFoundTargetIsNeverTheOwnerAPlayerInCreativeOneOnTheBlacklistOrAnE
     }
 }
 
+TEST_F(Field, AnEggSetAsATargetIsDroppedAtTheNextScoring) {
+    Dragon& dragon = bond(spawn_dragon(100));
+    const ObjectRef egg = game.spawn("ostervane:egg_fire_dragon_red", {4, 0, 4});
+    ASSERT_TRUE(egg);
+    ann.move_to({4, 0, 1});
+    ann.punch(egg);
+    ASSERT_EQ(dragon.target, egg) << "the owner's punch";
+    game.step(1.5);
+    EXPECT_FALSE(dragon.target);
+    EXPECT_NE(dragon.get_utility(), "ostervane:attack");
+}
+
 TEST_F(Field, AWildDragonSleepsUntilAPlayerComesWithin48AndThenFights) {
     ann.move_to({0, 0, -60});
     Dragon& dragon = spawn_dragon(100);
