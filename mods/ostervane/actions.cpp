@@ -47,7 +47,7 @@ void strike_action(Draconic& self, Strike kind) {
         play(self, "ostervane_repel", 64);
     }
     self.set_action(
-        [&self, kind, animation, length, strike_at, radius, remaining = length, struck = false]() mutable {
+        [&self, kind, animation, strike_at, radius, remaining = length, struck = false]() mutable {
             if (is_gone(self)) {
                 return false;
             }
@@ -100,7 +100,7 @@ void strike_action(Draconic& self, Strike kind) {
         });
 }
 
-void fire_sweep(Draconic& self, ObjectRef target, double time, bool hovering) {
+void fire_sweep(Draconic& self, const ObjectRef& target, double time, bool hovering) {
     const bool rightward = self.random.one_in(2);
     const double start = rightward ? -sweep_angle : sweep_angle;
     self.set_action([&self, target, time, hovering, offset = start, end = -start]() mutable {
@@ -231,7 +231,7 @@ void Ostervane::register_movement_methods() {
 
 // Fights.
 
-void action_flight_fire(Draconic& self, ObjectRef target, double timeout) {
+void action_flight_fire(Draconic& self, const ObjectRef& target, double timeout) {
     self.set_action([&self, target, timeout, goal = std::optional<Vec3>()]() mutable {
         if (timeout <= 0) {
             return true;
@@ -260,7 +260,7 @@ void action_flight_fire(Draconic& self, ObjectRef target, double timeout) {
     });
 }
 
-void action_flight_attack(Draconic& self, ObjectRef target, double timeout) {
+void action_flight_attack(Draconic& self, const ObjectRef& target, double timeout) {
     const double strike_length = animation_length(self, "fly_punch");
     self.set_action([&self, target, timeout, strike_length, cooldown = 0.0, striking = 0.0,
                      goal = std::optional<Vec3>(), full = timeout]() mutable {
@@ -304,7 +304,7 @@ void action_flight_attack(Draconic& self, ObjectRef target, double timeout) {
     });
 }
 
-void action_pursue(Draconic& self, ObjectRef target, double timeout, pollimar::MovementMethod method,
+void action_pursue(Draconic& self, const ObjectRef& target, double timeout, pollimar::MovementMethod method,
                    double speed_factor, std::string animation) {
     self.set_action([&self, target, timeout, method, speed_factor, animation = std::move(animation),
                      goal = std::optional<Vec3>()]() mutable {
@@ -355,12 +355,12 @@ void action_hover(Draconic& self, double time) {
     });
 }
 
-void action_idle_fire(Draconic& self, ObjectRef target, double time) {
-    fire_sweep(self, std::move(target), time, false);
+void action_idle_fire(Draconic& self, const ObjectRef& target, double time) {
+    fire_sweep(self, target, time, false);
 }
 
-void action_hover_fire(Draconic& self, ObjectRef target, double time) {
-    fire_sweep(self, std::move(target), time, true);
+void action_hover_fire(Draconic& self, const ObjectRef& target, double time) {
+    fire_sweep(self, target, time, true);
 }
 
 void action_takeoff(Draconic& self, double height) {

@@ -30,16 +30,16 @@ bool is_egg(const ObjectRef& object);
 
 // The actions.
 
-void action_flight_fire(Draconic& self, ObjectRef target, double timeout = 12);
-void action_flight_attack(Draconic& self, ObjectRef target, double timeout = 12);
-void action_pursue(Draconic& self, ObjectRef target, double timeout = 4,
+void action_flight_fire(Draconic& self, const ObjectRef& target, double timeout = 12);
+void action_flight_attack(Draconic& self, const ObjectRef& target, double timeout = 12);
+void action_pursue(Draconic& self, const ObjectRef& target, double timeout = 4,
                    pollimar::MovementMethod method = pollimar::obstacle_avoidance, double speed_factor = 0.5,
                    std::string animation = "walk");
 void action_fly(Draconic& self, Vec3 pos, double timeout, pollimar::MovementMethod method,
                 double speed_factor, std::string animation = "fly");
 void action_hover(Draconic& self, double time = 3);
-void action_idle_fire(Draconic& self, ObjectRef target, double time);
-void action_hover_fire(Draconic& self, ObjectRef target, double time);
+void action_idle_fire(Draconic& self, const ObjectRef& target, double time);
+void action_hover_fire(Draconic& self, const ObjectRef& target, double time);
 void action_takeoff(Draconic& self, double height = 4);
 void action_land(Draconic& self);
 void action_slam(Draconic& self);

@@ -315,8 +315,9 @@ void Ostervane::breath_pulse(Dragon& self, Vec3 head, Vec3 dir, bool fire) {
     const double spread = fire ? std::clamp(3 * s, 1.0, 5.0) : std::floor(std::clamp(2.5 * s, 1.0, 4.0));
     const double step = std::floor(spread);
     Vec3 end = head + dir * reach;
-    for (double along = 1; along <= reach; along += step) {
-        const Vec3 point = head + dir * along;
+    const int points = static_cast<int>((reach - 1) / step) + 1;
+    for (int n = 0; n < points; ++n) {
+        const Vec3 point = head + dir * (1 + n * step);
         if (fire) {
             scorch_nodes(point, spread);
         } else {
@@ -375,14 +376,14 @@ void Ostervane::scorch_nodes(Vec3 center, double radius) {
     const double h = radius;
     const double v = std::ceil(radius * 0.5);
     const NodeDef* flame = flame_node_;
-    int row = 0;
-    for (double z = center.z - h; z <= center.z + h; z += 1) {
-        ++row;
-        for (double x = center.x - h; x <= center.x + h; x += 1) {
+    // One sloped layer: each row along z lies a node higher than the one before.
+    const int side = static_cast<int>(std::floor(2 * h)) + 1;
+    for (int row = 1; row <= side; ++row) {
+        for (int column = 0; column < side; ++column) {
             if (!random.one_in(sample_one_in)) {
                 continue;
             }
-            const Pos pos = Vec3{x, center.y - v + row, z}.rounded();
+            const Pos pos = Vec3{center.x - h + column, center.y - v + row, center.z - h + row - 1}.rounded();
             if (world.is_protected(pos, "")) {
                 return;
             }
@@ -409,14 +410,14 @@ void Ostervane::scorch_nodes(Vec3 center, double radius) {
 void Ostervane::freeze_nodes(Vec3 center, double radius) {
     const double h = radius;
     const double v = std::ceil(radius * 0.5);
-    int row = 0;
-    for (double z = center.z - h; z <= center.z + h; z += 1) {
-        ++row;
-        for (double x = center.x - h; x <= center.x + h; x += 1) {
+    // One sloped layer: each row along z lies a node higher than the one before.
+    const int side = static_cast<int>(std::floor(2 * h)) + 1;
+    for (int row = 1; row <= side; ++row) {
+        for (int column = 0; column < side; ++column) {
             if (!random.one_in(sample_one_in)) {
                 continue;
             }
-            const Pos pos = Vec3{x, center.y - v + row, z}.rounded();
+            const Pos pos = Vec3{center.x - h + column, center.y - v + row, center.z - h + row - 1}.rounded();
             if (world.is_protected(pos, "")) {
                 return;
             }

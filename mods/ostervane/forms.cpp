@@ -62,6 +62,7 @@ std::string cut_utf8(std::string_view text, std::size_t bytes) {
 template <std::size_t N>
 std::vector<std::string> labels(const std::array<Choice, N>& choices) {
     std::vector<std::string> shown;
+    shown.reserve(N);
     for (const Choice& choice : choices) {
         shown.emplace_back(choice.label);
     }

@@ -559,7 +559,7 @@ void Ostervane::register_riding() {
     commands.register_command(std::string(settings_command),
                               {.description = "Choose what the sprint key does on a dragon",
                                .privileges = {"interact"},
-                               .run = [this](Actor& caller, const std::string&) -> std::string {
+                               .run = [](Actor& caller, const std::string&) -> std::string {
                                    Player* player = caller.as_player();
                                    if (!player) {
                                        return "Only a player can ride";

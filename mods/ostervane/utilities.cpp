@@ -323,7 +323,7 @@ void Ostervane::register_utilities() {
     });
 
     framework.register_utility<Draconic>(
-        wyvern_breaking, [this](Draconic& self, ObjectRef rider) -> pollimar::Behavior {
+        wyvern_breaking, [this](Draconic& self, const ObjectRef& rider) -> pollimar::Behavior {
             if (self.is_removed()) {
                 return {};
             }
@@ -403,83 +403,86 @@ void Ostervane::register_utilities() {
             };
         });
 
-    framework.register_utility<Dragon>(attack, [](Dragon& self, ObjectRef target) -> pollimar::Behavior {
-        struct State {
-            bool ground = true, landing = false, takeoff = false, decided = false;
-            double look_away = 0, mode_timer = fight_mode_seconds;
-        };
-        return [&self, target, state = State{}]() mutable {
-            const std::optional<pollimar::Sighting> seen = self.get_target(target);
-            if (!seen) {
-                self.target = {};
-                return true;
-            }
-            if (self.is_removed()) {
-                return false;
-            }
-            // The opening choice: a dragon high up, or after a flying target, starts the fight in the air.
-            if (!std::exchange(state.decided, true) &&
-                (self.sensor_floor(7) > 6 || is_target_flying(self, target) == true)) {
-                state.ground = false;
-            }
-            const double toward = dir_to_yaw(direction(self.position(), seen->pos));
-            if (std::abs(pollimar::angle_diff(self.yaw(), toward)) > 0.3) {
-                state.look_away += self.dtime;
-            }
-            state.mode_timer -= self.dtime;
-            const bool idle = !self.get_action();
-            if (idle && state.mode_timer <= 0) {
-                state.ground = self.random.integer(1, state.ground ? 6 : 3) > 1;
-                state.landing = state.ground;
-                state.takeoff = !state.ground;
-                state.mode_timer = fight_mode_seconds;
-            }
-            if (idle && state.landing) {
-                if (!self.touching_ground) {
-                    const Vec3 goal =
-                        is_target_flying(self, target) == true ? self.position().offset(0, -7, 0) : seen->pos;
-                    action_move(self, goal, flying(3, 1));
-                } else {
-                    action_land(self);
-                    state.landing = false;
+    framework.register_utility<Dragon>(
+        attack, [](Dragon& self, const ObjectRef& target) -> pollimar::Behavior {
+            struct State {
+                bool ground = true, landing = false, takeoff = false, decided = false;
+                double look_away = 0, mode_timer = fight_mode_seconds;
+            };
+            return [&self, target, state = State{}]() mutable {
+                const std::optional<pollimar::Sighting> seen = self.get_target(target);
+                if (!seen) {
+                    self.target = {};
+                    return true;
                 }
-                return false;
-            }
-            if (idle && state.takeoff && self.touching_ground) {
-                action_takeoff(self, 4);
-                state.takeoff = false;
-                return false;
-            }
-            if (!idle) {
-                return false;
-            }
-            const double reach = state.ground ? 8 : 16;
-            const double dist = distance(self.position(), seen->pos);
-            if (dist <= reach && state.ground) {
-                if (state.look_away < 1 && target.as<Player>()) {
-                    action_repel(self);
-                } else {
-                    action_slam(self);
+                if (self.is_removed()) {
+                    return false;
+                }
+                // The opening choice: a dragon high up, or after a flying target, starts the fight in the
+                // air.
+                if (!std::exchange(state.decided, true) &&
+                    (self.sensor_floor(7) > 6 || is_target_flying(self, target) == true)) {
                     state.ground = false;
-                    state.look_away = 0;
                 }
-            } else if (dist <= reach) {
-                if (self.random.one_in(3)) {
-                    action_flight_fire(self, target, 12);
+                const double toward = dir_to_yaw(direction(self.position(), seen->pos));
+                if (std::abs(pollimar::angle_diff(self.yaw(), toward)) > 0.3) {
+                    state.look_away += self.dtime;
+                }
+                state.mode_timer -= self.dtime;
+                const bool idle = !self.get_action();
+                if (idle && state.mode_timer <= 0) {
+                    state.ground = self.random.integer(1, state.ground ? 6 : 3) > 1;
+                    state.landing = state.ground;
+                    state.takeoff = !state.ground;
+                    state.mode_timer = fight_mode_seconds;
+                }
+                if (idle && state.landing) {
+                    if (!self.touching_ground) {
+                        const Vec3 goal = is_target_flying(self, target) == true
+                                              ? self.position().offset(0, -7, 0)
+                                              : seen->pos;
+                        action_move(self, goal, flying(3, 1));
+                    } else {
+                        action_land(self);
+                        state.landing = false;
+                    }
+                    return false;
+                }
+                if (idle && state.takeoff && self.touching_ground) {
+                    action_takeoff(self, 4);
+                    state.takeoff = false;
+                    return false;
+                }
+                if (!idle) {
+                    return false;
+                }
+                const double reach = state.ground ? 8 : 16;
+                const double dist = distance(self.position(), seen->pos);
+                if (dist <= reach && state.ground) {
+                    if (state.look_away < 1 && target.as<Player>()) {
+                        action_repel(self);
+                    } else {
+                        action_slam(self);
+                        state.ground = false;
+                        state.look_away = 0;
+                    }
+                } else if (dist <= reach) {
+                    if (self.random.one_in(3)) {
+                        action_flight_fire(self, target, 12);
+                    } else {
+                        action_hover_fire(self, target, 3);
+                    }
+                } else if (state.ground) {
+                    action_pursue(self, target, 2, pollimar::obstacle_avoidance, 0.5, "walk_slow");
                 } else {
-                    action_hover_fire(self, target, 3);
+                    action_move(self, seen->pos.offset(0, 14, 0), flying(5, 1));
                 }
-            } else if (state.ground) {
-                action_pursue(self, target, 2, pollimar::obstacle_avoidance, 0.5, "walk_slow");
-            } else {
-                action_move(self, seen->pos.offset(0, 14, 0), flying(5, 1));
-            }
-            return false;
-        };
-    });
+                return false;
+            };
+        });
 
     framework.register_utility<Draconic>(
-        wyvern_attack, [](Draconic& self, ObjectRef target) -> pollimar::Behavior {
+        wyvern_attack, [](Draconic& self, const ObjectRef& target) -> pollimar::Behavior {
             return [&self, target, hidden = 1.0]() mutable {
                 if (self.is_removed()) {
                     return false;
@@ -522,7 +525,7 @@ void Ostervane::register_utilities() {
     });
 
     framework.register_utility<Draconic>(
-        follow_player, [](Draconic& self, ObjectRef owner) -> pollimar::Behavior {
+        follow_player, [](Draconic& self, const ObjectRef& owner) -> pollimar::Behavior {
             return [&self, owner] {
                 if (self.order != "follow" || !owner) {
                     return true;
