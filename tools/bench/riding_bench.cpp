@@ -85,6 +85,7 @@ void riders_breathing(benchmark::State& state) {
         }
         if (std::getenv("RIDING_BENCH_SLOWEST")) {
             std::vector<std::pair<double, int>> slowest;
+            slowest.reserve(steps);
             for (int step = 0; step < steps; ++step) {
                 slowest.emplace_back(milliseconds[step], step);
             }
