@@ -132,5 +132,15 @@ TEST_F(Breath, AnObjectWithoutSizeNeitherBurnsNorFreezesAndEffectsWaitForTheirCo
     EXPECT_EQ(game.entities("ostervane:dragon_fire").size(), 1U);
 }
 
+TEST_F(Breath, IceThatIsClearedAwayGivesTheFrozenPlayerBackTheirSize) {
+    package.freeze_object(ann->ref());
+    const std::vector<ObjectRef> ice = game.entities("ostervane:dragon_ice");
+    ASSERT_EQ(ice.size(), 1U);
+    game->objects.clear();
+    game.step();
+    EXPECT_EQ(ann->properties->visual_size, (Vec3{1, 1, 1}));
+    EXPECT_EQ(ann->parent(), ObjectRef{});
+}
+
 }  // namespace
 }  // namespace tessalune::ostervane
