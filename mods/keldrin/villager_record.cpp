@@ -298,7 +298,9 @@ Value VillagerRecord::save() const {
     saved_execution.set("args", writer.args_pool());
     saved_execution.set("state_processes", writer.state_pool());
 
-    Value saved = Value::map({{"npc_name", npc_name}, {"npc_id", npc_id}});
+    Value saved = Value::map({{"npc_name", npc_name},
+                              {"npc_id", npc_id},
+                              {"enable_rightclick_interaction", enable_rightclick_interaction}});
     saved.set("execution", std::move(saved_execution));
     saved.set("data", save_variables(data));
     saved.set("schedules", std::move(saved_schedules));
@@ -311,6 +313,13 @@ Value VillagerRecord::save() const {
     Value saved_state = Value::map();
     saved_state.set("movement", std::move(saved_movement));
     saved.set("npc_state", std::move(saved_state));
+    Value places = Value::map();
+    for (const auto& [name, place] : places_map)
+        places.set(name, Value::map({{"type", place.type},
+                                     {"pos", place.pos},
+                                     {"access_node", place.access_node},
+                                     {"status", place.status}}));
+    saved.set("places_map", std::move(places));
     return saved;
 }
 
@@ -318,6 +327,7 @@ VillagerRecord VillagerRecord::load(const Value& saved) {
     VillagerRecord record;
     record.npc_name = saved["npc_name"].text_or("");
     record.npc_id = saved["npc_id"].text_or("");
+    record.enable_rightclick_interaction = saved["enable_rightclick_interaction"].flag_or(true);
     record.data = load_variables(saved["data"]);
     const Value& movement = saved["npc_state"]["movement"];
     record.npc_state.movement = {
@@ -325,6 +335,16 @@ VillagerRecord VillagerRecord::load(const Value& saved) {
         movement["is_sitting"].flag_or(false),
         movement["is_laying"].flag_or(false),
         {movement["walking"]["is_walking"].flag_or(false), movement["walking"]["target_pos"].position()}};
+
+    for (const auto& [name, place] : saved["places_map"].entries()) {
+        const std::optional<Vec3> pos = place["pos"].position();
+        if (!pos || !pos->is_finite())
+            continue;
+        const Vec3 access = place["access_node"].position().value_or(*pos);
+        record.places_map.emplace(name, Place{place["type"].text_or(""), pos->rounded(),
+                                              access.is_finite() ? access.rounded() : pos->rounded(),
+                                              place["status"].text_or("shared")});
+    }
 
     const Value& s = saved["execution"];
     Execution& e = record.execution;

@@ -131,11 +131,26 @@ struct Execution {
 };
 
 /// Where the villager is in the world; the record alone has no body. Tests and the entity provide one.
+/// Beyond its place, a body that does not say otherwise stands still and shows no animation.
 class Body {
 public:
     virtual ~Body() = default;
     virtual Vec3 position() const = 0;
     virtual void move_to(Vec3 position) = 0;
+
+    virtual Vec3 velocity() const { return {}; }
+    virtual void set_velocity(Vec3 /*velocity*/) {}
+    /// Radians; 0 faces +z.
+    virtual double yaw() const { return 0; }
+    virtual void set_yaw(double /*yaw*/) {}
+    /// `speed` in frames a second, `blend` in seconds.
+    virtual void set_animation(int /*start_frame*/, int /*end_frame*/, double /*speed*/, double /*blend*/,
+                               bool /*loop*/) {}
+    /// The frames a second of the villager's own animations.
+    virtual double animation_speed() const { return 30; }
+    /// The turn of the model against the yaw, which the mob framework adds when it moves the body along
+    /// its facing; the programs set it to 0 whenever they turn the villager to a direction.
+    virtual void set_model_rotation(double /*radians*/) {}
 };
 
 /// One program that an hour of the day starts.
@@ -185,15 +200,33 @@ struct NpcState {
     Movement movement;
 };
 
+/// A place of the villager's own or shared with others: its bed, a seat, a door, where to stand outside.
+struct Place {
+    /// A place type such as "bed_primary" (places.h).
+    std::string type;
+    Pos pos;
+    /// Where the villager stands to use it; `pos` unless said otherwise.
+    Pos access_node;
+    /// "owned" or "shared".
+    std::string status;
+
+    bool operator==(const Place&) const = default;
+};
+/// By place name, which is the place type itself or the type and a number.
+using PlacesMap = std::map<std::string, Place, std::less<>>;
+
 /// The least of the villager's record that its processes need; the rest of it joins here.
 struct VillagerRecord {
     std::string npc_name;
     std::string npc_id;
+    /// Whether a right-click starts a talk or a gift.
+    bool enable_rightclick_interaction = true;
     Execution execution;
     /// Permanent variables, kept for good.
     Variables data;
     NpcState npc_state;
     Schedules schedules;
+    PlacesMap places_map;
 
     /// Not saved: the entity sets it when it activates.
     Body* body = nullptr;
