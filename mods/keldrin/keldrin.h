@@ -6,7 +6,11 @@
 
 #include "engine/objects/object.h"
 #include "engine/server/package.h"
+#include "mods/keldrin/beds_and_seats.h"
+#include "mods/keldrin/path_finder.h"
+#include "mods/keldrin/places.h"
 #include "mods/keldrin/process_engine.h"
+#include "mods/keldrin/program_helpers.h"
 
 namespace tessalune::keldrin {
 
@@ -79,6 +83,18 @@ public:
     void effect(Vec3 pos, int amount, std::string texture, const Burst& burst = {}) const;
 
     Engine engine;
+
+    // The villagers' programs: their places, their way through houses, and what their instructions share.
+    Places places;
+    PathFinder path_finder;
+    ProgramHelpers helpers;
+    LayAndSitNodes lay_and_sit = LayAndSitNodes::defaults();
+
+private:
+    /// Turning, walking, sitting, lying and doors (instructions.cpp).
+    void register_instructions();
+    /// "keldrin:use_bed" and "keldrin:use_sittable" (beds_and_seats.cpp).
+    void register_bed_and_seat_programs();
 };
 
 /// A player's name for a player, else the name its entity is registered under.

@@ -19,16 +19,17 @@ Engine::Engine(const Log& engine_log) : log(engine_log) {}
 bool Engine::register_program(std::string name, ProgramFunction function) {
     if (programs_.contains(name)) {
         log.write(KeldrinLog::ERROR,
-                  "Attempted to register program with name \"{}\".\nProgram already exists.", name);
+                  "Attempted to register program with name: \"{}\".\nProgram already exists.", name);
         return false;
     }
+    log.write(KeldrinLog::INFO, "Successfully registered program '\"{}\"'", name);
     return programs_.add(std::move(name), std::move(function));
 }
 
 bool Engine::register_instruction(std::string name, InstructionFunction function) {
     if (instructions_.contains(name)) {
         log.write(KeldrinLog::ERROR,
-                  "Attempted to register instruction with name \"{}\".\nInstruction already exists.", name);
+                  "Attempted to register instrcution with name: \"{}\".\nInstruction already exists.", name);
         return false;
     }
     return instructions_.add(std::move(name), std::move(function));
