@@ -320,6 +320,15 @@ Value VillagerRecord::save() const {
                                      {"access_node", place.access_node},
                                      {"status", place.status}}));
     saved.set("places_map", std::move(places));
+    Value saved_flags = Value::map();
+    for (const auto& [name, value] : flags)
+        saved_flags.set(name, value);
+    saved.set("flags", std::move(saved_flags));
+    saved.set("can_receive_gifts", can_receive_gifts);
+    Value gifts = Value::map({{"enable_gift_items_hints", gift_data.enable_gift_items_hints}});
+    gifts.set("favorite_items", gift_data.favorite_items);
+    gifts.set("disliked_items", gift_data.disliked_items);
+    saved.set("gift_data", std::move(gifts));
     return saved;
 }
 
@@ -345,6 +354,14 @@ VillagerRecord VillagerRecord::load(const Value& saved) {
                                               access.is_finite() ? access.rounded() : pos->rounded(),
                                               place["status"].text_or("shared")});
     }
+
+    for (const auto& [name, value] : saved["flags"].entries())
+        record.flags.emplace(name, value);
+    record.can_receive_gifts = saved["can_receive_gifts"].flag_or(false);
+    const Value& gifts = saved["gift_data"];
+    record.gift_data = {gifts["favorite_items"].is_map() ? gifts["favorite_items"] : Value::map(),
+                        gifts["disliked_items"].is_map() ? gifts["disliked_items"] : Value::map(),
+                        gifts["enable_gift_items_hints"].flag_or(true)};
 
     const Value& s = saved["execution"];
     Execution& e = record.execution;

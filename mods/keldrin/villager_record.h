@@ -215,6 +215,15 @@ struct Place {
 /// By place name, which is the place type itself or the type and a number.
 using PlacesMap = std::map<std::string, Place, std::less<>>;
 
+/// Which gifts a villager likes and dislikes, and whether it hints at them.
+struct GiftData {
+    /// `fav1`, `fav2` to item names.
+    Value favorite_items = Value::map();
+    /// `dis1`, `dis2` to item names.
+    Value disliked_items = Value::map();
+    bool enable_gift_items_hints = true;
+};
+
 /// The least of the villager's record that its processes need; the rest of it joins here.
 struct VillagerRecord {
     std::string npc_name;
@@ -227,6 +236,10 @@ struct VillagerRecord {
     NpcState npc_state;
     Schedules schedules;
     PlacesMap places_map;
+    /// Named switches and counters that dialogues and programs read.
+    std::map<std::string, Value, std::less<>> flags;
+    bool can_receive_gifts = false;
+    GiftData gift_data;
 
     /// Not saved: the entity sets it when it activates.
     Body* body = nullptr;
