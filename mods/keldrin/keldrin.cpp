@@ -77,6 +77,7 @@ Keldrin::Keldrin(const Services& services)
     register_engine_instructions(engine);
     register_instructions();
     register_bed_and_seat_programs();
+    register_property_change_program();
     engine.log.write(KeldrinLog::INFO, "{}", translate("[Mod] Keldrin loaded"));
 }
 

@@ -95,6 +95,8 @@ private:
     void register_instructions();
     /// "keldrin:use_bed" and "keldrin:use_sittable" (beds_and_seats.cpp).
     void register_bed_and_seat_programs();
+    /// "keldrin:internal_property_change" (property_change.cpp).
+    void register_property_change_program();
 };
 
 /// A player's name for a player, else the name its entity is registered under.

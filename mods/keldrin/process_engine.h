@@ -106,6 +106,7 @@ public:
     bool is_registered_program(std::string_view name) const { return programs_.contains(name); }
     /// False, with an ERROR, for a taken name.
     bool register_instruction(std::string name, InstructionFunction function);
+    bool is_registered_instruction(std::string_view name) const { return instructions_.contains(name); }
     bool register_timer(std::string name, double interval, TimerFunction function);
     void register_callback(std::string_view type, std::string_view subtype, std::string name,
                            CallbackFunction function);

@@ -83,6 +83,19 @@ constexpr std::string_view take_from_inventory_forced = "take_from_inventory_for
 constexpr std::string_view force_craft = "force_craft";
 }  // namespace craft_src
 
+/// What "keldrin:internal_property_change" may change: the texts that its property records carry. The
+/// hourly schedules name the same ones, the trader status under the key `trader_status`.
+namespace internal_properties {
+constexpr std::string_view put_item = "put_item";
+constexpr std::string_view put_multiple_items = "put_multiple_items";
+constexpr std::string_view take_item = "take_item";
+constexpr std::string_view change_trader_status = "trader_status";
+constexpr std::string_view can_receive_gifts = "can_receive_gifts";
+constexpr std::string_view flag = "flag";
+constexpr std::string_view enable_gift_items_hints = "enable_gift_items_hints";
+constexpr std::string_view set_trade_list = "set_trade_list";
+}  // namespace internal_properties
+
 /// The names of the common instructions, which other packages' programs use.
 namespace instr {
 constexpr std::string_view SET_INTERVAL = "keldrin:set_instruction_interval";
