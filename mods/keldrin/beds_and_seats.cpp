@@ -17,7 +17,7 @@ constexpr double bench_step_off = 0.3;
 
 }  // namespace
 
-Vec3 SitRegistration::sit_pos(Pos seat, int facing) const {
+Vec3 SitRegistration::get_sit_pos(Pos seat, int facing) const {
     Vec3 pos{double(seat.x), seat.y + 1.0, double(seat.z)};
     if (facing >= 0 && facing < 4) {
         const Pos dir = facedir_to_dir(facing);
@@ -60,14 +60,14 @@ void Keldrin::register_bed_and_seat_programs() {
         if (a["action"].int_or(0) == node_ops::beds::LAY) {
             e.execute_instruction(
                 self, instr::SIT,
-                make_args(Value::map({{"pos", bed.lay_pos(pos, facing)}, {"dir", facing_away(node)}})));
+                make_args(Value::map({{"pos", bed.get_lay_pos(pos, facing)}, {"dir", facing_away(node)}})));
             e.enqueue(self, std::string(instr::LAY), make_args());
             if (marking)
                 places.mark_place_used(pos, USED);
             return;
         }
 
-        const Vec3 rising{double(pos.x), bed.lay_pos(pos, facing).y, double(pos.z)};
+        const Vec3 rising{double(pos.x), bed.get_lay_pos(pos, facing).y, double(pos.z)};
         e.execute_instruction(self, instr::SIT, make_args(Value::map({{"pos", rising}})));
         Vec3 exit = pos;
         Value dir = facing_away(node);
@@ -110,7 +110,7 @@ void Keldrin::register_bed_and_seat_programs() {
                 }
                 e.execute_instruction(
                     self, instr::SIT,
-                    make_args(Value::map({{"pos", registration->second.sit_pos(pos, node.param2)},
+                    make_args(Value::map({{"pos", registration->second.get_sit_pos(pos, node.param2)},
                                           {"dir", facing_away(node)}})));
                 if (marking)
                     places.mark_place_used(pos, USED);

@@ -22,7 +22,7 @@ struct LayRegistration {
     std::string type = "bed";
 
     /// Half a node toward the head of the bed, which lies along `facing`, a unit step.
-    Vec3 lay_pos(Pos bed, Pos facing) const {
+    Vec3 get_lay_pos(Pos bed, Pos facing) const {
         return {bed.x + facing.x / 2.0, bed.y + height, bed.z + facing.z / 2.0};
     }
 };
@@ -31,7 +31,7 @@ struct SitRegistration {
     /// Along the facing of the seat; other facings than the four upright ones sit in the middle.
     double shift = 0;
 
-    Vec3 sit_pos(Pos seat, int facing) const;
+    Vec3 get_sit_pos(Pos seat, int facing) const;
 };
 
 /// By exact node name.

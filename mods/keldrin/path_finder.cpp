@@ -31,9 +31,10 @@ bool is_openable_name(std::string_view name) {
                        [&](std::string_view prefix) { return name.find(prefix) != std::string_view::npos; });
 }
 
+/// The cost from the start, the estimate to the goal, and their sum.
 struct OpenEntry {
     Pos pos;
-    int g, h, f;
+    int gCost, hCost, fCost;
 };
 
 struct Column {
@@ -135,9 +136,10 @@ std::optional<std::vector<Pos>> PathFinder::find_path(Pos start, Pos goal, const
     std::unordered_map<Pos, Pos> parents;
     std::unordered_map<Pos, bool> closed;
     while (!open.empty()) {
-        const auto best = std::min_element(
-            open.begin(), open.end(),
-            [](const OpenEntry& a, const OpenEntry& b) { return a.f < b.f || (a.f == b.f && a.h < b.h); });
+        const auto best =
+            std::min_element(open.begin(), open.end(), [](const OpenEntry& a, const OpenEntry& b) {
+                return a.fCost < b.fCost || (a.fCost == b.fCost && a.hCost < b.hCost);
+            });
         const OpenEntry current = *best;
         open.erase(best);
         closed[current.pos] = true;
@@ -188,13 +190,13 @@ std::optional<std::vector<Pos>> PathFinder::find_path(Pos start, Pos goal, const
                 !column.clear || cuts_corner(i))
                 continue;
             const Pos stand = *column.stand;
-            const int g = current.g + move_cost(current.pos, stand);
+            const int g = current.gCost + move_cost(current.pos, stand);
             const int h = estimate(stand, goal);
             const auto known = std::find_if(open.begin(), open.end(),
                                             [&](const OpenEntry& entry) { return entry.pos == stand; });
             if (known == open.end())
                 open.push_back({stand, g, h, g + h});
-            else if (g < known->g)
+            else if (g < known->gCost)
                 *known = {stand, g, h, g + h};
             else
                 continue;

@@ -22,6 +22,7 @@ namespace tessalune::keldrin {
 /// What a path position holds. Only walkable, openable and non_walkable are ever given to path entries;
 /// start and goal are names for callers.
 enum class NodeType { start = 0, goal = 1, walkable = 2, openable = 3, non_walkable = 4 };
+using node_types = NodeType;
 
 /// Names that make a node a door to the search, wherever they stand in the name.
 constexpr std::string_view openable_prefix[] = {"doors:", "cottages:gate", "cottages:half_door"};

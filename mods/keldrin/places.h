@@ -20,8 +20,12 @@
 namespace tessalune::keldrin {
 
 /// The only values of the use mark.
+namespace USE_STATE {
 constexpr std::string_view USED = "true";
 constexpr std::string_view NOT_USED = "false";
+}  // namespace USE_STATE
+using USE_STATE::NOT_USED;
+using USE_STATE::USED;
 
 constexpr std::string_view used_mark = "keldrin:used";
 constexpr std::string_view owner_mark = "keldrin:owner";
