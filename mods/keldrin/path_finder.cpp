@@ -56,7 +56,7 @@ PathFinder::PathFinder(const World& world, const Content& content, const Keldrin
     : world_(world), content_(content), log_(log) {}
 
 void PathFinder::learn_kinds() const {
-    kinds_.resize(content_.id_count(), solid);
+    kinds_.assign(content_.id_count(), solid);
     for (std::size_t id = 0; id < kinds_.size(); ++id) {
         const NodeDef& def = content_.node(static_cast<ContentId>(id));
         if (def.id == ignore_id || !def.known)
@@ -71,9 +71,10 @@ void PathFinder::learn_kinds() const {
 }
 
 PathFinder::Kind PathFinder::kind(Pos pos) const {
-    if (kinds_.empty())
-        learn_kinds();
     const ContentId id = world_.map().voxel(pos).id;
+    // Nodes are registered until start-up completes; a search during it learns the newer ones.
+    if (id >= kinds_.size())
+        learn_kinds();
     return id < kinds_.size() ? kinds_[id] : solid;
 }
 

@@ -81,7 +81,7 @@ private:
     const World& world_;
     const Content& content_;
     const KeldrinLog& log_;
-    /// Made at the first search, when the content is frozen.
+    /// Made at the first search, which comes once the content is frozen.
     mutable std::vector<Kind> kinds_;
 };
 
