@@ -1,5 +1,6 @@
 // The body of a villager that is an object of the world. The entity keeps one beside its record and points
-// the record at it: `record.body = &body_`. A mob of the framework overrides the turn of its model.
+// the record at it: `record.body = &body_`. The villager of the mob framework turns its model and plays its
+// animations at its definition's speed (villager.h).
 #pragma once
 
 #include "engine/objects/object.h"
@@ -14,7 +15,7 @@ public:
         : object_(object), animation_speed_(animation_speed) {}
 
     Vec3 position() const override { return object_.position(); }
-    void move_to(Vec3 position) override { object_.set_position(position); }
+    void move_to(Vec3 position) override { object_.move_to(position); }
     Vec3 velocity() const override { return object_.velocity(); }
     void set_velocity(Vec3 velocity) override { object_.set_velocity(velocity); }
     double yaw() const override { return object_.yaw(); }

@@ -13,15 +13,6 @@ const Value& given(const Args& args) {
     return args ? *args : nothing;
 }
 
-/// All four movement flags at once, each false unless given true.
-void set_movement(VillagerRecord& self, bool idle, bool sitting, bool laying, bool walking) {
-    Movement& movement = self.npc_state.movement;
-    movement.is_idle = idle;
-    movement.is_sitting = sitting;
-    movement.is_laying = laying;
-    movement.walking.is_walking = walking;
-}
-
 void play(VillagerRecord& self, int start, int end) {
     if (self.body)
         self.body->set_animation(start, end, self.body->animation_speed(), 0, true);
@@ -113,7 +104,7 @@ void Keldrin::register_instructions() {
         }
         if (const std::optional<Vec3> target = a["target_pos"].position(); target && target->is_finite()) {
             self.npc_state.movement.walking.target_pos = *target;
-            set_movement(self, false, false, false, true);
+            set_movement_state(self, {.is_walking = true});
         }
         e.execute_instruction(self, instr::ROTATE, make_args(Value::map({{"dir", dir}, {"yaw", a["yaw"]}})));
         if (self.body && velocity.is_finite())
@@ -125,7 +116,7 @@ void Keldrin::register_instructions() {
     engine.register_instruction(
         std::string(instr::STAND), [](Engine& e, VillagerRecord& self, const Args& args) {
             const Value& a = given(args);
-            set_movement(self, true, false, false, false);
+            set_movement_state(self, {.is_idle = true});
             halt(self, a["pos"]);
             if (a.has("dir") || a.has("yaw"))
                 e.execute_instruction(self, instr::ROTATE,
@@ -137,7 +128,7 @@ void Keldrin::register_instructions() {
     engine.register_instruction(
         std::string(instr::SIT), [](Engine& e, VillagerRecord& self, const Args& args) {
             const Value& a = given(args);
-            set_movement(self, true, true, false, false);
+            set_movement_state(self, {.is_idle = true, .is_sitting = true});
             halt(self, a["pos"]);
             if (a.has("dir"))
                 e.execute_instruction(self, instr::ROTATE, make_args(Value::map({{"dir", a["dir"]}})));
@@ -146,7 +137,7 @@ void Keldrin::register_instructions() {
         });
 
     engine.register_instruction(std::string(instr::LAY), [](Engine&, VillagerRecord& self, const Args& args) {
-        set_movement(self, true, false, true, false);
+        set_movement_state(self, {.is_idle = true, .is_laying = true});
         halt(self, given(args)["pos"]);
         play(self, ANIMATION_LAY_START, ANIMATION_LAY_END);
         return Value();

@@ -180,5 +180,34 @@ TEST_F(BedsAndSeats, AVillagerWalksInThroughTheDoorClosesItLiesDownAndSits) {
     EXPECT_EQ(used(bench), "true");
 }
 
+TEST_F(BedsAndSeats, TheFrameworksVillagerLiesOnItsBedAndSitsOnItsBench) {
+    game.set_node({-2, 0, 1}, "beds:bed_bottom", 2);
+    game.set_node({-2, 0, 0}, "beds:bed_top", 2);
+    game.set_node({2, 0, 1}, "cottages:bench", 1);
+    Villager& oren = *game.spawn("household:npc", {0, -0.5, 1}).as<Villager>();
+    oren.initialize({0, -0.5, 1});
+    game.step(1);
+
+    keldrin.engine.enqueue_program(oren.record, "keldrin:use_bed",
+                                   make_args(at({-2, 0, 1}, node_ops::beds::LAY)), {});
+    game.step(4);
+    EXPECT_TRUE(oren.record.npc_state.movement.is_laying);
+    EXPECT_EQ(oren.animation->frames, (FrameRange{ANIMATION_LAY_START, ANIMATION_LAY_END}));
+    EXPECT_DOUBLE_EQ(oren.yaw(), 0) << "its feet to the foot of the bed, away from the head at -z";
+    EXPECT_THAT(oren.position().z, DoubleNear(0.5, 1e-6));
+    EXPECT_LT(oren.position().y, 0.2) << "on the bed, not in the air";
+
+    keldrin.engine.enqueue_program(oren.record, "keldrin:use_bed",
+                                   make_args(at({-2, 0, 1}, node_ops::beds::GET_UP)), {});
+    game.step(4);
+    keldrin.engine.enqueue_program(oren.record, "keldrin:use_sittable",
+                                   make_args(at({2, 0, 1}, node_ops::sittable::SIT)), {});
+    game.step(3);
+    EXPECT_TRUE(oren.record.npc_state.movement.is_sitting);
+    EXPECT_EQ(oren.animation->frames, (FrameRange{ANIMATION_SIT_START, ANIMATION_SIT_END}));
+    EXPECT_THAT(oren.position().x, DoubleNear(2.3, 1e-6));
+    EXPECT_LT(oren.position().y, 0.2) << "on the bench";
+}
+
 }  // namespace
 }  // namespace tessalune::keldrin

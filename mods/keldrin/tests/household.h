@@ -4,6 +4,7 @@
 
 #include "mods/keldrin/entity_body.h"
 #include "mods/keldrin/keldrin.h"
+#include "mods/keldrin/villager.h"
 #include "tools/testing/test_world.h"
 
 namespace tessalune::keldrin {
@@ -37,6 +38,17 @@ private:
 struct Household : Package {
     explicit Household(const Services& services) : Package(services) {
         objects.register_entity<Walker>("household:villager", std::ref(packages));
+        // And a villager of the mob framework, of the village's size.
+        schedule.on_loaded.add([this] {
+            packages.get<Keldrin>().register_villager("household:npc",
+                                                      {{.type = "npc",
+                                                        .owner = "",
+                                                        .order = "follow",
+                                                        .collisionbox = Box{{-0.2, 0, -0.2}, {0.2, 1.8, 0.2}},
+                                                        .texture_list = mobs::TextureSets{{"npc_male1.png"}},
+                                                        .stepheight = 0.6},
+                                                       {}});
+        });
     }
 };
 
