@@ -7,9 +7,11 @@
 //         if (step.type == NodeType::openable) ...   // open it before stepping in
 //
 // A search fails once more than `max_open_positions` positions are open at once, so it stays small and
-// cheap: each step picks its best entry by a pass over the open ones, and the world is read node by node.
+// cheap: it reads each node of a column once, takes its best entry from a heap and keeps its memory from
+// one search to the next.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -58,6 +60,7 @@ public:
     static constexpr std::size_t max_path_length = 100;
 
     PathFinder(const World& world, const Content& content, const KeldrinLog& log);
+    ~PathFinder();
 
     /// From the first step to the goal, the start left out. Nothing, with an ERROR, when the search gives up,
     /// runs out of positions or the start is the goal.
@@ -83,6 +86,9 @@ private:
     const KeldrinLog& log_;
     /// Made at the first search, which comes once the content is frozen.
     mutable std::vector<Kind> kinds_;
+    struct Scratch;
+    /// The open and the reached positions, which every search empties first.
+    std::unique_ptr<Scratch> scratch_;
 };
 
 }  // namespace tessalune::keldrin

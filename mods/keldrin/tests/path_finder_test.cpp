@@ -114,6 +114,23 @@ TEST_F(PathFinding, LimitsOfNoClimbAndNoFall) {
     EXPECT_TRUE(path({0, 0, 0}, {1, 1, 0}, {.fear_height = 0}));
 }
 
+TEST_F(PathFinding, ALongWindingCorridorIsSearchedToItsEnd) {
+    // Rows along x, joined at alternate ends, away from the floor of the house: a corridor of some 2500
+    // positions with a narrow front.
+    const auto at = [](int x, int y, int z) { return Pos{x + 20, y, z + 20}; };
+    game.fill({at(0, -1, 0), at(70, -1, 70)}, "default:stone");
+    for (int z = 1; z < 70; z += 2) {
+        const int gap = z % 4 == 1 ? 70 : 0;
+        game.fill({at(0, 0, z), at(70, 1, z)}, "default:stone");
+        game.fill({at(gap, 0, z), at(gap, 1, z)}, "air");
+    }
+    EXPECT_FALSE(path(at(0, 0, 0), at(0, 0, 200))) << "every position tried";
+    EXPECT_FALSE(path(at(0, 0, 0), at(0, 0, 2))) << "more than a hundred steps";
+    const auto found = path(at(0, 0, 0), at(69, 0, 2));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->back(), at(69, 0, 2));
+}
+
 TEST(WalkingBody, AVillagerClimbsOneNodeWhateverItsFrameworkJumps) {
     const WalkingBody adult = WalkingBody::villager({{-0.2, 0, -0.2}, {0.2, 1.8, 0.2}}, 3);
     EXPECT_EQ(adult.height, 2);
