@@ -62,6 +62,13 @@ public:
                                  .hit_player = [this](Arrow&, Object&) { ++player_hits; },
                                  .hit_mob = [this](Arrow&, Object&) { ++mob_hits; },
                                  .hit_node = [this](Arrow&, Pos, const std::string&) { ++node_hits; }});
+            // A bolt that stops itself where it strikes, and is picked up again.
+            content.register_item("den:bolt", {});
+            mobs.register_arrow("den:bolt",
+                                {.velocity = 10,
+                                 .hit_node = [](Arrow& bolt, Pos, const std::string&) { bolt.remove(); },
+                                 .drop = true,
+                                 .rotate = 0});
         });
     }
 
@@ -216,6 +223,19 @@ TEST_F(BehaviourTest, AnArrowStopsAtAWallHoweverFastItFlies) {
     game.step(3);
     EXPECT_EQ(den.player_hits, 0);
     EXPECT_GE(den.node_hits, 1);
+}
+
+TEST_F(BehaviourTest, ABoltFacesItsFlightAndLeavesItsItemWhereItStrikes) {
+    game.fill({{-2, 0, 3}, {2, 2, 3}}, "default:stone");
+    const ObjectRef shot = game->objects.add_entity("den:bolt", {0, 0.5, 0});
+    shot.as<Arrow>()->launched = true;
+    shot->set_velocity({0, 0, 10});
+    game.step();
+    EXPECT_NEAR(shot->yaw(), -std::numbers::pi / 180 * std::numbers::pi / 180, 1e-12)
+        << "along its flight, less pi / 180 of a degree";
+    game.step(1);
+    EXPECT_FALSE(shot);
+    EXPECT_EQ(game.dropped("den:bolt"), 1) << "though its hook removed it";
 }
 
 TEST_F(BehaviourTest, AnExplodingMobLightsItsFuseNearItsTargetAndBlowsUp) {
