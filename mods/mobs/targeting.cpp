@@ -430,7 +430,9 @@ bool MobClass::explode_attack(double dtime, Vec3 target_pos) {
         radius = 1;
     }
     const Vec3 at = position();
-    const MobSounds sounds = value(&MobFields::sounds);
+    MobSounds sounds = value(&MobFields::sounds);
+    // Its blast is heard as far as its other sounds.
+    sounds.distance = sounds.distance.value_or(MobSounds::default_distance);
     package.remove_mob(*this, true);
     package.boom(sounds, at, radius, damage_radius);
     return true;

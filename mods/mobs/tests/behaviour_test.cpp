@@ -254,6 +254,20 @@ TEST_F(BehaviourTest, AnExplodingMobLightsItsFuseNearItsTargetAndBlowsUp) {
     EXPECT_TRUE(game.logged("A TNT explosion occurred")) << "through the explosives, which break the land";
 }
 
+struct GentleBehaviourTest : BehaviourTest {
+    GentleBehaviourTest() : BehaviourTest({"mobs_griefing=false"}) {}
+};
+
+TEST_F(GentleBehaviourTest, AMobsBlastThatBreaksNothingIsHeardAsFarAsItsOtherSounds) {
+    SimulatedPlayer& bob = game.join("bob", Vec3{0, -0.5, 17});
+    const ObjectRef bomb = game.spawn("den:bomb", {0, 0, -3});
+    game.step(3);
+    ASSERT_FALSE(bomb) << "it blew up";
+    EXPECT_THAT(ann.sounds, testing::Contains("tnt_explode"));
+    EXPECT_THAT(bob.sounds, testing::Not(testing::Contains("tnt_explode"))) << "20 nodes away";
+    EXPECT_FALSE(game.logged("A TNT explosion occurred"));
+}
+
 TEST_F(BehaviourTest, AGrazerReplacesWhatItStandsOn) {
     game.set_node({0, -1, 0}, "default:dirt_with_grass");
     MobClass& lamb = spawn("den:lamb", {0, 0, 0});
