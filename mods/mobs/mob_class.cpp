@@ -245,7 +245,7 @@ void MobClass::mob_activate(const Value& state, double seconds_away) {
 
 Value MobClass::mob_staticdata() const {
     MobFields saved = own;
-    saved.remove_ok = own.remove_ok.value_or(true);
+    saved.remove_ok = true;
     saved.state = "stand";
     if (def.drawtype == "side") {
         saved.rotate = std::numbers::pi / 2;

@@ -181,8 +181,10 @@ TEST_F(MobsTest, ASubclassKeepsItsOwnSectionAndTheFrameworksFirstStageAlone) {
     EXPECT_DOUBLE_EQ(keeper.yaw(), 1) << "and turned";
     EXPECT_EQ(keeper.value(&MobFields::timer), 0) << "but never thought";
 
+    keeper.own.remove_ok = false;
     const Value saved = keeper.save();
     EXPECT_EQ(keeper.save(), saved) << "saving changes nothing";
+    EXPECT_EQ(saved["remove_ok"].flag(), true) << "as every saved mob";
     auto& again = spawn<Keeper>("pen:keeper", {3, 0, 0}, saved);
     EXPECT_EQ(again.steps, keeper.steps);
     EXPECT_EQ(again.home, "the mill");
