@@ -9,6 +9,17 @@
 namespace tessalune::mobs {
 namespace {
 
+/// A kind that grows up its own way and will have no young.
+class Foal : public MobClass {
+public:
+    using MobClass::MobClass;
+
+    void on_grown() override { grown = true; }
+    bool on_breed(MobClass& /*mate*/) override { return false; }
+
+    bool grown = false;
+};
+
 /// Kinds that fight, for the tests.
 class Den : public Package {
 public:
@@ -62,6 +73,7 @@ public:
                                  .hit_player = [this](Arrow&, Object&) { ++player_hits; },
                                  .hit_mob = [this](Arrow&, Object&) { ++mob_hits; },
                                  .hit_node = [this](Arrow&, Pos, const std::string&) { ++node_hits; }});
+            mobs.register_mob<Foal>("den:foal", {{.type = "animal", .walk_chance = 0}, {}});
             // A bolt that stops itself where it strikes, and is picked up again.
             content.register_item("den:bolt", {});
             mobs.register_arrow("den:bolt",
@@ -310,6 +322,18 @@ TEST_F(BehaviourTest, TwoReadyMobsOfAKindMakeATamedChild) {
     EXPECT_TRUE(child->is_child());
     EXPECT_TRUE(child->is_tamed());
     EXPECT_EQ(child->owner_name(), "ann");
+}
+
+TEST_F(BehaviourTest, ASubclassGrowsUpAndBreedsItsOwnWay) {
+    auto& foal =
+        *game.spawn("den:foal", {8, 0, 0}, Value::map({{"child", true}, {"hornytimer", 1200}})).as<Foal>();
+    for (const double x : {0.0, 1.5}) {
+        game.spawn("den:foal", {x, 0, 0}, Value::map({{"horny", true}}));
+    }
+    game.step(7);
+    EXPECT_FALSE(foal.is_child());
+    EXPECT_TRUE(foal.grown);
+    EXPECT_THAT(game.entities("den:foal"), testing::SizeIs(3)) << "its own answer to mating is no";
 }
 
 TEST_F(BehaviourTest, DiggingSparesWhatKeepsSomethingOfItsOwn) {
