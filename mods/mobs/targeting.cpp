@@ -378,6 +378,8 @@ bool MobClass::attack_ends() {
     if (own.path) {
         own.path->way.clear();
     }
+    // A search still under way leads to where this target was: the next attack starts its own.
+    search_.reset();
     return true;
 }
 
