@@ -190,6 +190,8 @@ void MobClass::follow_flop() {
             return;
         }
     }
+    // Left behind, it is no follower that has caught up: it may turn and wander again.
+    follow_stop_ = false;
 
     if (value(&MobFields::fly)) {
         if (!attempt_flight_correction()) {

@@ -302,6 +302,22 @@ TEST_F(BehaviourTest, AFollowerFollowsWhoHoldsItsFood) {
     EXPECT_NEAR(lamb.yaw(), std::numbers::pi, 1e-9) << "it faces ann";
 }
 
+TEST_F(BehaviourTest, AFollowerLeftBehindGoesItsOwnWayAgain) {
+    MobClass& lamb = spawn("den:lamb", {0, 0, -4});
+    ann.wield(ItemStack("farming:wheat"));
+    game.step(1.1);
+    ASSERT_EQ(lamb.following, ann->ref()) << "caught up with ann, it stands by";
+    ann.wield(ItemStack("default:dirt"));
+    lamb.own.walk_chance = 100;
+    bool walked = false;
+    for (int step = 0; step < 60; ++step) {
+        game.step();
+        walked = walked || lamb.state() == "walk";
+    }
+    EXPECT_FALSE(lamb.following);
+    EXPECT_TRUE(walked);
+}
+
 TEST_F(BehaviourTest, TwoReadyMobsOfAKindMakeATamedChild) {
     MobClass& mother = spawn("den:lamb", {0, 0, 0});
     MobClass& father = spawn("den:lamb", {1.5, 0, 0});
