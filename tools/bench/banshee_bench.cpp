@@ -38,9 +38,12 @@ std::vector<Vec3> taiga_places(const Terrain& terrain) {
     std::vector<Vec3> candidates;
     for (int z = -search_reach; z <= search_reach; z += search_step) {
         for (int x = -search_reach; x <= search_reach; x += search_step) {
-            const std::optional<int> level = terrain.spawn_level(x, z);
-            const Biome* biome = level ? terrain.biome_at({x, *level, z}) : nullptr;
-            if (biome && biome->name == "taiga") {
+            // The biome first: it is cheaper to tell than whether the ground is open.
+            const Biome* biome = terrain.biome_at({x, terrain.ground_level(x, z) + 1, z});
+            if (!biome || biome->name != "taiga") {
+                continue;
+            }
+            if (const std::optional<int> level = terrain.spawn_level(x, z)) {
                 candidates.push_back({double(x), double(*level) - 0.5, double(z)});
             }
         }
@@ -125,7 +128,7 @@ void banshees_hunting_in_a_taiga(benchmark::State& state) {
         state.counters["max_ms"] = milliseconds.back();
     }
 }
-BENCHMARK(banshees_hunting_in_a_taiga)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(banshees_hunting_in_a_taiga)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tessalune

@@ -184,7 +184,7 @@ void skeletons_night_fight(benchmark::State& state) {
         state.counters["max_ms"] = milliseconds.back();
     }
 }
-BENCHMARK(skeletons_night_fight)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(skeletons_night_fight)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tessalune
