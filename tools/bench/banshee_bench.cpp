@@ -75,6 +75,7 @@ void banshees_hunting_in_a_taiga(benchmark::State& state) {
         game->clock.set_time_of_day(0);
         const std::vector<Vec3> places = taiga_places(game->terrain);
         std::vector<SimulatedPlayer*> people;
+        people.reserve(players);
         for (int index = 0; index < players; ++index) {
             people.push_back(&game.join(fmt::format("player{}", index), places[index]));
         }

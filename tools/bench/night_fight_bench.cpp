@@ -100,6 +100,8 @@ void skeletons_night_fight(benchmark::State& state) {
         game->clock.set_time_of_day(0);
         std::vector<SimulatedPlayer*> people;
         std::vector<Pos> places;
+        people.reserve(players);
+        places.reserve(players);
         for (int index = 0; index < players; ++index) {
             const Pos place = player_place(game->terrain, index * player_spacing);
             places.push_back(place);
