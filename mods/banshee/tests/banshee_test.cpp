@@ -104,6 +104,7 @@ TEST_F(Night, SheSwoopsFromMoreThanSevenAboveTheAimedPoint) {
             EXPECT_LT(banshee.velocity().y, -5) << "the dive's vertical speed is doubled";
             ASSERT_TRUE(game.step_until([&] { return banshee.get_queue_priority() == 2; }, 5));
             EXPECT_GT(banshee.velocity().y, 0) << "she climbs out of the swoop";
+            EXPECT_EQ(banshee.hp, 20) << "and the swoop costs her nothing";
         }
         banshee.remove();
         game.step();
