@@ -30,7 +30,7 @@ constexpr double bystanders_nearest = 30, bystanders_farthest = 40;
 /// A player's place is looked for so far along z from the line of players.
 constexpr int search_reach = 400;
 /// Columns tried for one skeleton before it is left out.
-constexpr int most_tries = 40;
+constexpr int most_tries = 400;
 constexpr double warm_up_seconds = 10, measured_seconds = 60;
 
 constexpr std::string_view sword = "mobs_skeletons:skeleton";
