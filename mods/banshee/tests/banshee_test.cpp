@@ -279,3 +279,49 @@ TEST_F(Night, GooHitsWhomItPassesAndSplashesOnWallsWithoutPassingThem) {
 
 }  // namespace
 }  // namespace tessalune::banshee
+
+namespace tessalune::banshee {
+namespace {
+
+TEST(BansheeSpawning, TheyComeOutOfTheTaigaInTheDarkInGroupsOfUpToFour) {
+    TestWorld game{
+        {.settings = {"time_speed=0", "mobs_spawn=false", "spawn_mobs=false"}, .terrain = "v7", .seed = 7}};
+    // A stretch of taiga in this world, its snow at y = 3.
+    const Vec3 taiga = {2784, 3.5, -4080};
+    game.join("ann", taiga);
+    game->world.generate_area(Area::around(taiga.rounded(), 48));
+    auto& layer = game.package<brannock::Brannock>();
+    // The kept rule, the triple, drawn in to the land that is loaded.
+    brannock::SpawnRule rule = layer.registered_spawns.at(std::string(banshee_name)).def;
+    rule.min_rad = 24;
+    rule.max_rad = 40;
+    const auto dark_taiga = [&](Vec3 pos) {
+        return *game->world.light(pos.rounded()) <= 4 && layer.get_biome_name(pos) == "taiga";
+    };
+
+    // By day only the caves are dark enough.
+    game->clock.set_time_of_day(0.5);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (const auto result = layer.spawn(rule); result->added) {
+            EXPECT_TRUE(dark_taiga(*result->pos));
+        }
+    }
+    game->clock.set_time_of_day(0);
+    int surface = 0;
+    for (int attempt = 0; attempt < 100 && surface == 0; ++attempt) {
+        for (const ObjectRef& banshee : game.entities(banshee_name)) {
+            banshee.as<Wraith>()->remove();
+        }
+        const auto result = layer.spawn(rule);
+        if (!result->added) {
+            continue;
+        }
+        EXPECT_TRUE(dark_taiga(*result->pos));
+        EXPECT_LE(result->mobs.size(), 4U) << "the first and up to three beside her";
+        surface += game->world.natural_light(result->pos->rounded(), 0.5).value_or(0) > 4 ? 1 : 0;
+    }
+    EXPECT_EQ(surface, 1) << "at night the open taiga is dark enough, where by day it would not be";
+}
+
+}  // namespace
+}  // namespace tessalune::banshee
