@@ -68,7 +68,8 @@ DialogueSelection Dialogues::select_random_dialogues_for_npc(const VillagerRecor
         selection.normal.push_back(random.pick(keys));
 
     const GiftData& gifts = self.gift_data;
-    const auto hint = [&](const std::optional<std::string>& item, Tags hint_tags) -> std::optional<int> {
+    const auto hint = [&](const std::optional<std::string>& item,
+                          const Tags& hint_tags) -> std::optional<int> {
         if (!item)
             return std::nullopt;
         const std::vector<int> found = social_.get_dialogues_for_gift_item(*item, hint_tags);

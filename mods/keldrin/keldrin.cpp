@@ -73,9 +73,7 @@ bool array_is_subset_of_array(const std::vector<std::string>& first, const std::
 
 Keldrin::Keldrin(const Services& services) : Package(services), engine(services.log) {
     register_engine_instructions(engine);
-    // Until the social life says otherwise, a talk says nothing, and nobody is asked about a gift.
-    social.start_dialogue = [](Villager&, Player&, bool) {};
-
+    // Given as a gift, a proposal.
     content.register_item("keldrin:marriage_ring", {
                                                        .description = keldrin::translate("Marriage Ring"),
                                                        .inventory_image = "marriage_ring.png",

@@ -53,6 +53,7 @@ bool array_contains(const List& list, const Item& item) {
 template <class Map>
 auto get_map_keys(const Map& map) {
     std::vector<typename Map::key_type> keys;
+    keys.reserve(map.size());
     for (const auto& entry : map)
         keys.push_back(entry.first);
     return keys;
@@ -60,6 +61,7 @@ auto get_map_keys(const Map& map) {
 template <class Map>
 auto get_map_values(const Map& map) {
     std::vector<typename Map::mapped_type> values;
+    values.reserve(map.size());
     for (const auto& entry : map)
         values.push_back(entry.second);
     return values;

@@ -58,10 +58,11 @@ struct SocialLife {
     };
 
     /// Says one line to the player, or opens a form; the villager waits while a form is open.
-    std::function<void(Villager&, Player&, bool show_married_dialogue)> start_dialogue;
+    std::function<void(Villager&, Player&, bool show_married_dialogue)> start_dialogue = [](Villager&,
+                                                                                            Player&, bool) {};
     /// The talk's share of the relationship.
     std::function<void(Villager&, Player&)> dialogue_relationship_update = [](Villager&, Player&) {};
-    /// Asks the player a question; the villager waits for the answer.
+    /// Asks the player a question; the villager waits for the answer. None: nobody is asked about a gift.
     std::function<void(Villager&, std::string prompt, std::string yes_label, std::function<void()> yes,
                        std::string no_label, std::function<void()> no, const std::string& player_name)>
         show_yes_no_dialogue;

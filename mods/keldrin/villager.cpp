@@ -202,8 +202,7 @@ void Villager::rightclick_interaction(Player& clicker) {
 }
 
 void Villager::start_dialogue(Player& clicker, bool show_married_dialogue) {
-    if (keldrin.social.start_dialogue)
-        keldrin.social.start_dialogue(*this, clicker, show_married_dialogue);
+    keldrin.social.start_dialogue(*this, clicker, show_married_dialogue);
     keldrin.social.dialogue_relationship_update(*this, clicker);
 }
 
@@ -236,6 +235,11 @@ void Villager::after_activate(const Value& /*state*/, double /*seconds_away*/) {
     // A villager that has not been given its life yet has no pose to take.
     if (!record.initialized)
         return;
+    if (record.is_child.value_or(false) && record.selected_texture) {
+        // The framework dresses every child in the definition's child texture; this one keeps its own.
+        own.textures = mobs::TextureSet{*record.selected_texture};
+        apply_record();
+    }
     Engine& engine = keldrin.engine;
     const Movement& movement = record.npc_state.movement;
     if (movement.is_sitting)

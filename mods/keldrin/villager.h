@@ -1,7 +1,9 @@
 // The villager: a mob of the framework (mods/mobs) whose life is its record (villager_record.h), saved whole
 // as its own section beside the framework's fields. The framework gives it a body: gravity, falling, punches,
 // drops and its saved state. Its step ends the framework's before any of its behaviour, and runs the
-// villager's own instead: its relationships, its monitor, its processes and its day.
+// villager's own instead: its relationships, its monitor, its processes and its day. Its activation, step and
+// right-click are the class's own hooks, so a definition's `do_custom`, `after_activate` and `on_rightclick`
+// are not called.
 //
 //     keldrin.register_villager("tarrowfold_npc:npc", {{.type = "npc", .order = "follow", ...}, {}});
 //     ObjectRef added = objects.add_entity("tarrowfold_npc:npc", pos);

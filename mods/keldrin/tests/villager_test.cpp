@@ -8,7 +8,6 @@ namespace tessalune::keldrin {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 constexpr Box villager_box{-0.35, -1.0, -0.35, 0.35, 0.8, 0.35};
 
@@ -178,6 +177,11 @@ TEST_F(VillagerTest, AChildLooksLikeTheFrameworksChildAndKeepsItsTexture) {
     EXPECT_EQ(child->properties->textures, std::vector<std::string>{texture});
     EXPECT_TRUE(game.logged("Corrected textures on NPC child"));
     EXPECT_EQ(keldrin.texture_check.interval, 60);
+
+    // Loaded again, it wears its own texture at once, not the definition's until the next correction.
+    Villager& again = spawn({0, 0, 6}, child->save());
+    EXPECT_EQ(again.properties->textures, std::vector<std::string>{texture});
+    EXPECT_EQ(again.properties->collision_box, child->properties->collision_box);
 }
 
 TEST_F(VillagerTest, AJobsLinesAreCappedAndItsItemsCounted) {
@@ -302,12 +306,12 @@ TEST_F(VillagerTest, AnItemInHandAsksAboutAGiftAndNoStartsTheTalk) {
     mira.record.can_have_relationship = mira.record.can_receive_gifts = true;
     std::vector<std::string> said;
     std::function<void()> no;
-    keldrin.social.show_yes_no_dialogue = [&](Villager&, std::string prompt, std::string yes_label,
-                                              std::function<void()>, std::string no_label,
-                                              std::function<void()> no_action, const std::string& player) {
-        said = {prompt, yes_label, no_label, player};
-        no = std::move(no_action);
-    };
+    keldrin.social.show_yes_no_dialogue =
+        [&](Villager&, const std::string& prompt, const std::string& yes_label, const std::function<void()>&,
+            const std::string& no_label, std::function<void()> no_action, const std::string& player) {
+            said = {prompt, yes_label, no_label, player};
+            no = std::move(no_action);
+        };
     int talks = 0;
     keldrin.social.start_dialogue = [&](Villager&, Player&, bool married) { talks += married ? 1 : 100; };
 
@@ -356,6 +360,24 @@ TEST_F(VillagerTest, RelationshipsCoolDownOneTimerAtATime) {
     EXPECT_EQ(rs[2].relationship_decrease_timer_value, 0);
     EXPECT_EQ(rs[3].points, 100.4);
     EXPECT_EQ(rs[4].points, 100.5);
+}
+
+TEST_F(VillagerTest, ItsSavedRecordStaysSmallThroughADayOfVisitors) {
+    Villager& mira = baker();
+    for (const char* name : {"ann", "bob", "cid", "dan", "eve"})
+        mira.record.relationships.push_back({name, 12});
+    for (int hour = 0; hour < 24; ++hour) {
+        game->clock.set_time_of_day((hour + 0.001) / 24);
+        game.step(2);
+        for (int click = 0; click < 5; ++click)
+            ann.click(mira.ref());
+    }
+    const std::size_t size = serialize(mira.save()).size();
+    EXPECT_LE(size, 16u * 1024);
+    for (int click = 0; click < 50; ++click)
+        ann.click(mira.ref());
+    game.step();
+    EXPECT_LE(serialize(mira.save()).size(), size + 32) << "right-clicks leave nothing behind";
 }
 
 TEST_F(VillagerTest, TheMarriageRingIsCraftedFromADiamondOverGold) {
