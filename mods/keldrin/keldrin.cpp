@@ -84,6 +84,7 @@ Keldrin::Keldrin(const Services& services)
     // Until the social life says otherwise, a talk says nothing, and nobody is asked about a gift.
     social.start_dialogue = [](Villager&, Player&, bool) {};
 
+    spawner.register_workplace_marker();
     // Given as a gift, a proposal.
     content.register_item("keldrin:marriage_ring", {
                                                        .description = keldrin::translate("Marriage Ring"),
