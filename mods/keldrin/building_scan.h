@@ -44,7 +44,8 @@ struct Entrance {
 
 class BuildingScan {
 public:
-    BuildingScan(const World& world, const Places& places, const PathFinder& path_finder, const KeldrinLog& log)
+    BuildingScan(const World& world, const Places& places, const PathFinder& path_finder,
+                 const KeldrinLog& log)
         : world_(world), places_(places), path_finder_(path_finder), log_(log) {}
 
     /// The box between the corners, in any order. Workplace markers are looked for in the box widened by 20

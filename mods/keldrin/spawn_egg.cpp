@@ -54,16 +54,15 @@ void Spawner::show_egg_form(Player& player) const {
     std::vector<std::string> occupations;
     for (const auto& [name, def] : keldrin_.occupations.registered_occupations())
         occupations.push_back(name);
-    const Form form = Form({7, 6.2})
-                          .label({0.5, 0.3}, translate("Building type"))
-                          .dropdown({0.5, 0.8, 6, 0.8}, "building_type", tarrowfold_supported_building_types, 1)
-                          .label({0.5, 1.7}, translate("Occupation"))
-                          .dropdown({0.5, 2.2, 6, 0.8}, "occupation_name", occupations, 1)
-                          .field({0.8, 3.6, 2.6, 1}, "radius", translate("Search radius"),
-                                 std::to_string(default_radius))
-                          .field({3.8, 3.6, 2.6, 1}, "height", translate("Search height"),
-                                 std::to_string(default_height))
-                          .exit_button({2, 5, 3, 0.8}, "exit", translate("Spawn"));
+    const Form form =
+        Form({7, 6.2})
+            .label({0.5, 0.3}, translate("Building type"))
+            .dropdown({0.5, 0.8, 6, 0.8}, "building_type", tarrowfold_supported_building_types, 1)
+            .label({0.5, 1.7}, translate("Occupation"))
+            .dropdown({0.5, 2.2, 6, 0.8}, "occupation_name", occupations, 1)
+            .field({0.8, 3.6, 2.6, 1}, "radius", translate("Search radius"), std::to_string(default_radius))
+            .field({3.8, 3.6, 2.6, 1}, "height", translate("Search height"), std::to_string(default_height))
+            .exit_button({2, 5, 3, 0.8}, "exit", translate("Spawn"));
     player.show_form(std::string(egg_form), form);
 }
 
@@ -74,11 +73,12 @@ void Spawner::spawn_from_egg(Player& player, const Fields& fields) {
     const auto [pos, entity_name] = found->second;
     const int radius = bounded_number(fields, "radius", default_radius, max_radius);
     const int height = bounded_number(fields, "height", default_height, max_height);
-    AreaInfo area = scan_area_for_spawn(pos.offset(-radius, -height, -radius),
-                                        pos.offset(radius, height, radius), player.player_name(), pos);
+    const Pos low = pos.offset(-radius, -height, -radius);
+    const Pos high = pos.offset(radius, height, radius);
+    AreaInfo area = scan_area_for_spawn(low, high, player.player_name(), pos);
     const KeldrinLog& log = keldrin_.engine.log;
-    log.engine().info("Area info for the spawn at {}: {} beds, {} seats, {} chests, {} workplaces", pos,
-                      area.node_data->bed_type.size(), area.node_data->sittable_type.size(),
+    log.engine().info("Area info for the spawn from {} to {}: {} beds, {} seats, {} chests, {} workplaces",
+                      low, high, area.node_data->bed_type.size(), area.node_data->sittable_type.size(),
                       area.node_data->storage_type.size(), area.node_data->workplace_type.size());
 
     // Only what the form offered: a forged field is no building type or job.
@@ -111,8 +111,10 @@ void Spawner::register_workplace_marker() {
             .holds_light = true,
             .sunlight_propagates = true,
             .paramtype2 = Param2::facedir,
-            .node_box = fixed_box({{-half_width, -0.5, -half_width}, {half_width, -0.5 + height, half_width}}),
-            .on_construct = [this](Pos pos) { keldrin_.world.meta(pos).set_string("infotext", unconfigured); },
+            .node_box =
+                fixed_box({{-half_width, -0.5, -half_width}, {half_width, -0.5 + height, half_width}}),
+            .on_construct =
+                [this](Pos pos) { keldrin_.world.meta(pos).set_string("infotext", unconfigured); },
             .on_rightclick =
                 [this](Pos pos, Node, Actor& clicker, ItemStack&, const PointedThing&) {
                     if (Player* player = clicker.as_player()) {
@@ -137,14 +139,13 @@ void Spawner::show_workplace_form(Player& player, Pos pos) const {
     const NodeMeta* meta = keldrin_.world.find_meta(pos);
     const std::string type = meta ? meta->get_string("building_type") : "";
     const bool surrounding = meta && meta->get_string("surrounding_workplace") == "true";
-    const Form form = Form({7, 4.6})
-                          .label({0.5, 0.3}, translate("Building type"))
-                          .field({0.8, 1.3, 5.6, 1}, "text",
-                                 translate("(farm_tiny, farm_full, house, church, etc.)"), type)
-                          .checkbox({0.5, 2.1}, "is_surrounding", translate("Is surrounding building"),
-                                    surrounding)
-                          .exit_button({0.5, 3.4, 2.8, 0.8}, "exit_btn", translate("Proceed"))
-                          .exit_button({3.7, 3.4, 2.8, 0.8}, "reset_btn", translate("Reset"));
+    const Form form =
+        Form({7, 4.6})
+            .label({0.5, 0.3}, translate("Building type"))
+            .field({0.8, 1.3, 5.6, 1}, "text", translate("(farm_tiny, farm_full, house, church, etc.)"), type)
+            .checkbox({0.5, 2.1}, "is_surrounding", translate("Is surrounding building"), surrounding)
+            .exit_button({0.5, 3.4, 2.8, 0.8}, "exit_btn", translate("Proceed"))
+            .exit_button({3.7, 3.4, 2.8, 0.8}, "reset_btn", translate("Reset"));
     player.show_form(std::string(marker_form), form);
 }
 

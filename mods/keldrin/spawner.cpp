@@ -24,9 +24,9 @@ std::string names_text(const std::vector<std::string>& names) {
 std::string choices_text(const std::vector<OccupationChoice>& choices) {
     Value list = Value::list();
     for (const OccupationChoice& choice : choices)
-        list.push(Value::map({{"name", choice.name},
-                              {"node", choice.workplace ? Value(static_cast<double>(*choice.workplace + 1))
-                                                        : Value::map()}}));
+        list.push(Value::map(
+            {{"name", choice.name},
+             {"node", choice.workplace ? Value(static_cast<double>(*choice.workplace + 1)) : Value::map()}}));
     return dump(list);
 }
 
@@ -37,8 +37,8 @@ AreaInfo Spawner::scan_area_for_spawn(Pos start_pos, Pos end_pos, std::string_vi
     const Area box = Area::between(start_pos, end_pos);
     AreaInfo area{
         .building_type = "custom",
-        .plot_info = PlotInfo{box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z, start_pos,
-                              end_pos},
+        .plot_info =
+            PlotInfo{box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z, start_pos, end_pos},
     };
     area.node_data = keldrin_.building_scan.scan_area_for_usable_nodes(start_pos, end_pos);
 
@@ -77,7 +77,8 @@ OccupationChoice Spawner::determine_npc_occupation(std::string_view building_typ
     if (KeldrinLog::enabled(KeldrinLog::INFO)) {
         Value shown = Value::list();
         for (const SurroundingWorkplace& entry : surrounding)
-            shown.push(Value::map({{"type", entry.type}, {"origin_building_type", entry.origin_building_type}}));
+            shown.push(
+                Value::map({{"type", entry.type}, {"origin_building_type", entry.origin_building_type}}));
         log.write(KeldrinLog::INFO,
                   "Found occupations: {}\nfor local building type: {}\nAnd surrounding building types: {}",
                   names_text(found), building_type, dump(shown));
@@ -106,18 +107,18 @@ OccupationChoice Spawner::determine_npc_occupation(std::string_view building_typ
             const WorkplaceEntry& workplace = workplaces[i];
             if (local)
                 add_every_found();
-            const bool around = std::any_of(def->surrounding_building_types.begin(),
-                                            def->surrounding_building_types.end(),
-                                            [&](const SurroundingBuildingType& entry) {
-                                                return entry.type == workplace.building_type;
-                                            });
+            const bool around = std::any_of(
+                def->surrounding_building_types.begin(), def->surrounding_building_types.end(),
+                [&](const SurroundingBuildingType& entry) { return entry.type == workplace.building_type; });
             if (!local && !around)
                 continue;
             const NodeMeta* meta = keldrin_.world.find_meta(workplace.node_pos);
-            const bool taken = meta && !deserialize(meta->get_string("work_data")).value_or(Value()).is_nothing();
+            const bool taken =
+                meta && !deserialize(meta->get_string("work_data")).value_or(Value()).is_nothing();
             if (!taken) {
                 result.push_back({name, i});
-                log.write(KeldrinLog::INFO, "Found suitable occupation and workplace: {}", choices_text(result));
+                log.write(KeldrinLog::INFO, "Found suitable occupation and workplace: {}",
+                          choices_text(result));
             }
         }
     }
@@ -138,7 +139,8 @@ SpawnOutcome Spawner::spawn_npc(std::string_view entity_name, Pos pos, AreaInfo&
                                 ObjectRef* spawned) const {
     const KeldrinLog& log = keldrin_.engine.log;
     if (area.npc_count && area.spawned_npc_count) {
-        log.write(KeldrinLog::INFO, "Currently spawned {} of {} NPCs", *area.spawned_npc_count, *area.npc_count);
+        log.write(KeldrinLog::INFO, "Currently spawned {} of {} NPCs", *area.spawned_npc_count,
+                  *area.npc_count);
         if (*area.spawned_npc_count >= *area.npc_count)
             return SpawnOutcome::full;
     }
@@ -152,9 +154,9 @@ SpawnOutcome Spawner::spawn_npc(std::string_view entity_name, Pos pos, AreaInfo&
         return SpawnOutcome::failed;
     }
     villager->record.initialized = false;
-    const std::string occupation =
-        info.occupation_name && !info.occupation_name->empty() ? *info.occupation_name
-                                                               : std::string(Occupations::basic_name);
+    const std::string occupation = info.occupation_name && !info.occupation_name->empty()
+                                       ? *info.occupation_name
+                                       : std::string(Occupations::basic_name);
     villager->initialize(pos.center(), area.npcs.empty() ? nullptr : &area.npc_stats, &info);
     if (area.node_data)
         assign_places(*villager, area.entrance, *area.node_data, pos);
@@ -231,8 +233,9 @@ NodeData& Spawner::assign_places(Villager& villager, const std::optional<Entranc
             continue;
         log.write(KeldrinLog::INFO, "Found a workplace node that is match to NPC occupation: {}",
                   workplace.node_pos);
-        places.add_shared_accessible_place(self, std::vector<NodeEntry>{{workplace.node_pos, workplace.owner}},
-                                           workplace_primary, def ? def->walkable_nodes : std::vector<std::string>{});
+        places.add_shared_accessible_place(
+            self, std::vector<NodeEntry>{{workplace.node_pos, workplace.owner}}, workplace_primary,
+            def ? def->walkable_nodes : std::vector<std::string>{});
         Value work_data = Value::map({{"npc_name", self.npc_name}, {"occupation", occupation}});
         if (def && def->allow_multiple_npcs_at_workplace)
             work_data.set("multiple_npcs", *def->allow_multiple_npcs_at_workplace);

@@ -4,8 +4,8 @@
 // of building a workplace belongs to.
 //
 //     AreaInfo area = spawner.scan_area_for_spawn(low, high, "ann", egg_pos);
-//     const OccupationChoice job = spawner.determine_npc_occupation("custom", area.node_data.workplace_type, {});
-//     spawner.spawn_npc("tarrowfold_npc:npc", egg_pos, area, {.occupation_name = job.name});
+//     const OccupationChoice job = spawner.determine_npc_occupation("custom", area.node_data.workplace_type,
+//     {}); spawner.spawn_npc("tarrowfold_npc:npc", egg_pos, area, {.occupation_name = job.name});
 #pragma once
 
 #include <map>

@@ -10,12 +10,12 @@ namespace {
 /// The villagers' first names, one gender each. A name is registered once, in this order: the women's, then
 /// the men's.
 constexpr std::string_view female_names[] = {
-    "Aldra",  "Brisa",  "Corla",  "Dessa",  "Elwen",   "Fenna",  "Galia",  "Hesper", "Ilka",
-    "Jorna",  "Kestra", "Lisel",  "Marra",  "Nelda",   "Orla",   "Pella",  "Quilla", "Rosamund",
-    "Senna",  "Tamsin", "Ulla",   "Verna",  "Wenna",   "Yselle", "Zarah",  "Amsel",  "Beryl",
-    "Calla",  "Dorrit", "Edda",   "Flora",  "Gretta",  "Hanne",  "Isolde", "Jessa",  "Kirsa",
-    "Linnea", "Maude",  "Nessa",  "Odile",  "Rhosyn",  "Sabet",  "Tilde",  "Undine", "Vesna",
-    "Wilma",  "Alys",   "Brenna", "Cerys",  "Delphine", "Elske",
+    "Aldra",  "Brisa",  "Corla",  "Dessa", "Elwen",    "Fenna",  "Galia",  "Hesper", "Ilka",
+    "Jorna",  "Kestra", "Lisel",  "Marra", "Nelda",    "Orla",   "Pella",  "Quilla", "Rosamund",
+    "Senna",  "Tamsin", "Ulla",   "Verna", "Wenna",    "Yselle", "Zarah",  "Amsel",  "Beryl",
+    "Calla",  "Dorrit", "Edda",   "Flora", "Gretta",   "Hanne",  "Isolde", "Jessa",  "Kirsa",
+    "Linnea", "Maude",  "Nessa",  "Odile", "Rhosyn",   "Sabet",  "Tilde",  "Undine", "Vesna",
+    "Wilma",  "Alys",   "Brenna", "Cerys", "Delphine", "Elske",
 };
 constexpr std::string_view male_names[] = {
     "Aldric", "Bram", "Corwin", "Dunstan", "Edric", "Fennick", "Garrow", "Hollis", "Osric",
@@ -58,7 +58,8 @@ void TarrowfoldNpc::register_looks() {
 void TarrowfoldNpc::register_entity() {
     using mobs::Clip;
     mobs::AnimationTable animation{
-        .clips = {{"stand", Clip{.start = keldrin::ANIMATION_STAND_START, .end = keldrin::ANIMATION_STAND_END}},
+        .clips = {{"stand",
+                   Clip{.start = keldrin::ANIMATION_STAND_START, .end = keldrin::ANIMATION_STAND_END}},
                   {"walk", Clip{.start = keldrin::ANIMATION_WALK_START, .end = keldrin::ANIMATION_WALK_END}},
                   {"run", Clip{.start = keldrin::ANIMATION_WALK_START, .end = keldrin::ANIMATION_WALK_END}},
                   {"punch", Clip{.start = 200, .end = 219}}},
@@ -100,9 +101,9 @@ void TarrowfoldNpc::register_entity() {
              .damage = 3,
              .attack_monsters = true,
              .group_attack = true,
-             .drops = std::vector<mobs::MobDrop>{{"default:wood", 1, 1, 3},
-                                                 {"default:apple", 2, 1, 2},
-                                                 {"default:axe_stone", 5, 1, 1}},
+             .drops =
+                 std::vector<mobs::MobDrop>{
+                     {"default:wood", 1, 1, 3}, {"default:apple", 2, 1, 2}, {"default:axe_stone", 5, 1, 1}},
          },
          {}});
 }

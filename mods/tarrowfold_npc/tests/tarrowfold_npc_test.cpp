@@ -1,5 +1,5 @@
-#include "mods/keldrin/keldrin.h"
 #include "mods/tarrowfold_npc/tarrowfold_npc.h"
+#include "mods/keldrin/keldrin.h"
 #include "tools/testing/test_world.h"
 
 namespace tessalune::tarrowfold_npc {
