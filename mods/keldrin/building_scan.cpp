@@ -19,17 +19,28 @@ Entrance entrance_at(const std::vector<Pos>& path, std::size_t door) {
 
 }  // namespace
 
-std::vector<NodeEntry> BuildingScan::nodes_of(const Area& area, std::string_view category) const {
+std::vector<NodeEntry> BuildingScan::get_nodes_by_type(Pos low, Pos high,
+                                                       const std::vector<std::string>& names) const {
     std::vector<NodeEntry> entries;
-    const auto names = places_.nodes.find(category);
-    if (names == places_.nodes.end())
-        return entries;
-    for (const Pos pos : places_.find_node_in_area(area.min, area.max, names->second))
+    for (const Pos pos : places_.find_node_in_area(low, high, names))
         entries.push_back({pos, ""});
     return entries;
 }
 
+std::vector<NodeEntry> BuildingScan::nodes_of(const Area& area, std::string_view category) const {
+    const auto names = places_.nodes.find(category);
+    if (names == places_.nodes.end())
+        return {};
+    return get_nodes_by_type(area.min, area.max, names->second);
+}
+
 NodeData BuildingScan::scan_area_for_usable_nodes(Pos first, Pos second) const {
+    if (const auto beds = places_.nodes.find("bed"); beds != places_.nodes.end()) {
+        Value names = Value::list();
+        for (const std::string& name : beds->second)
+            names.push(name);
+        log_.engine().info("Bed Nodes: {}", dump(names));
+    }
     const Area area = Area::between(first, second);
     NodeData found{
         .bed_type = nodes_of(area, "bed"),

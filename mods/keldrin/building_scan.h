@@ -53,6 +53,9 @@ public:
     /// which the village has not handed over yet: there are none.
     NodeData scan_area_for_usable_nodes(Pos first, Pos second) const;
 
+    /// One entry for each node of the names in the box, in the order of the area search.
+    std::vector<NodeEntry> get_nodes_by_type(Pos low, Pos high, const std::vector<std::string>& names) const;
+
     /// The door nearest `outside` on the way from the first bed that has a way out through a door.
     std::optional<Entrance> find_building_entrance(const std::vector<NodeEntry>& beds, Pos outside) const;
     /// The door nearest the bed on its way out: its room's door, or the front door in the entrance room.

@@ -32,6 +32,10 @@ namespace status {
 constexpr int dead = 0;
 constexpr int alive = 1;
 }  // namespace status
+namespace age {
+constexpr std::string_view adult = "adult";
+constexpr std::string_view child = "child";
+}  // namespace age
 }  // namespace spawn_data
 
 /// One villager that a spawner brought into a building, in spawn order.

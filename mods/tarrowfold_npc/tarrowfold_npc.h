@@ -10,6 +10,8 @@ namespace tessalune::tarrowfold_npc {
 class TarrowfoldNpc : public Package {
 public:
     static constexpr std::string_view villager = "tarrowfold_npc:npc";
+    /// "NPC Spawner", which spawns one villager by hand.
+    static constexpr std::string_view spawn_egg = "tarrowfold_npc:npc_spawn_egg";
 
     explicit TarrowfoldNpc(const Services& services);
 

@@ -11,7 +11,7 @@ using keldrin::SpawnOutcome;
 using keldrin::Villager;
 using keldrin::WorkplaceEntry;
 
-constexpr std::string_view egg = "tarrowfold_npc:npc_spawn_egg";
+constexpr std::string_view egg = TarrowfoldNpc::spawn_egg;
 
 /// A one-room house on flat stone: its door at (0, 0, 0) in the wall toward -z, a bed, a bench and a chest
 /// inside, and the spot for an egg outside the door.
