@@ -220,5 +220,30 @@ TEST_F(Cottage, TheChosenWorkplaceIsTheFarmersOwnAndSaysSo) {
     EXPECT_EQ(area.npcs.back().workplace, marker.center());
 }
 
+TEST_F(Cottage, TheWayInComesFromTheFirstBedWithAWayOut) {
+    // A bed walled into a closet of its own has no way out; the room's bed after it finds the door.
+    game.set_node({-2, 0, 4}, "air");
+    game.set_node({-2, 0, 5}, "air");
+    game.fill({{-12, 0, 8}, {-10, 2, 10}}, "default:cobble");
+    game.set_node({-11, 1, 9}, "beds:bed_bottom");
+    game.set_node({-2, 0, 3}, "beds:bed_bottom");
+    const keldrin::BuildingScan& scan = keldrin.building_scan;
+    const keldrin::NodeData found = scan.scan_area_for_usable_nodes({-12, 0, 0}, {3, 2, 10});
+    ASSERT_EQ(found.bed_type.size(), 2u);
+    std::vector<keldrin::NodeEntry> beds = found.bed_type;
+    std::ranges::sort(beds, [](const auto& a, const auto& b) { return a.node_pos.x < b.node_pos.x; });
+    const auto entrance = scan.find_building_entrance(beds, outside);
+    ASSERT_TRUE(entrance);
+    EXPECT_EQ(entrance->door, (Pos{0, 0, 0}));
+    EXPECT_TRUE(game.logged("Attempt 1 of 2 of finding entrance from bed failed."));
+    EXPECT_TRUE(entrance->complete());
+
+    // Seen from a village plot marker, the workplaces are the village's to hand over, and none are searched.
+    game.set_node({5, 0, 3}, "keldrin:workplace_marker");
+    game.set_node({-3, 0, -1}, "tarrowfold:plotmarker");
+    EXPECT_EQ(scan.scan_area_for_usable_nodes({3, 2, 6}, {-3, 0, -1}).workplace_type.size(), 1u);
+    EXPECT_TRUE(scan.scan_area_for_usable_nodes({-3, 0, -1}, {3, 2, 6}).workplace_type.empty());
+}
+
 }  // namespace
 }  // namespace tessalune::tarrowfold_npc
