@@ -1,7 +1,7 @@
 // A village of a hundred houses, each with a bed, a wooden door, a bench and a chest, and three villagers a
-// house brought in by the NPC Spawner as a player does it: the steps that the villagers cost, around noon and
-// across 22:00, when every villager's hour comes in the same step. A player stands among them, and the clock
-// runs at 72 times the real one.
+// house (the argument) brought in by the NPC Spawner as a player does it: the steps that the villagers cost,
+// around noon and across 22:00, when every villager's hour comes in the same step. A player stands among
+// them, and the clock runs at 72 times the real one.
 #include <algorithm>
 #include <chrono>
 
@@ -17,7 +17,6 @@ namespace {
 
 constexpr int houses_across = 10;
 constexpr int house_spacing = 8;
-constexpr int villagers_per_house = 3;
 constexpr double step_seconds = 0.05;
 
 /// Walls from `corner` across 5 by 5, the door at the middle of the side toward -z; the egg goes outside it.
@@ -34,7 +33,7 @@ Pos build_house(Harness& game, Pos corner) {
 }
 
 struct Village {
-    Village()
+    explicit Village(int villagers_per_house)
         : game(game_packages(), {.settings = {"log_level=warning", "time_speed=72"}},
                [](LogLevel, std::string_view) {}) {
         const int extent = houses_across * house_spacing;
@@ -94,32 +93,36 @@ void measure_steps(benchmark::State& state, Village& village, double seconds) {
     state.counters["mean_ms"] = sum / steps;
     state.counters["p99_ms"] = milliseconds[static_cast<std::size_t>(steps * 0.99)];
     state.counters["max_ms"] = worst;
+    // The world saves every five seconds, the villagers with it: one step in a hundred.
+    state.counters["over_10ms"] =
+        static_cast<double>(std::ranges::count_if(milliseconds, [](double taken) { return taken > 10; }));
 }
 
 void villagers_around_noon(benchmark::State& state) {
     for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
-        Village village;
+        Village village(static_cast<int>(state.range(0)));
         village.game->clock.set_time_of_day(11.5 / 24);
         village.game.step(5);
         state.ResumeTiming();
         measure_steps(state, village, 60);
     }
 }
-BENCHMARK(villagers_around_noon)->Unit(benchmark::kSecond)->Iterations(1);
+// Without villagers: what the houses and the player cost alone.
+BENCHMARK(villagers_around_noon)->Arg(0)->Arg(3)->Unit(benchmark::kSecond)->Iterations(1);
 
 /// The step that holds 22:00, and the 30 s after it.
 void villagers_across_ten_at_night(benchmark::State& state) {
     for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
-        Village village;
+        Village village(static_cast<int>(state.range(0)));
         village.game->clock.set_time_of_day(21.9 / 24);
         village.game.step(3);
         state.ResumeTiming();
         measure_steps(state, village, 35);
     }
 }
-BENCHMARK(villagers_across_ten_at_night)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(villagers_across_ten_at_night)->Arg(3)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace tessalune
