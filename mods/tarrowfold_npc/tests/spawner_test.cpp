@@ -74,6 +74,25 @@ TEST_F(Cottage, TheEggSpawnsAVillagerWhoTakesTheRoomAsItsHome) {
     EXPECT_EQ(game.meta({-2, 0, 4}).get_string("keldrin:owner"), v.npc_id);
 }
 
+TEST_F(Cottage, AfterARestartTheVillagerStillKnowsItsHome) {
+    place_egg();
+    ann.submit({{"radius", "8"}, {"exit", "Spawn"}, {"quit", "true"}});
+    game.step();
+    ASSERT_TRUE(only_villager());
+    const keldrin::VillagerRecord before = only_villager()->record;
+
+    game.restart();
+    game.join("ann", Vec3{0, 0, -5});
+    game.step();
+    Villager* again = only_villager();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->record.npc_name, before.npc_name);
+    EXPECT_EQ(again->record.npc_id, before.npc_id);
+    EXPECT_EQ(again->record.places_map, before.places_map);
+    EXPECT_EQ(game.meta({-2, 0, 4}).get_string("keldrin:owner"), before.npc_id);
+    EXPECT_EQ(game.meta({2, 0, 4}).get_string("keldrin:owner"), before.npc_id);
+}
+
 TEST_F(Cottage, ClosingTheEggsFormSpawnsNothing) {
     place_egg();
     ann.submit({{"quit", "true"}});
