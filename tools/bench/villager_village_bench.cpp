@@ -124,5 +124,20 @@ void villagers_across_ten_at_night(benchmark::State& state) {
 }
 BENCHMARK(villagers_across_ten_at_night)->Arg(3)->Unit(benchmark::kSecond)->Iterations(1);
 
+/// What the world's save asks of the villagers every five seconds: each one's saved state.
+void save_the_villagers_of_the_village(benchmark::State& state) {
+    Village village(3);
+    const auto villagers = village.game.entities(tarrowfold_npc::TarrowfoldNpc::villager);
+    std::size_t bytes = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        bytes = 0;
+        for (const ObjectRef& villager : villagers)
+            bytes += villager.as<keldrin::Villager>()->staticdata().size();
+    }
+    state.counters["villagers"] = static_cast<double>(villagers.size());
+    state.counters["bytes_each"] = static_cast<double>(bytes) / static_cast<double>(villagers.size());
+}
+BENCHMARK(save_the_villagers_of_the_village)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tessalune
