@@ -81,9 +81,6 @@ Keldrin::Keldrin(const Services& services)
     register_instructions();
     register_bed_and_seat_programs();
     register_property_change_program();
-    // Until the social life says otherwise, a talk says nothing, and nobody is asked about a gift.
-    social.start_dialogue = [](Villager&, Player&, bool) {};
-
     spawner.register_workplace_marker();
     // Given as a gift, a proposal.
     content.register_item("keldrin:marriage_ring", {
