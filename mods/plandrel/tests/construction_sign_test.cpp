@@ -5,6 +5,7 @@
 #include "engine/world/world.h"
 #include "mods/plandrel/sign_meta.h"
 #include "mods/plandrel/tests/fixture.h"
+#include "mods/tnt/tnt.h"
 
 namespace tessalune::plandrel {
 namespace {
@@ -158,6 +159,30 @@ TEST(ConstructionSign, OnlyItsOwnerDigsItAndOnlyWithoutABuilding) {
     world.meta(sign).set_string("owner", "");
     world.meta(sign).set_string("building_name", "x");
     EXPECT_TRUE(def.can_dig(sign, bob.player()));
+}
+
+/// The outside package of pushing machines, which learns what it may not push.
+struct Mesecons : Package, PushingMachines {
+    using Package::Package;
+    void register_mvps_stopper(std::string_view node_name) override { stoppers.emplace_back(node_name); }
+    std::vector<std::string> stoppers;
+};
+
+TEST(ConstructionSign, StaysWhereItStandsThroughBlastsAndPushingMachines) {
+    SignWorld world;
+    auto& ann = world.join("ann");
+    const Pos sign = world.place_sign(ann);
+    world.choose_cottage(sign, ann);
+    world.game.set_node(sign + Pos{1, 0, 0}, "default:wood");
+    world.game.package<tnt::Tnt>().boom((sign - Pos{0, 0, 1}).center(),
+                                        {.radius = 3, .explode_center = true});
+    EXPECT_NE(world.game.node(sign + Pos{1, 0, 0}).name(), "default:wood") << "the blast reached the sign";
+    EXPECT_EQ(world.game.node(sign).name(), "plandrel:build");
+    EXPECT_EQ(world.meta(sign).get_string("owner"), "ann");
+    EXPECT_EQ(sign_state(world.meta(sign)), SignState::building_chosen);
+
+    PlandrelWorld with_machines(game_with(package_entry<Mesecons>("mesecon")));
+    EXPECT_THAT(with_machines.game.package<Mesecons>().stoppers, testing::ElementsAre("plandrel:build"));
 }
 
 TEST(ConstructionSign, PlacesAndRestoresDirectlyForCreative) {
