@@ -144,6 +144,18 @@ TEST(ConstructionSign, PagesALongMenuLevelAndKeepsThePageOnTheWayDown) {
         << "a level of fewer than nine stands in the middle column";
 }
 
+TEST(ConstructionSign, SelectsAKeyThatItsLevelOffersAsItsOnlyEntry) {
+    SignWorld world;
+    auto& ann = world.join("ann");
+    const Pos sign = world.place_sign(ann);
+    world.chest().cache.add_files_to_menu("tower.vxm\n", "");
+    world.input(sign, ann, {{"selection", "main"}});
+    EXPECT_THAT(ann.form(), HasSubstr("selection;tower]"));
+    world.input(sign, ann, {{"selection", "tower"}});
+    EXPECT_EQ(world.meta(sign).get_string("building_name"), "tower");
+    EXPECT_THAT(ann.form(), HasSubstr("Unable to read data file of this building."));
+}
+
 TEST(ConstructionSign, OnlyItsOwnerDigsItAndOnlyWithoutABuilding) {
     SignWorld world;
     auto& ann = world.join("ann");
