@@ -241,10 +241,13 @@ TEST(ConstructionSign, PlacesAndRestoresDirectlyForCreative) {
     EXPECT_EQ(save["save_as_filename"], "cottage_1_90");
     save["save_as_filename"] = "copy";
     save["save_as"] = "Save";
+    const std::string rotate = meta.get_string("rotate");
+    meta.set_string("rotate", "45");
     world.input(sign, ann, std::move(save));
     EXPECT_THAT(meta.get_string("building_name"), testing::EndsWith("/schems/copy_1_90"));
     EXPECT_EQ(sign_state(meta), SignState::project);
     EXPECT_EQ(world.box(sign), box);
+    EXPECT_EQ(meta.get_string("rotate"), rotate) << "the turn follows the new building";
 
     world.input(sign, ann, {{"restore_backup", "Restore original landscape"}});
     EXPECT_THAT(ann.chat_lines, Contains("Successfully restored backup of landscape."));
@@ -266,10 +269,15 @@ TEST(ConstructionSign, GivesAPlayerWithoutCreativeAProjectToBuildByHand) {
     auto& bob = world.join("bob");
     const Pos sign = world.place_sign(bob);
     world.choose_cottage(sign, bob);
+    // A chest of the land, which stands until it is dug.
+    const Pos land_chest = world.box(sign).min + Pos{0, 1, 0};
+    world.game.set_node(land_chest, "default:chest");
+    world.meta(land_chest).inventory.set_stack("main", 0, ItemStack("default:apple 3"));
     world.input(sign, bob, {{"proceed_with_scaffolding", "Proceed"}});
     NodeMeta& meta = world.meta(sign);
     ASSERT_EQ(sign_state(meta), SignState::project);
     const Area box = world.box(sign);
+    EXPECT_EQ(world.meta(land_chest).inventory.stack("main", 0), ItemStack("default:apple 3"));
     EXPECT_GT(world.count_in(box, "plandrel:support_setup"), 20);
     EXPECT_EQ(world.count_in(box, "default:cobble"), 0);
     EXPECT_GT(meta.get_int("nodes_to_place"), 20);
@@ -401,6 +409,22 @@ TEST(Scaffolding, SuppliesBucketsSeedsAndBedsAsOneItem) {
               ItemStack("beds:bed_bottom"));
     EXPECT_EQ(world.game.node(guarded + Pos{1, 0, 0}).name(), "air");
 
+    // Nothing is set, nor farmland made, in land protected against the clicker.
+    const Pos guarded_stone = {12, ground + 1, 2};
+    world.game.protect({guarded_stone, guarded_stone}, "carl");
+    configure(guarded_stone, "default:stone", 0);
+    EXPECT_EQ(chest.place_node_using_support_setup(guarded_stone, bob.player(), ItemStack("default:stone")),
+              ItemStack("default:stone"));
+    EXPECT_EQ(world.game.node(guarded_stone).name(), "plandrel:support_setup");
+    const Pos guarded_soil = {14, ground + 1, 2};
+    world.game.set_node(guarded_soil - Pos{0, 1, 0}, "default:dirt");
+    world.game.protect({guarded_soil - Pos{0, 1, 0}, guarded_soil - Pos{0, 1, 0}}, "carl");
+    configure(guarded_soil, "farming:wheat_8", 0);
+    EXPECT_EQ(
+        chest.place_node_using_support_setup(guarded_soil, bob.player(), ItemStack("farming:seed_wheat")),
+        ItemStack("farming:seed_wheat"));
+    EXPECT_EQ(world.game.node(guarded_soil - Pos{0, 1, 0}).name(), "default:dirt");
+
     // A column fills from its lowest support; one without its wish becomes air.
     const Pos top = {8, ground + 3, 2};
     configure(top - Pos{0, 2, 0}, "default:wood", 0);
@@ -481,6 +505,11 @@ TEST(SavingABuilding, MarksTheEndThenTheStartAndSavesTheBoxBetween) {
     world.game.set_node({0, ground + 1, 1}, "default:chest");
     world.meta({0, ground + 1, 1}).inventory.set_stack("main", 0, ItemStack("default:apple 2"));
 
+    // A building chosen here before, and left again, leaves its box in the sign.
+    world.choose_cottage(start, ann);
+    for (int level = 0; level < 3; ++level) {
+        world.input(start, ann, {{"back", "Back"}});
+    }
     world.input(start, ann, {{"selection", "save a building"}});
     world.input(start, ann, {{"set_start_pos", "Proceed with saving"}});
     EXPECT_THAT(ann.form(), HasSubstr("Please mark the end position of your building first!"));
@@ -540,6 +569,8 @@ TEST(SavingABuilding, MarksTheEndThenTheStartAndSavesTheBoxBetween) {
     EXPECT_EQ(meta.get_string("building_name"), key);
     EXPECT_EQ(sign_state(meta), SignState::building_chosen);
     EXPECT_THAT(ann.form(), HasSubstr("default:chest"));
+    const Area placed = world.box(start);
+    EXPECT_EQ(placed.size().x * placed.size().z, 7 * 8) << "the new building's box, not the cottage's";
 }
 
 TEST(SavingABuilding, RefusesSignsThatDoNotFaceEachOtherOrShareARow) {
