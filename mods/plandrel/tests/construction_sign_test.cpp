@@ -394,6 +394,17 @@ TEST(Scaffolding, SuppliesBucketsSeedsAndBedsAsOneItem) {
     EXPECT_EQ(world.game.node(bed + Pos{1, 0, 0}).name(), "beds:bed_top");
     EXPECT_EQ(world.game.node(bed + Pos{1, 0, 0}).param2, 1);
 
+    // A door's upper half, which no item stands for, comes with the door.
+    const Pos door = {2, ground + 1, 6};
+    configure(door, "doors:door_wood_a", 2);
+    configure(door + Pos{0, 1, 0}, "doors:hidden", 3);
+    EXPECT_EQ(
+        chest.place_node_using_support_setup(door + Pos{0, 1, 0}, bob.player(), ItemStack("doors:door_wood")),
+        ItemStack());
+    EXPECT_EQ(world.game.node(door).name(), "doors:door_wood_a");
+    EXPECT_EQ(world.game.node(door + Pos{0, 1, 0}), Node(content.node(content.id("doors:hidden")), 3));
+    EXPECT_EQ(world.meta(door + Pos{0, 1, 0}).get_string("node_wanted"), "");
+
     // The other half never replaces a chest, and is never set into protected land.
     const Pos blocked = {6, ground + 1, 9};
     world.game.set_node(blocked + Pos{1, 0, 0}, "default:chest");
