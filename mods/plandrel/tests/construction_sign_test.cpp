@@ -584,6 +584,44 @@ TEST(SavingABuilding, MarksTheEndThenTheStartAndSavesTheBoxBetween) {
     EXPECT_EQ(placed.size().x * placed.size().z, 7 * 8) << "the new building's box, not the cottage's";
 }
 
+TEST(ConstructionSign, ChangesAWoodAndShowsTheBuildingBeforeGoingBack) {
+    SignWorld world;
+    auto& ann = world.join("ann");
+    const Pos sign = world.place_sign(ann);
+    world.choose_cottage(sign, ann);
+    NodeMeta& meta = world.meta(sign);
+    EXPECT_THAT(ann.form(), HasSubstr("Selected building:"));
+    EXPECT_THAT(ann.form(), HasSubstr("5 x 6 x 4"));
+
+    // The wood's page carries the wood it replaces to its choice.
+    world.input(sign, ann, {{"set_wood", "default:wood"}});
+    EXPECT_EQ(fields_of(ann.form())["set_wood"], "default:wood");
+    const auto& found = world.plandrel().replacements_group.wood.found;
+    const auto jungle = std::find(found.begin(), found.end(), "default:junglewood");
+    ASSERT_NE(jungle, found.end());
+    world.input(
+        sign, ann,
+        {{"wood_selection", std::to_string(jungle - found.begin() + 1)}, {"set_wood", "default:wood"}});
+    EXPECT_EQ(world.chest().target_of(*sign_meta::replacements(meta), "default:wood"), "default:junglewood");
+    EXPECT_THAT(ann.form(), HasSubstr("build_chest_replacements"));
+    EXPECT_THAT(ann.form(), testing::Not(HasSubstr("wood_selection")));
+
+    world.input(sign, ann, {{"preview", "Preview"}});
+    EXPECT_THAT(ann.form(), HasSubstr("label[3.3,2.2;front]"));
+    EXPECT_THAT(ann.form(), HasSubstr("default_junglewood.png")) << "the preview follows the replacements";
+    world.input(sign, ann, {{"preview", "top"}});
+    EXPECT_THAT(ann.form(), HasSubstr("label[8.1,2.2;top]"));
+
+    // The first way back closes the preview, the second leaves the building.
+    const std::size_t depth = sign_meta::path(meta).size();
+    world.input(sign, ann, {{"back", "Back"}});
+    EXPECT_EQ(meta.get_string("preview"), "");
+    EXPECT_EQ(sign_state(meta), SignState::building_chosen);
+    world.input(sign, ann, {{"back", "Back"}});
+    EXPECT_EQ(meta.get_string("building_name"), "");
+    EXPECT_EQ(sign_meta::path(meta).size(), depth - 1);
+}
+
 TEST(SavingABuilding, RefusesSignsThatDoNotFaceEachOtherOrShareARow) {
     SignWorld world;
     auto& ann = world.join("ann");
