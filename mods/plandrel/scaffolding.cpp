@@ -203,6 +203,12 @@ ItemStack BuildChest::place_node_using_support_setup(Pos pos, Actor& clicker, It
         return stack;
     }
     const std::string item = plandrel_.supplies.get_what_player_can_provide(wanted);
+    // The upper half of a door that stands already needs nothing more.
+    if (item.empty() && wanted == "doors:hidden" && world.node(pos - Pos{0, 1, 0}).group("door") != 0 &&
+        !world.is_protected(pos, clicker.player_name())) {
+        world.set_node(pos, wanted, param2);
+        return stack;
+    }
     if (item.empty() || !may_place_wanted(pos, wanted, param2, item, clicker)) {
         return stack;
     }

@@ -404,6 +404,10 @@ TEST(Scaffolding, SuppliesBucketsSeedsAndBedsAsOneItem) {
     EXPECT_EQ(world.game.node(door).name(), "doors:door_wood_a");
     EXPECT_EQ(world.game.node(door + Pos{0, 1, 0}), Node(content.node(content.id("doors:hidden")), 3));
     EXPECT_EQ(world.meta(door + Pos{0, 1, 0}).get_string("node_wanted"), "");
+    // And where the door stood without it, its upper half asks for nothing.
+    configure(door + Pos{0, 1, 0}, "doors:hidden", 3);
+    EXPECT_EQ(chest.place_node_using_support_setup(door + Pos{0, 1, 0}, bob.player(), {}), ItemStack());
+    EXPECT_EQ(world.game.node(door + Pos{0, 1, 0}).name(), "doors:hidden");
 
     // The other half never replaces a chest, and is never set into protected land.
     const Pos blocked = {6, ground + 1, 9};
