@@ -17,6 +17,7 @@
 #include "mods/tarrowfold/plot_paths.h"
 #include "mods/tarrowfold/road_tree.h"
 #include "mods/tarrowfold/seeds.h"
+#include "mods/tarrowfold/village_browser.h"
 #include "mods/tarrowfold/village_log.h"
 #include "mods/tarrowfold/village_table.h"
 
@@ -174,6 +175,11 @@ public:
     /// What village placement asks of the catalogue: the schematic package's `rules.village`.
     const plandrel::VillageHost& catalogue_host() const { return *catalogue_host_; }
 
+    /// The village protection switch: off as shipped, read at every question. Turned on only in tests.
+    bool ENABLE_PROTECTION;  // NOLINT(readability-identifier-naming): the name other packages know
+    /// Protection, plot marker pages, the village lists and commands, the world map and the players' start.
+    VillageBrowser& browser() { return *browser_; }
+
     /// The road tree of a village, rebuilt where it lacks links. Empty for an unknown village.
     RoadList get_road_list(std::string_view village_id, bool recheck = false);
     std::optional<std::vector<Pos>> get_path_from_pos_to_plot_via_roads(std::string_view village_id, Pos from,
@@ -206,6 +212,7 @@ private:
     std::unique_ptr<CatalogueHost> catalogue_host_;
     std::unique_ptr<BuildingChooser> chooser_;
     std::unique_ptr<CatalogueDesign> design_;
+    std::unique_ptr<VillageBrowser> browser_;
 };
 
 }  // namespace tessalune::tarrowfold
