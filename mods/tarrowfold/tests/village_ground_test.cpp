@@ -166,6 +166,7 @@ TEST_F(VillageGround, APlayerBuysAPlotRefusesAnotherAndTrustsThemAcrossARestart)
     game.set_node(house_inside, "default:dirt");
     bob.wield("default:shovel_steel");
     EXPECT_FALSE(bob.dig(house_inside));
+    ASSERT_FALSE(bob.chat_lines.empty());
     EXPECT_THAT(bob.chat_lines.back(), HasSubstr("You are inside of the area of the village Eldham"));
 
     ann->inventory.add_item("main", "default:gold_ingot 2");
@@ -253,9 +254,10 @@ TEST_F(VillageGround, AResetOrRemovalAsksForTheBypassAndThenRebuildsOrClears) {
 }
 
 TEST_F(VillageGround, AnUnconfiguredMarkerSaysSo) {
-    SimulatedPlayer& ann = game.join("ann", house_marker.center().offset(-1, 0, 0));
+    SimulatedPlayer& ann = game.join("ann", Vec3(0, 1, 3));
     game.set_node({1, 1, 3}, "tarrowfold:plotmarker");
     ann.click({1, 1, 3});
+    ASSERT_FALSE(ann.chat_lines.empty());
     EXPECT_EQ(ann.chat_lines.back(), R"(Error. This plot marker is not configured correctly.["",0])");
 }
 
