@@ -67,7 +67,11 @@ Tarrowfold::Tarrowfold(const Services& services)
     load_catalogue();
     browser_ = std::make_unique<VillageBrowser>(services, *this);
     plotmarker_formspec = [this](Pos pos, std::string_view formname, const Fields& fields, Actor& player) {
-        browser_->plotmarker_formspec(pos, formname, fields, player);
+        // A right click brings no fields and always shows the first page; input is served, as the village
+        // pages' is, only while the protection switch is on.
+        if (fields.values.empty() || ENABLE_PROTECTION) {
+            browser_->plotmarker_formspec(pos, formname, fields, player);
+        }
     };
     mob_spanwer_on_rightclick = [this](Pos pos, Node, Actor& clicker, ItemStack&, const PointedThing&) {
         browser_->mob_spanwer_on_rightclick(pos, clicker);

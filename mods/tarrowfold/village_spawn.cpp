@@ -61,21 +61,19 @@ std::optional<Vec3> VillageBrowser::village_spawn_point() {
     const int x = nearest->vx;
     const int z = nearest->vz;
     world.generate_area({{x, column_low, z}, {x, column_high, z}});
+    // The highest node that is not free decides: ground to stand on, or water, leaves or a roof that the
+    // player would stand in or on.
     int free_above = 0;
     for (int y = column_high; y >= column_low; --y) {
         const std::optional<Node> node = world.loaded_node({x, y, z});
-        if (!node) {
-            free_above = 0;
+        if (node && !node->def().walkable && node->def().liquid.type == LiquidType::none) {
+            ++free_above;
             continue;
         }
-        if (node->def().walkable) {
-            if (free_above >= headroom) {
-                return Vec3(x, y + 1, z);
-            }
-            free_above = 0;
-        } else {
-            ++free_above;
+        if (node && node->def().walkable && free_above >= headroom) {
+            return Vec3(x, y + 1, z);
         }
+        return std::nullopt;
     }
     return std::nullopt;
 }

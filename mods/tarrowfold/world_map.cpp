@@ -110,9 +110,10 @@ Form VillageBrowser::map_of_world(std::string_view player_name) {
         }
         const double corner_x = scale * (x - village.vs / 2.0 + range);
         const double corner_y = scale * (2 * range - (z + village.vs / 2.0 + range));
-        form.label({corner_x, corner_y}, std::to_string(village.nr));
+        // The number over the icon, where it can be read.
         form.image({corner_x, corner_y, scale * 2 * village.vs * tile_overlap, scale * 2 * village.vs},
                    type->second.texture);
+        form.label({corner_x, corner_y}, std::to_string(village.nr));
         shown.push_back(fmt::format("{}. {}", village.nr, village.name.empty() ? "unknown" : village.name));
     }
 

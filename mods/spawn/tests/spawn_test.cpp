@@ -47,8 +47,9 @@ TEST(SpawnSearch, TakesTheFirstSuitableColumnWithALevel) {
 struct Spawning : testing::Test {
     static constexpr Pos bed{300, 40, 300};
 
+    // Without the villages, which place new players at the village nearest the origin after this package.
     explicit Spawning(std::vector<std::string> settings = {})
-        : game({.settings = std::move(settings), .terrain = "v7", .seed = 9}) {}
+        : game({.settings = std::move(settings), .terrain = "v7", .seed = 9}, game_without({"tarrowfold"})) {}
 
     /// On the coarse grid, in a mild biome, on open ground.
     void expect_a_start(Vec3 pos) const {
