@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/content/recipes.h"
 #include "engine/objects/players.h"
 #include "engine/server/effects.h"
+#include "mods/keldrin/villager.h"
+#include "mods/mobs/mobs.h"
 
 namespace tessalune::keldrin {
 
@@ -70,7 +73,18 @@ bool array_is_subset_of_array(const std::vector<std::string>& first, const std::
 
 Keldrin::Keldrin(const Services& services) : Package(services), engine(services.log) {
     register_engine_instructions(engine);
-    engine.log.write(KeldrinLog::INFO, "{}", translate("[Mod] Keldrin loaded"));
+    // Given as a gift, a proposal.
+    content.register_item("keldrin:marriage_ring", {
+                                                       .description = keldrin::translate("Marriage Ring"),
+                                                       .inventory_image = "marriage_ring.png",
+                                                   });
+    recipes.shaped("keldrin:marriage_ring",
+                   {{"", "", ""}, {"", "default:diamond", ""}, {"", "default:gold_ingot", ""}});
+    engine.log.write(KeldrinLog::INFO, "{}", keldrin::translate("[Mod] Keldrin loaded"));
+}
+
+const mobs::MobDef& Keldrin::register_villager(const std::string& name, mobs::MobDef def) {
+    return packages.get<mobs::Mobs>().register_mob<Villager>(name, std::move(def), std::ref(*this));
 }
 
 void Keldrin::chat(std::string_view npc_name, std::string_view player_name, std::string_view message) const {

@@ -6,14 +6,23 @@
 
 #include "engine/objects/object.h"
 #include "engine/server/package.h"
+#include "mods/keldrin/dialogue.h"
+#include "mods/keldrin/info.h"
+#include "mods/keldrin/inventory.h"
+#include "mods/keldrin/occupations.h"
 #include "mods/keldrin/process_engine.h"
+#include "mods/keldrin/social.h"
+#include "mods/mobs/mob_class.h"
 
 namespace tessalune::keldrin {
 
 constexpr std::string_view FEMALE = "female";
 constexpr std::string_view MALE = "male";
-
-constexpr int INVENTORY_ITEM_MAX_STACK = 99;
+/// Also the tags of names and textures.
+namespace age {
+constexpr std::string_view adult = "adult";
+constexpr std::string_view child = "child";
+}  // namespace age
 
 // Frames of the character model.
 constexpr int ANIMATION_STAND_START = 0;
@@ -44,6 +53,7 @@ bool array_contains(const List& list, const Item& item) {
 template <class Map>
 auto get_map_keys(const Map& map) {
     std::vector<typename Map::key_type> keys;
+    keys.reserve(map.size());
     for (const auto& entry : map)
         keys.push_back(entry.first);
     return keys;
@@ -51,6 +61,7 @@ auto get_map_keys(const Map& map) {
 template <class Map>
 auto get_map_values(const Map& map) {
     std::vector<typename Map::mapped_type> values;
+    values.reserve(map.size());
     for (const auto& entry : map)
         values.push_back(entry.second);
     return values;
@@ -68,9 +79,18 @@ struct Burst {
     int glow = 0;
 };
 
+/// The child villagers' look is put back after their first seconds, then once a minute; one clock for all.
+struct TextureCheck {
+    double timer = 0;
+    double interval = 2;
+};
+
 class Keldrin : public Package {
 public:
     explicit Keldrin(const Services& services);
+
+    /// A kind of villager (villager.h), through the mob framework. At load only.
+    const mobs::MobDef& register_villager(const std::string& name, mobs::MobDef def);
 
     /// "NAME: message" to that one player.
     void chat(std::string_view npc_name, std::string_view player_name, std::string_view message) const;
@@ -79,6 +99,12 @@ public:
     void effect(Vec3 pos, int amount, std::string texture, const Burst& burst = {}) const;
 
     Engine engine;
+    /// Replaced by the social life as it loads.
+    SocialLife social;
+    InfoRegistry info_registry{engine.log};
+    Dialogues dialogue{social};
+    Occupations occupations{engine.log, engine, info_registry, dialogue};
+    TextureCheck texture_check;
 };
 
 /// A player's name for a player, else the name its entity is registered under.

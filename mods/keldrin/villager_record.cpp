@@ -12,6 +12,9 @@ InterruptOptions create_interrupt_options(const Value& options) {
 
 namespace {
 
+/// The version of the saved form.
+constexpr int record_version = 1;
+
 constexpr std::string_view process_states[] = {"inactive", "executing",          "running",
                                                "paused",   "waiting_user_input", "ready"};
 constexpr std::string_view instruction_states[] = {"inactive", "executing", "interrupted"};
@@ -248,7 +251,224 @@ DaySchedule load_day(Reader& reader, const Value& saved) {
     return day;
 }
 
+Value text_list(const std::vector<std::string>& texts) {
+    Value list = Value::list();
+    for (const std::string& text : texts)
+        list.push(text);
+    return list;
+}
+
+std::vector<std::string> load_text_list(const Value& saved) {
+    std::vector<std::string> texts;
+    for (const Value& text : saved.items())
+        if (const auto read = text.text())
+            texts.push_back(*read);
+    return texts;
+}
+
+Value save_offer(const TradeOffer& offer) {
+    Value saved = Value::map({{"offer_type", offer.offer_type}, {"item", offer.item}});
+    saved.set("price", text_list(offer.price));
+    for (const auto& [key, text] : {std::pair{"option_prompt", &offer.option_prompt},
+                                    std::pair{"dialogue_prompt", &offer.dialogue_prompt},
+                                    std::pair{"button_prompt", &offer.button_prompt}})
+        if (!text->empty())
+            saved.set(key, *text);
+    return saved;
+}
+
+std::vector<TradeOffer> load_offers(const Value& saved) {
+    std::vector<TradeOffer> offers;
+    for (const Value& offer : saved.items())
+        offers.push_back({offer["offer_type"].text_or(""), offer["item"].text_or(""),
+                          load_text_list(offer["price"]), offer["option_prompt"].text_or(""),
+                          offer["dialogue_prompt"].text_or(""), offer["button_prompt"].text_or("")});
+    return offers;
+}
+
+Value save_offers(const std::vector<TradeOffer>& offers) {
+    Value saved = Value::list();
+    for (const TradeOffer& offer : offers)
+        saved.push(save_offer(offer));
+    return saved;
+}
+
+std::optional<int> optional_int(const Value& value) {
+    if (const auto number = value.number())
+        return round_to_int(*number);
+    return std::nullopt;
+}
+
+Value save_trader_data(const TraderData& trader) {
+    Value trade_list = Value::map();
+    for (const auto& [item, entry] : trader.trade_list)
+        trade_list.set(item, Value::map({{"max_item_buy_count", entry.max_item_buy_count},
+                                         {"max_item_sell_count", entry.max_item_sell_count},
+                                         {"amount_to_keep", entry.amount_to_keep},
+                                         {"item_bought_count", entry.item_bought_count},
+                                         {"item_sold_count", entry.item_sold_count},
+                                         {"last_offer_type", entry.last_offer_type}}));
+    Value saved = Value::map({{"trader_status", trader.trader_status},
+                              {"change_offers_timer", trader.change_offers_timer},
+                              {"change_offers_timer_interval", trader.change_offers_timer_interval}});
+    saved.set("buy_offers", save_offers(trader.buy_offers));
+    saved.set("sell_offers", save_offers(trader.sell_offers));
+    saved.set("trade_list", std::move(trade_list));
+    saved.set("custom_trades", save_offers(trader.custom_trades));
+    return saved;
+}
+
+TraderData load_trader_data(const Value& saved) {
+    TraderData trader;
+    trader.trader_status = saved["trader_status"].text_or("none");
+    trader.buy_offers = load_offers(saved["buy_offers"]);
+    trader.sell_offers = load_offers(saved["sell_offers"]);
+    trader.change_offers_timer = saved["change_offers_timer"].number_or(0);
+    trader.change_offers_timer_interval = saved["change_offers_timer_interval"].number_or(60);
+    for (const auto& [item, entry] : saved["trade_list"].entries())
+        trader.trade_list[item] = {
+            optional_int(entry["max_item_buy_count"]), optional_int(entry["max_item_sell_count"]),
+            optional_int(entry["amount_to_keep"]),     optional_int(entry["item_bought_count"]),
+            optional_int(entry["item_sold_count"]),    entry["last_offer_type"].text()};
+    trader.custom_trades = load_offers(saved["custom_trades"]);
+    return trader;
+}
+
+Value save_relationships(const std::vector<Relationship>& relationships) {
+    Value saved = Value::list();
+    for (const Relationship& r : relationships)
+        saved.push(Value::map({{"name", r.name},
+                               {"points", r.points},
+                               {"phase", r.phase},
+                               {"gift_interval", r.gift_interval},
+                               {"gift_timer_value", r.gift_timer_value},
+                               {"relationship_decrease_interval", r.relationship_decrease_interval},
+                               {"relationship_decrease_timer_value", r.relationship_decrease_timer_value},
+                               {"talk_timer_value", r.talk_timer_value}}));
+    return saved;
+}
+
+std::vector<Relationship> load_relationships(const Value& saved) {
+    std::vector<Relationship> relationships;
+    for (const Value& r : saved.items()) {
+        const auto name = r["name"].text();
+        if (!name)
+            continue;
+        relationships.push_back(
+            {*name, r["points"].number_or(0), r["phase"].text_or("phase1"), r["gift_interval"].number_or(360),
+             r["gift_timer_value"].number_or(0), r["relationship_decrease_interval"].number_or(720),
+             r["relationship_decrease_timer_value"].number_or(0), r["talk_timer_value"].number_or(0)});
+    }
+    return relationships;
+}
+
+Value save_dialogues(const DialogueSelection& dialogues) {
+    Value normal = Value::list();
+    for (int key : dialogues.normal)
+        normal.push(key);
+    // Empty slots are kept as false, so that the slots keep their positions.
+    Value hints = Value::list();
+    for (const std::optional<int>& key : dialogues.hints)
+        hints.push(key ? Value(*key) : Value(false));
+    Value saved = Value::map();
+    saved.set("normal", std::move(normal));
+    saved.set("hints", std::move(hints));
+    return saved;
+}
+
+DialogueSelection load_dialogues(const Value& saved) {
+    DialogueSelection dialogues;
+    for (const Value& key : saved["normal"].items())
+        if (const auto number = key.number())
+            dialogues.normal.push_back(round_to_int(*number));
+    const auto& hints = saved["hints"].items();
+    for (std::size_t i = 0; i < dialogues.hints.size() && i < hints.size(); ++i)
+        dialogues.hints[i] = optional_int(hints[i]);
+    return dialogues;
+}
+
+Value save_state(const NpcState& state) {
+    const Movement& movement = state.movement;
+    Value path = Value::list();
+    for (const PathStep& step : movement.walking.path)
+        path.push(Value::map({{"pos", step.pos}, {"type", step.type}}));
+    Value walking = Value::map(
+        {{"is_walking", movement.walking.is_walking}, {"target_pos", movement.walking.target_pos}});
+    walking.set("path", std::move(path));
+    Value saved_movement = Value::map({{"is_idle", movement.is_idle},
+                                       {"is_sitting", movement.is_sitting},
+                                       {"is_laying", movement.is_laying}});
+    saved_movement.set("walking", std::move(walking));
+    const InDialogue& dialogue = state.interaction.dialogues;
+    Value interaction = Value::map({{"yaw_before_interaction", state.interaction.yaw_before_interaction}});
+    interaction.set("dialogues", Value::map({{"is_in_dialogue", dialogue.is_in_dialogue},
+                                             {"in_dialogue_with", dialogue.in_dialogue_with},
+                                             {"in_dialogue_with_name", dialogue.in_dialogue_with_name}}));
+    const Following& following = state.following;
+    Value saved = Value::map();
+    saved.set("interaction", std::move(interaction));
+    saved.set("punch", Value::map({{"last_punch_time", state.punch.last_punch_time}}));
+    saved.set("movement", std::move(saved_movement));
+    saved.set("following", Value::map({{"is_following", following.is_following},
+                                       {"following_obj", following.following_obj},
+                                       {"following_obj_name", following.following_obj_name}}));
+    return saved;
+}
+
+NpcState load_state(const Value& saved) {
+    NpcState state;
+    const Value& movement = saved["movement"];
+    const Value& walking = movement["walking"];
+    state.movement = {movement["is_idle"].flag_or(false),
+                      movement["is_sitting"].flag_or(false),
+                      movement["is_laying"].flag_or(false),
+                      {walking["is_walking"].flag_or(false), walking["target_pos"].position(), {}}};
+    for (const Value& step : walking["path"].items())
+        if (const auto pos = step["pos"].position())
+            state.movement.walking.path.push_back({*pos, step["type"].int_or(2)});
+    const Value& interaction = saved["interaction"];
+    const Value& dialogue = interaction["dialogues"];
+    state.interaction = {{dialogue["is_in_dialogue"].flag_or(false), dialogue["in_dialogue_with"].text_or(""),
+                          dialogue["in_dialogue_with_name"].text_or("")},
+                         interaction["yaw_before_interaction"].number_or(0)};
+    state.punch.last_punch_time = saved["punch"]["last_punch_time"].number_or(0);
+    const Value& following = saved["following"];
+    state.following = {following["is_following"].flag_or(false), following["following_obj"].text_or(""),
+                       following["following_obj_name"].text_or("")};
+    return state;
+}
+
+Value save_places(const std::map<std::string, Place, std::less<>>& places) {
+    Value saved = Value::map();
+    for (const auto& [name, place] : places)
+        saved.set(name, Value::map({{"type", place.type},
+                                    {"pos", place.pos},
+                                    {"access_node", place.access_node},
+                                    {"status", place.status}}));
+    return saved;
+}
+
+std::map<std::string, Place, std::less<>> load_places(const Value& saved) {
+    std::map<std::string, Place, std::less<>> places;
+    for (const auto& [name, place] : saved.entries()) {
+        const auto pos = place["pos"].position();
+        if (!pos)
+            continue;
+        places[name] = {place["type"].text_or(""), pos->rounded(),
+                        place["access_node"].position().value_or(*pos).rounded(),
+                        place["status"].text_or("shared")};
+    }
+    return places;
+}
+
 }  // namespace
+
+std::string assign_gender_from_texture(const std::vector<std::string>& base_texture) {
+    for (const std::string& texture : base_texture)
+        if (texture.find("female") != std::string::npos)
+            return "female";
+    return "male";
+}
 
 std::string_view name_of(ProcessState state) {
     return process_states[static_cast<int>(state)];
@@ -276,8 +496,10 @@ Value VillagerRecord::save() const {
     for (const auto& [date, schedule] : schedules.date_based)
         date_based.set(date, save_day(writer, schedule));
     Value saved_schedules = Value::map({{"enabled", schedules.enabled}, {"lock", schedules.lock}});
+    saved_schedules.set("dependency_queue", schedules.dependency_queue);
     saved_schedules.set("generic", std::move(generic));
     saved_schedules.set("date_based", std::move(date_based));
+    saved_schedules.set("current_check_params", schedules.current_check_params);
 
     Value pending = Value::list();
     for (const PendingCallback& callback : e.monitor.to_execute)
@@ -298,33 +520,75 @@ Value VillagerRecord::save() const {
     saved_execution.set("args", writer.args_pool());
     saved_execution.set("state_processes", writer.state_pool());
 
-    Value saved = Value::map({{"npc_name", npc_name}, {"npc_id", npc_id}});
+    Value inventory_saved = Value::list();
+    for (const std::string& slot : inventory)
+        inventory_saved.push(slot);
+    Value flags_saved = Value::map();
+    for (const auto& [name, value] : flags)
+        flags_saved.set(name, value);
+    const GiftData& gifts = gift_data;
+    Value gifts_saved = Value::map({{"enable_gift_items_hints", gifts.enable_gift_items_hints}});
+    gifts_saved.set("favorite_items", Value::map({{"fav1", gifts.fav1}, {"fav2", gifts.fav2}}));
+    gifts_saved.set("disliked_items", Value::map({{"dis1", gifts.dis1}, {"dis2", gifts.dis2}}));
+
+    Value saved = Value::map({{"version", record_version},
+                              {"enable_rightclick_interaction", enable_rightclick_interaction},
+                              {"gender", gender},
+                              {"age", age},
+                              {"is_child", is_child},
+                              {"selected_texture", selected_texture},
+                              {"can_have_relationship", can_have_relationship},
+                              {"can_receive_gifts", can_receive_gifts},
+                              {"is_married_to", is_married_to},
+                              {"occupation_name", occupation_name},
+                              {"npc_name", npc_name},
+                              {"npc_id", npc_id},
+                              {"initialized", initialized},
+                              {"yaw_before_interaction", yaw_before_interaction}});
+    saved.set("gift_data", std::move(gifts_saved));
+    saved.set("relationships", save_relationships(relationships));
+    saved.set("dialogues", save_dialogues(dialogues));
+    saved.set("inventory", std::move(inventory_saved));
+    saved.set("flags", std::move(flags_saved));
+    saved.set("trader_data", save_trader_data(trader_data));
     saved.set("execution", std::move(saved_execution));
     saved.set("data", save_variables(data));
+    saved.set("npc_state", save_state(npc_state));
+    saved.set("places_map", save_places(places_map));
     saved.set("schedules", std::move(saved_schedules));
-    const Movement& movement = npc_state.movement;
-    Value saved_movement = Value::map({{"is_idle", movement.is_idle},
-                                       {"is_sitting", movement.is_sitting},
-                                       {"is_laying", movement.is_laying}});
-    saved_movement.set("walking", Value::map({{"is_walking", movement.walking.is_walking},
-                                              {"target_pos", movement.walking.target_pos}}));
-    Value saved_state = Value::map();
-    saved_state.set("movement", std::move(saved_movement));
-    saved.set("npc_state", std::move(saved_state));
     return saved;
 }
 
 VillagerRecord VillagerRecord::load(const Value& saved) {
     VillagerRecord record;
+    record.enable_rightclick_interaction = saved["enable_rightclick_interaction"].flag_or(true);
+    record.gender = saved["gender"].text_or("");
+    record.age = saved["age"].text_or("");
+    record.is_child = saved["is_child"].flag();
+    record.selected_texture = saved["selected_texture"].text();
+    const Value& gifts = saved["gift_data"];
+    record.gift_data = {gifts["favorite_items"]["fav1"].text(), gifts["favorite_items"]["fav2"].text(),
+                        gifts["disliked_items"]["dis1"].text(), gifts["disliked_items"]["dis2"].text(),
+                        gifts["enable_gift_items_hints"].flag_or(true)};
+    record.can_have_relationship = saved["can_have_relationship"].flag_or(false);
+    record.can_receive_gifts = saved["can_receive_gifts"].flag_or(false);
+    record.relationships = load_relationships(saved["relationships"]);
+    record.is_married_to = saved["is_married_to"].text();
+    record.dialogues = load_dialogues(saved["dialogues"]);
+    const auto& slots = saved["inventory"].items();
+    for (std::size_t i = 0; i < inventory_size && i < slots.size(); ++i)
+        record.inventory[i] = slots[i].text_or("");
+    for (const auto& [name, value] : saved["flags"].entries())
+        record.flags[name] = value;
+    record.trader_data = load_trader_data(saved["trader_data"]);
+    record.npc_state = load_state(saved["npc_state"]);
+    record.places_map = load_places(saved["places_map"]);
+    record.occupation_name = saved["occupation_name"].text();
     record.npc_name = saved["npc_name"].text_or("");
     record.npc_id = saved["npc_id"].text_or("");
+    record.initialized = saved["initialized"].flag_or(false);
+    record.yaw_before_interaction = saved["yaw_before_interaction"].number();
     record.data = load_variables(saved["data"]);
-    const Value& movement = saved["npc_state"]["movement"];
-    record.npc_state.movement = {
-        movement["is_idle"].flag_or(false),
-        movement["is_sitting"].flag_or(false),
-        movement["is_laying"].flag_or(false),
-        {movement["walking"]["is_walking"].flag_or(false), movement["walking"]["target_pos"].position()}};
 
     const Value& s = saved["execution"];
     Execution& e = record.execution;
@@ -355,6 +619,10 @@ VillagerRecord VillagerRecord::load(const Value& saved) {
     const Value& schedules = saved["schedules"];
     record.schedules.enabled = schedules["enabled"].flag_or(true);
     record.schedules.lock = schedules["lock"].int_or(-1);
+    if (schedules["dependency_queue"].is_list())
+        record.schedules.dependency_queue = schedules["dependency_queue"];
+    if (schedules["current_check_params"].is_map())
+        record.schedules.current_check_params = schedules["current_check_params"];
     for (const auto& [key, day] : schedules["generic"].entries())
         if (key.size() == 1 && key[0] >= '0' && key[0] <= '7')
             record.schedules.generic.emplace(key[0] - '0', load_day(reader, day));

@@ -1,5 +1,6 @@
-// The record of one villager: everything it is and does, saved whole with its entity. The process engine
-// (process_engine.h) runs on `execution`, permanent variables live in `data`.
+// The record of one villager: everything it is and does beside the mob framework's fields, saved whole with
+// its entity as the villager's own section (villager.h). The process engine (process_engine.h) runs on
+// `execution`, permanent variables live in `data`, its inventory and flags are inventory.h's.
 //
 // Argument records are shared, not copied: a program's arguments and an instruction's arguments are the very
 // records their callers passed, so an instruction that grows a radius grows it for every queued entry that
@@ -7,6 +8,7 @@
 // a queue member and another process's `interrupted_process`. Saving keeps both kinds of sharing.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -131,11 +133,14 @@ struct Execution {
 };
 
 /// Where the villager is in the world; the record alone has no body. Tests and the entity provide one.
+class Villager;
 class Body {
 public:
     virtual ~Body() = default;
     virtual Vec3 position() const = 0;
     virtual void move_to(Vec3 position) = 0;
+    /// The entity itself, when the body is one; none in tests that need only a place.
+    virtual Villager* villager() { return nullptr; }
 };
 
 /// One program that an hour of the day starts.
@@ -163,15 +168,28 @@ struct Schedules {
     bool enabled = true;
     /// The last hour handled, -1 for none.
     int lock = -1;
+    /// Kept for whoever writes them; nothing reads them yet.
+    Value dependency_queue = Value::list();
+    Value current_check_params = Value::map();
     /// By day number: 0 for every day, 1 (Monday) to 7.
     std::map<int, DaySchedule> generic;
     /// By date, "MM:DD".
     std::map<std::string, DaySchedule> date_based;
 };
 
+/// One step of a path that a villager walks: where its feet go, and what stands there.
+struct PathStep {
+    Vec3 pos;
+    /// 2 walkable, 3 a door or gate to open, 4 not walkable.
+    int type = 2;
+
+    bool operator==(const PathStep&) const = default;
+};
+
 struct Walking {
     bool is_walking = false;
     std::optional<Vec3> target_pos;
+    std::vector<PathStep> path;
 };
 
 struct Movement {
@@ -181,19 +199,141 @@ struct Movement {
     Walking walking;
 };
 
-struct NpcState {
-    Movement movement;
+struct InDialogue {
+    bool is_in_dialogue = false;
+    std::string in_dialogue_with;
+    std::string in_dialogue_with_name;
 };
 
-/// The least of the villager's record that its processes need; the rest of it joins here.
+struct Interaction {
+    InDialogue dialogues;
+    double yaw_before_interaction = 0;
+};
+
+struct PunchState {
+    /// Game time in whole seconds.
+    double last_punch_time = 0;
+};
+
+struct Following {
+    bool is_following = false;
+    std::string following_obj;
+    std::string following_obj_name;
+};
+
+struct NpcState {
+    Interaction interaction;
+    PunchState punch;
+    Movement movement;
+    Following following;
+};
+
+/// The items that a villager likes or dislikes as gifts; none where nothing is registered.
+struct GiftData {
+    std::optional<std::string> fav1, fav2;
+    std::optional<std::string> dis1, dis2;
+    bool enable_gift_items_hints = true;
+};
+
+/// What one player and the villager are to each other.
+struct Relationship {
+    std::string name;
+    double points = 0;
+    /// "phase1" to "phase6".
+    std::string phase = "phase1";
+    double gift_interval = 360;
+    double gift_timer_value = 0;
+    double relationship_decrease_interval = 720;
+    double relationship_decrease_timer_value = 0;
+    double talk_timer_value = 0;
+};
+
+/// The villager's own lines, as keys of the dialogue registry.
+struct DialogueSelection {
+    std::vector<int> normal;
+    /// Slots 1 and 2 hint at the liked items, 3 and 4 at the disliked ones.
+    std::array<std::optional<int>, 4> hints;
+};
+
+/// One offer: the goods and what they cost, each as item strings. The prompts are a custom offer's.
+struct TradeOffer {
+    /// "buy" or "sell".
+    std::string offer_type;
+    std::string item;
+    std::vector<std::string> price;
+    std::string option_prompt, dialogue_prompt, button_prompt;
+};
+
+/// How a trader deals in one item.
+struct TradeListEntry {
+    std::optional<int> max_item_buy_count, max_item_sell_count, amount_to_keep;
+    std::optional<int> item_bought_count, item_sold_count;
+    /// "buy" or "sell".
+    std::optional<std::string> last_offer_type;
+};
+
+struct TraderData {
+    /// "none", "casual" or "trader".
+    std::string trader_status = "none";
+    std::vector<TradeOffer> buy_offers, sell_offers;
+    double change_offers_timer = 0;
+    double change_offers_timer_interval = 60;
+    std::map<std::string, TradeListEntry, std::less<>> trade_list;
+    std::vector<TradeOffer> custom_trades;
+};
+
+/// One of the villager's places: its bed, its seat, its home's door.
+struct Place {
+    std::string type;
+    Pos pos;
+    /// Where it stands to use it.
+    Pos access_node;
+    /// "owned" or "shared".
+    std::string status;
+
+    bool operator==(const Place&) const = default;
+};
+
+constexpr std::size_t inventory_size = 16;
+/// Item strings, "name count"; an empty text for an empty slot.
+using VillagerInventory = std::array<std::string, inventory_size>;
+
+/// Everything a villager is and does, beside the mob framework's own fields.
 struct VillagerRecord {
-    std::string npc_name;
-    std::string npc_id;
+    /// The hook of right-clicks listens only while this is on.
+    bool enable_rightclick_interaction = true;
+    /// "male" or "female".
+    std::string gender;
+    /// "adult" or "child".
+    std::string age;
+    std::optional<bool> is_child;
+    /// The texture chosen, which the child's correction puts back.
+    std::optional<std::string> selected_texture;
+    GiftData gift_data;
+    bool can_have_relationship = false;
+    bool can_receive_gifts = false;
+    /// In the order met.
+    std::vector<Relationship> relationships;
+    std::optional<std::string> is_married_to;
+    DialogueSelection dialogues;
+    VillagerInventory inventory;
+    /// Named values that dialogues and programs set and test.
+    std::map<std::string, Value, std::less<>> flags;
+    TraderData trader_data;
     Execution execution;
     /// Permanent variables, kept for good.
     Variables data;
     NpcState npc_state;
+    std::map<std::string, Place, std::less<>> places_map;
     Schedules schedules;
+    std::optional<std::string> occupation_name;
+    std::string npc_name;
+    /// Four digits, ":" and the name.
+    std::string npc_id;
+    /// False until the villager has been given its life.
+    bool initialized = false;
+    /// The yaw before the last right-click, which it takes again when it comes back.
+    std::optional<double> yaw_before_interaction;
 
     /// Not saved: the entity sets it when it activates.
     Body* body = nullptr;
@@ -202,5 +342,8 @@ struct VillagerRecord {
     /// Damaged parts read as their initial values.
     static VillagerRecord load(const Value& saved);
 };
+
+/// "female" when a texture of its base set has "female" in its name, else "male".
+std::string assign_gender_from_texture(const std::vector<std::string>& base_texture);
 
 }  // namespace tessalune::keldrin

@@ -198,7 +198,12 @@ int BuildingPlacement::list_needs(Pos project, const MissingNodes& missing) cons
         if (id >= content_.id_count()) {
             continue;
         }
-        if (std::string item = supplies_.get_what_player_can_provide(content_.node(id).name); !item.empty()) {
+        const std::string& name = content_.node(id).name;
+        // One bed item sets both halves.
+        if (name.starts_with("beds:") && name.ends_with("_top")) {
+            continue;
+        }
+        if (std::string item = supplies_.get_what_player_can_provide(name); !item.empty()) {
             materials[item] += count;
         }
     }

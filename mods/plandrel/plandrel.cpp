@@ -38,9 +38,10 @@ Plandrel::Plandrel(const Services& services)
     };
     rules.mirrored_node.add_door_halves(content);
     rules.moresnow = packages.find<SnowShapes>();
-    // Then the saplings, acceptable stand-ins and supplies of `rules`, the build chest, which sets
-    // `reader.add_building` and `add_entry`, and the scaffolding nodes.
+    // Then the saplings, acceptable stand-ins and supplies of `rules`, and the build chest, which sets
+    // `reader.add_building` and `add_entry`, with the sign and the scaffolding nodes.
     load_replacement_tables();
+    build_chest_ = std::make_unique<BuildChest>(*this);
     schedule.on_loaded.add([this] { reader.end_load_phase(); });
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/server/package.h"
+#include "mods/plandrel/build_chest.h"
 #include "mods/plandrel/building_placement.h"
 #include "mods/plandrel/building_reader.h"
 #include "mods/plandrel/building_supplies.h"
@@ -98,6 +99,10 @@ public:
     /// One building into the world as it stands, from a file or a record.
     BuildingPlacement building_placement;
 
+    /// The Construction Sign: its menu and building cache, its forms, the scaffolding and the backups.
+    BuildChest& build_chest() { return *build_chest_; }
+    const BuildChest& build_chest() const { return *build_chest_; }
+
 private:
     void register_creative_privilege();
     /// The global renames, the material groups, the saplings, supplies and acceptable stand-ins, in the
@@ -109,6 +114,8 @@ private:
     void register_traders();
     void revert_moreblocks_aliases();
     bool detect_realtest() const;
+
+    std::unique_ptr<BuildChest> build_chest_;
 };
 
 }  // namespace tessalune::plandrel

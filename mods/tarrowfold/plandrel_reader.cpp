@@ -4,12 +4,16 @@
 
 namespace tessalune::tarrowfold {
 
-std::optional<village_records::BuildingRecord> PlandrelBuildingReader::analyze_file(
-    const std::string& file_name, const village_records::BuildingFacts& facts) {
+std::string cache_key(const std::string& file_name) {
     const std::size_t slash = file_name.rfind('/');
     const std::string bare = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
-    const std::shared_ptr<village_records::BuildingRecord> record = reader_.analyze_file(
-        (media_folder() / bare).string(), {.building_data = facts, .no_build_chest_entry = true});
+    return (media_folder() / bare).string();
+}
+
+std::optional<village_records::BuildingRecord> PlandrelBuildingReader::analyze_file(
+    const std::string& file_name, const village_records::BuildingFacts& facts) {
+    const std::shared_ptr<village_records::BuildingRecord> record =
+        reader_.analyze_file(cache_key(file_name), {.building_data = facts, .no_build_chest_entry = true});
     if (!record || record->sizex() <= 0 || record->sizez() <= 0) {
         return std::nullopt;
     }

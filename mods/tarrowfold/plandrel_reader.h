@@ -7,6 +7,9 @@
 
 namespace tessalune::tarrowfold {
 
+/// The key under which the schematic package caches a catalogue building, which its menu entry ends in.
+std::string cache_key(const std::string& file_name);
+
 class PlandrelBuildingReader : public BuildingReader {
 public:
     explicit PlandrelBuildingReader(plandrel::BuildingReader& reader) : reader_(reader) {}

@@ -120,6 +120,11 @@ void Tarrowfold::load_catalogue() {
         analyze_building_for_mobs(building, file_name, building.row.typ);
     };
     catalogue_->load(catalogue_rows(), modpath);
+    // The Construction Sign offers each catalogue building under the key that its read cached it by.
+    for (std::vector<std::string> entry : catalogue_->menu_entries) {
+        entry.back() = cache_key(entry.back());
+        schematics.build_chest().cache.add_entry(entry);
+    }
     catalogue_host_ = std::make_unique<CatalogueHost>(BUILDINGS, village_log_);
     chooser_ = std::make_unique<BuildingChooser>(*catalogue_, village_type_data, village_log_, translate);
     design_ = std::make_unique<CatalogueDesign>(CatalogueDesignParts{

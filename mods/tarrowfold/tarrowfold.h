@@ -13,6 +13,7 @@
 #include "mods/tarrowfold/catalogue_design.h"
 #include "mods/tarrowfold/configuration.h"
 #include "mods/tarrowfold/inhabitant_analysis.h"
+#include "mods/tarrowfold/inhabitants.h"
 #include "mods/tarrowfold/plandrel_reader.h"
 #include "mods/tarrowfold/plot_paths.h"
 #include "mods/tarrowfold/road_tree.h"
@@ -185,7 +186,12 @@ public:
     std::optional<std::vector<Pos>> get_path_from_pos_to_plot_via_roads(std::string_view village_id, Pos from,
                                                                         int target_plot);
 
+    /// The people of the villages: who sleeps and works where, the labels that say so, their pages, and the
+    /// slot where a package of villagers spawns them.
+    Inhabitants inhabitants{inhabitants_context()};
+
 private:
+    InhabitantsContext inhabitants_context();
     void load_catalogue();
     /// The outside game whose woods and stones stand in for ours.
     bool is_realtest() const;

@@ -1,0 +1,207 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "mods/keldrin/keldrin.h"
+
+namespace tessalune::keldrin {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+/// A record with every part filled, as a villager's is after a day in its village.
+VillagerRecord lived_in() {
+    VillagerRecord v;
+    v.enable_rightclick_interaction = false;
+    v.gender = "female";
+    v.age = "adult";
+    v.selected_texture = "npc_female3.png";
+    v.gift_data = {"default:apple", std::nullopt, "default:dirt", "default:gravel", false};
+    v.can_have_relationship = v.can_receive_gifts = true;
+    v.relationships = {{"ann", 12.5, "phase2", 360, 20, 720, 3, 7}, {"bob", 101, "phase6"}};
+    v.is_married_to = "bob";
+    v.dialogues = {{4, 4, 9}, {13, std::nullopt, std::nullopt, 70}};
+    v.inventory[0] = "default:iron_lump 7";
+    v.inventory[15] = "farming:wheat 99";
+    v.flags = {{"met_ann", true}, {"errands", 3}, {"mood", "cheerful"}};
+    v.trader_data.trader_status = "trader";
+    v.trader_data.sell_offers = {{"sell", "farming:bread 2", {"default:iron_lump 3"}}};
+    v.trader_data.trade_list["farming:bread"] = {5, 10, 2, 1, std::nullopt, "sell"};
+    v.trader_data.custom_trades = {
+        {"sell", "default:mese 1", {"default:gold_lump 9"}, "A gem?", "Shiny.", "Buy"}};
+    v.data = {{"interaction_count_since_ack", {Value(3), false}}};
+    v.npc_state.interaction = {{true, "ann", "ann"}, 1.5};
+    v.npc_state.punch.last_punch_time = 400;
+    v.npc_state.movement = {false, false, true, {true, Vec3{1, 2, 3}, {{{1, 1.5, 3}, 2}, {{2, 1.5, 3}, 3}}}};
+    v.npc_state.following = {true, "ann", "ann"};
+    v.places_map["bed_primary"] = {"bed_primary", {4, 1, 5}, {5, 1, 5}, "owned"};
+    v.places_map["home_entrance_door"] = {"home_entrance_door", {0, 1, 0}, {0, 1, 0}, "shared"};
+    v.schedules.lock = 22;
+    v.occupation_name = "tarrowfold_npc:farmer";
+    v.npc_name = "Mira";
+    v.npc_id = "4821:Mira";
+    v.initialized = true;
+    v.yaw_before_interaction = 2.25;
+    return v;
+}
+
+TEST(VillagerRecord, EveryPartComesBackAsItWasSaved) {
+    const VillagerRecord original = lived_in();
+    const Value saved = original.save();
+    const auto text = serialize(saved);
+    const VillagerRecord loaded = VillagerRecord::load(*deserialize(text));
+    EXPECT_EQ(serialize(loaded.save()), text);
+    EXPECT_FALSE(loaded.enable_rightclick_interaction);
+    EXPECT_EQ(loaded.gift_data.dis2, "default:gravel");
+    EXPECT_FALSE(loaded.gift_data.fav2);
+    EXPECT_EQ(loaded.dialogues.hints[3], 70);
+    EXPECT_FALSE(loaded.dialogues.hints[1]) << "an empty slot keeps its place";
+    EXPECT_EQ(loaded.relationships[1].phase, "phase6");
+    EXPECT_EQ(loaded.inventory[15], "farming:wheat 99");
+    EXPECT_EQ(loaded.flags.at("errands"), Value(3));
+    EXPECT_EQ(loaded.trader_data.trade_list.at("farming:bread").amount_to_keep, 2);
+    EXPECT_EQ(loaded.trader_data.custom_trades[0].button_prompt, "Buy");
+    EXPECT_EQ(loaded.npc_state.movement.walking.path[1].type, 3);
+    EXPECT_EQ(loaded.places_map.at("bed_primary").access_node, (Pos{5, 1, 5}));
+    EXPECT_EQ(loaded.yaw_before_interaction, 2.25);
+}
+
+TEST(VillagerRecord, ADamagedRecordReadsAsANewOne) {
+    Value damaged = lived_in().save();
+    damaged.set("inventory", Value::list({"default:dirt 2", 17, Value::map()}));
+    damaged.set("relationships", Value::list({Value::map({{"points", 3}}), "ann"}));
+    damaged.set("places_map", Value::map({{"bed", Value::map({{"type", "bed_primary"}})}}));
+    damaged.set("gender", 5);
+    const VillagerRecord loaded = VillagerRecord::load(damaged);
+    EXPECT_EQ(loaded.inventory[0], "default:dirt 2");
+    EXPECT_EQ(loaded.inventory[1], "");
+    EXPECT_THAT(loaded.relationships, IsEmpty()) << "an entry without a name is nobody's";
+    EXPECT_THAT(loaded.places_map, IsEmpty()) << "a place without a position";
+    EXPECT_EQ(loaded.gender, "");
+
+    const VillagerRecord fresh = VillagerRecord::load(Value());
+    EXPECT_TRUE(fresh.enable_rightclick_interaction);
+    EXPECT_FALSE(fresh.initialized);
+    EXPECT_EQ(fresh.trader_data.change_offers_timer_interval, 60);
+    EXPECT_EQ(fresh.schedules.lock, -1);
+}
+
+TEST(VillagerRecord, GenderComesFromTheTextureNames) {
+    EXPECT_EQ(assign_gender_from_texture({"npc_male2.png", "npc_female1.png"}), "female");
+    EXPECT_EQ(assign_gender_from_texture({"npc_male_farmer1.png"}), "male");
+    EXPECT_EQ(assign_gender_from_texture({}), "male");
+}
+
+TEST(VillagerInventory, StacksGrowTo99AndSpillIntoTheFirstEmptySlot) {
+    VillagerRecord v;
+    v.inventory[3] = "default:apple 89";
+    EXPECT_TRUE(add_item_to_inventory(v, "default:apple", 10));
+    EXPECT_EQ(v.inventory[3], "default:apple 99");
+    v.inventory[3] = "default:apple 89";
+    EXPECT_TRUE(add_item_to_inventory(v, "default:apple", 11));
+    EXPECT_EQ(v.inventory[3], "default:apple 99");
+    EXPECT_EQ(v.inventory[0], "default:apple 1");
+
+    VillagerRecord full;
+    full.inventory.fill("default:dirt 1");
+    full.inventory[5] = "default:apple 89";
+    EXPECT_FALSE(add_item_to_inventory(full, "default:apple", 11));
+    EXPECT_EQ(full.inventory[5], "default:apple 89");
+    EXPECT_FALSE(add_item_to_inventory(full, "default:stone", 1));
+    EXPECT_FALSE(add_item_to_inventory_itemstring(full, ItemStack("default:stone 3")));
+
+    VillagerRecord empty;
+    EXPECT_TRUE(add_item_to_inventory(empty, "default:cobble", 150)) << "a new stack takes the whole count";
+    EXPECT_EQ(empty.inventory[0], "default:cobble 150");
+    EXPECT_FALSE(add_item_to_inventory(empty, "default:cobble", 0));
+}
+
+TEST(VillagerInventory, ItemsAreFoundByTheirWholeName) {
+    VillagerRecord v;
+    v.inventory[0] = "default:stonebrick 4";
+    EXPECT_FALSE(inventory_contains(v, "default:stone"));
+    EXPECT_TRUE(add_item_to_inventory(v, "default:stone", 2));
+    EXPECT_THAT(std::vector(v.inventory.begin(), v.inventory.begin() + 2),
+                ElementsAre("default:stonebrick 4", "default:stone 2"));
+    EXPECT_EQ(take_item_from_inventory(v, "default:stone", 5), "default:stone 2");
+    EXPECT_EQ(v.inventory[0], "default:stonebrick 4") << "the longer name is another item";
+    EXPECT_EQ(inventory_contains(v, "default:stonebrick")->slot, 1);
+}
+
+TEST(VillagerInventory, ATakeGivesWhatTheSlotCouldSpare) {
+    VillagerRecord v;
+    v.inventory[2] = "default:apple 3";
+    EXPECT_EQ(take_item_from_inventory(v, "default:apple", 5), "default:apple 3");
+    EXPECT_EQ(v.inventory[2], "");
+    v.inventory[2] = "default:apple 3";
+    EXPECT_EQ(take_item_from_inventory_itemstring(v, ItemStack("default:apple 3")), "default:apple 3");
+    EXPECT_EQ(v.inventory[2], "");
+    v.inventory[2] = "default:apple 3";
+    EXPECT_EQ(take_item_from_inventory(v, "default:apple", 1), "default:apple 1");
+    EXPECT_EQ(v.inventory[2], "default:apple 2");
+    EXPECT_FALSE(take_item_from_inventory(v, "default:pear", 1));
+    EXPECT_FALSE(take_item_from_inventory_itemstring(v, ItemStack("default:pear")));
+
+    EXPECT_EQ(get_item_name(""), "");
+    EXPECT_EQ(get_item_count(""), 0);
+    EXPECT_EQ(get_item_count("default:apple"), 1);
+    EXPECT_EQ(get_item_count("default:apple 12"), 12);
+}
+
+TEST(VillagerInventory, FlagsMovementAndTheTradeList) {
+    VillagerRecord v;
+    EXPECT_TRUE(get_flag(v, "met").is_nothing());
+    add_flag(v, "met", true);
+    update_flag(v, "met", 2);
+    EXPECT_EQ(get_flag(v, "met"), Value(2));
+
+    v.npc_state.movement.walking = {true, Vec3{1, 0, 1}, {{{1, 0, 1}, 2}}};
+    set_movement_state(v, {.is_sitting = true});
+    const Movement& m = v.npc_state.movement;
+    EXPECT_TRUE(m.is_sitting);
+    EXPECT_FALSE(m.is_idle || m.is_laying || m.walking.is_walking);
+    EXPECT_EQ(m.walking.target_pos, (Vec3{1, 0, 1})) << "the walk's target stays";
+
+    v.inventory[0] = "default:apple 3";
+    v.inventory[4] = "farming:bread 1";
+    v.trader_data.trade_list["default:mese"] = {};
+    generate_trade_list_from_inventory(v);
+    EXPECT_THAT(get_map_keys(v.trader_data.trade_list), ElementsAre("default:apple", "farming:bread"));
+}
+
+TEST(TagSearch, EachSearchedTagCountsOnce) {
+    Log log{[](LogLevel, std::string_view) {}};
+    KeldrinLog keldrin_log{log};
+    InfoRegistry info{keldrin_log};
+    info.register_name("Mira", {"female", "adult"});
+    info.register_name("Oren", {"male"});
+    info.register_name("Twice", {"male", "male"});
+    info.register_name("Nobody", {});
+    info.register_name("Mira", {"male"});
+    EXPECT_THAT(*info.name_tags("Mira"), ElementsAre("female", "adult")) << "the first registration holds";
+
+    using C = SearchCriterion;
+    const struct {
+        Tags search;
+        C criterion;
+        std::vector<std::string> found;
+    } cases[] = {
+        {{"male"}, C::all_match, {"Oren", "Twice"}},
+        {{"male"}, C::exact_match, {"Oren"}},
+        {{"male", "adult"}, C::all_match, {}},
+        {{"male", "adult"}, C::any_match, {"Mira", "Oren", "Twice"}},
+        {{"female", "adult"}, C::exact_match, {"Mira"}},
+        {{"fem"}, C::any_match, {}},
+        {{}, C::any_match, {}},
+        {{}, C::all_match, {}},
+    };
+    for (const auto& [search, criterion, found] : cases)
+        EXPECT_EQ(info.get_names(search, criterion), found) << testing::PrintToString(search);
+
+    info.register_texture("npc_male1.png", {"male", "adult"});
+    info.register_texture("npc_male1.png", {"adult", "default_basic", "default_basic"});
+    EXPECT_THAT(*info.texture_tags("npc_male1.png"), ElementsAre("male", "adult", "default_basic"));
+}
+
+}  // namespace
+}  // namespace tessalune::keldrin
