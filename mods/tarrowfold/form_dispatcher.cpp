@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/text.h"
+#include "engine/forms/table_event.h"
 #include "mods/tarrowfold/tarrowfold.h"
 
 namespace tessalune::tarrowfold {
@@ -17,6 +18,12 @@ std::optional<int> number_field(const Fields& fields, std::string_view name) {
 
 bool is_filled(const Fields& fields, std::string_view name) {
     return !fields.get(name).empty();
+}
+
+/// The row of a table's click, counted from 1 with its header; nothing for any other event.
+std::optional<int> table_row(const Fields& fields, std::string_view table) {
+    const TableEvent event = parse_table_event(fields.get(table));
+    return event.type == TableEvent::Type::invalid ? std::nullopt : std::optional(event.row);
 }
 
 }  // namespace
@@ -61,12 +68,12 @@ bool VillageBrowser::show_inhabitant(Player& player, const std::string& formname
         bed = bed ? std::optional(*bed + 1) : std::nullopt;
     } else if (!fields.has("back_to_houselist") && is_filled(fields, inhabitants_form) &&
                fields.has("village_id") && fields.has("plot_nr")) {
-        bed = table_row(fields.get(inhabitants_form));
+        bed = table_row(fields, inhabitants_form);
     }
     std::optional<int> plot_nr = fields.has("plot_nr") ? number_field(fields, "plot_nr") : 0;
     const std::string village_id = fields.get("village_id");
     VillageRecord* village = village_with_plots(village_id);
-    if (!bed || !plot_nr || !village || !inhabitants.print_mob_info) {
+    if (!bed || !plot_nr || !village) {
         return false;
     }
     std::vector<PlotEntry>& plots = village->to_add_data.bpos;
@@ -105,13 +112,13 @@ bool VillageBrowser::show_house(Player& player, const std::string& formname, con
     } else if (fields.has("back_to_houselist")) {
         selected = plot_nr;
     } else if (!fields.has("back_to_plotlist") && is_filled(fields, plots_form) && fields.has("village_id")) {
-        const std::optional<int> row = table_row(fields.get(plots_form));
+        const std::optional<int> row = table_row(fields, plots_form);
         selected = row ? std::optional(*row - 1) : std::nullopt;
     }
     const std::string village_id = fields.get("village_id");
     VillageRecord* village = village_with_plots(village_id);
     if (!selected || !village || *selected < 1 ||
-        *selected > static_cast<int>(village->to_add_data.bpos.size()) || !inhabitants.print_house_info) {
+        *selected > static_cast<int>(village->to_add_data.bpos.size())) {
         return false;
     }
     player.show_form(
@@ -140,7 +147,7 @@ bool VillageBrowser::show_plot_list(Player& player, const std::string& formname,
     } else if (fields.has("back_to_plotlist") && fields.has("village_id")) {
         selected = village_id;
     } else if (!fields.has("back_to_villagelist") && is_filled(fields, villages_form) && list) {
-        const std::optional<int> row = table_row(fields.get(villages_form));
+        const std::optional<int> row = table_row(fields, villages_form);
         if (row && *row - 1 >= 1 && *row - 1 <= static_cast<int>(list->size())) {
             selected = (*list)[*row - 2];
         }

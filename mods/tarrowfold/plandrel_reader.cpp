@@ -26,4 +26,12 @@ const village_records::BuildingRecord* CatalogueHost::building(int btype) const 
     return found == buildings_.end() ? nullptr : &found->second.data;
 }
 
+village_records::VillageRecord* CatalogueHost::all_villages(std::string_view village_id) const {
+    if (!villages) {
+        return nullptr;
+    }
+    const auto found = villages->find(village_id);
+    return found == villages->end() ? nullptr : &found->second;
+}
+
 }  // namespace tessalune::tarrowfold

@@ -4,6 +4,7 @@
 
 #include "mods/plandrel/plandrel.h"
 #include "mods/tarrowfold/building_catalogue.h"
+#include "mods/tarrowfold/village_table.h"
 
 namespace tessalune::tarrowfold {
 
@@ -28,6 +29,11 @@ public:
 
     const village_records::BuildingRecord* building(int btype) const override;
     void print(int level, std::string_view message) const override { log_.print(level, message); }
+    /// The record in `villages`, so that the build chest changes a village's materials in its own list.
+    village_records::VillageRecord* all_villages(std::string_view village_id) const override;
+
+    /// The village table, once there is one.
+    VillageTable* villages = nullptr;
 
 private:
     const Buildings& buildings_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/text.h"
+#include "engine/forms/table_event.h"
 #include "engine/server/server.h"
 #include "mods/plandrel/plandrel.h"
 #include "mods/tarrowfold/tarrowfold.h"
@@ -46,9 +47,14 @@ struct VillageBrowser::PlotContext {
     const Building& building;
     Player& player;
 
-    std::string building_file() const { return building.row.vxm_path + building.row.scm; }
+    /// The key under which the build chest knows the building.
+    std::string building_file() const { return cache_key(building.row.vxm_path + building.row.scm); }
     bool may_bypass() const { return player.has_privilege("protection_bypass"); }
 };
+
+plandrel::BuildChest& VillageBrowser::build_chest() const {
+    return packages.get<plandrel::Plandrel>().build_chest();
+}
 
 void VillageBrowser::plotmarker_formspec(Pos pos, std::string_view, const Fields& fields, Actor& actor) {
     Player* player = actor.as_player();
@@ -76,11 +82,9 @@ void VillageBrowser::plotmarker_formspec(Pos pos, std::string_view, const Fields
     const PlotContext plot_context{pos, village_id, plot_nr, village, plot, *building, *player};
 
     if (fields.has("inhabitants")) {
-        if (inhabitants.print_house_info) {
-            player->show_form(std::string(plot_mob_list_form),
-                              inhabitants.print_house_info(village.to_add_data.bpos, plot_nr, village_id,
-                                                           player->player_name()));
-        }
+        player->show_form(std::string(plot_mob_list_form),
+                          inhabitants.print_house_info(village.to_add_data.bpos, plot_nr, village_id,
+                                                       player->player_name()));
         return;
     }
     if (std::optional<Form> page = material_page(plot_context, fields)) {
@@ -141,9 +145,7 @@ Form VillageBrowser::plot_header(const PlotContext& plot_context) const {
     page.label({2.6, 2.6}, owner);
     page.label({0, 3.2}, villages_.intllib("Click on a menu entry to select it") + ":");
     hidden_field(page, "pos2str", "Pos", pos_text(plot_context.pos.center()));
-    if (build_chest.show_size_data) {
-        page.append(build_chest.show_size_data(plot_context.building_file()));
-    }
+    page.append(build_chest().show_size_data(plot_context.building_file()));
     return page;
 }
 
@@ -153,9 +155,9 @@ std::optional<Form> VillageBrowser::material_page(const PlotContext& plot_contex
     std::optional<int> selected_row;
     bool is_wanted = false;
     if (fields.has("build_chest_replacements")) {
-        if (const std::optional<int> row = table_row(fields.get("build_chest_replacements"));
-            row && *row > 0) {
-            selected_row = row;
+        if (const TableEvent event = parse_table_event(fields.get("build_chest_replacements"));
+            event.type != TableEvent::Type::invalid && event.row > 0) {
+            selected_row = event.row;
             is_wanted = true;
         }
     } else if (plot_context.may_bypass()) {
@@ -170,28 +172,20 @@ std::optional<Form> VillageBrowser::material_page(const PlotContext& plot_contex
             groups, [&](const GroupChoice& choice) { return fields.has(choice.selection); });
         if (!fields.get("store_replacement").empty() && !fields.get("replace_row_with").empty() &&
             !fields.get("replace_row_material").empty()) {
-            if (build_chest.replacements_apply) {
-                build_chest.replacements_apply(plot_context.pos, meta, fields.get("replace_row_material"),
-                                               fields.get("replace_row_with"), village_id);
-            }
+            build_chest().replacements_apply(plot_context.pos, &meta, fields.get("replace_row_material"),
+                                             fields.get("replace_row_with"), village_id);
             is_wanted = true;
         } else if (chosen != std::end(groups)) {
-            if (build_chest.replacements_apply_for_group) {
-                build_chest.replacements_apply_for_group(plot_context.pos, meta, std::string(chosen->group),
-                                                         fields.get(chosen->selection),
-                                                         fields.get(chosen->kind), village_id);
-            }
+            build_chest().replacements_apply_for_group(plot_context.pos, &meta, chosen->group,
+                                                       fields.get(chosen->selection),
+                                                       fields.get(chosen->kind), village_id);
             is_wanted = true;
         } else if (!fields.get("set_wood").empty() || !fields.get("set_farming").empty() ||
                    !fields.get("set_roof").empty()) {
             Form page = plot_header(plot_context);
-            if (build_chest.get_formspec_group_replacement) {
-                if (std::optional<Form> with_choice =
-                        build_chest.get_formspec_group_replacement(plot_context.pos, fields, page)) {
-                    return with_choice;
-                }
-            }
-            return page;
+            return build_chest()
+                .get_formspec_group_replacement(plot_context.pos, fields, page)
+                .value_or(page);
         }
     }
     if (!is_wanted && fields.get("show_materials").empty() && fields.get("replace_row_with").empty() &&
@@ -200,12 +194,11 @@ std::optional<Form> VillageBrowser::material_page(const PlotContext& plot_contex
     }
     Form page = plot_header(plot_context);
     page.button({0, below_header + 0.5, 2, 0.8}, "info", villages_.intllib("Back"));
-    if (build_chest.replacements_get_list_formspec) {
-        const bool may_change = plot_context.may_bypass();
-        page.append(build_chest.replacements_get_list_formspec(
-            plot_context.pos, may_change, may_change ? nullptr : &meta, village_id,
-            plot_context.building_file(), selected_row.value_or(0)));
-    }
+    // Those who may change the materials are given no metadata: the list offers the changes.
+    const bool may_change = plot_context.may_bypass();
+    page.append(build_chest().replacements_get_list_formspec(
+        plot_context.pos, may_change, may_change ? nullptr : &meta, village_id, plot_context.building_file(),
+        selected_row.value_or(0)));
     return page;
 }
 
@@ -225,9 +218,7 @@ Form VillageBrowser::rebuild_page(const PlotContext& plot_context, const Fields&
                      plot.z + plot.bsizez - 1};
     NodeMeta& meta = world.meta(plot_context.pos);
     const ReplacementList replacements =
-        build_chest.replacements_get_current
-            ? build_chest.replacements_get_current(meta, plot_context.village_id)
-            : plot_context.village.to_add_data.replacements;
+        build_chest().replacements_get_current(&meta, plot_context.village_id).value_or(ReplacementList{});
     auto& schematics = packages.get<plandrel::Plandrel>();
     std::vector<std::string> said_lines;
     if (!fields.get("remove_building").empty()) {

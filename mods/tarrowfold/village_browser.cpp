@@ -44,17 +44,32 @@ Form& hidden_field(Form& form, std::string_view name, std::string_view label, st
     return form.field({far_away, far_away, 0.1, 0.1}, name, label, text);
 }
 
-std::optional<int> table_row(std::string_view event) {
-    // "CHG:row:column" for a click, "DCL:row:column" for a double click.
-    if (!event.starts_with("CHG:") && !event.starts_with("DCL:")) {
-        return std::nullopt;
-    }
-    const std::vector<std::string> parts = split(event.substr(4), ':');
-    return parts.empty() ? std::nullopt : parse_int(parts.front());
-}
-
 VillageBrowser::VillageBrowser(const Services& services, Tarrowfold& villages)
     : Services(services), villages_(villages) {
+    Inhabitants& people = villages.inhabitants;
+    inhabitants = {
+        .print_house_info =
+            [&people](std::vector<PlotEntry>& plots, int plot, const std::string& village_id,
+                      const std::string& player_name) {
+                return people.print_house_info(plots, plot, village_id, player_name);
+            },
+        .print_mob_info =
+            [&people](std::vector<PlotEntry>& plots, int plot, const std::string& village_id, int bed,
+                      const std::string& player_name) {
+                return people.print_mob_info(plots, plot, village_id, bed, player_name);
+            },
+        .assign_mobs = [&people](VillageRecord& village, const std::string& village_id,
+                                 bool force) { people.assign_mobs(village, village_id, force); },
+        .prepare_metadata =
+            [&people](VillageRecord& village, const std::string& village_id, std::optional<Area> area) {
+                people.prepare_metadata(village, village_id, area);
+            },
+        .get_mob_data =
+            [&people](const std::string& village_id, int plot, int bed) {
+                const Bed* found = people.get_mob_data(village_id, plot, bed);
+                return found ? std::optional(*found) : std::nullopt;
+            },
+    };
     register_privilege_and_commands();
     world.protection.add([this](Pos pos, const std::string& name) { return protection_query(pos, name); });
     world.on_protection_violation.add(
@@ -185,17 +200,11 @@ void VillageBrowser::repopulate(Actor& caller, const std::string& param) {
         player->set_position(Vec3(village->vx, village->vh + 1, village->vz));
     }
     const std::string id = village_records::village_id(village->vx, village->vz);
-    if (!inhabitants.assign_mobs) {
-        log.warning("[tarrowfold] Nobody plans the inhabitants of village {}: their package is missing.", id);
-    } else {
-        inhabitants.assign_mobs(*village, id, true);
-    }
+    inhabitants.assign_mobs(*village, id, true);
     // The beds are new: the village list counts them again.
     village->population.reset();
     villages_.save_data();
-    if (inhabitants.prepare_metadata) {
-        inhabitants.prepare_metadata(*village, id, std::nullopt);
-    }
+    inhabitants.prepare_metadata(*village, id, std::nullopt);
 }
 
 void VillageBrowser::list_villages_formspec(Player& player, const Fields& fields) {

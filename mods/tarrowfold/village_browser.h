@@ -17,6 +17,10 @@
 #include "engine/server/package.h"
 #include "mods/village_records/village.h"
 
+namespace tessalune::plandrel {
+class BuildChest;
+}
+
 namespace tessalune::tarrowfold {
 
 class Tarrowfold;
@@ -25,8 +29,8 @@ using village_records::PlotEntry;
 using village_records::ReplacementList;
 using village_records::VillageRecord;
 
-/// What the inhabitants' package gives the village pages and commands. Each is empty until it fills it: the
-/// pages then show nothing where they would show the inhabitants, and nothing is replanned.
+/// What the village pages and commands ask of the inhabitants. By default the village generator's own
+/// `Inhabitants` answer; a test may put stand-ins in their place.
 struct InhabitantHooks {
     /// The house information form of a plot, numbered from 1.
     std::function<Form(std::vector<PlotEntry>& plots, int plot, const std::string& village_id,
@@ -43,29 +47,6 @@ struct InhabitantHooks {
         prepare_metadata;
     /// A bed's record, or nothing.
     std::function<std::optional<Bed>(const std::string& village_id, int plot, int bed)> get_mob_data;
-};
-
-/// What the build chest gives the plot marker's materials pages. Each is empty until it fills it.
-struct BuildChestPages {
-    /// "Selected building:" and "Size ( wide x length x height ):" for a building file; empty if unknown.
-    std::function<Form(const std::string& building_file)> show_size_data;
-    /// The building's materials and their replacements; with `allow_changes`, the controls to change them.
-    std::function<Form(Pos marker, bool allow_changes, NodeMeta* meta, const std::string& village_id,
-                       const std::string& building_file, int selected_row)>
-        replacements_get_list_formspec;
-    /// The replacement list in force for the village, or the one kept in the marker's metadata.
-    std::function<ReplacementList(NodeMeta& meta, const std::string& village_id)> replacements_get_current;
-    /// Replaces `old_material` by `new_material` in the list in force.
-    std::function<void(Pos marker, NodeMeta& meta, const std::string& old_material,
-                       const std::string& new_material, const std::string& village_id)>
-        replacements_apply;
-    /// The same for one group ("wood", "farming", "roof") by the number of a found material.
-    std::function<void(Pos marker, NodeMeta& meta, const std::string& group, const std::string& selection,
-                       const std::string& old_material, const std::string& village_id)>
-        replacements_apply_for_group;
-    /// `page` followed by the choice of a group's material, or nothing where the fields ask for none.
-    std::function<std::optional<Form>(Pos marker, const Fields& fields, const Form& page)>
-        get_formspec_group_replacement;
 };
 
 /// An outside package that finds spawned mobs by id and walks them; absent in the game.
@@ -93,8 +74,6 @@ Form& hidden_field(Form& form, std::string_view name, std::string_view label, st
 /// The world map's arrow for a look yaw in degrees: the image of its turn within a quarter, mirrored and
 /// turned by quarters.
 std::string map_arrow_image(double yaw_degrees);
-/// The row of a table's event, "CHG:row:column" or "DCL:row:column", counted from 1 with its header.
-std::optional<int> table_row(std::string_view event);
 
 class VillageBrowser : Services {
 public:
@@ -113,7 +92,6 @@ public:
     VillageBrowser(const Services& services, Tarrowfold& villages);
 
     InhabitantHooks inhabitants;
-    BuildChestPages build_chest;
 
     // Protection.
 
@@ -157,6 +135,7 @@ private:
     struct PlotContext;
 
     void register_privilege_and_commands();
+    plandrel::BuildChest& build_chest() const;
     void show_plot_page(const PlotContext& plot_context, const Form& page);
     Form plot_header(const PlotContext& plot_context) const;
     /// The materials page or the group page, where the fields ask for one.

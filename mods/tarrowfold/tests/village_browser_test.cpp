@@ -102,6 +102,17 @@ TEST_F(VillageBrowsing, RepopulatingAsksForTheBypassAndCountsThePeopleAgain) {
     EXPECT_EQ(village(1).population, 3);
 }
 
+TEST_F(VillageBrowsing, RepopulatingGivesTheBedsOfAHouseNewPeople) {
+    ann.grant("protection_bypass");
+    PlotEntry& house = village(2).to_add_data.bpos.front();
+    ASSERT_TRUE(house.beds.empty());
+    ann.say("/village_mob_repopulate 2");
+    ASSERT_FALSE(house.beds.empty());
+    for (const Bed& bed : house.beds) {
+        EXPECT_FALSE(bed.first_name.empty());
+    }
+}
+
 TEST_F(VillageBrowsing, ThePlotListTellsWhoLivesAndWorksWhereAndHowTheRoadsBranch) {
     villages().ENABLE_PROTECTION = true;
     ann.say("/villages");

@@ -10,6 +10,7 @@ namespace tessalune::tarrowfold {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 int building_of_type(const Tarrowfold& villages, std::string_view typ, bool inhabited) {
     for (const auto& [number, building] : villages.BUILDINGS) {
@@ -38,6 +39,7 @@ struct VillageGround : testing::Test {
             {.x = -6, .z = -30, .btype = PlotEntry::road, .bsizex = 3, .bsizez = 60, .road_nr = 1},
             {.x = 2, .z = -20, .btype = common_land, .bsizex = 5, .bsizez = 5, .o = 0},
         };
+        record.to_add_data.replacements = {{"default:cobble", "default:stonebrick"}};
         village_id = villages().store_village(record).id();
         game.set_node(house_marker, "tarrowfold:plotmarker");
         game.meta(house_marker).set_string("village_id", village_id);
@@ -251,6 +253,37 @@ TEST_F(VillageGround, AResetOrRemovalAsksForTheBypassAndThenRebuildsOrClears) {
     send(ann, {{"reset_building", "Reset building"}});
     EXPECT_THAT(ann.form(), HasSubstr("The building has been reset."));
     EXPECT_GT(game.count({{2, 1, 2}, Pos{2, 0, 2} + house_size}).size(), 1);
+}
+
+TEST_F(VillageGround, TheMarkerLeadsToTheHouseTheSizeOfItsBuildingAndItsMaterials) {
+    SimulatedPlayer& ann = game.join("ann", house_marker.center().offset(-1, 0, 0));
+    ann.click(house_marker);
+    send(ann, {{"inhabitants", "Who lives here"}});
+    EXPECT_EQ((*ann->open_form())->name, "tarrowfold:plot_mob_list");
+
+    ann.click(house_marker);
+    send(ann, {{"info", "Info"}});
+    EXPECT_THAT(ann.form(), HasSubstr("Size ( wide x length x height ):"));
+    send(ann, {{"show_materials", "Show materials used"}});
+    EXPECT_THAT(ann.form(), HasSubstr("Materials and replacements used:"));
+    EXPECT_THAT(ann.form(), Not(HasSubstr("Replace by type:")));
+    // Without the bypass a change is not served: the read-only list follows.
+    send(ann, {{"store_replacement", "Store"},
+               {"replace_row_with", "default:mese"},
+               {"replace_row_material", "default:wood"}});
+    EXPECT_THAT(ann.form(), HasSubstr("Materials and replacements used:"));
+    EXPECT_EQ(std::ranges::count(village().to_add_data.replacements,
+                                 std::pair<std::string, std::string>("default:wood", "default:mese")),
+              0);
+
+    ann.grant("protection_bypass");
+    send(ann, {{"store_replacement", "Store"},
+               {"replace_row_with", "default:mese"},
+               {"replace_row_material", "default:wood"}});
+    EXPECT_THAT(ann.form(), HasSubstr("Replace by type:"));
+    EXPECT_EQ(std::ranges::count(village().to_add_data.replacements,
+                                 std::pair<std::string, std::string>("default:wood", "default:mese")),
+              1);
 }
 
 TEST_F(VillageGround, AnUnconfiguredMarkerSaysSo) {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/files.h"
+#include "mods/beds/beds.h"
 #include "mods/tarrowfold/siting.h"
 #include "mods/tarrowfold/tarrowfold.h"
 #include "tools/testing/test_world.h"
@@ -94,6 +95,18 @@ TEST(VillageSpawn, PutsANewPlayerOnTheSurfaceOfTheVillageNearestTheOriginUnlessA
 
     SimulatedPlayer& ann = game.join("ann");
     EXPECT_EQ(ann->position(), *spawn);
+    const auto die_far_away = [&] {
+        ann->set_position({500, 60, 500});
+        ann->set_hp(0);
+        ann.respawn();
+    };
+    die_far_away();
+    EXPECT_EQ(ann->position(), *spawn);
+    // A bed goes first.
+    const Pos bed = {300, 40, 300};
+    game.package<beds::Beds>().spawn["ann"] = bed;
+    die_far_away();
+    EXPECT_EQ(ann->position(), bed.center());
 
     TestWorld fixed({.settings = {"static_spawnpoint=(5,20,5)"}, .terrain = "v7", .seed = 7});
     EXPECT_FALSE(fixed.package<Tarrowfold>().browser().village_spawn_point());
