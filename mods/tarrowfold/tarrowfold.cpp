@@ -127,8 +127,6 @@ void Tarrowfold::load_catalogue() {
     }
     catalogue_host_ = std::make_unique<CatalogueHost>(BUILDINGS, village_log_);
     catalogue_host_->villages = &all_villages;
-    // What the schematic package asks of the villages: their buildings, and their own lists of materials.
-    schematics.rules.village = catalogue_host_.get();
     chooser_ = std::make_unique<BuildingChooser>(*catalogue_, village_type_data, village_log_, translate);
     design_ = std::make_unique<CatalogueDesign>(CatalogueDesignParts{
         .config = config,

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/text.h"
+#include "mods/plandrel/plandrel.h"
 #include "mods/tarrowfold/tarrowfold.h"
 #include "tools/testing/test_world.h"
 
@@ -253,6 +254,12 @@ TEST_F(VillageGround, AResetOrRemovalAsksForTheBypassAndThenRebuildsOrClears) {
     send(ann, {{"reset_building", "Reset building"}});
     EXPECT_THAT(ann.form(), HasSubstr("The building has been reset."));
     EXPECT_GT(game.count({{2, 1, 2}, Pos{2, 0, 2} + house_size}).size(), 1);
+
+    // A plot that the building does not fit: the error alone.
+    plot(1).bsizex -= 1;
+    send(ann, {{"reset_building", "Reset building"}});
+    EXPECT_THAT(ann.form(), HasSubstr("Error: "));
+    EXPECT_THAT(ann.form(), Not(HasSubstr("has been reset")));
 }
 
 TEST_F(VillageGround, TheMarkerLeadsToTheHouseTheSizeOfItsBuildingAndItsMaterials) {
@@ -276,6 +283,9 @@ TEST_F(VillageGround, TheMarkerLeadsToTheHouseTheSizeOfItsBuildingAndItsMaterial
                                  std::pair<std::string, std::string>("default:wood", "default:mese")),
               0);
 
+    // The schematic package finds the village's own list through its host, which the village pipeline
+    // hands it.
+    game.package<plandrel::Plandrel>().rules.village = &villages().catalogue_host();
     ann.grant("protection_bypass");
     send(ann, {{"store_replacement", "Store"},
                {"replace_row_with", "default:mese"},
