@@ -30,12 +30,22 @@ void register_engine_instructions(Engine& engine) {
             self.execution.scheduler_interval = std::max(0.0, args ? (*args)["interval"].number_or(1) : 1);
             return Value();
         });
-    engine.register_instruction(
-        "keldrin:set_interrupt_options", [](Engine& e, VillagerRecord& self, const Args& args) {
-            if (const ProcessRef process = e.get_current_process(self))
-                process->interrupt_options = create_interrupt_options(args ? *args : Value());
+    engine.register_instruction("keldrin:set_interrupt_options", [](Engine& e, VillagerRecord& self,
+                                                                    const Args& args) {
+        const ProcessRef process = e.get_current_process(self);
+        if (!process)
             return Value();
-        });
+        process->interrupt_options = create_interrupt_options(args ? *args : Value());
+        const InterruptOptions& options = process->interrupt_options;
+        e.log.write(KeldrinLog::INFO, "New process: {}",
+                    dump(Value::map(
+                        {{"program_name", process->program_name},
+                         {"state", name_of(process->state)},
+                         {"interrupt_options", Value::map({{"allow_punch", options.allow_punch},
+                                                           {"allow_rightclick", options.allow_rightclick},
+                                                           {"allow_schedule", options.allow_schedule}})}})));
+        return Value();
+    });
 }
 
 }  // namespace tessalune::keldrin

@@ -71,8 +71,16 @@ bool array_is_subset_of_array(const std::vector<std::string>& first, const std::
     return matches == second.size();
 }
 
-Keldrin::Keldrin(const Services& services) : Package(services), engine(services.log) {
+Keldrin::Keldrin(const Services& services)
+    : Package(services),
+      engine(services.log),
+      places(world, content, engine.log),
+      path_finder(world, content, engine.log),
+      helpers(world, random, places, engine.log) {
     register_engine_instructions(engine);
+    register_instructions();
+    register_bed_and_seat_programs();
+    register_property_change_program();
     // Given as a gift, a proposal.
     content.register_item("keldrin:marriage_ring", {
                                                        .description = keldrin::translate("Marriage Ring"),

@@ -6,11 +6,15 @@
 
 #include "engine/objects/object.h"
 #include "engine/server/package.h"
+#include "mods/keldrin/beds_and_seats.h"
 #include "mods/keldrin/dialogue.h"
 #include "mods/keldrin/info.h"
 #include "mods/keldrin/inventory.h"
 #include "mods/keldrin/occupations.h"
+#include "mods/keldrin/path_finder.h"
+#include "mods/keldrin/places.h"
 #include "mods/keldrin/process_engine.h"
+#include "mods/keldrin/program_helpers.h"
 #include "mods/keldrin/social.h"
 #include "mods/mobs/mob_class.h"
 
@@ -105,6 +109,20 @@ public:
     Dialogues dialogue{social};
     Occupations occupations{engine.log, engine, info_registry, dialogue};
     TextureCheck texture_check;
+
+    // The villagers' programs: their places, their way through houses, and what their instructions share.
+    Places places;
+    PathFinder path_finder;
+    ProgramHelpers helpers;
+    LayAndSitNodes lay_and_sit = LayAndSitNodes::defaults();
+
+private:
+    /// Turning, walking, sitting, lying and doors (instructions.cpp).
+    void register_instructions();
+    /// "keldrin:use_bed" and "keldrin:use_sittable" (beds_and_seats.cpp).
+    void register_bed_and_seat_programs();
+    /// "keldrin:internal_property_change" (property_change.cpp).
+    void register_property_change_program();
 };
 
 /// A player's name for a player, else the name its entity is registered under.

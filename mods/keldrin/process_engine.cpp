@@ -19,19 +19,20 @@ Engine::Engine(const Log& engine_log) : log(engine_log) {}
 bool Engine::register_program(std::string name, ProgramFunction function) {
     if (programs_.contains(name)) {
         log.write(KeldrinLog::ERROR,
-                  "Attempted to register program with name \"{}\".\nProgram already exists.", name);
+                  "Attempted to register program with name: \"{}\".\nProgram already exists.", name);
         return false;
     }
+    log.write(KeldrinLog::INFO, "Successfully registered program '\"{}\"'", name);
     return programs_.add(std::move(name), std::move(function));
 }
 
 bool Engine::register_instruction(std::string name, InstructionFunction function) {
-    if (instructions_.contains(name)) {
+    if (registered_instructions_.contains(name)) {
         log.write(KeldrinLog::ERROR,
-                  "Attempted to register instruction with name \"{}\".\nInstruction already exists.", name);
+                  "Attempted to register instrcution with name: \"{}\".\nInstruction already exists.", name);
         return false;
     }
-    return instructions_.add(std::move(name), std::move(function));
+    return registered_instructions_.add(std::move(name), std::move(function));
 }
 
 bool Engine::register_timer(std::string name, double interval, TimerFunction function) {
@@ -66,7 +67,7 @@ void Engine::execute_program(VillagerRecord& self, std::string_view name, const 
 }
 
 Value Engine::execute_instruction(VillagerRecord& self, std::string_view name, const Args& args) {
-    const InstructionFunction* instruction = instructions_.find(name);
+    const InstructionFunction* instruction = registered_instructions_.find(name);
     if (!instruction) {
         log.write(KeldrinLog::ERROR,
                   "Attempted to execute instruction with name \"{}\".\nInstruction doesn't exists.", name);

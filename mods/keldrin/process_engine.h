@@ -106,6 +106,9 @@ public:
     bool is_registered_program(std::string_view name) const { return programs_.contains(name); }
     /// False, with an ERROR, for a taken name.
     bool register_instruction(std::string name, InstructionFunction function);
+    bool is_registered_instruction(std::string_view name) const {
+        return registered_instructions_.contains(name);
+    }
     bool register_timer(std::string name, double interval, TimerFunction function);
     void register_callback(std::string_view type, std::string_view subtype, std::string name,
                            CallbackFunction function);
@@ -207,7 +210,8 @@ private:
     };
 
     Registry<ProgramFunction> programs_;
-    Registry<InstructionFunction> instructions_;
+    /// By name: the instructions that `execute_instruction` runs.
+    Registry<InstructionFunction> registered_instructions_;
     Registry<Timer> timers_;
     std::vector<std::pair<CallbackKey, CallbackFunction>> callbacks_;
 };

@@ -10,6 +10,7 @@
 //     added.as<Villager>()->initialize(pos, &stats, &info);
 #pragma once
 
+#include "mods/keldrin/entity_body.h"
 #include "mods/keldrin/villager_record.h"
 #include "mods/mobs/mob_class.h"
 
@@ -81,11 +82,15 @@ public:
     VillagerRecord record;
 
 private:
-    class EntityBody final : public Body {
+    class VillagerBody final : public EntityBody {
     public:
-        explicit EntityBody(Villager& villager) : villager_(villager) {}
-        Vec3 position() const override { return villager_.position(); }
-        void move_to(Vec3 position) override { villager_.move_to(position); }
+        explicit VillagerBody(Villager& villager) : EntityBody(villager), villager_(villager) {}
+        /// The definition's `speed_normal`.
+        double animation_speed() const override {
+            const auto& table = villager_.field(&mobs::MobFields::animation);
+            return table && table->speed_normal ? *table->speed_normal : EntityBody::animation_speed();
+        }
+        void set_model_rotation(double radians) override { villager_.own.rotate = radians; }
         Villager* villager() override { return &villager_; }
 
     private:
@@ -96,7 +101,7 @@ private:
     /// The child's look, which the framework would otherwise grow out of.
     void correct_child_textures(double dtime);
 
-    EntityBody body_{*this};
+    VillagerBody body_{*this};
 };
 
 }  // namespace tessalune::keldrin

@@ -132,13 +132,29 @@ struct Execution {
     MonitorState monitor;
 };
 
-/// Where the villager is in the world; the record alone has no body. Tests and the entity provide one.
 class Villager;
+
+/// Where the villager is in the world; the record alone has no body. Tests and the entity provide one.
+/// Beyond its place, a body that does not say otherwise stands still and shows no animation.
 class Body {
 public:
     virtual ~Body() = default;
     virtual Vec3 position() const = 0;
     virtual void move_to(Vec3 position) = 0;
+
+    virtual Vec3 velocity() const { return {}; }
+    virtual void set_velocity(Vec3 /*velocity*/) {}
+    /// Radians; 0 faces +z.
+    virtual double yaw() const { return 0; }
+    virtual void set_yaw(double /*yaw*/) {}
+    /// `speed` in frames a second, `blend` in seconds.
+    virtual void set_animation(int /*start_frame*/, int /*end_frame*/, double /*speed*/, double /*blend*/,
+                               bool /*loop*/) {}
+    /// The frames a second of the villager's own animations.
+    virtual double animation_speed() const { return 30; }
+    /// The turn of the model against the yaw, which the mob framework adds when it moves the body along
+    /// its facing; the programs set it to 0 whenever they turn the villager to a direction.
+    virtual void set_model_rotation(double /*radians*/) {}
     /// The entity itself, when the body is one; none in tests that need only a place.
     virtual Villager* villager() { return nullptr; }
 };

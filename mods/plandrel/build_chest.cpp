@@ -17,6 +17,8 @@ namespace {
 
 /// A menu path is never deeper than this, so that no input can make a sign's metadata grow.
 constexpr std::size_t max_path_depth = 32;
+/// The package's list of schematics is read no further.
+constexpr std::size_t max_list_bytes = std::size_t{1} << 20;
 
 /// The texts of a menu level, a level without any offering the key that its path ends in.
 std::vector<std::string> menu_options(const BuildingCache& cache, const std::vector<std::string>& path) {
@@ -89,8 +91,12 @@ BuildChest::BuildChest(Plandrel& plandrel)
     };
     plandrel.reader.add_entry = [this](const std::vector<std::string>& path) { cache.add_entry(path); };
     register_sign();
-    if (const auto list = plandrel.save_restore.read((media_folder() / "list_of_schematics.txt").string())) {
-        cache.add_files_to_menu(*list, "");
+    try {
+        if (const auto list = read_file(media_folder() / "list_of_schematics.txt", max_list_bytes)) {
+            cache.add_files_to_menu(*list, "");
+        }
+    } catch (const Error& fault) {
+        log.error("[plandrel] {}", fault.what());
     }
     cache.add_schems_by_directory(info.folder);
     register_scaffolding_nodes();
@@ -125,19 +131,27 @@ std::variant<Pos, std::string> BuildChest::get_start_pos(Pos pos, std::optional<
 }
 
 Form BuildChest::show_size_data(std::string_view building_name) const {
+    return size_data(building_name, true);
+}
+
+Form BuildChest::size_data(std::string_view building_name, bool at_foot) const {
     Form form;
     const auto building = cache.find(building_name);
     if (building_name.empty() || !building || !building->has_size()) {
         return form;
     }
     const Pos size = building->record->size;
-    form.label({0.3, 9.3}, "Selected building:").label({2.5, 9.3}, short_name(building_name));
-    form.label({0.3, 9.7}, "Size ( wide x length x height ):")
-        .label({3.5, 9.7}, fmt::format("{} x {} x {}", size.x, size.z, size.y));
-    return form;
+    const std::string name = short_name(building_name);
+    const std::string extent = fmt::format("{} x {} x {}", size.x, size.z, size.y);
+    if (at_foot) {
+        form.label({0.3, 9.3}, "Selected building:").label({2.5, 9.3}, name);
+        return form.label({0.3, 9.7}, "Size ( wide x length x height ):").label({5.5, 9.7}, extent);
+    }
+    form.label({8.8, 4.3}, "Selected building:").label({8.8, 4.7}, name);
+    return form.label({8.8, 5.3}, "Size ( wide x length x height ):").label({8.8, 5.7}, extent);
 }
 
-Form BuildChest::header(Pos pos, const NodeMeta& meta) const {
+Form BuildChest::header(Pos pos, const NodeMeta& meta, bool size_at_foot) const {
     Form form({13, 10});
     const Pos village_pos = sign_meta::pos(meta, "village_pos").value_or(Pos{});
     const auto metres = static_cast<long long>(std::floor(distance(pos.center(), village_pos.center())));
@@ -148,32 +162,41 @@ Form BuildChest::header(Pos pos, const NodeMeta& meta) const {
                                        position_text(village_pos)));
     form.label({0.3, 1.2}, "Owned by: " + meta.get_string("owner"));
     form.label({0.3, 1.6}, "Click on a menu entry to select it:");
-    return form.append(show_size_data(meta.get_string("building_name")));
+    // A project's list of needs fills the foot; its building's size stands beside the list.
+    const std::string building_name = meta.get_string("building_name");
+    return form.append(size_data(building_name, size_at_foot));
 }
 
-Form BuildChest::update_formspec(Pos pos, std::string_view page, const Actor& player, const Fields& fields) {
-    NodeMeta& meta = world.meta(pos);
+std::string BuildChest::update_formspec(Pos pos, std::string_view page, const Actor& player,
+                                        const Fields& fields) {
     if (page != "main" && page != "please_remove" && page != "finished") {
-        Form stored;
-        return stored;
+        return world.meta(pos).get_string("formspec");
     }
+    return main_page(pos, player, fields).text();
+}
+
+Form BuildChest::main_page(Pos pos, const Actor& player, const Fields& fields) {
+    NodeMeta& meta = world.meta(pos);
     const std::string building_name = meta.get_string("building_name");
     if (const auto building = cache.find(building_name);
         !building_name.empty() && (!building || !building->statistic)) {
         cache.read_building(building_name);
     }
-    Form form = header(pos, meta);
-    if (!fields.get("show_materials").empty()) {
+    const SignState state = sign_state(meta);
+    const bool project = state == SignState::project || state == SignState::restoration;
+    const bool materials = !fields.get("show_materials").empty();
+    Form form = header(pos, meta, materials || !project);
+    if (materials) {
         return form.append(replacements_get_list_formspec(pos, false, &meta, "", building_name, 0));
     }
-    if (!meta.get_string("backup").empty()) {
+    if (project) {
         return form.append(project_pages(pos, meta, fields));
     }
     const std::vector<std::string> path = sign_meta::path(meta);
     if (!path.empty()) {
         form.button({9.9, 0.4, 2, 0.5}, "back", "Back");
     }
-    if (sign_state(meta) == SignState::save_dialog) {
+    if (state == SignState::save_dialog) {
         return update_formspec_save_building(std::move(form), meta, player, fields, pos);
     }
     if (auto group_page = get_formspec_group_replacement(pos, fields, form)) {
@@ -186,7 +209,7 @@ Form BuildChest::update_formspec(Pos pos, std::string_view page, const Actor& pl
         return form.append(
             preview_image_formspec(content, plandrel_.replacements, building.get(), list, *preview));
     }
-    if (!building_name.empty() && !meta.get_string("start_pos").empty()) {
+    if (state == SignState::building_chosen) {
         return form.append(
             replacements_get_list_formspec(pos, true, &meta, "", building_name, meta.get_int("replace_row")));
     }
@@ -219,7 +242,9 @@ Form BuildChest::menu_page(Pos pos, NodeMeta& meta) {
     const double left = last - first < 9 ? 4 : 0;
     for (int option = first; option < last; ++option) {
         const int shown = option - first;
-        form.button({left + 4.0 * (shown / 8), 2.5 + (shown % 8), 4, 0.5}, "selection", options[option]);
+        const int column = shown / 8;
+        const int row = shown % 8;
+        form.button({left + 4.0 * column, 2.5 + row, 4, 0.5}, "selection", options[option]);
     }
     return form;
 }
@@ -290,7 +315,7 @@ Form BuildChest::project_pages(Pos pos, const NodeMeta& meta, const Fields& fiel
         form.button({3, 5, 2, 0.5}, "no_abort", "Abort").button({6, 5, 2, 0.5}, "save_as", "Save");
         return form;
     }
-    if (meta.get_int("is_restore") != 1) {
+    if (sign_state(meta) == SignState::project) {
         form.button({0.3, 2.3, 4, 0.5}, "proceed_with_scaffolding", "Check project status/update");
         form.button({4.5, 2.3, 4, 0.5}, "restore_backup", "Restore original landscape");
         form.button({0.3, 3.0, 4, 0.5}, "show_materials", "Show materials used");
@@ -476,7 +501,7 @@ void BuildChest::proceed_with_scaffolding(Pos pos, NodeMeta& meta, Player& playe
 }
 
 void BuildChest::show_sign_form(Pos pos, NodeMeta& meta, Player& player, const Fields& fields) {
-    Form form = update_formspec(pos, "main", player, fields);
+    Form form = main_page(pos, player, fields);
     form.field({20, 20, 0.1, 0.1}, "pos2str", "Pos", position_text(pos));
     meta.set_string("formspec", form.text());
     shown_sign_.insert_or_assign(player.player_name(), pos);

@@ -72,8 +72,11 @@ public:
 
     // The sign's form.
 
-    /// The page that the sign's metadata and the input call for, for `player`.
-    Form update_formspec(Pos pos, std::string_view page, const Actor& player, const Fields& fields);
+    /// The text of the page that the sign's metadata and the input call for, for `player`: for the pages
+    /// "main", "please_remove" and "finished"; for any other, the form that the sign keeps.
+    std::string update_formspec(Pos pos, std::string_view page, const Actor& player, const Fields& fields);
+    /// The page itself.
+    Form main_page(Pos pos, const Actor& player, const Fields& fields);
     /// Both roads of the sign's input end here: its own form, and the form sent again after an input.
     void on_receive_fields(Pos pos, const Fields& fields, Player& player);
     /// The page of a material group's choices, after `form`, when the fields ask for one.
@@ -147,7 +150,9 @@ private:
     void select_building(Form& form, Pos pos, NodeMeta& meta, const std::string& key);
     Form menu_page(Pos pos, NodeMeta& meta);
     Form project_pages(Pos pos, const NodeMeta& meta, const Fields& fields) const;
-    Form header(Pos pos, const NodeMeta& meta) const;
+    Form header(Pos pos, const NodeMeta& meta, bool size_at_foot) const;
+    /// The building's name and size at the form's foot, or beside a project's list of needs.
+    Form size_data(std::string_view building_name, bool at_foot) const;
     /// The rebuilt form, kept in the sign and shown to the player, who may answer it from this sign alone.
     void show_sign_form(Pos pos, NodeMeta& meta, Player& player, const Fields& fields);
 

@@ -43,7 +43,7 @@ void BuildChest::register_sign() {
         meta.set_string("village", "BEISPIELSTADT");
         sign_meta::set_pos(meta, "village_pos", {1, 2, 3});
         meta.set_string("owner", placer.player_name());
-        Form form = update_formspec(pos, "main", placer, {});
+        Form form = main_page(pos, placer, {});
         form.field({20, 20, 0.1, 0.1}, "pos2str", "Pos", position_text(pos));
         meta.set_string("formspec", form.text());
         return false;

@@ -250,8 +250,9 @@ Form BuildChest::replacements_get_group_list_formspec(Pos /*pos*/, std::string_v
         return form;
     }
     for (std::size_t i = 0; i < group->found.size(); ++i) {
+        const std::size_t grid_row = i / 8;
         const double column = static_cast<double>(i % 8) + 1;
-        const double row = 3 + static_cast<double>(i / 8);
+        const double row = 3 + static_cast<double>(grid_row);
         form.item_image_button({column, row, 1, 1}, group->found[i], field_name, std::to_string(i + 1));
     }
     return form;

@@ -241,6 +241,9 @@ void BuildChest::dig_node_using_dig_here_indicator(Pos pos, Actor& clicker, Item
                     return;
                 }
                 if (what.id != air_id) {
+                    if (world.is_protected(at, clicker.player_name())) {
+                        return;
+                    }
                     world.set_node(at, "plandrel:support_setup");
                     plandrel_.building_placement.setup_scaffolding(at, what.id,
                                                                    static_cast<std::uint8_t>(what.param2));

@@ -75,7 +75,7 @@ struct SignBench {
         plandrel::sign_meta::set_path(meta, {"import from world", "-current world-", "big_0_0"});
         meta.set_string("building_name", "");
         meta.set_string("start_pos", "");
-        form = chest.update_formspec(sign, "main", Actor::nobody(), {}).text();
+        form = chest.update_formspec(sign, "main", Actor::nobody(), {});
     }
 
     Server server;
@@ -96,8 +96,8 @@ void choose_a_40x20x40_building_at_the_sign(benchmark::State& state) {
     for (const std::string_view view : plandrel::preview_view_names) {
         Fields fields;
         fields.values["preview"] = std::string(view);
-        largest = std::max(largest,
-                           bench.chest.update_formspec(sign, "main", Actor::nobody(), fields).text().size());
+        largest =
+            std::max(largest, bench.chest.update_formspec(sign, "main", Actor::nobody(), fields).size());
     }
     state.counters["largest_form_kb"] = static_cast<double>(largest) / 1024;
 }

@@ -116,6 +116,25 @@ TEST(BuildChestCache, CountsEveryNameAndReadsAStubOnce) {
     EXPECT_EQ(cache.find(key), read) << "the read entry replaces the stub";
     EXPECT_EQ(cache.read_building(key)->record, read->record) << "and is not read from disk again";
     EXPECT_EQ(cache.read_building(world.path("nowhere")), nullptr);
+
+    // A building that a function builds is built anew at each read.
+    int built = 0;
+    CachedBuilding generated = stub_building("tower");
+    generated.generator = [&](Pos origin, int sizex, int sizez, int sizey, int seed,
+                              GeneratedStructure& structure) {
+        EXPECT_EQ(origin, (Pos{0, 1, 0}));
+        EXPECT_EQ(std::tuple(sizex, sizez, sizey, seed), std::tuple(11, 14, 20, 2));
+        structure.set_node_at({1, 0, 1}, "default:stone");
+        ++built;
+    };
+    cache.add_building("tower", std::move(generated));
+    ASSERT_TRUE(cache.read_building("tower"));
+    EXPECT_EQ(cache.read_building("tower")->record->size, (Pos{11, 20, 14}));
+    EXPECT_EQ(built, 2);
+    const auto& tower = *cache.find("tower");
+    const auto stone = tower.record->last_name_index("default:stone");
+    ASSERT_TRUE(stone);
+    EXPECT_THAT(*tower.statistic, testing::Contains(NodeCount{*stone, 1}));
 }
 
 TEST(BuildChestPlacement, PutsTheBuildingForwardAndRightOfTheSign) {

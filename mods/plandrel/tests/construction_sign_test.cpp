@@ -193,6 +193,22 @@ TEST(ConstructionSign, PlacesAndRestoresDirectlyForCreative) {
         world.meta(chest).inventory.set_stack("main", 1, ItemStack("default:stick"));
     }
 
+    // Saved from the project's page, the new building takes the project's place in the same box.
+    world.input(sign, ann, {{"save_file_as", "Save current building as.."}});
+    std::map<std::string, std::string, std::less<>> save;
+    for (const FormElement& element : parse_form(ann.form()).elements) {
+        if (const auto* input = std::get_if<element::TextInput>(&element.kind)) {
+            save[element.name] = input->text;
+        }
+    }
+    EXPECT_EQ(save["save_as_filename"], "cottage_1_90");
+    save["save_as_filename"] = "copy";
+    save["save_as"] = "Save";
+    world.input(sign, ann, std::move(save));
+    EXPECT_THAT(meta.get_string("building_name"), testing::EndsWith("/schems/copy_1_90"));
+    EXPECT_EQ(sign_state(meta), SignState::project);
+    EXPECT_EQ(world.box(sign), box);
+
     world.input(sign, ann, {{"restore_backup", "Restore original landscape"}});
     EXPECT_THAT(ann.chat_lines, Contains("Successfully restored backup of landscape."));
     EXPECT_EQ(world.count_in(box, "default:cobble"), 0);
@@ -364,6 +380,11 @@ TEST(Scaffolding, SuppliesBucketsSeedsAndBedsAsOneItem) {
     world.meta(top - Pos{0, 1, 0}).clear();
     chest.place_node_using_support_setup(top, bob.player(), {});
     EXPECT_EQ(world.game.node(top - Pos{0, 1, 0}).name(), "air");
+}
+
+TEST(Scaffolding, IsCraftedFromTwoSticks) {
+    SignWorld world;
+    EXPECT_EQ(world.game.craft({{"default:stick", "", "default:stick"}}), ItemStack("plandrel:support 4"));
 }
 
 TEST(Scaffolding, DigsAColumnFromTheTopDown) {
