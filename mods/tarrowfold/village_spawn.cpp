@@ -30,17 +30,7 @@ std::optional<Vec3> VillageBrowser::village_spawn_point() {
     }
     villages_.init_weights();
     const Noise siting_noise(siting_noise_params(), info.seed);
-    const SitingContext context{
-        .config = villages_.config,
-        .wseed = villages_.wseed,
-        .world_seed = info.seed,
-        .design = villages_.design(),
-        .villages = villages_.all_villages,
-        .village_counter = villages_.anz_villages,
-        .is_cottages_installed = packages.is_installed("cottages"),
-        .log = villages_.village_log(),
-        .translate = translate,
-    };
+    const SitingContext context = villages_.siting_context();
     std::optional<VillageRecord> nearest;
     int best = std::numeric_limits<int>::max();
     for (int bx = -spawn_blocks; bx <= spawn_blocks; ++bx) {

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/text.h"
-#include "mods/plandrel/plandrel.h"
 #include "mods/tarrowfold/tarrowfold.h"
 #include "tools/testing/test_world.h"
 
@@ -283,9 +282,6 @@ TEST_F(VillageGround, TheMarkerLeadsToTheHouseTheSizeOfItsBuildingAndItsMaterial
                                  std::pair<std::string, std::string>("default:wood", "default:mese")),
               0);
 
-    // The schematic package finds the village's own list through its host, which the village pipeline
-    // hands it.
-    game.package<plandrel::Plandrel>().rules.village = &villages().catalogue_host();
     ann.grant("protection_bypass");
     send(ann, {{"store_replacement", "Store"},
                {"replace_row_with", "default:mese"},
