@@ -342,9 +342,9 @@ protected:
     }
 
     // Ada starts where the search for a mild biome puts her: the villages, which would put her at the village
-    // nearest the origin, a savanna in this world, are left out.
+    // nearest the origin, a savanna in this world, are left out, with their people.
     TestWorld game{{.settings = {"time_speed=72"}, .terrain = "v7", .seed = land_seed},
-                   game_without({"tarrowfold"})};
+                   game_without({"tarrowfold", "tarrowfold_npc"})};
     SimulatedPlayer& ada = game.join("Ada");
     const Pos arrival = ada->position().rounded();
     Beds& beds = game.package<Beds>();
