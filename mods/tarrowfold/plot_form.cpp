@@ -269,33 +269,40 @@ Form VillageBrowser::main_plot_page(const PlotContext& plot_context, const Field
     const Rect exit_button = {6, 2.3, 2, 0.8};
 
     if (plot.owner.empty()) {
-        if (!fields.has("buy")) {
-            page.label(status, villages_.intllib("You can buy this plot for"));
-            page.label({4.2, 1.2}, std::to_string(price.count()) + " x ");
-            page.item_image({4.9, 1.0, 0.8, 0.8}, price.name());
+        const auto sale_page = [&](std::string_view refusal) {
+            page.label({0, 1.0}, villages_.intllib("You can buy this plot for"));
+            page.label({4.2, 1.0}, std::to_string(price.count()) + " x ");
+            page.item_image({4.9, 0.8, 0.8, 0.8}, price.name());
             if (is_inhabited) {
-                page.label(note, villages_.intllib("Owners of this plot count as village inhabitants."));
+                page.label({0, 1.45}, villages_.intllib("Owners of this plot count as village inhabitants."));
+            }
+            // A refused purchase keeps the offer in view, with the reason beneath it.
+            if (!refusal.empty()) {
+                page.label({0, 1.9}, refusal);
             }
             page.button(left_button, "buy", villages_.intllib("Buy plot"));
             page.exit_button(exit_button, "abort", villages_.intllib("Exit"));
             return page;
+        };
+        if (!fields.has("buy")) {
+            return sale_page({});
         }
         const bool has_plot_here =
             std::ranges::find(plot_context.village.ownerlist, name) != plot_context.village.ownerlist.end();
         if (has_plot_here) {
-            page.label(status, villages_.intllib("Sorry. You already have a plot in this village."));
-        } else if (!player.inventory.contains_item("main", price)) {
-            page.label(status, villages_.intllib("Sorry. You are not able to pay the price."));
-        } else {
-            plot.owner = name;
-            plot_context.village.ownerlist.push_back(name);
-            world.meta(plot_context.pos)
-                .set_string("infotext", villages_.intllib("Plot No. @1 with @2 (owned by @3)",
-                                                          plot_context.plot_nr, row.scm, name));
-            villages_.save_data();
-            player.inventory.remove_item("main", price);
-            page.label(status, villages_.intllib("Congratulations! You have bought this plot."));
+            return sale_page(villages_.intllib("Sorry. You already have a plot in this village."));
         }
+        if (!player.inventory.contains_item("main", price)) {
+            return sale_page(villages_.intllib("Sorry. You are not able to pay the price."));
+        }
+        plot.owner = name;
+        plot_context.village.ownerlist.push_back(name);
+        world.meta(plot_context.pos)
+            .set_string("infotext", villages_.intllib("Plot No. @1 with @2 (owned by @3)",
+                                                      plot_context.plot_nr, row.scm, name));
+        villages_.save_data();
+        player.inventory.remove_item("main", price);
+        page.label(status, villages_.intllib("Congratulations! You have bought this plot."));
         page.exit_button(exit_button, "abort", villages_.intllib("Exit"));
         return page;
     }

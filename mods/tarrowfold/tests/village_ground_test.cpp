@@ -202,12 +202,16 @@ TEST_F(VillageGround, AnOwnerMayHoldOnePlotAVillageAndGetsTodaysPriceBackBesideT
     ann.click(house_marker);
     send(ann, {{"buy", "Buy plot"}});
     EXPECT_THAT(ann.form(), HasSubstr("Sorry. You already have a plot in this village."));
+    // A refusal keeps the offer on the page.
+    EXPECT_THAT(ann.form(), HasSubstr("You can buy this plot for"));
+    EXPECT_THAT(ann.form(), HasSubstr("Buy plot"));
     EXPECT_EQ(ann.count("default:gold_ingot"), 2);
 
     village().ownerlist.clear();
     ann->inventory.set_list("main", {});
     send(ann, {{"buy", "Buy plot"}});
     EXPECT_THAT(ann.form(), HasSubstr("Sorry. You are not able to pay the price."));
+    EXPECT_THAT(ann.form(), HasSubstr("Buy plot"));
 
     plot(1).owner = "ann";
     plot(1).can_edit = {"bob"};
