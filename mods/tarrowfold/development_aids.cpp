@@ -43,7 +43,7 @@ void VillageBrowser::mob_spanwer_on_rightclick(Pos pos, Actor& clicker) {
         mob = mobs->find_mob_by_id(bed->mob_id);
         if (!mob) {
             report += " - not found -. ";
-        } else if (round_to_int(mob->position.x) == pos.x && round_to_int(mob->position.z) == pos.z) {
+        } else if (mob->position.x == pos.x && mob->position.z == pos.z) {
             report += " yes, waiting right here. ";
             mobs->set_trader_does(bed->mob_id, "stand");
             mob->trader_does = "stand";

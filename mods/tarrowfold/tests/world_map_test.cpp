@@ -151,6 +151,12 @@ TEST(MobSpawnerReport, TellsOfTheBedsInhabitantAndStandsAFoundOneOnTheSpawner) {
         if (with_finder) {
             EXPECT_THAT(report, HasSubstr("Found:  yes, at (40,5,40). Teleporting here."));
             EXPECT_EQ(game.package<MobFinder>().mob.position, spawner.center());
+            ann.click(spawner);
+            EXPECT_THAT(ann.chat_lines.back(), HasSubstr("Found:  yes, waiting right here. "));
+            // Waiting means standing on the spawner's very x and z, not somewhere in its node.
+            game.package<MobFinder>().mob.position = spawner.center().offset(0.3, 0, 0);
+            ann.click(spawner);
+            EXPECT_THAT(ann.chat_lines.back(), HasSubstr("Teleporting here."));
         } else {
             EXPECT_THAT(report, testing::StartsWith("Found: Mob data: "));
         }
