@@ -16,9 +16,11 @@ constexpr int spawn_blocks = 20;
 constexpr int block_side = 80;  // nodes
 /// The corner of the origin's block.
 constexpr int block_offset = -32;
-/// The land made below and above a village's column, for the surface to be found in it.
+/// The land made below a village's column, and at first above it; higher land is made, a chunk's height at a
+/// time, only where the land reaches the top of what is made.
 constexpr int column_low = -32;
 constexpr int column_high = 127;
+constexpr int chunk_height = 80;
 /// A player needs so many free nodes over the ground.
 constexpr int headroom = 2;
 
@@ -47,23 +49,31 @@ std::optional<Vec3> VillageBrowser::village_spawn_point() {
     if (!nearest) {
         return std::nullopt;
     }
-    // The village's land, and with it the village, are made now; the player stands on its surface.
+    // The village's land, and with it the village, are made now; the player stands on its surface. Villages
+    // lie no higher than the chunks that the generator treats.
     const int x = nearest->vx;
     const int z = nearest->vz;
-    world.generate_area({{x, column_low, z}, {x, column_high, z}});
-    // The highest node that is not free decides: ground to stand on, or water, leaves or a roof that the
-    // player would stand in or on.
-    int free_above = 0;
-    for (int y = column_high; y >= column_low; --y) {
-        const std::optional<Node> node = world.loaded_node({x, y, z});
-        if (node && !node->def().walkable && node->def().liquid.type == LiquidType::none) {
-            ++free_above;
-            continue;
+    const int highest = villages_.config.MAX_HEIGHT_TREATED + chunk_height;
+    for (int top = column_high; top < highest + chunk_height; top += chunk_height) {
+        world.generate_area({{x, column_low, z}, {x, top, z}});
+        // The highest node that is not free decides: ground to stand on, or water, leaves or a roof that
+        // the player would stand in or on.
+        int free_above = 0;
+        for (int y = top; y >= column_low; --y) {
+            const std::optional<Node> node = world.loaded_node({x, y, z});
+            if (node && !node->def().walkable && node->def().liquid.type == LiquidType::none) {
+                ++free_above;
+                continue;
+            }
+            if (node && node->def().walkable && free_above >= headroom) {
+                return Vec3(x, y + 1, z);
+            }
+            // Land up to the top of what is made reaches higher.
+            if (free_above < headroom) {
+                break;
+            }
+            return std::nullopt;
         }
-        if (node && node->def().walkable && free_above >= headroom) {
-            return Vec3(x, y + 1, z);
-        }
-        return std::nullopt;
     }
     return std::nullopt;
 }

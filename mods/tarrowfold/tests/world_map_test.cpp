@@ -108,6 +108,13 @@ TEST(VillageSpawn, PutsANewPlayerOnTheSurfaceOfTheVillageNearestTheOriginUnlessA
     die_far_away();
     EXPECT_EQ(ann->position(), bed.center());
 
+    // Land that reaches above the first land made: the player stands on its top.
+    const Pos column = spawn->rounded();
+    for (int y = column.y; y <= 150; ++y) {
+        game.set_node({column.x, y, column.z}, "default:stone");
+    }
+    EXPECT_EQ(villages.browser().village_spawn_point(), Vec3(column.x, 151, column.z));
+
     TestWorld fixed({.settings = {"static_spawnpoint=(5,20,5)"}, .terrain = "v7", .seed = 7});
     EXPECT_FALSE(fixed.package<Tarrowfold>().browser().village_spawn_point());
 }
