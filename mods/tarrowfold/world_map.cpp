@@ -23,6 +23,10 @@ constexpr double legend_line = 0.45;
 constexpr double legend_end = 10.5;
 constexpr double icon_side = 0.4;
 constexpr Rect arrow_rect = {4.95, 4.85, 0.4, 0.4};
+/// Positions and sizes in one unit, so that the ground, the icons and the arrow meet where the numbers say;
+/// a label's y is then the middle of its line.
+constexpr int map_form_version = 2;
+constexpr double half_line = 0.2;
 
 /// The arrow's image for a look, and how it is turned: the nine images show the turns 0 to 80 degrees of
 /// one quarter, and mirroring with quarter turns gives the others.
@@ -78,7 +82,7 @@ Form VillageBrowser::map_of_world(std::string_view player_name) {
     const double px = player->position().x;
     const double pz = player->position().z;
 
-    Form form(map_form_size);
+    Form form(map_form_size, map_form_version);
     if (!villages_.MAP_BACKGROUND_IMAGE.empty()) {
         form.image({0, 0, map_side, map_side}, villages_.MAP_BACKGROUND_IMAGE);
     }
@@ -113,36 +117,36 @@ Form VillageBrowser::map_of_world(std::string_view player_name) {
         // The number over the icon, where it can be read.
         form.image({corner_x, corner_y, scale * 2 * village.vs * tile_overlap, scale * 2 * village.vs},
                    type->second.texture);
-        form.label({corner_x, corner_y}, std::to_string(village.nr));
+        form.label({corner_x, corner_y + half_line}, std::to_string(village.nr));
         shown.push_back(fmt::format("{}. {}", village.nr, village.name.empty() ? "unknown" : village.name));
     }
 
-    form.label({map_side - 1, map_side - 0.4}, "x axis");
-    form.label({0, 0}, "z axis");
-    form.label({0, map_side - 0.8}, "|");
-    form.label({0, map_side - 0.4}, "->");
+    form.label({map_side - 1, map_side - half_line}, "x axis");
+    form.label({0.05, half_line}, "z axis");
+    form.label({0.05, map_side - 3 * half_line}, "|");
+    form.label({0.05, map_side - half_line}, "->");
     const double yaw_degrees = player->yaw() * 180 / std::numbers::pi;
     form.image(arrow_rect, arrow_image(yaw_degrees));
 
     double line = 0.05;
-    form.label({legend_x, line}, "Village types:");
+    form.label({legend_x, line + half_line}, "Village types:");
     line += legend_line;
     for (const std::string& name : villages_.village_types().value_or(std::vector<std::string>{})) {
         const auto type = villages_.village_type_data.find(name);
         if (type != villages_.village_type_data.end() && !type->second.texture.empty()) {
             form.image({legend_x, line, icon_side, icon_side}, type->second.texture);
         }
-        form.label({legend_x + 0.5, line}, name);
+        form.label({legend_x + 0.5, line + half_line}, name);
         line += legend_line;
     }
     line += legend_line;
-    form.label({legend_x, line}, villages_.intllib("Villages shown on this map") + " : ");
+    form.label({legend_x, line + half_line}, villages_.intllib("Villages shown on this map") + " : ");
     line += legend_line;
     for (const std::string& entry : shown) {
         if (line >= legend_end) {
             break;
         }
-        form.label({legend_x, line}, entry);
+        form.label({legend_x, line + half_line}, entry);
         line += legend_line;
     }
     return form;

@@ -51,6 +51,10 @@ TEST(WorldMap, ShowsTheVillagesWithinRangeTheirLegendAndTheRecordedGroundAfterAR
     const std::string form = ann.form();
     EXPECT_EQ((*ann->open_form())->name, "qv:world_map");
     EXPECT_THAT(form, HasSubstr("size[14.4,10]"));
+    // Ground and arrow in one unit: the arrow lies at the middle of the ground it is drawn on.
+    EXPECT_THAT(form, testing::StartsWith("version[2]"));
+    EXPECT_THAT(form, HasSubstr("image[0,0;10,10;default_grass.png]"));
+    EXPECT_THAT(form, HasSubstr("image[4.95,4.85;0.4,0.4;d0.png"));
     EXPECT_THAT(form, HasSubstr("1. Eldham"));
     EXPECT_THAT(form, Not(HasSubstr("Farwick")));
     EXPECT_THAT(form, Not(HasSubstr("Nomap")));
