@@ -270,15 +270,15 @@ Form VillageBrowser::main_plot_page(const PlotContext& plot_context, const Field
 
     if (plot.owner.empty()) {
         const auto sale_page = [&](std::string_view refusal) {
-            page.label({0, 1.0}, villages_.intllib("You can buy this plot for"));
-            page.label({4.2, 1.0}, std::to_string(price.count()) + " x ");
-            page.item_image({4.9, 0.8, 0.8, 0.8}, price.name());
+            page.label({0, 0.95}, villages_.intllib("You can buy this plot for"));
+            page.label({4.2, 0.95}, std::to_string(price.count()) + " x ");
+            page.item_image({4.9, 0.75, 0.8, 0.8}, price.name());
             if (is_inhabited) {
-                page.label({0, 1.45}, villages_.intllib("Owners of this plot count as village inhabitants."));
+                page.label({0, 1.35}, villages_.intllib("Owners of this plot count as village inhabitants."));
             }
             // A refused purchase keeps the offer in view, with the reason beneath it.
             if (!refusal.empty()) {
-                page.label({0, 1.9}, refusal);
+                page.label({0, 1.75}, refusal);
             }
             page.button(left_button, "buy", villages_.intllib("Buy plot"));
             page.exit_button(exit_button, "abort", villages_.intllib("Exit"));
