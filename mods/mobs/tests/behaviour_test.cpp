@@ -391,6 +391,29 @@ TEST_F(BehaviourTest, AChaserThatTurnsTowardsADropStopsAtItsEdge) {
     EXPECT_GT(ghoul.position().z, -2.8);
 }
 
+TEST_F(BehaviourTest, AWalkerStopsAtTheEdgeOfADropHoweverTheStepsFall) {
+    ann.grant("peaceful_player");
+    game.fill({{3, -4, -24}, {6, -1, 24}}, "air");
+    // From each start the looks at the nodes around it come at another distance from the edge.
+    for (int tenths = 0; tenths < 12; ++tenths) {
+        MobClass& ghoul = spawn("den:ghoul", {-tenths / 10.0, 0, 0});
+        ghoul.own.fear_height = 6;
+        ghoul.own.walk_velocity = 4;
+        ghoul.own.walk_chance = 100;
+        ghoul.own.stand_chance = 0;
+        ghoul.own.randomly_turn = false;
+        ghoul.own.state = "walk";
+        game.step();
+        ghoul.own.delay = 0;
+        ghoul.Object::set_yaw(-pi / 2);
+        game.step(3);
+        EXPECT_GT(ghoul.position().y, -0.5) << "on the edge, not down the drop, from " << -tenths / 10.0;
+        EXPECT_GT(ghoul.position().x, 1.5) << "it walked, from " << -tenths / 10.0;
+        ghoul.remove();
+        game.step();
+    }
+}
+
 TEST_F(BehaviourTest, ARiderSitsOnceAndIsLetOffWhenTheyDie) {
     MobClass& lamb = spawn("den:lamb", {0, 0, -3});
     lamb.own.driver_scale = Vec3{0.5, 0.5, 0.5};
