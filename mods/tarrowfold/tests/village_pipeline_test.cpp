@@ -24,6 +24,29 @@ constexpr int split_x = 41, split_z = -77;
 /// medieval, lies there.
 const Area far_away = chunk(-5, 5);
 
+TEST(VillageHeight, FollowsTheGroundCountedAtTheEdgeOfItsLand) {
+    const Area working{{-48, -48, -48}, {63, 63, 63}};
+    struct Case {
+        std::map<int, int> histogram;
+        std::optional<int> height;
+    };
+    for (const auto& [histogram, height] : std::vector<Case>{
+             {{}, std::nullopt},
+             // Six samples at 10: the root mean square rounded, plus one.
+             {{{10, 6}}, 11},
+             {{{10, 5}}, 0},
+             {{{3, 3}, {4, 3}}, 5},
+             // Ground spread over more than 8: the end farther from the most counted height.
+             {{{2, 1}, {5, 4}, {20, 2}}, 20},
+             {{{2, 1}, {18, 4}, {20, 2}}, 2},
+             // Heights below 2, or above the working area, make no end of the spread.
+             {{{0, 3}, {1, 3}, {6, 3}}, 5},
+             {{{6, 6}, {70, 1}}, 28},
+         }) {
+        EXPECT_EQ(height_from_histogram(histogram, working), height) << testing::PrintToString(histogram);
+    }
+}
+
 struct NewLand : testing::Test {
     TestWorld game{{.terrain = "v7", .seed = 1}};
     Tarrowfold& villages = game.package<Tarrowfold>();
