@@ -90,6 +90,31 @@ struct NewLand : testing::Test {
     }
 };
 
+TEST(FirstVillage, NoLoneHouseStandsInsideItOnceItIsStored) {
+    // The world's first village takes the first village type, and with it a size that the same block sites
+    // no more once a village is stored: its lone neighbours are judged by the stored village.
+    TestWorld game{{.terrain = "v7", .seed = 1}};
+    Tarrowfold& villages = game.package<Tarrowfold>();
+    game->world.generate_area(chunk(0, -1));
+    ASSERT_TRUE(villages.all_villages.contains(claytraders));
+    ASSERT_EQ(villages.all_villages.find(claytraders)->second.nr, 1);
+    for (const auto& [i, k] : {std::pair{-1, -1}, std::pair{-1, -2}, std::pair{1, -2}, std::pair{0, -2}}) {
+        game->world.generate_area(chunk(i, k));
+    }
+    for (const auto& [id, house] : villages.all_villages) {
+        if (!house.is_single_house) {
+            continue;
+        }
+        for (const auto& [other_id, village] : villages.all_villages) {
+            if (!village.is_single_house) {
+                EXPECT_GE(std::hypot(house.vx - village.vx, house.vz - village.vz),
+                          1.1 * (house.vs + village.vs))
+                    << id << " beside " << other_id;
+            }
+        }
+    }
+}
+
 TEST_F(NewLand, AVillageIsBuiltPlannedAndStoredWhereNewLandMeetsIt) {
     generate(west);
     VillageRecord& record = village(claytraders);
