@@ -251,6 +251,14 @@ std::vector<VillageRecord> houses_in_mapchunk(Pos corner, int side, const Siting
             const Pos chunk = corner.offset(i * side, 0, k * side);
             Sited& here = sited[{i, k}];
             here.village = villages_at_point(chunk.x, chunk.z, siting_noise, context);
+            // A stored village stands in for its candidate: the first village of a world is of a type, and
+            // a size, that its block sites no more once it is stored.
+            if (here.village) {
+                if (const auto stored = context.villages.find(here.village->id());
+                    stored != context.villages.end()) {
+                    here.village = stored->second;
+                }
+            }
             if (std::abs(i) <= 2 * house_radius && std::abs(k) <= 2 * house_radius) {
                 here.house = house_in_one_mapchunk(chunk, side, context);
             }

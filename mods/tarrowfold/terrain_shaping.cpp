@@ -188,6 +188,8 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
     std::optional<ContentId> replant;
     std::optional<ContentId> old_surface;
     int old_height = max_y;
+    // The land fills the chunk to its top and goes on above: the chunk above clears its share of the hill.
+    bool land_goes_on = false;
     for (int y = max_y; y > min_y; --y) {
         const ContentId here = at(y);
         if (look_for_snow && (GroundIds::is(ids_.snow, here) || GroundIds::is(ids_.ice, here) ||
@@ -198,7 +200,8 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
         } else if (!old_surface && here != ignore_id && ground_.check_if_ground(here)) {
             old_surface = here;
             // Land that goes on above the chunk is eased from its own height, as the chunk above eases it.
-            old_height = y == max_y && column.target == max_y ? std::max(y, ground_level_(x, z)) : y;
+            land_goes_on = y == max_y && column.target == max_y;
+            old_height = land_goes_on ? std::max(y, ground_level_(x, z)) : y;
             snowy = snowy || (look_for_snow && GroundIds::is(ids_.dirt_with_snow, here));
         }
         if (y > column.target) {
@@ -216,7 +219,9 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
     }
 
     ContentId surface = old_surface.value_or(or_air(ids_.dirt_with_grass));
-    if (GroundIds::is(ids_.dirt, surface)) {
+    // Inside a hill the node at the chunk's top is no surface: eased land gets grass, as the chunk above
+    // gives it.
+    if (GroundIds::is(ids_.dirt, surface) || (land_goes_on && GroundIds::is(ids_.stone, surface))) {
         surface = or_air(ids_.dirt_with_grass);
     }
     if (look_for_snow && snowy && GroundIds::is(ids_.dirt_with_grass, surface) && column.target > 1 &&
@@ -226,7 +231,7 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
     const Layers layers = layers_for(surface, column);
 
     int target = column.target;
-    if (target == max_y && old_height < max_y) {
+    if (target == max_y && (old_height < max_y || (land_goes_on && column.blend > 0))) {
         int start = old_height;
         if (column.blend > 0) {
             target = eased_height(column, old_height);
@@ -266,8 +271,9 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
 
     const int coal_a = random_.integer(min_y, max_y);
     const int coal_b = random_.integer(min_y, max_y);
-    // Under a village higher than the chunk, the fill begins at the chunk's top.
-    for (int y = std::min(target - 2, max_y); y > min_y && y > target - fill_depth; --y) {
+    // Under a village higher than the chunk, the fill begins at the chunk's top; it goes down to the chunk's
+    // lowest layer, which the chunk below fills no more, so no hollow layer is left between the two.
+    for (int y = std::min(target - 2, max_y); y >= min_y && y > target - fill_depth; --y) {
         const ContentId here = at(y);
         if (here != air_id && !GroundIds::is(ids_.water, here)) {
             break;

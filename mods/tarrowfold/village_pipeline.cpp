@@ -73,6 +73,44 @@ struct VillagePipeline::Run {
     std::vector<VillageRecord> before;
 };
 
+std::optional<int> height_from_histogram(const std::map<int, int>& histogram, const Area& working) {
+    int count = 0;
+    for (const auto& [height, times] : histogram) {
+        count += times;
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    std::optional<int> low;
+    std::optional<int> high;
+    int reference = 2;
+    for (const auto& [height, times] : histogram) {
+        if (height >= 2 && height >= working.min.y && !low) {
+            low = height;
+        }
+        if (height <= working.max.y) {
+            high = height;
+        }
+        if (const auto counted = histogram.find(reference);
+            counted != histogram.end() && times > counted->second) {
+            reference = height;
+        }
+    }
+    const int h_low = low.value_or(working.max.y);
+    const int h_high = high.value_or(working.min.y);
+    if (h_high - h_low > 8) {
+        return h_high - reference > reference - h_low ? h_high : h_low;
+    }
+    if (count <= few_samples) {
+        return 0;
+    }
+    double squares = 0;
+    for (const auto& [height, times] : histogram) {
+        squares += double(height) * height * times;
+    }
+    return static_cast<int>(std::floor(std::sqrt(squares / count) + 1.5));
+}
+
 VillagePipeline::VillagePipeline(Tarrowfold& package)
     : package_(package),
       ground_ids_(GroundIds::resolve(package.content, package.packages.is_installed("ethereal"))),
@@ -447,37 +485,8 @@ void VillagePipeline::village_area_get_height(Run& run) {
         if (total() <= few_samples) {
             sample_edge(village, histogram);
         }
-        const int count = total();
-        if (count == 0) {
-            continue;
-        }
-        std::optional<int> low;
-        std::optional<int> high;
-        int reference = 2;
-        for (const auto& [height, times] : histogram) {
-            if (height >= 2 && height >= area.min.y && !low) {
-                low = height;
-            }
-            if (height <= area.max.y) {
-                high = height;
-            }
-            if (const auto counted = histogram.find(reference);
-                counted != histogram.end() && times > counted->second) {
-                reference = height;
-            }
-        }
-        const int h_low = low.value_or(area.max.y);
-        const int h_high = high.value_or(area.min.y);
-        if (h_high - h_low > 8) {
-            village.optimal_height = h_high - reference > reference - h_low ? h_high : h_low;
-        } else if (count > few_samples) {
-            double squares = 0;
-            for (const auto& [height, times] : histogram) {
-                squares += double(height) * height * times;
-            }
-            village.optimal_height = static_cast<int>(std::floor(std::sqrt(squares / count) + 1.5));
-        } else {
-            village.optimal_height = 0;
+        if (const std::optional<int> height = height_from_histogram(histogram, area)) {
+            village.optimal_height = height;
         }
     }
 }

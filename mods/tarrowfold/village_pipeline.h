@@ -41,6 +41,10 @@ struct PipelineTimes {
     std::map<std::string, std::int64_t, std::less<>> slowest_chunk_steps;
 };
 
+/// The height of a small village or lone house from the ground heights counted at the edge of its land
+/// (height to count), within the working area's heights; none without a count.
+std::optional<int> height_from_histogram(const std::map<int, int>& histogram, const Area& working);
+
 class VillagePipeline {
 public:
     explicit VillagePipeline(Tarrowfold& package);

@@ -150,6 +150,39 @@ TEST_F(Shaping, TheChunkAboveClearsItsHillToTheBottom) {
     EXPECT_EQ(at(47, 2), "default:stone") << "eased higher than the chunk below reaches";
 }
 
+TEST_F(Shaping, AHillGoingOnAboveTheChunkIsEasedInTheChunkBelow) {
+    // The hill fills the chunk to its top; the chunk above clears its share down to the eased height.
+    land_height = 70;
+    fill(-32, 47, "default:stone");
+    shape(chunk.max.y, 10, 0.5);
+    EXPECT_EQ(at(40), "default:dirt_with_grass");
+    EXPECT_EQ(at(39), "default:dirt");
+    for (const int y : {41, 45, 47}) {
+        EXPECT_EQ(at(y), "air") << y;
+    }
+}
+
+TEST_F(Shaping, UnderAVillageHigherThanTheChunkTheHollowIsFilledToTheTop) {
+    fill(-32, 20, "default:dirt_with_grass");
+    shape(60, 60);
+    for (const int y : {47, 30, 21}) {
+        EXPECT_THAT(at(y), testing::AnyOf("default:stone", "default:stone_with_coal")) << y;
+    }
+    EXPECT_EQ(at(20), "default:dirt_with_grass");
+
+    // The chunk above fills down to its lowest layer, so no hollow layer lies between the two.
+    chunk = {{-32, 48, -32}, {47, 127, 47}};
+    buffer = VoxelBuffer(chunk.grown(16));
+    for (const Pos pos : buffer.area()) {
+        buffer.set(pos, air_id);
+    }
+    shape(60, 60);
+    EXPECT_EQ(at(60), "default:dirt_with_grass");
+    for (const int y : {58, 49, 48}) {
+        EXPECT_THAT(at(y), testing::AnyOf("default:stone", "default:stone_with_coal")) << y;
+    }
+}
+
 TEST_F(Shaping, ATreeCutInTheRingIsSetAgainAsItsSapling) {
     fill(-32, 20, "default:dirt_with_grass");
     fill(21, 25, "default:tree");

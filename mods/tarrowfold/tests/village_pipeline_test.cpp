@@ -24,6 +24,29 @@ constexpr int split_x = 41, split_z = -77;
 /// medieval, lies there.
 const Area far_away = chunk(-5, 5);
 
+TEST(VillageHeight, FollowsTheGroundCountedAtTheEdgeOfItsLand) {
+    const Area working{{-48, -48, -48}, {63, 63, 63}};
+    struct Case {
+        std::map<int, int> histogram;
+        std::optional<int> height;
+    };
+    for (const auto& [histogram, height] : std::vector<Case>{
+             {{}, std::nullopt},
+             // Six samples at 10: the root mean square rounded, plus one.
+             {{{10, 6}}, 11},
+             {{{10, 5}}, 0},
+             {{{3, 3}, {4, 3}}, 5},
+             // Ground spread over more than 8: the end farther from the most counted height.
+             {{{2, 1}, {5, 4}, {20, 2}}, 20},
+             {{{2, 1}, {18, 4}, {20, 2}}, 2},
+             // Heights below 2, or above the working area, make no end of the spread.
+             {{{0, 3}, {1, 3}, {6, 3}}, 5},
+             {{{6, 6}, {70, 1}}, 28},
+         }) {
+        EXPECT_EQ(height_from_histogram(histogram, working), height) << testing::PrintToString(histogram);
+    }
+}
+
 struct NewLand : testing::Test {
     TestWorld game{{.terrain = "v7", .seed = 1}};
     Tarrowfold& villages = game.package<Tarrowfold>();
@@ -66,6 +89,31 @@ struct NewLand : testing::Test {
         return nodes;
     }
 };
+
+TEST(FirstVillage, NoLoneHouseStandsInsideItOnceItIsStored) {
+    // The world's first village takes the first village type, and with it a size that the same block sites
+    // no more once a village is stored: its lone neighbours are judged by the stored village.
+    TestWorld game{{.terrain = "v7", .seed = 1}};
+    Tarrowfold& villages = game.package<Tarrowfold>();
+    game->world.generate_area(chunk(0, -1));
+    ASSERT_TRUE(villages.all_villages.contains(claytraders));
+    ASSERT_EQ(villages.all_villages.find(claytraders)->second.nr, 1);
+    for (const auto& [i, k] : {std::pair{-1, -1}, std::pair{-1, -2}, std::pair{1, -2}, std::pair{0, -2}}) {
+        game->world.generate_area(chunk(i, k));
+    }
+    for (const auto& [id, house] : villages.all_villages) {
+        if (!house.is_single_house) {
+            continue;
+        }
+        for (const auto& [other_id, village] : villages.all_villages) {
+            if (!village.is_single_house) {
+                EXPECT_GE(std::hypot(house.vx - village.vx, house.vz - village.vz),
+                          1.1 * (house.vs + village.vs))
+                    << id << " beside " << other_id;
+            }
+        }
+    }
+}
 
 TEST_F(NewLand, AVillageIsBuiltPlannedAndStoredWhereNewLandMeetsIt) {
     generate(west);
