@@ -286,18 +286,18 @@ void Trade::show_dedicated_trade_formspec(Villager& villager, Player& player, st
     for (std::size_t i = 0; i < offers.size() && i < DEDICATED_MAX_OFFERS; ++i) {
         const TradeOffer& offer = offers[i];
         const double x = 0.3 + 2.15 * static_cast<double>(i % 4);
-        const double y = 0.8 + 2.3 * static_cast<double>(i / 4);
-        form.box({x, y, 1.95, 2.1}, "#3b2a1acc");
-        form.item_image_button({x + 0.45, y + 0.1, 1, 1}, get_item_name(offer.item),
+        const double y = 0.7 + 2.4 * static_cast<double>(i / 4);
+        form.box({x, y, 1.95, 2.35}, "#3b2a1acc");
+        form.item_image_button({x + 0.5, y + 0.15, 1, 1}, get_item_name(offer.item),
                                fmt::format("item{}", i + 1));
         if (const int count = get_item_count(offer.item); count > 1)
-            form.label({x + 1.5, y + 0.6}, std::to_string(count));
-        if (!offer.price.empty())
-            form.item_image_button({x + 0.45, y + 1.15, 1, 1}, offer.price.front(),
-                                   fmt::format("price{}", i + 1));
+            form.label({x + 1.55, y + 0.45}, std::to_string(count));
         form.label({x + 0.05, y + 1.5}, "Price");
+        if (!offer.price.empty())
+            form.item_image_button({x + 1.0, y + 1.3, 1, 1}, offer.price.front(),
+                                   fmt::format("price{}", i + 1));
     }
-    form.exit_button({3.2, 7.6, 2.5, 0.5}, "exit", NEGATIVE_ANSWER_LABEL);
+    form.exit_button({3.2, 7.75, 2.5, 0.5}, "exit", NEGATIVE_ANSWER_LABEL);
     trade_offers_[player.player_name()] = {std::string(offer_type), offers, villager.ref()};
     player.show_form(std::string(trade_form::dedicated), form);
 }

@@ -596,5 +596,38 @@ TEST_F(Social, TradeForms) {
     EXPECT_EQ(state(mira), ProcessState::READY);
 }
 
+TEST_F(Social, AfterAKillEveryItemAndEveryFeelingIsAsSaved) {
+    Villager& mira = villager();
+    mira.own.owner = "ann";
+    entry(mira) = {.name = "ann", .points = 140, .phase = "phase6"};
+    keldrin::add_flag(mira.record, received_money_help, true);
+    mira.record.inventory = {"default:apple 5", "default:iron_lump 9"};
+    mira.record.trader_data.trader_status = "trader";
+    mira.record.trader_data.trade_list = {{"default:apple", {}}};
+    keldrin.trade.generate_trade_offers_by_status(mira.record);
+    give(ann, ItemStack("default:iron_lump 5"));
+    keldrin.trade.show_dedicated_trade_formspec(mira, ann.player(), "sell");
+    ann.submit({{"price1", ""}});
+    game->save();
+    // Not saved: lost with the kill, on both sides alike.
+    ann.submit({{"price1", ""}});
+
+    game.crash_and_restart();
+    SimulatedPlayer& again = game.join("ann", Vec3{0, 0, -2});
+    game.step();
+    const auto found = game.entities(TarrowfoldNpc::villager);
+    ASSERT_EQ(found.size(), 1u);
+    const Villager& back = *found.front().as<Villager>();
+    EXPECT_EQ(again.count("default:apple"), 1);
+    EXPECT_EQ(again.count("default:iron_lump"), 4);
+    EXPECT_EQ(back.record.inventory[0], "default:apple 4");
+    EXPECT_EQ(back.record.inventory[1], "default:iron_lump 10");
+    EXPECT_EQ(back.record.trader_data.trade_list.at("default:apple").item_sold_count, 1);
+    EXPECT_EQ(back.owner_name(), "ann");
+    ASSERT_EQ(back.record.relationships.size(), 1u);
+    EXPECT_EQ(back.record.relationships[0].phase, "phase6");
+    EXPECT_EQ(keldrin::get_flag(back.record, received_money_help), Value(true));
+}
+
 }  // namespace
 }  // namespace tessalune::tarrowfold_npc
