@@ -59,7 +59,7 @@ bool Conversation::choose_and_process(Villager& villager, Player& player, bool s
     const std::string name = player.player_name();
     Random& random = keldrin_.random;
     if (show_married_dialogue && Relationships::get_relationship_phase(self, name) == "phase6") {
-        process_dialogue(villager, keldrin_.relationships.married_dialogue(), name);
+        process_dialogue(villager, keldrin_.relationships.MARRIED_NPC_DIALOGUE, name);
         return true;
     }
     const TraderData& trader = self.trader_data;
@@ -177,10 +177,12 @@ void Conversation::show_options_dialogue(Villager& villager, const Dialogue& dia
                          responses[i].text);
     form.exit_button({0.5, y, button_width, button_height}, "exit", dismiss_label);
 
-    if (const auto found = options_dialogue_.find(player_name); found != options_dialogue_.end())
+    if (const auto found = dialogue_results_.options_dialogue.find(player_name);
+        found != dialogue_results_.options_dialogue.end())
         replacing(*player, dialogue_form::options, found->second.npc, villager);
-    options_dialogue_[player_name] = {villager.ref(), dialogue.dialogue_type == dialogue_type::married,
-                                      dialogue.dialogue_type == dialogue_type::custom_trade, responses};
+    dialogue_results_.options_dialogue[player_name] = {
+        villager.ref(), dialogue.dialogue_type == dialogue_type::married,
+        dialogue.dialogue_type == dialogue_type::custom_trade, responses};
     player->show_form(std::string(dialogue_form::options), form);
 }
 
@@ -198,9 +200,10 @@ void Conversation::show_yes_no_dialogue(Villager& villager, std::string prompt, 
     form.label({0.5, 0.1}, prompt);
     form.exit_button({0.5, 1.0, button_width, button_height}, "yes_option", yes_label);
     form.exit_button({0.5, 1.8, button_width, button_height}, "no_option", no_label);
-    if (const auto found = yes_no_dialogue_.find(player_name); found != yes_no_dialogue_.end())
+    if (const auto found = dialogue_results_.yes_no_dialogue.find(player_name);
+        found != dialogue_results_.yes_no_dialogue.end())
         replacing(*player, dialogue_form::yes_no, found->second.npc, villager);
-    yes_no_dialogue_[player_name] = {villager.ref(), std::move(yes), std::move(no)};
+    dialogue_results_.yes_no_dialogue[player_name] = {villager.ref(), std::move(yes), std::move(no)};
     player->show_form(std::string(dialogue_form::yes_no), form);
 }
 
@@ -240,8 +243,8 @@ void Conversation::release(Player& player, Villager& villager) {
             const auto found = answers.find(who);
             return found != answers.end() && found->second.npc == me;
         };
-        if ((name == dialogue_form::options && holds(options_dialogue_)) ||
-            (name == dialogue_form::yes_no && holds(yes_no_dialogue_)) ||
+        if ((name == dialogue_form::options && holds(dialogue_results_.options_dialogue)) ||
+            (name == dialogue_form::yes_no && holds(dialogue_results_.yes_no_dialogue)) ||
             keldrin_.trade.shows(player, name, me))
             return;
     }
@@ -251,8 +254,8 @@ void Conversation::release(Player& player, Villager& villager) {
 bool Conversation::on_receive_fields(Player& player, const std::string& form_name, const Fields& fields) {
     const std::string& name = player.player_name();
     if (form_name == dialogue_form::yes_no) {
-        const auto found = yes_no_dialogue_.find(name);
-        if (found == yes_no_dialogue_.end())
+        const auto found = dialogue_results_.yes_no_dialogue.find(name);
+        if (found == dialogue_results_.yes_no_dialogue.end())
             return false;
         const YesNoAnswer answer = found->second;
         auto* villager = answer.npc.as<Villager>();
@@ -267,8 +270,8 @@ bool Conversation::on_receive_fields(Player& player, const std::string& form_nam
     }
     if (form_name != dialogue_form::options)
         return false;
-    const auto found = options_dialogue_.find(name);
-    if (found == options_dialogue_.end())
+    const auto found = dialogue_results_.options_dialogue.find(name);
+    if (found == dialogue_results_.options_dialogue.end())
         return false;
     // The answer's actions may show the next form, which replaces this entry.
     const OptionsAnswer answer = found->second;

@@ -123,10 +123,11 @@ private:
 
     Keldrin& keldrin_;
     std::map<std::string, int, std::less<>> cache_;
-    std::map<std::string, OptionsAnswer, std::less<>> options_dialogue_;
-    std::map<std::string, YesNoAnswer, std::less<>> yes_no_dialogue_;
-
-    friend class Trade;
+    /// By player name, in memory; each replaced by the next form of its kind.
+    struct {
+        std::map<std::string, OptionsAnswer, std::less<>> options_dialogue;
+        std::map<std::string, YesNoAnswer, std::less<>> yes_no_dialogue;
+    } dialogue_results_;
 };
 
 }  // namespace tessalune::keldrin

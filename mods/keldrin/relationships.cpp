@@ -49,13 +49,15 @@ bool is_known(std::span<const std::string_view> known, std::string_view name) {
 
 }  // namespace
 
-Relationships::Relationships(Keldrin& keldrin) : keldrin_(keldrin) {
+Relationships::Relationships(Keldrin& keldrin) : MARRIED_NPC_DIALOGUE(married_dialogue()), keldrin_(keldrin) {
     for (const std::string_view gender : genders) {
         for (const std::string_view phase : phases)
             liked_[std::string(gender)][std::string(phase)];
         disliked_[std::string(gender)];
     }
+}
 
+Dialogue Relationships::married_dialogue() {
     Response talk{.text = "Let's talk!", .action_type = "function"};
     talk.action = [](Villager& villager, Player& player) { villager.start_dialogue(player, false); };
     Response wait{.text = "Honey, can you wait for me here?", .action_type = "function"};
@@ -82,12 +84,13 @@ Relationships::Relationships(Keldrin& keldrin) : keldrin_(keldrin) {
                                                {"follow_flag", std::string(follow_flag)}})),
                          Value::map({{"allow_schedule", false}}));
     };
-    married_ = {.text = "Hi darling!",
-                .tags = Tags{std::string(dialogue_tags::DEFAULT_MARRIED_DIALOGUE)},
-                .responses = std::vector<Response>{talk, wait, come},
-                .dialogue_type = dialogue_type::married};
-    for (std::size_t i = 0; i < married_.responses->size(); ++i)
-        (*married_.responses)[i].response_id = std::to_string(i + 1);
+    Dialogue married{.text = "Hi darling!",
+                     .tags = Tags{std::string(dialogue_tags::DEFAULT_MARRIED_DIALOGUE)},
+                     .responses = std::vector<Response>{talk, wait, come},
+                     .dialogue_type = dialogue_type::married};
+    for (std::size_t i = 0; i < married.responses->size(); ++i)
+        (*married.responses)[i].response_id = std::to_string(i + 1);
+    return married;
 }
 
 std::string Relationships::get_relationship_phase_by_points(double points) {

@@ -65,9 +65,10 @@ public:
     void dialogue_relationship_update(Villager& villager, Player& player);
 
     /// "Hi darling!", which the spouse and whoever reached the last phase hear first. Not registered.
-    const Dialogue& married_dialogue() const { return married_; }
+    const Dialogue MARRIED_NPC_DIALOGUE;
 
 private:
+    static Dialogue married_dialogue();
     Relationship& create_relationship(VillagerRecord& self, std::string_view name);
     /// Whether the phase changed; none without an entry.
     std::optional<bool> update_relationship(Villager& villager, std::string_view name, double change);
@@ -77,7 +78,6 @@ private:
     void say(const Villager& villager, const std::string& player_name, std::string_view text) const;
 
     Keldrin& keldrin_;
-    Dialogue married_;
     std::size_t gift_item_count_ = 0;
     std::map<std::string, std::map<std::string, std::vector<std::string>, std::less<>>, std::less<>> liked_;
     std::map<std::string, std::vector<std::string>, std::less<>> disliked_;
