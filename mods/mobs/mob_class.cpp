@@ -304,6 +304,9 @@ void MobClass::mob_step(double dtime) {
         if (is_removed()) {
             return;
         }
+    } else if (get_velocity() > 0) {
+        // Between the looks at the nodes around it a walker covers more than the look for a cliff reaches.
+        stop_at_cliff();
     }
     if (falling(pos) || is_removed()) {
         return;
@@ -364,11 +367,15 @@ void MobClass::check_nodes(Vec3 pos) {
         // Out of a solid block.
         Object::set_velocity(Vec3{0, value(&MobFields::jump_height), 0});
     }
+    stop_at_cliff();
+    mob_expire(pos, node_check_seconds);
+}
+
+void MobClass::stop_at_cliff() {
     own.at_cliff = is_at_cliff();
     if (value(&MobFields::pause_timer) <= 0 && *own.at_cliff) {
         set_velocity(0.0);
     }
-    mob_expire(pos, node_check_seconds);
 }
 
 void MobClass::turn_smoothly() {

@@ -267,6 +267,8 @@ private:
     friend class Mobs;
 
     void check_nodes(Vec3 pos);
+    /// Stops a mob at the edge of a drop that it fears.
+    void stop_at_cliff();
     void turn_smoothly();
     bool is_removed_at_unloading() const;
     void die(const Cause& cause, Vec3 pos);

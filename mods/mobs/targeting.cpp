@@ -479,6 +479,9 @@ void MobClass::fight_attack(Vec3 target_pos, double distance_to_target, double d
             }
         }
         reach_ext_ = 0;
+        // The look for a cliff ahead was along the old heading; a chaser that has just turned towards a
+        // drop would run over its edge before the next look.
+        own.at_cliff = is_at_cliff();
         if (value(&MobFields::at_cliff) || across(aim, pos) < aim_reached) {
             reach_ext_ = on_top_reach;
             set_velocity(0.0);

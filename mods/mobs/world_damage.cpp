@@ -13,6 +13,8 @@ constexpr int most_looting = 3;
 constexpr int max_stack = 65535;
 constexpr double default_die_speed = 15;
 constexpr double die_spin = 5;
+/// Nodes a second; slower than this, a mob is only turning on the spot or settling.
+constexpr double moving_speed = 0.1;
 
 }  // namespace
 
@@ -23,7 +25,10 @@ bool MobClass::is_at_cliff() const {
     }
     const Box& box = value(&MobFields::collisionbox);
     const Vec3 pos = position();
-    const Vec3 ahead = yaw_to_dir(yaw()) * (box.max.x + 0.5);
+    // A mob that turns smoothly keeps going the old way until its next pass, so the look goes where it goes.
+    const Vec3 going = velocity().with_y(0);
+    const Vec3 heading = going.length() > moving_speed ? going.normalized() : yaw_to_dir(yaw());
+    const Vec3 ahead = heading * (box.max.x + 0.5);
     const Vec3 probe = {pos.x + ahead.x, pos.y + box.min.y, pos.z + ahead.z};
     const std::optional<Pos> below = first_obstruction(world.map(), probe, probe.offset(0, -fear, 0));
     if (!below) {

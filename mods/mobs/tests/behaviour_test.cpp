@@ -376,6 +376,44 @@ TEST_F(BehaviourTest, EachChaserSearchesItsOwnWayRoundAWall) {
     }
 }
 
+TEST_F(BehaviourTest, AChaserThatTurnsTowardsADropStopsAtItsEdge) {
+    // A trench with no bottom lies between the ghoul and ann.
+    game.fill({{-24, -4, -5}, {24, -1, -3}}, "air");
+    MobClass& ghoul = spawn("den:ghoul", {0, 0, -1.8});
+    ghoul.own.run_velocity = 5.2;
+    ghoul.own.fear_height = 6;
+    // It looks along the edge, so the last look for a cliff found none.
+    ghoul.Object::set_yaw(pi / 2);
+    game.step(0.3);
+    ghoul.do_attack(ann->ref());
+    game.step(3);
+    EXPECT_GT(ghoul.position().y, -0.5) << "it stopped on the edge, it did not fall in";
+    EXPECT_GT(ghoul.position().z, -2.8);
+}
+
+TEST_F(BehaviourTest, AWalkerStopsAtTheEdgeOfADropHoweverTheStepsFall) {
+    ann.grant("peaceful_player");
+    game.fill({{3, -4, -24}, {6, -1, 24}}, "air");
+    // From each start the looks at the nodes around it come at another distance from the edge.
+    for (int tenths = 0; tenths < 12; ++tenths) {
+        MobClass& ghoul = spawn("den:ghoul", {-tenths / 10.0, 0, 0});
+        ghoul.own.fear_height = 6;
+        ghoul.own.walk_velocity = 4;
+        ghoul.own.walk_chance = 100;
+        ghoul.own.stand_chance = 0;
+        ghoul.own.randomly_turn = false;
+        ghoul.own.state = "walk";
+        game.step();
+        ghoul.own.delay = 0;
+        ghoul.Object::set_yaw(-pi / 2);
+        game.step(3);
+        EXPECT_GT(ghoul.position().y, -0.5) << "on the edge, not down the drop, from " << -tenths / 10.0;
+        EXPECT_GT(ghoul.position().x, 1.5) << "it walked, from " << -tenths / 10.0;
+        ghoul.remove();
+        game.step();
+    }
+}
+
 TEST_F(BehaviourTest, ARiderSitsOnceAndIsLetOffWhenTheyDie) {
     MobClass& lamb = spawn("den:lamb", {0, 0, -3});
     lamb.own.driver_scale = Vec3{0.5, 0.5, 0.5};

@@ -405,6 +405,20 @@ TEST_F(MobsTest, ACliffIsADropBeyondTheFearedHeightOrADangerousLanding) {
     EXPECT_TRUE(lamb.is_at_cliff()) << "nothing but air";
 }
 
+TEST_F(MobsTest, ACliffIsLookedForWhereTheMobGoesNotWhereItHasTurned) {
+    MobClass& lamb = spawn("pen:lamb", {0, 0, 0});
+    lamb.own.fear_height = 3;
+    game.fill({{1, -4, 0}, {1, -1, 0}}, "air");
+    // Turning smoothly, it faces away from the drop that it still walks towards.
+    lamb.Object::set_yaw(0);
+    lamb.Object::set_velocity({2, 0, 0});
+    EXPECT_TRUE(lamb.is_at_cliff());
+    lamb.Object::set_velocity({0, 0, 2});
+    EXPECT_FALSE(lamb.is_at_cliff());
+    lamb.Object::set_velocity({0, -3, 0});
+    EXPECT_FALSE(lamb.is_at_cliff()) << "falling straight down, it looks where it faces";
+}
+
 TEST_F(MobsTest, DropsFollowTheKillerTheLootingAndTheHeat) {
     struct Case {
         std::string looting;
