@@ -216,7 +216,9 @@ void Ostervane::seat(Draconic& mount, Player& player, bool passenger) {
                                    unset_fake_player(released);
                                    requesting_passenger.erase(released.player_name());
                                    auto* ridden = carrier.as<Draconic>();
-                                   if (!ridden) {
+                                   if (!ridden || ridden->is_removed()) {
+                                       // Set down by its going, not carried off by it.
+                                       released.meta.erase(seated_mark);
                                        return;
                                    }
                                    if (ridden->rider == released.ref()) {
@@ -224,6 +226,7 @@ void Ostervane::seat(Draconic& mount, Player& player, bool passenger) {
                                        // Whoever rode behind gets down too.
                                        if (Player* behind = ridden->passenger.as<Player>()) {
                                            packages.get<player_api::PlayerApi>().release(*behind);
+                                           behind->meta.erase(seated_mark);
                                        }
                                        ridden->passenger = {};
                                    } else if (ridden->passenger == released.ref()) {
@@ -631,6 +634,8 @@ void Ostervane::register_riding() {
         }
     });
     players.on_leave.add([this](Player& player) { requesting_passenger.erase(player.player_name()); });
+    // The seat lets the dead go; they come back where they respawn, carried by nothing.
+    players.on_die.add([](Player& player, const HpReason&) { player.meta.erase(seated_mark); });
 }
 
 }  // namespace tessalune::ostervane

@@ -195,5 +195,45 @@ TEST_F(Riding, AKillWhileADragonCarriesTwoLeavesBothFreeVisibleAndUnharmedOnTheG
     }
 }
 
+TEST_F(Riding, OnlyAPlayerWhoLeavesOrStopsTheWorldOnTheDragonsBackIsSetDownOnComingBack) {
+    const auto carried = [](SimulatedPlayer& player) { return player->meta.get_string("ostervane:seated"); };
+    Dragon& dragon = mountable({0, 10, 0});
+    SimulatedPlayer& bob = game.join("bob", Vec3{0, 0, -20});
+    const auto ride_two = [&] {
+        click(ann, dragon);
+        click(bob, dragon);
+        ann.submit({{"btn_accept_pssngr", "Accept"}, {"quit", "true"}});
+        ASSERT_EQ(dragon.passenger, bob->ref());
+        EXPECT_EQ(carried(bob), "1");
+    };
+    ride_two();
+    press(ann, {.sneak = true});
+    EXPECT_EQ(carried(ann), "");
+    EXPECT_EQ(carried(bob), "") << "taken down with the rider, not carried off";
+
+    game.step(4);
+    ride_two();
+    bob->set_hp(0, {});
+    game.step();
+    EXPECT_EQ(carried(bob), "") << "the dead are carried by nothing";
+    game->players.respawn(bob.player());
+
+    click(ann, dragon);
+    ASSERT_EQ(dragon.rider, ann->ref());
+    game.step(4);
+    ASSERT_GT(ann->position().y, 5) << "carried up high";
+    game.restart();
+    SimulatedPlayer& back = game.join("ann");
+    EXPECT_NEAR(back->position().y, -0.5, 0.01) << "a clean stop sets the rider down too";
+    EXPECT_EQ(carried(back), "");
+
+    SimulatedPlayer& swimmer = game.join("bob");
+    game.fill({{-3, -1, 17}, {3, 4, 23}}, "default:water_source");
+    swimmer->set_position({0, 3, 20});
+    game.leave(swimmer);
+    SimulatedPlayer& again = game.join("bob");
+    EXPECT_NEAR(again->position().y, 3, 0.01) << "a swimmer not carried stays afloat";
+}
+
 }  // namespace
 }  // namespace tessalune::ostervane

@@ -117,6 +117,23 @@ TEST_F(Catalogue, BuildingsFitTheirPlotsAndFaceTheirRoad) {
     }
 }
 
+TEST_F(Catalogue, EveryBedHasRoomAboveItsHeadToLieDown) {
+    // A sleeper needs air over the pillow; a lamp or a shelf hung there turns every sleeper away.
+    for (const Building& building : buildings_) {
+        const Schematic& schematic = building.schematic;
+        for (int z = 0; z < schematic.size.z; ++z) {
+            for (int y = 0; y + 1 < schematic.size.y; ++y) {
+                for (int x = 0; x < schematic.size.x; ++x) {
+                    if (is_bed_head(schematic.names[schematic.at({x, y, z}).name])) {
+                        EXPECT_EQ(schematic.names[schematic.at({x, y + 1, z}).name], "air")
+                            << building.row.scm << ": over the bed at " << x << "," << y << "," << z;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Catalogue, EveryVillageTypeCanFillItsPlotsAndEveryLoneHouseHasATypeToStandFor) {
     std::set<std::string, std::less<>> types_with_a_free_building;
     std::set<std::string, std::less<>> types_with_buildings;
