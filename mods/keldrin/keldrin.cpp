@@ -6,6 +6,7 @@
 #include "engine/content/recipes.h"
 #include "engine/objects/players.h"
 #include "engine/server/effects.h"
+#include "mods/default/legacy.h"
 #include "mods/keldrin/villager.h"
 #include "mods/mobs/mobs.h"
 
@@ -77,6 +78,8 @@ Keldrin::Keldrin(const Services& services)
       places(world, content, engine.log),
       path_finder(world, content, engine.log),
       helpers(world, random, places, engine.log) {
+    // The trade lines come first: villagers save their lines by key, and these are keys 1 to 3.
+    register_social_life();
     register_engine_instructions(engine);
     register_instructions();
     register_bed_and_seat_programs();
@@ -90,6 +93,53 @@ Keldrin::Keldrin(const Services& services)
     recipes.shaped("keldrin:marriage_ring",
                    {{"", "", ""}, {"", "default:diamond", ""}, {"", "default:gold_ingot", ""}});
     engine.log.write(KeldrinLog::INFO, "{}", keldrin::translate("[Mod] Keldrin loaded"));
+}
+
+void Keldrin::register_social_life() {
+    const default_::Legacy legacy(packages.get<default_::Default>());
+    form_prefix.append(legacy.gui_bg).append(legacy.gui_bg_img).append(legacy.gui_slots);
+    trade.register_dialogues();
+
+    social.select_random_favorite_items = [this](std::string_view gender, std::string_view phase) {
+        return relationships.select_random_favorite_items(gender, phase);
+    };
+    social.select_random_disliked_items = [this](std::string_view gender) {
+        return relationships.select_random_disliked_items(gender);
+    };
+    social.get_dialogues_for_gift_item = [this](std::string_view item, const std::vector<std::string>& tags) {
+        Tags all{std::string(item)};
+        all.insert(all.end(), tags.begin(), tags.end());
+        return dialogue.search_dialogue_by_tags(all, true);
+    };
+    social.get_currency_itemstring = [this](std::string_view tier) {
+        return prices.get_currency_itemstring(tier);
+    };
+    social.get_random_trade_status = [this] { return trade.get_random_trade_status(); };
+    social.generate_trade_offers_by_status = [this](VillagerRecord& self) {
+        trade.generate_trade_offers_by_status(self);
+    };
+    social.start_dialogue = [this](Villager& villager, Player& player, bool show_married_dialogue) {
+        conversation.start_dialogue(villager, player, show_married_dialogue);
+    };
+    social.dialogue_relationship_update = [this](Villager& villager, Player& player) {
+        relationships.dialogue_relationship_update(villager, player);
+    };
+    social.show_yes_no_dialogue = [this](Villager& villager, std::string prompt, std::string yes_label,
+                                         std::function<void()> yes, std::string no_label,
+                                         std::function<void()> no, const std::string& player_name) {
+        conversation.show_yes_no_dialogue(villager, std::move(prompt), std::move(yes_label), std::move(yes),
+                                          std::move(no_label), std::move(no), player_name);
+    };
+    social.receive_gift = [this](Villager& villager, Player& player) {
+        return relationships.receive_gift(villager, player);
+    };
+
+    players.on_receive_fields.add([this](Player& player, const std::string& form_name, const Fields& fields) {
+        return conversation.on_receive_fields(player, form_name, fields);
+    });
+    players.on_receive_fields.add([this](Player& player, const std::string& form_name, const Fields& fields) {
+        return trade.on_receive_fields(player, form_name, fields);
+    });
 }
 
 const mobs::MobDef& Keldrin::register_villager(const std::string& name, mobs::MobDef def) {

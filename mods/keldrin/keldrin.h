@@ -9,15 +9,19 @@
 #include "mods/keldrin/beds_and_seats.h"
 #include "mods/keldrin/building_scan.h"
 #include "mods/keldrin/dialogue.h"
+#include "mods/keldrin/dialogue_forms.h"
 #include "mods/keldrin/info.h"
 #include "mods/keldrin/inventory.h"
 #include "mods/keldrin/occupations.h"
 #include "mods/keldrin/path_finder.h"
 #include "mods/keldrin/places.h"
+#include "mods/keldrin/prices.h"
 #include "mods/keldrin/process_engine.h"
 #include "mods/keldrin/program_helpers.h"
+#include "mods/keldrin/relationships.h"
 #include "mods/keldrin/social.h"
 #include "mods/keldrin/spawner.h"
+#include "mods/keldrin/trade.h"
 #include "mods/mobs/mob_class.h"
 
 namespace tessalune::keldrin {
@@ -122,6 +126,14 @@ public:
     BuildingScan building_scan{world, places, path_finder, engine.log};
     Spawner spawner{*this};
 
+    // Their social life: what they say and ask, whom they like and marry, and what they buy and sell.
+    /// What every villager form opens with.
+    Form form_prefix;
+    Prices prices{[this](std::string_view name) { return std::string(content.resolve(name)); }};
+    Trade trade{*this};
+    Relationships relationships{*this};
+    Conversation conversation{*this};
+
 private:
     /// Turning, walking, sitting, lying and doors (instructions.cpp).
     void register_instructions();
@@ -129,6 +141,8 @@ private:
     void register_bed_and_seat_programs();
     /// "keldrin:internal_property_change" (property_change.cpp).
     void register_property_change_program();
+    /// The trade lines, the social life's answers in `social`, and the forms' listeners.
+    void register_social_life();
 };
 
 /// A player's name for a player, else the name its entity is registered under.

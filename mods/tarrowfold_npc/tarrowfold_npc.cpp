@@ -2,6 +2,7 @@
 
 #include "mods/keldrin/keldrin.h"
 #include "mods/tarrowfold/tarrowfold.h"
+#include "mods/tarrowfold_npc/data/data.h"
 
 namespace tessalune::tarrowfold_npc {
 
@@ -33,12 +34,18 @@ constexpr std::pair<std::string_view, std::string_view> child_looks[] = {
 TarrowfoldNpc::TarrowfoldNpc(const Services& services) : Package(services) {
     // The plot markers of the village generator spawn these villagers; without it they have no home.
     packages.get<tarrowfold::Tarrowfold>();
+    // Lines first, then gifts: their keys are saved with the villagers.
+    register_dialogues(packages.get<keldrin::Keldrin>());
+    register_gift_items(packages.get<keldrin::Keldrin>());
+
     register_names();
     register_looks();
     auto& spawner = packages.get<keldrin::Keldrin>().spawner;
     spawner.register_spawn_egg(std::string(villager));
     spawner.set_tarrowfold_entity_name(std::string(villager));
     register_entity();
+    // After the occupations, so that no key before them moves.
+    register_later_lines(packages.get<keldrin::Keldrin>());
 }
 
 void TarrowfoldNpc::register_names() {
