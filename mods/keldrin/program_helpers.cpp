@@ -1,5 +1,7 @@
 #include "mods/keldrin/program_helpers.h"
 
+#include <cmath>
+
 #include "engine/content/rotation.h"
 
 namespace tessalune::keldrin {
@@ -42,6 +44,14 @@ std::optional<int> get_direction(Vec3 start_pos, Vec3 end_pos) {
 
 bool is_moving(const VillagerRecord& self) {
     return self.body && self.body->velocity().length() > 0;
+}
+
+Pos standing_node(Vec3 pos) {
+    return Vec3{std::floor(pos.x + 0.5), std::floor(pos.y + 0.5), std::floor(pos.z + 0.5)}.rounded();
+}
+
+double yaw_between(Vec3 from, Vec3 to) {
+    return dir_to_yaw(direction(from, to));
 }
 
 int ProgramHelpers::random_dir(Vec3 start_pos, double speed, int dir_start, int dir_end) {
