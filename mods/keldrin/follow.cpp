@@ -54,39 +54,39 @@ void Keldrin::register_follow_program() {
         e.enqueue(self, std::string(check_if_complete), args);
     });
 
-    engine.register_instruction(std::string(follow_player), [this](Engine& e, VillagerRecord& self,
-                                                                   const Args& args) {
-        const Value& a = args ? *args : Value::map();
-        if (a["target"].text_or("") != "player" || !self.body)
-            return not_found();
-        const Vec3 here = self.body->position();
-        const std::vector<ObjectRef> near = objects.in_radius(here, a["radius"].number_or(3));
-        Value listed = Value::list();
-        for (const ObjectRef& ref : near)
-            if (ref)
-                listed.push(ref->is_player() ? ref->player_name() : std::string(ref->entity_name()));
-        e.log.engine().info("Objects found: {}", dump(listed));
-        const std::string name = a["player_name"].text_or("");
-        for (const ObjectRef& ref : near) {
-            if (!ref || !ref->is_player() || ref->player_name() != name)
-                continue;
-            const Vec3 target = Vec3(ref->position().rounded());
-            if (distance(here, target) < reach_distance) {
-                if (is_moving(self))
-                    e.execute_instruction(self, instr::STAND, make_args());
-                e.execute_instruction(self, instr::ROTATE,
-                                      make_args(Value::map({{"yaw", yaw_between(here, target)}})));
-                return Value::map({{"reached_target", true}, {"target_pos", target}});
+    engine.register_instruction(
+        std::string(follow_player), [this](Engine& e, VillagerRecord& self, const Args& args) {
+            const Value& a = args ? *args : Value::map();
+            if (a["target"].text_or("") != "player" || !self.body)
+                return not_found();
+            const Vec3 here = self.body->position();
+            const std::vector<ObjectRef> near = objects.in_radius(here, a["radius"].number_or(3));
+            Value listed = Value::list();
+            for (const ObjectRef& ref : near)
+                if (ref)
+                    listed.push(ref->is_player() ? ref->player_name() : std::string(ref->entity_name()));
+            e.log.engine().info("Objects found: {}", dump(listed));
+            const std::string name = a["player_name"].text_or("");
+            for (const ObjectRef& ref : near) {
+                if (!ref || !ref->is_player() || ref->player_name() != name)
+                    continue;
+                const Vec3 target = Vec3(ref->position().rounded());
+                if (distance(here, target) < reach_distance) {
+                    if (is_moving(self))
+                        e.execute_instruction(self, instr::STAND, make_args());
+                    e.execute_instruction(self, instr::ROTATE,
+                                          make_args(Value::map({{"yaw", yaw_between(here, target)}})));
+                    return Value::map({{"reached_target", true}, {"target_pos", target}});
+                }
+                e.execute_instruction(self, instr::WALK_STEP,
+                                      make_args(Value::map({{"yaw", yaw_between(here, target)},
+                                                            {"speed", a["speed"].number_or(3)}})));
+                return Value::map({{"reached_target", false}, {"target_pos", target}});
             }
-            e.execute_instruction(self, instr::WALK_STEP,
-                                  make_args(Value::map({{"yaw", yaw_between(here, target)},
-                                                        {"speed", a["speed"].number_or(3)}})));
-            return Value::map({{"reached_target", false}, {"target_pos", target}});
-        }
-        if (!near.empty())
-            e.execute_instruction(self, instr::STAND, make_args());
-        return not_found();
-    });
+            if (!near.empty())
+                e.execute_instruction(self, instr::STAND, make_args());
+            return not_found();
+        });
 
     engine.register_instruction(std::string(check_if_complete), [this](Engine& e, VillagerRecord& self,
                                                                        const Args& args) {
@@ -105,9 +105,10 @@ void Keldrin::register_follow_program() {
         }
         const std::optional<Variable> result = e.process_variables(self).remove(results_key);
         if (!result) {
-            e.log.write(KeldrinLog::WARNING,
-                        "Unable to find result in execution context for 'follow_player' function using key: {}",
-                        dump(std::string(results_key)));
+            e.log.write(
+                KeldrinLog::WARNING,
+                "Unable to find result in execution context for 'follow_player' function using key: {}",
+                dump(std::string(results_key)));
             return Value();
         }
         const Value& found = result->value;

@@ -94,26 +94,26 @@ void Keldrin::register_idle_and_wander_programs() {
         return Value(true);
     });
 
-    engine.register_timer(std::string(burnout_timer), burnout_timer_interval,
-                          [](Engine& e, VillagerRecord& self, const Args& args) {
-                              if (!is_idling_or_wandering(self) || !state_acknowledges(self)) {
-                                  e.stop_timer(self, burnout_timer);
-                                  return;
-                              }
-                              Engine::Store data = e.permanent_data(self);
-                              if (data.get(interaction_count).number_or(0) != 0) {
-                                  data.set(interaction_count, 0);
-                                  return;
-                              }
-                              e.stop_timer(self, burnout_timer);
-                              e.start_timer(self, std::string(reversal_timer),
-                                            given(args)["reversal_timeout"].number_or(burnout_timer_interval),
-                                            args);
-                              e.set_state_program(
-                                  self, "keldrin:wander",
-                                  make_args(Value::map({{"idle_chance", 0}, {"acknowledge_nearby_objs", false}})),
-                                  Value::map());
-                          });
+    engine.register_timer(
+        std::string(burnout_timer), burnout_timer_interval,
+        [](Engine& e, VillagerRecord& self, const Args& args) {
+            if (!is_idling_or_wandering(self) || !state_acknowledges(self)) {
+                e.stop_timer(self, burnout_timer);
+                return;
+            }
+            Engine::Store data = e.permanent_data(self);
+            if (data.get(interaction_count).number_or(0) != 0) {
+                data.set(interaction_count, 0);
+                return;
+            }
+            e.stop_timer(self, burnout_timer);
+            e.start_timer(self, std::string(reversal_timer),
+                          given(args)["reversal_timeout"].number_or(burnout_timer_interval), args);
+            e.set_state_program(
+                self, "keldrin:wander",
+                make_args(Value::map({{"idle_chance", 0}, {"acknowledge_nearby_objs", false}})),
+                Value::map());
+        });
 
     // The reversal acts only once something other than the burnout has made the villager look again; the
     // burnout's own wandering, which does not look, waits for it, and so does an hour's idling that does not.
@@ -131,7 +131,8 @@ void Keldrin::register_idle_and_wander_programs() {
     engine.register_callback(callback_type::interaction, callback_subtype::on_rightclick,
                              "interactions_since_ack", [](Engine& e, VillagerRecord& self) {
                                  Engine::Store data = e.permanent_data(self);
-                                 const double count = data.get_or_put_if_nil(interaction_count, 0).number_or(0);
+                                 const double count =
+                                     data.get_or_put_if_nil(interaction_count, 0).number_or(0);
                                  data.set(interaction_count, count + 1);
                              });
 
@@ -142,11 +143,12 @@ void Keldrin::register_idle_and_wander_programs() {
         const bool looking = a["acknowledge_nearby_objs"].flag_or(false);
         bool acknowledged = false;
         if (looking) {
-            acknowledged = e.execute_instruction(self, acknowledge,
-                                                 make_args(Value::map(
-                                                     {{"obj_search_radius", a["obj_search_radius"].number_or(4)},
-                                                      {"acknowledge_burnout", a["max_acknowledge_time"]}})))
-                               .flag_or(false);
+            acknowledged =
+                e.execute_instruction(
+                     self, acknowledge,
+                     make_args(Value::map({{"obj_search_radius", a["obj_search_radius"].number_or(4)},
+                                           {"acknowledge_burnout", a["max_acknowledge_time"]}})))
+                    .flag_or(false);
         } else {
             e.stop_timer(self, burnout_timer);
             e.stop_timer(self, reversal_timer);
@@ -169,13 +171,13 @@ void Keldrin::register_idle_and_wander_programs() {
     engine.register_program("keldrin:wander", [this](Engine& e, VillagerRecord& self, const Args& args) {
         const Value& a = given(args);
         const bool looking = a["acknowledge_nearby_objs"].flag_or(false);
-        if (looking &&
-            e.execute_instruction(self, acknowledge,
-                                  make_args(Value::map({{"obj_search_radius", a["obj_search_radius"].number_or(3)},
-                                                        {"acknowledge_burnout", a["max_acknowledge_time"]}})))
-                .flag_or(false)) {
-            e.set_state_program(self, "keldrin:idle", make_args(Value::map({{"acknowledge_nearby_objs", true}})),
-                                Value::map());
+        if (looking && e.execute_instruction(
+                            self, acknowledge,
+                            make_args(Value::map({{"obj_search_radius", a["obj_search_radius"].number_or(3)},
+                                                  {"acknowledge_burnout", a["max_acknowledge_time"]}})))
+                           .flag_or(false)) {
+            e.set_state_program(self, "keldrin:idle",
+                                make_args(Value::map({{"acknowledge_nearby_objs", true}})), Value::map());
             return;
         }
         if (self.body && chance(a["chance"].int_or(60))) {

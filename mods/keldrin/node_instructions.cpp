@@ -1,5 +1,5 @@
-// The built-in instructions that act on nodes, on inventories and on trade: dig, place, punch, right-click and
-// craft; put into, take from and look into a player's or a node's inventory; the trader status, the trade
+// The built-in instructions that act on nodes, on inventories and on trade: dig, place, punch, right-click
+// and craft; put into, take from and look into a player's or a node's inventory; the trader status, the trade
 // list, and the villager's own items.
 //
 // An item that the villager takes in goes to its own 16 slots (inventory.h). Whatever moves between it and
@@ -90,7 +90,8 @@ std::string Keldrin::drop_item_of(Node node) {
     const NodeDef& def = node.def();
     if (def.known && def.drop && !def.drop->plain_name && !def.drop->entries.empty()) {
         const auto& entries = def.drop->entries;
-        const Drop::Entry& entry = entries[static_cast<std::size_t>(random.integer(0, int(entries.size()) - 1))];
+        const Drop::Entry& entry =
+            entries[static_cast<std::size_t>(random.integer(0, int(entries.size()) - 1))];
         if (!entry.items.empty() && !entry.items.front().empty())
             return get_item_name(entry.items.front());
     }
@@ -108,78 +109,79 @@ void Keldrin::set_trading_status(VillagerRecord& self, std::string status) {
 }
 
 void Keldrin::register_node_instructions() {
-    engine.register_timer(std::string(casual_offer_timer), 60, [this](Engine&, VillagerRecord& self, const Args&) {
-        social.generate_trade_offers_by_status(self);
-    });
+    engine.register_timer(
+        std::string(casual_offer_timer), 60,
+        [this](Engine&, VillagerRecord& self, const Args&) { social.generate_trade_offers_by_status(self); });
 
-    engine.register_instruction(std::string(instr::DIG), [this](Engine&, VillagerRecord& self, const Args& args) {
-        const Value& a = given(args);
-        const std::optional<Pos> pos = node_pos(a["pos"]);
-        if (!pos)
-            return Value();
-        const Node node = world.node(*pos);
-        if (node.is_ignore())
-            return Value();
-        play_mine(self);
-        if (a["play_sound"].flag_or(true) && node.def().sounds.dug)
-            effects.play_sound(*node.def().sounds.dug,
-                               {.pos = self.body ? std::optional(self.body->position()) : std::nullopt,
-                                .object = self.body ? self.body->object().id() : 0,
-                                .max_hear_distance = sound_distance});
-        const bool keep = a["add_to_inventory"].flag_or(false);
-        if (a["bypass_protection"].flag_or(false)) {
-            if (keep)
-                add_item_to_inventory(self, drop_item_of(node), 1);
-            world.set_node(*pos, "air");
-            engine.log.engine().info("Setting air at pos: {}", *pos);
-            return Value();
-        }
-        if (!keep) {
-            actions.dig_node(*pos);
-            return Value();
-        }
-        // The villager's own item takes the place of what the node would have dropped.
-        const std::string item = drop_item_of(node);
-        DropCatcher digger(content);
-        if (actions.dig_node(*pos, digger))
-            add_item_to_inventory(self, item, 1);
-        return Value();
-    });
-
-    engine.register_instruction(std::string(instr::PLACE), [this](Engine&, VillagerRecord& self,
-                                                                  const Args& args) {
-        const Value& a = given(args);
-        const std::optional<Pos> pos = node_pos(a["pos"]);
-        const std::string name = a["node"].text_or("");
-        if (!pos || name.empty())
-            return Value();
-        const Node there = world.node(*pos);
-        if (there.is_ignore() || !(there.is_air() || there.def().buildable_to))
-            return Value();
-        // As the villager, whose id no player's name can be.
-        if (!a["bypass_protection"].flag_or(false) && world.is_protected(*pos, self.npc_id))
-            return Value();
-        const std::string source = a["source"].text_or("");
-        if (source == place_src::take_from_inventory) {
-            if (!take_item_from_inventory(self, name, 1))
+    engine.register_instruction(
+        std::string(instr::DIG), [this](Engine&, VillagerRecord& self, const Args& args) {
+            const Value& a = given(args);
+            const std::optional<Pos> pos = node_pos(a["pos"]);
+            if (!pos)
                 return Value();
-        } else if (source == place_src::take_from_inventory_forced) {
-            take_item_from_inventory(self, name, 1);
-        } else if (source != place_src::force_place) {
+            const Node node = world.node(*pos);
+            if (node.is_ignore())
+                return Value();
+            play_mine(self);
+            if (a["play_sound"].flag_or(true) && node.def().sounds.dug)
+                effects.play_sound(*node.def().sounds.dug,
+                                   {.pos = self.body ? std::optional(self.body->position()) : std::nullopt,
+                                    .object = self.body ? self.body->object().id() : 0,
+                                    .max_hear_distance = sound_distance});
+            const bool keep = a["add_to_inventory"].flag_or(false);
+            if (a["bypass_protection"].flag_or(false)) {
+                if (keep)
+                    add_item_to_inventory(self, drop_item_of(node), 1);
+                world.set_node(*pos, "air");
+                engine.log.engine().info("Setting air at pos: {}", *pos);
+                return Value();
+            }
+            if (!keep) {
+                actions.dig_node(*pos);
+                return Value();
+            }
+            // The villager's own item takes the place of what the node would have dropped.
+            const std::string item = drop_item_of(node);
+            DropCatcher digger(content);
+            if (actions.dig_node(*pos, digger))
+                add_item_to_inventory(self, item, 1);
             return Value();
-        }
-        const NodeDef* def = content.find_node(name);
-        if (!def)
+        });
+
+    engine.register_instruction(
+        std::string(instr::PLACE), [this](Engine&, VillagerRecord& self, const Args& args) {
+            const Value& a = given(args);
+            const std::optional<Pos> pos = node_pos(a["pos"]);
+            const std::string name = a["node"].text_or("");
+            if (!pos || name.empty())
+                return Value();
+            const Node there = world.node(*pos);
+            if (there.is_ignore() || !(there.is_air() || there.def().buildable_to))
+                return Value();
+            // As the villager, whose id no player's name can be.
+            if (!a["bypass_protection"].flag_or(false) && world.is_protected(*pos, self.npc_id))
+                return Value();
+            const std::string source = a["source"].text_or("");
+            if (source == place_src::take_from_inventory) {
+                if (!take_item_from_inventory(self, name, 1))
+                    return Value();
+            } else if (source == place_src::take_from_inventory_forced) {
+                take_item_from_inventory(self, name, 1);
+            } else if (source != place_src::force_place) {
+                return Value();
+            }
+            const NodeDef* def = content.find_node(name);
+            if (!def)
+                return Value();
+            play_mine(self);
+            world.set_node(*pos, name);
+            if (a["play_sound"].flag_or(true) && def->sounds.place)
+                effects.play_sound(*def->sounds.place,
+                                   {.pos = self.body ? std::optional(self.body->position()) : std::nullopt,
+                                    .object = self.body ? self.body->object().id() : 0,
+                                    .max_hear_distance = sound_distance});
             return Value();
-        play_mine(self);
-        world.set_node(*pos, name);
-        if (a["play_sound"].flag_or(true) && def->sounds.place)
-            effects.play_sound(*def->sounds.place,
-                               {.pos = self.body ? std::optional(self.body->position()) : std::nullopt,
-                                .object = self.body ? self.body->object().id() : 0,
-                                .max_hear_distance = sound_distance});
-        return Value();
-    });
+        });
 
     engine.register_instruction("keldrin:punch", [this](Engine& e, VillagerRecord& self, const Args& args) {
         const Value& a = given(args);
@@ -197,30 +199,31 @@ void Keldrin::register_node_instructions() {
             node.def().on_punch(*pos, node, puncher, PointedThing::at_node(*pos, *pos));
             return Value();
         }
-        e.execute_instruction(self, instr::DIG,
-                              make_args(Value::map({{"pos", Vec3(*pos)},
-                                                    {"bypass_protection", false},
-                                                    {"add_to_inventory", true}})));
+        e.execute_instruction(
+            self, instr::DIG,
+            make_args(
+                Value::map({{"pos", Vec3(*pos)}, {"bypass_protection", false}, {"add_to_inventory", true}})));
         return Value();
     });
 
-    engine.register_instruction("keldrin:rightclick", [this](Engine&, VillagerRecord& self, const Args& args) {
-        const Value& a = given(args);
-        const Value& pointed = a["pointed_thing"];
-        if (pointed["type"].text_or("") != "node")
-            return Value();
-        const std::optional<Pos> pos = node_pos(pointed["above"]);
-        if (!pos)
-            return Value();
-        const Node node = world.node(*pos);
-        if (!node.def().on_rightclick)
-            return Value();
-        VillagerActor clicker(self);
-        ItemStack wielded(a["wielded_item"].text_or(""));
-        const auto handler = node.def().on_rightclick;
-        handler(*pos, node, clicker, wielded, PointedThing::at_node(*pos, *pos));
-        return Value();
-    });
+    engine.register_instruction("keldrin:rightclick",
+                                [this](Engine&, VillagerRecord& self, const Args& args) {
+                                    const Value& a = given(args);
+                                    const Value& pointed = a["pointed_thing"];
+                                    if (pointed["type"].text_or("") != "node")
+                                        return Value();
+                                    const std::optional<Pos> pos = node_pos(pointed["above"]);
+                                    if (!pos)
+                                        return Value();
+                                    const Node node = world.node(*pos);
+                                    if (!node.def().on_rightclick)
+                                        return Value();
+                                    VillagerActor clicker(self);
+                                    ItemStack wielded(a["wielded_item"].text_or(""));
+                                    const auto handler = node.def().on_rightclick;
+                                    handler(*pos, node, clicker, wielded, PointedThing::at_node(*pos, *pos));
+                                    return Value();
+                                });
 
     engine.register_instruction("keldrin:craft", [this](Engine& e, VillagerRecord& self, const Args& args) {
         const Value& a = given(args);
@@ -237,8 +240,7 @@ void Keldrin::register_node_instructions() {
             if (recipe.output.name() == item.name())
                 found.push_back(&recipe);
         if (found.empty()) {
-            e.log.write(KeldrinLog::WARNING, "[instr][craft] Found no recipes for item: {}",
-                        dump(a["item"]));
+            e.log.write(KeldrinLog::WARNING, "[instr][craft] Found no recipes for item: {}", dump(a["item"]));
             return Value();
         }
         for (const Recipe* recipe : found) {
@@ -295,75 +297,77 @@ void Keldrin::register_node_instructions() {
         return ItemStack(a["item_name"].text_or(""), std::max(0, a["count"].int_or(1)));
     };
 
-    engine.register_instruction(std::string(instr::PUT_ITEM), [this, external_inventory, stack_of](
-                                                                  Engine&, VillagerRecord& self, const Args& args) {
-        const Value& a = given(args);
-        Inventory* inventory = external_inventory(a);
-        const ItemStack stack = stack_of(a);
-        const std::string list = a["inv_list"].text_or("");
-        if (!inventory || stack.empty() || !inventory->room_for_item(list, stack))
-            return Value(false);
-        // The whole stack or nothing: the villager must hold it in one slot.
-        const std::optional<InventorySlot> slot = inventory_contains(self, stack.name());
-        if (!slot || get_item_count(slot->item_string) < stack.count())
-            return Value(false);
-        take_item_from_inventory(self, stack.name(), stack.count());
-        inventory->add_item(list, stack);
-        if (a["is_furnace"].flag_or(false))
-            if (const std::optional<Pos> pos = node_pos(a["pos"]))
-                world.start_timer(*pos, 1.0);
-        return Value(true);
-    });
+    engine.register_instruction(
+        std::string(instr::PUT_ITEM),
+        [this, external_inventory, stack_of](Engine&, VillagerRecord& self, const Args& args) {
+            const Value& a = given(args);
+            Inventory* inventory = external_inventory(a);
+            const ItemStack stack = stack_of(a);
+            const std::string list = a["inv_list"].text_or("");
+            if (!inventory || stack.empty() || !inventory->room_for_item(list, stack))
+                return Value(false);
+            // The whole stack or nothing: the villager must hold it in one slot.
+            const std::optional<InventorySlot> slot = inventory_contains(self, stack.name());
+            if (!slot || get_item_count(slot->item_string) < stack.count())
+                return Value(false);
+            take_item_from_inventory(self, stack.name(), stack.count());
+            inventory->add_item(list, stack);
+            if (a["is_furnace"].flag_or(false))
+                if (const std::optional<Pos> pos = node_pos(a["pos"]))
+                    world.start_timer(*pos, 1.0);
+            return Value(true);
+        });
 
-    engine.register_instruction(std::string(instr::TAKE_ITEM), [external_inventory, stack_of](
-                                                                   Engine&, VillagerRecord& self, const Args& args) {
-        const Value& a = given(args);
-        Inventory* inventory = external_inventory(a);
-        const ItemStack stack = stack_of(a);
-        const std::string list = a["inv_list"].text_or("");
-        if (!inventory || stack.empty() || !inventory->contains_item(list, stack))
-            return Value(false);
-        // Nothing leaves the list that the villager has no room for.
-        if (!add_item_to_inventory(self, stack.name(), stack.count()))
-            return Value(false);
-        inventory->remove_item(list, stack);
-        return Value(true);
-    });
+    engine.register_instruction(
+        std::string(instr::TAKE_ITEM),
+        [external_inventory, stack_of](Engine&, VillagerRecord& self, const Args& args) {
+            const Value& a = given(args);
+            Inventory* inventory = external_inventory(a);
+            const ItemStack stack = stack_of(a);
+            const std::string list = a["inv_list"].text_or("");
+            if (!inventory || stack.empty() || !inventory->contains_item(list, stack))
+                return Value(false);
+            // Nothing leaves the list that the villager has no room for.
+            if (!add_item_to_inventory(self, stack.name(), stack.count()))
+                return Value(false);
+            inventory->remove_item(list, stack);
+            return Value(true);
+        });
 
-    engine.register_instruction(std::string(instr::CHECK_ITEM), [external_inventory, stack_of](
-                                                                    Engine&, VillagerRecord&, const Args& args) {
-        const Value& a = given(args);
-        Inventory* inventory = external_inventory(a);
-        const ItemStack stack = stack_of(a);
-        return Value(inventory && !stack.empty() &&
-                     inventory->contains_item(a["inv_list"].text_or(""), stack));
-    });
-
-    engine.register_instruction("keldrin:trade:change_trader_status",
-                                [this](Engine&, VillagerRecord& self, const Args& args) {
-                                    if (const std::optional<std::string> status = given(args)["status"].text())
-                                        set_trading_status(self, *status);
-                                    return Value();
+    engine.register_instruction(std::string(instr::CHECK_ITEM),
+                                [external_inventory, stack_of](Engine&, VillagerRecord&, const Args& args) {
+                                    const Value& a = given(args);
+                                    Inventory* inventory = external_inventory(a);
+                                    const ItemStack stack = stack_of(a);
+                                    return Value(inventory && !stack.empty() &&
+                                                 inventory->contains_item(a["inv_list"].text_or(""), stack));
                                 });
 
-    engine.register_instruction("keldrin:trade:set_trade_list", [](Engine&, VillagerRecord& self,
-                                                                   const Args& args) {
-        const auto count = [](const Value& v) -> std::optional<int> {
-            const std::optional<double> n = v.number();
-            return n && std::isfinite(*n) ? std::optional<int>(round_to_int(*n)) : std::nullopt;
-        };
-        for (const Value& entry : given(args)["items"].items()) {
-            const std::optional<std::string> name = entry["name"].text();
-            if (!name)
-                continue;
-            TradeListEntry& listed = self.trader_data.trade_list[*name];
-            listed = {};
-            listed.max_item_buy_count = count(entry["buy"]);
-            listed.max_item_sell_count = count(entry["sell"]);
-            listed.amount_to_keep = count(entry["keep"]);
-        }
-        return Value();
-    });
+    engine.register_instruction(
+        "keldrin:trade:change_trader_status", [this](Engine&, VillagerRecord& self, const Args& args) {
+            if (const std::optional<std::string> status = given(args)["status"].text())
+                set_trading_status(self, *status);
+            return Value();
+        });
+
+    engine.register_instruction(
+        "keldrin:trade:set_trade_list", [](Engine&, VillagerRecord& self, const Args& args) {
+            const auto count = [](const Value& v) -> std::optional<int> {
+                const std::optional<double> n = v.number();
+                return n && std::isfinite(*n) ? std::optional<int>(round_to_int(*n)) : std::nullopt;
+            };
+            for (const Value& entry : given(args)["items"].items()) {
+                const std::optional<std::string> name = entry["name"].text();
+                if (!name)
+                    continue;
+                TradeListEntry& listed = self.trader_data.trade_list[*name];
+                listed = {};
+                listed.max_item_buy_count = count(entry["buy"]);
+                listed.max_item_sell_count = count(entry["sell"]);
+                listed.amount_to_keep = count(entry["keep"]);
+            }
+            return Value();
+        });
 
     engine.register_instruction("keldrin:inventory_put", [](Engine&, VillagerRecord& self, const Args& args) {
         const ItemStack stack(given(args)["itemstring"].text_or(""));
@@ -372,30 +376,31 @@ void Keldrin::register_node_instructions() {
         return Value();
     });
 
-    engine.register_instruction("keldrin:inventory_put_multiple", [this](Engine&, VillagerRecord& self,
-                                                                         const Args& args) {
-        for (const Value& entry : given(args)["itemlist"].items()) {
-            const std::optional<std::string> name = entry["name"].text();
-            if (!name)
-                continue;
-            int count = entry["count"].int_or(0);
-            if (entry["random"].flag_or(false)) {
-                const int low = entry["min"].int_or(1);
-                const int high = entry["max"].int_or(low);
-                count = random.integer(std::min(low, high), std::max(low, high));
-            }
-            if (count > 0)
-                add_item_to_inventory(self, *name, count);
-        }
-        return Value();
-    });
+    engine.register_instruction("keldrin:inventory_put_multiple",
+                                [this](Engine&, VillagerRecord& self, const Args& args) {
+                                    for (const Value& entry : given(args)["itemlist"].items()) {
+                                        const std::optional<std::string> name = entry["name"].text();
+                                        if (!name)
+                                            continue;
+                                        int count = entry["count"].int_or(0);
+                                        if (entry["random"].flag_or(false)) {
+                                            const int low = entry["min"].int_or(1);
+                                            const int high = entry["max"].int_or(low);
+                                            count = random.integer(std::min(low, high), std::max(low, high));
+                                        }
+                                        if (count > 0)
+                                            add_item_to_inventory(self, *name, count);
+                                    }
+                                    return Value();
+                                });
 
-    engine.register_instruction("keldrin:inventory_take", [](Engine&, VillagerRecord& self, const Args& args) {
-        const ItemStack stack(given(args)["itemstring"].text_or(""));
-        if (!stack.empty())
-            take_item_from_inventory(self, stack.name(), stack.count());
-        return Value();
-    });
+    engine.register_instruction("keldrin:inventory_take",
+                                [](Engine&, VillagerRecord& self, const Args& args) {
+                                    const ItemStack stack(given(args)["itemstring"].text_or(""));
+                                    if (!stack.empty())
+                                        take_item_from_inventory(self, stack.name(), stack.count());
+                                    return Value();
+                                });
 }
 
 }  // namespace tessalune::keldrin

@@ -65,7 +65,8 @@ void Keldrin::register_node_query_program() {
             if (!variables.set("last_node_acted_upon", name))
                 variables.put("last_node_acted_upon", name);
             // A node that cannot be reached starts nothing: its programs would act on an older target.
-            if (places.add_shared_accessible_place(self, NodeEntry{*chosen, ""}, place_type::calculated_target_pos,
+            if (places.add_shared_accessible_place(self, NodeEntry{*chosen, ""},
+                                                   place_type::calculated_target_pos,
                                                    names_of(a["walkable_nodes"]))) {
                 for (const Value& entry : a["on_found_executables"][name].items()) {
                     const std::string program = entry["program_name"].text_or("");

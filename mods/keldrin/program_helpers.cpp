@@ -51,7 +51,8 @@ Pos standing_node(Vec3 pos) {
 }
 
 double yaw_between(Vec3 from, Vec3 to) {
-    return dir_to_yaw(direction(from, to));
+    const double yaw = dir_to_yaw(direction(from, to));
+    return yaw < 0 ? yaw + 2 * pi : yaw;
 }
 
 int ProgramHelpers::random_dir(Vec3 start_pos, double speed, int dir_start, int dir_end) {

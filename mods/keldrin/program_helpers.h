@@ -29,7 +29,7 @@ bool is_moving(const VillagerRecord& self);
 
 /// The node that holds a point, halves going up: feet on a floor stand in the node above it, at any height.
 Pos standing_node(Vec3 pos);
-/// The yaw that faces from one point toward another; 0 where they coincide.
+/// The yaw from 0 up to 2 pi that faces from one point toward another; 0 where they coincide.
 double yaw_between(Vec3 from, Vec3 to);
 
 /// A resolved position argument: the position, and where it is used from when that was asked for.

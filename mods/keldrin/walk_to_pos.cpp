@@ -39,7 +39,8 @@ void Keldrin::register_walk_program() {
     engine.register_program("keldrin:walk_to_pos", [this](Engine& e, VillagerRecord& self, const Args& args) {
         const Value& a = args ? *args : Value::map();
         const bool use_access_node = a["use_access_node"].flag_or(true);
-        const std::optional<ResolvedPos> resolved = helpers.get_pos_argument(self, a["end_pos"], use_access_node);
+        const std::optional<ResolvedPos> resolved =
+            helpers.get_pos_argument(self, a["end_pos"], use_access_node);
         if (!resolved || !self.body) {
             e.log.write(KeldrinLog::WARNING, "Got nil position in 'walk_to_pos' using args.pos: {}",
                         dump(a["end_pos"]));
@@ -57,7 +58,8 @@ void Keldrin::register_walk_program() {
 
         if (d < arrived_distance) {
             if (use_access_node && place_node)
-                e.execute_instruction(self, instr::ROTATE, make_args(yaw_args(yaw_between(end, *place_node))));
+                e.execute_instruction(self, instr::ROTATE,
+                                      make_args(yaw_args(yaw_between(end, *place_node))));
             e.log.write(KeldrinLog::WARNING, "walk_to_pos Found start_pos == end_pos");
             return;
         }
@@ -92,13 +94,15 @@ void Keldrin::register_walk_program() {
         for (const PathEntry& entry : walk)
             stored.push_back({entry.pos, static_cast<int>(entry.type)});
 
-        e.execute_instruction(self, instr::SET_INTERVAL,
-                              make_args(Value::map({{"interval", path_instruction_interval}, {"freeze", true}})));
+        e.execute_instruction(
+            self, instr::SET_INTERVAL,
+            make_args(Value::map({{"interval", path_instruction_interval}, {"freeze", true}})));
         const auto close_behind = [&](const PathEntry& door, const PathEntry& beyond) {
-            e.enqueue(self, std::string(instr::STAND), make_args(yaw_args(yaw_between(beyond.pos, door.pos))));
+            e.enqueue(self, std::string(instr::STAND),
+                      make_args(yaw_args(yaw_between(beyond.pos, door.pos))));
             e.enqueue(self, std::string(instr::USE_OPENABLE),
-                      make_args(Value::map({{"pos", standing_node(door.pos)},
-                                            {"command", node_ops::doors::command::CLOSE}})));
+                      make_args(Value::map(
+                          {{"pos", standing_node(door.pos)}, {"command", node_ops::doors::command::CLOSE}})));
         };
         bool door_open = false;
         int steps_since_door = 0;
@@ -128,13 +132,15 @@ void Keldrin::register_walk_program() {
                 if (helpers.get_openable_node_state(world.node(door), door, dir) ==
                     node_ops::doors::state::CLOSED) {
                     e.enqueue(self, std::string(instr::STAND), make_args(yaw_args(step_yaw)));
-                    e.enqueue(self, std::string(instr::USE_OPENABLE),
-                              make_args(Value::map(
-                                  {{"pos", door}, {"dir", dir}, {"command", node_ops::doors::command::OPEN}})));
+                    e.enqueue(
+                        self, std::string(instr::USE_OPENABLE),
+                        make_args(Value::map(
+                            {{"pos", door}, {"dir", dir}, {"command", node_ops::doors::command::OPEN}})));
                     door_open = true;
                 }
             }
-            e.enqueue(self, std::string(instr::WALK_STEP), make_args(step_args(step_yaw, step_speed, to.pos)));
+            e.enqueue(self, std::string(instr::WALK_STEP),
+                      make_args(step_args(step_yaw, step_speed, to.pos)));
             if (door_open && ++steps_since_door == steps_through_a_door) {
                 close_behind(from, to);
                 steps_since_door = 0;
