@@ -65,7 +65,8 @@ int ProgramHelpers::random_dir(Vec3 start_pos, double speed, int dir_start, int 
         if (dir > dir_end || !is_direction(dir))
             return -1;
         const Vec3 target = start_pos + dir_data[dir].vel * speed;
-        const Pos feet = target.rounded();
+        // A body's feet lie on the floor of the node they stand in.
+        const Pos feet = standing_node(target);
         if (places_.is_walkable(world_.node(feet).def()) &&
             places_.is_walkable(world_.node(feet.above()).def()))
             return dir;
