@@ -114,7 +114,8 @@ keldrin::Dialogue greeting() {
                 villager.keldrin.chat(villager.record.npc_name, player.player_name(), "Ok!");
             },
     };
-    return {.text = "Hello!", .tags = keldrin::Tags{"unisex", "follow"}, .responses = std::vector{follow, stop}};
+    return {
+        .text = "Hello!", .tags = keldrin::Tags{"unisex", "follow"}, .responses = std::vector{follow, stop}};
 }
 
 keldrin::OccupationDef basic() {
@@ -123,15 +124,18 @@ keldrin::OccupationDef basic() {
         textures.push_back(std::move(look));
     return {
         .textures = std::move(textures),
-        .dialogues = keldrin::DialogueSet{.type = "mix", .data = {greeting()}, .tags = {"unisex"}, .max_count = 3},
+        .dialogues =
+            keldrin::DialogueSet{.type = "mix", .data = {greeting()}, .tags = {"unisex"}, .max_count = 3},
         .initial_inventory = {},
-        .state_program = keldrin::StateProgram{"keldrin:wander",
-                                               Value::map({{"acknowledge_nearby_objs", false}, {"idle_chance", 20}}),
-                                               Value::map()},
+        .state_program =
+            keldrin::StateProgram{"keldrin:wander",
+                                  Value::map({{"acknowledge_nearby_objs", false}, {"idle_chance", 20}}),
+                                  Value::map()},
         .schedules_entries =
             {
                 {7,
-                 {entry("keldrin:internal_property_change", no_trade()), entry("keldrin:use_bed", at_bed(beds::GET_UP)),
+                 {entry("keldrin:internal_property_change", no_trade()),
+                  entry("keldrin:use_bed", at_bed(beds::GET_UP)),
                   by_chance(entry("keldrin:walk_to_pos", walk_to("home_inside")), 75),
                   as_state(entry("keldrin:idle", idle(false)))}},
                 {10, {by_chance(entry("keldrin:walk_to_pos", walk_to("home_outside")), 75)}},
@@ -167,30 +171,31 @@ keldrin::OccupationDef basic() {
 ScheduleEntry harvest() {
     Value on_found = Value::map();
     for (const std::string_view ripe : {"farming:wheat_8", "farming:cotton_8"})
-        on_found.set(ripe, Value::list({Value::map({{"program_name", std::string(dig_and_replant)},
-                                                    {"arguments", Value::map({{"pos", "calculated_target_pos"}})},
-                                                    {"interrupt_options", Value::map()}})}));
+        on_found.set(ripe,
+                     Value::list({Value::map({{"program_name", std::string(dig_and_replant)},
+                                              {"arguments", Value::map({{"pos", "calculated_target_pos"}})},
+                                              {"interrupt_options", Value::map()}})}));
     Value plants = Value::list();
     for (const std::string& plant : farming_plants())
         plants.push(plant);
     return as_state(entry(
         "keldrin:node_query",
-        Value::map({{"nodes", Value::list({"farming:wheat_8", "farming:cotton_8"})},
-                    {"range", 8},
-                    {"vertical_range_limit", 2},
-                    {"walkable_nodes", plants},
-                    {"on_found_executables", on_found},
-                    {"on_not_found_executables",
-                     Value::list({Value::map({{"program_name", std::string(random_walk)},
-                                              {"arguments", Value::map()},
-                                              {"interrupt_options", Value::map()}})})},
-                    {"randomize_execution_count", true},
-                    {"min_count", 4},
-                    {"max_count", 8},
-                    {"state_program_on_finished",
-                     Value::map({{"program_name", "keldrin:wander"},
-                                 {"arguments", Value::map({{"acknowledge_nearby_objs", true}, {"max_radius", 5}})},
-                                 {"interrupt_options", Value::map()}})}})));
+        Value::map(
+            {{"nodes", Value::list({"farming:wheat_8", "farming:cotton_8"})},
+             {"range", 8},
+             {"vertical_range_limit", 2},
+             {"walkable_nodes", plants},
+             {"on_found_executables", on_found},
+             {"on_not_found_executables", Value::list({Value::map({{"program_name", std::string(random_walk)},
+                                                                   {"arguments", Value::map()},
+                                                                   {"interrupt_options", Value::map()}})})},
+             {"randomize_execution_count", true},
+             {"min_count", 4},
+             {"max_count", 8},
+             {"state_program_on_finished",
+              Value::map({{"program_name", "keldrin:wander"},
+                          {"arguments", Value::map({{"acknowledge_nearby_objs", true}, {"max_radius", 5}})},
+                          {"interrupt_options", Value::map()}})}})));
 }
 
 keldrin::OccupationDef farmer_def() {
@@ -204,10 +209,10 @@ keldrin::OccupationDef farmer_def() {
         .surrounding_building_types = {{"field", {"hut", "house", "lumberjack"}}},
         .walkable_nodes = farming_plants(),
         .initial_inventory = {{.name = "farming:seed_cotton", .count = 6}},
-        .state_program = keldrin::StateProgram{"keldrin:wander",
-                                               Value::map({{"acknowledge_nearby_objs", false},
-                                                           {"max_acknowledge_time", 10}}),
-                                               Value::map()},
+        .state_program =
+            keldrin::StateProgram{
+                "keldrin:wander",
+                Value::map({{"acknowledge_nearby_objs", false}, {"max_acknowledge_time", 10}}), Value::map()},
         .schedules_entries =
             {
                 {6,
@@ -242,46 +247,49 @@ void register_programs(keldrin::Keldrin& keldrin) {
                                         {"interrupt_options", Value::map({{"allow_rightclick", false}})}})));
     });
 
-    engine.register_program(std::string(walk_to_field), [&keldrin](Engine& e, VillagerRecord& self, const Args&) {
-        const std::vector<keldrin::Place> homes = keldrin.places.get_by_type(self, "home_plotmarker");
-        Value listed = Value::list();
-        for (const keldrin::Place& home : homes)
-            listed.push(Value::map({{"type", home.type}, {"pos", home.pos}, {"status", home.status}}));
-        e.log.engine().info("Got: {}", keldrin::dump(listed));
-        if (homes.empty())
-            return;
-        const NodeMeta* meta = keldrin.world.find_meta(homes.front().pos);
-        if (!meta)
-            return;
-        const auto corner = [&](std::string_view key) -> std::optional<Pos> {
-            const std::optional<Value> read = deserialize(meta->get_string(key));
-            const std::optional<Vec3> pos = read ? read->position() : std::nullopt;
-            return pos && pos->is_finite() ? std::optional(pos->rounded()) : std::nullopt;
-        };
-        const std::optional<Pos> first = corner("keldrin:area_pos1");
-        const std::optional<Pos> second = corner("keldrin:area_pos2");
-        if (!first || !second)
-            return;
-        const std::vector<std::string> gates(std::begin(field_gates), std::end(field_gates));
-        const std::vector<std::string> plants = farming_plants();
-        for (const Pos gate : keldrin.places.find_node_in_area(*first, *second, gates)) {
-            const Pos beyond = gate + facedir_to_dir(keldrin.world.node(gate).param2);
-            if (!keldrin::array_contains(plants, keldrin.world.node(beyond).name()))
-                continue;
-            e.execute_instruction(self, keldrin::instr::INTERRUPT,
-                                  make_args(Value::map({{"new_program", "keldrin:walk_to_pos"},
-                                                        {"new_args", Value::map({{"end_pos", Vec3(beyond)},
-                                                                                 {"walkable", Value::list(
-                                                                                                  {"cottages:wagon_wheel"})}})},
-                                                        {"interrupt_options", Value::map()}})));
-            return;
-        }
-    });
+    engine.register_program(
+        std::string(walk_to_field), [&keldrin](Engine& e, VillagerRecord& self, const Args&) {
+            const std::vector<keldrin::Place> homes = keldrin.places.get_by_type(self, "home_plotmarker");
+            Value listed = Value::list();
+            for (const keldrin::Place& home : homes)
+                listed.push(Value::map({{"type", home.type}, {"pos", home.pos}, {"status", home.status}}));
+            e.log.engine().info("Got: {}", keldrin::dump(listed));
+            if (homes.empty())
+                return;
+            const NodeMeta* meta = keldrin.world.find_meta(homes.front().pos);
+            if (!meta)
+                return;
+            const auto corner = [&](std::string_view key) -> std::optional<Pos> {
+                const std::optional<Value> read = deserialize(meta->get_string(key));
+                const std::optional<Vec3> pos = read ? read->position() : std::nullopt;
+                return pos && pos->is_finite() ? std::optional(pos->rounded()) : std::nullopt;
+            };
+            const std::optional<Pos> first = corner("keldrin:area_pos1");
+            const std::optional<Pos> second = corner("keldrin:area_pos2");
+            if (!first || !second)
+                return;
+            const std::vector<std::string> gates(std::begin(field_gates), std::end(field_gates));
+            const std::vector<std::string> plants = farming_plants();
+            for (const Pos gate : keldrin.places.find_node_in_area(*first, *second, gates)) {
+                const Pos beyond = gate + facedir_to_dir(keldrin.world.node(gate).param2);
+                if (!keldrin::array_contains(plants, keldrin.world.node(beyond).name()))
+                    continue;
+                e.execute_instruction(
+                    self, keldrin::instr::INTERRUPT,
+                    make_args(Value::map(
+                        {{"new_program", "keldrin:walk_to_pos"},
+                         {"new_args", Value::map({{"end_pos", Vec3(beyond)},
+                                                  {"walkable", Value::list({"cottages:wagon_wheel"})}})},
+                         {"interrupt_options", Value::map()}})));
+                return;
+            }
+        });
 
     engine.register_program(std::string(dig_and_replant), [&keldrin](Engine& e, VillagerRecord& self,
                                                                      const Args& args) {
         const Value& a = args ? *args : Value::map();
-        const std::optional<keldrin::ResolvedPos> resolved = keldrin.helpers.get_pos_argument(self, a["pos"], false);
+        const std::optional<keldrin::ResolvedPos> resolved =
+            keldrin.helpers.get_pos_argument(self, a["pos"], false);
         if (!resolved)
             return;
         const Pos pos = resolved->pos.rounded();
@@ -294,18 +302,19 @@ void register_programs(keldrin::Keldrin& keldrin) {
             grown = plant.name();
         e.execute_instruction(
             self, keldrin::instr::INTERRUPT,
-            make_args(Value::map(
-                {{"new_program", "keldrin:walk_to_pos"},
-                 {"new_args",
-                  walk_to(Value::map({{"place_type", "calculated_target_pos"}, {"use_access_node", true}}))},
-                 {"interrupt_options", Value::map()}})));
+            make_args(Value::map({{"new_program", "keldrin:walk_to_pos"},
+                                  {"new_args", walk_to(Value::map({{"place_type", "calculated_target_pos"},
+                                                                   {"use_access_node", true}}))},
+                                  {"interrupt_options", Value::map()}})));
         // Behind the walk, in its process.
-        e.enqueue(self, std::string(keldrin::instr::DIG),
-                  make_args(Value::map({{"pos", pos}, {"add_to_inventory", true}, {"bypass_protection", true}})));
+        e.enqueue(
+            self, std::string(keldrin::instr::DIG),
+            make_args(Value::map({{"pos", pos}, {"add_to_inventory", true}, {"bypass_protection", true}})));
         e.enqueue(self, std::string(keldrin::instr::STAND), make_args());
-        e.enqueue(self, std::string(keldrin::instr::PLACE),
-                  make_args(Value::map(
-                      {{"pos", pos}, {"node", grown}, {"bypass_protection", true}, {"source", "force_place"}})));
+        e.enqueue(
+            self, std::string(keldrin::instr::PLACE),
+            make_args(Value::map(
+                {{"pos", pos}, {"node", grown}, {"bypass_protection", true}, {"source", "force_place"}})));
         e.enqueue(self, std::string(keldrin::instr::STAND), make_args());
     });
 
