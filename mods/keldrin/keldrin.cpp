@@ -86,6 +86,7 @@ Keldrin::Keldrin(const Services& services)
     register_idle_and_wander_programs();
     register_follow_program();
     register_node_query_program();
+    spawner.register_workplace_marker();
     // Given as a gift, a proposal.
     content.register_item("keldrin:marriage_ring", {
                                                        .description = keldrin::translate("Marriage Ring"),

@@ -225,6 +225,9 @@ public:
     bool shoulder_mounted = false;
     double attack_stamina = 100;
     bool attack_disabled = false;
+    /// Breath calls left until the next pulse, and seconds until its sound plays again.
+    int breath_delay = 0;
+    double breath_timer = 0.1;
     std::optional<Vec3> nest_pos;
     /// Light level of the last skin.
     std::optional<int> glow_level;

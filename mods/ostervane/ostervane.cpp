@@ -31,8 +31,10 @@ Ostervane::Ostervane(const Services& services)
     // punch wrapper, the target lists, the wyvern's biomes, the forge's ingot, the egg's ice node, and the
     // cold and warm biomes last.
     schedule.on_loaded.add([this] { check_global_nodes(); });
+    schedule.on_loaded.add([this] { fill_conversions(); });
     objects.on_entity_punched.add(
         [this](Entity& punched, const Punch& punch) { assist_owners(punched, punch); });
+    schedule.on_loaded.add([this] { fill_target_lists(); });
     objects.on_cleared.add([this] { forget_cleared(); });
 
     sounds = {
@@ -40,7 +42,12 @@ Ostervane::Ostervane(const Services& services)
         .stone = default_::node_sound_stone_defaults(),
         .dirt = default_::node_sound_dirt_defaults(),
     };
+    // The stacks come first: each kind takes a copy of its stack.
+    register_behaviors();
     register_kinds();
+    register_breath();
+    register_riding();
+    register_forms();
     register_commands();
     register_blocks();
     register_eggs();

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "mods/ostervane/breath.h"
 #include "mods/ostervane/dragon.h"
 #include "mods/ostervane/eggs.h"
 #include "mods/ostervane/registry.h"
+#include "mods/ostervane/riding.h"
 #include "mods/pollimar/pollimar.h"
 
 namespace tessalune::ostervane {
@@ -111,6 +113,55 @@ public:
 
     /// The kinds' utility stacks, which their behaviours fill.
     std::vector<pollimar::UtilityEntry> dragon_behavior, wyvern_behavior;
+
+    // The breath (breath.cpp).
+
+    /// One call of a fire or an ice dragon's breath toward the target; a caller calls it at every step for
+    /// as long as the dragon breathes.
+    void fire_breath(Draconic& self, Vec3 target);
+    void ice_breath(Draconic& self, Vec3 target);
+    /// Where the breath leaves the head, and its direction. Nothing for a creature that is gone.
+    std::optional<HeadPos> get_head_pos(const Draconic& self, Vec3 target) const;
+    /// Sets the object on fire, or encases it in ice, unless it had one of either lately.
+    void burn_object(const ObjectRef& object);
+    void freeze_object(const ObjectRef& object);
+    /// Whole seconds before each object can burn or freeze again.
+    std::map<ObjectRef, int> effect_cooldown;
+    /// What fire and ice turn a node into, by its name.
+    std::map<std::string, std::string, std::less<>> scorched_conversions, frozen_conversions;
+
+    // What the dragons hunt and how they move (behaviors.cpp, actions.cpp).
+
+    /// Entity names by the kind that hunts them.
+    std::vector<std::string> fire_dragon_targets, ice_dragon_targets, wyvern_targets;
+    /// Renewed every ten seconds.
+    bool is_night = false;
+    /// A player near, or else one of the listed kinds; none if nothing qualifies.
+    ObjectRef find_target(Draconic& self, const std::vector<std::string>* list);
+    /// A slam breaks the land that the creature bumped into, in the direction of what it struck.
+    void slam_terrain(Draconic& self, Vec3 dir);
+    /// The list that a dragon of the kind hunts from; null for one that has none.
+    const std::vector<std::string>* targets_of(std::string_view kind) const;
+
+    // Riding (riding.cpp).
+
+    void attach_player(Draconic& mount, Player& player);
+    void attach_passenger(Draconic& mount, Player& player);
+    void detach_player(Draconic& mount, Player& player);
+    void send_passenger_request(Draconic& mount, Player& player);
+    /// By player name: each seated player, from seating to unseating.
+    std::map<std::string, MountedPlayer, std::less<>> mounted_player_data;
+    /// By rider: who asked to ride along, on which dragon.
+    struct PassengerRequest {
+        ObjectRef requester, dragon;
+    };
+    std::map<std::string, PassengerRequest, std::less<>> requesting_passenger;
+
+    // The forms (forms.cpp).
+
+    void show_formspec(Draconic& self, Player& player);
+    /// By player name: the creature whose status form they opened last.
+    std::map<std::string, ObjectRef, std::less<>> form_objref;
     const DragonKind* find_kind(std::string_view name) const;
 
     /// `dragon_terrain_destruction`: whether dragons break what they fly into.
@@ -135,17 +186,50 @@ private:
     bool wake_egg(Pos pos, const EggKind& kind, std::string_view color);
     void find_egg_ice_node();
     void register_nests();
+    void register_breath();
+    /// Counts the effect cooldowns down by a second.
+    void do_cooldown();
+    void fill_conversions();
+    void breathe(Dragon& self, Vec3 target, bool fire);
+    void breath_pulse(Dragon& self, Vec3 head, Vec3 dir, bool fire);
+    void damage_objects(Dragon& self, Vec3 center, double radius, bool fire);
+    void scorch_nodes(Vec3 center, double radius);
+    void freeze_nodes(Vec3 center, double radius);
+    void do_forge(Vec3 pos, std::string_view forge, const std::string& dragon_id);
+    void register_behaviors();
+    void fill_target_lists();
+    void register_movement_methods();
+    void register_utilities();
+    void fill_stacks();
+    void register_riding();
+    void register_forms();
+    void seat(Draconic& mount, Player& player, bool passenger);
+    void set_fake_player(Draconic& mount, Player& player, bool passenger, const ObjectProperties& body);
+    void unset_fake_player(Player& player);
+    void renew_bars(const Dragon& dragon, Player& rider);
+    void show_visual(const Draconic& mount, Player& player, bool shown);
+    bool on_form(Player& player, const std::string& form, const Fields& fields);
 
     std::map<std::string, DragonKind, std::less<>> kinds_;
     /// The ids of the dragons that the clear under way removed.
     std::vector<std::string> cleared_ids_;
     /// Keys whose stored text could not be read; they are not written while their table is empty.
     std::set<std::string, std::less<>> unreadable_;
+    /// The flame node, once it has been named; until then the breath sets none.
+    const NodeDef* flame_node_ = nullptr;
     pollimar::MobSpawnRule* ice_rule_ = nullptr;
     pollimar::MobSpawnRule* fire_rule_ = nullptr;
     pollimar::MobSpawnRule* wyvern_rule_ = nullptr;
 };
 
+/// Where a rider's eye offsets start, in tenths of a node from the creature's feet: its seat on the back. The
+/// camera of an attached player starts from the feet of what carries them.
+Vec3 seat_lift(const Draconic& mount);
+/// Sets the rider's first-person eye offset from the seat, and reads it back so.
+void set_eye(Player& rider, const Draconic& mount, Vec3 offset);
+Vec3 eye_of(const Player& rider, const Draconic& mount);
+/// A stat's bar: its background, covered from below by the share of its foreground.
+std::string stat_texture(std::string_view stat, double percentage);
 /// "ostervane:fire_dragon" gives "Fire Dragon", and "light_blue" "Light Blue".
 std::string display_name(std::string_view name);
 /// The first line, then the colour's display name in grey: the description of a thing of one colour.

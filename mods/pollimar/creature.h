@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "engine/server/package.h"
 #include "mods/common/mob.h"
@@ -198,6 +199,9 @@ public:
     /// `get_nearby_object({entity_name()})`.
     ObjectRef get_nearby_object(Names names, std::optional<double> range = {});
     std::vector<ObjectRef> get_nearby_objects(Names names, std::optional<double> range = {});
+    /// The same, for names known only at run time.
+    std::vector<ObjectRef> get_nearby_objects(std::span<const std::string> names,
+                                              std::optional<double> range = {});
     ObjectRef get_nearby_entity(Names names, std::optional<double> range = {}) {
         return get_nearby_object(names, range);
     }

@@ -10,7 +10,8 @@ bool is_living_player(const ObjectRef& object) {
     return object && object->as_player() && object->hp() > 0;
 }
 
-bool is_among(Creature::Names names, std::string_view kind) {
+template <class Names>
+bool is_among(const Names& names, std::string_view kind) {
     return std::ranges::find(names, kind) != names.end();
 }
 
@@ -24,9 +25,9 @@ bool is_living_and_heeded(const ObjectRef& object) {
 
 /// Calls `visit` for each living, heeded one of `objects` whose kind is among `names`, until it returns
 /// false. `kinds` are those of `objects`, in the same order.
-template <class Visit>
+template <class Names, class Visit>
 void visit_among(const std::vector<ObjectRef>& objects, const std::vector<std::string_view>& kinds,
-                 Creature::Names names, Visit visit) {
+                 const Names& names, Visit visit) {
     for (std::size_t index = 0; index < objects.size(); ++index) {
         if (is_among(names, kinds[index]) && is_living_and_heeded(objects[index]) && !visit(objects[index])) {
             return;
@@ -141,6 +142,17 @@ ObjectRef Creature::get_nearby_object(Names names, std::optional<double> range) 
 }
 
 std::vector<ObjectRef> Creature::get_nearby_objects(Names names, std::optional<double> range) {
+    nearby_objects(range);
+    std::vector<ObjectRef> found;
+    visit_among(nearby_objs_, nearby_kinds_, names, [&](const ObjectRef& object) {
+        found.push_back(object);
+        return true;
+    });
+    return found;
+}
+
+std::vector<ObjectRef> Creature::get_nearby_objects(std::span<const std::string> names,
+                                                    std::optional<double> range) {
     nearby_objects(range);
     std::vector<ObjectRef> found;
     visit_among(nearby_objs_, nearby_kinds_, names, [&](const ObjectRef& object) {

@@ -168,7 +168,7 @@ TEST_F(Field, AHatchlingRidesItsOwnersShoulderUntilTheTickThatMakesItFive) {
 }
 
 TEST_F(Field, APunchWithinTwoThirdsOfASecondIsIgnoredAndOneInFlightCostsStamina) {
-    Wyvern& wyvern = spawn_wyvern({0, 0, 0});
+    Wyvern& wyvern = hold_still(spawn_wyvern({0, 0, 0}));
     wyvern.is_landed = false;
     ann.move_to({0, 0, -3});
     ann.punch(wyvern.ref());
@@ -205,7 +205,7 @@ TEST_F(Field, DragonsOfTheTwoKindsDifferInAirAndFire) {
 }
 
 TEST_F(Field, TheSkinDarkensWithTheLightWhileTheEyesStayBrightAndSleepClosesThem) {
-    Dragon& dragon = spawn_dragon(100);
+    Dragon& dragon = hold_still(spawn_dragon(100));
     game.step(2);
     ASSERT_EQ(dragon.position().y, -0.5) << "on the ground, at the boundary of the node below";
     const std::string bright = dragon.properties->textures.front();
@@ -242,7 +242,7 @@ TEST_F(Field, ARoarOpensTheJawForItsLengthAndSilencesTheDragonForSixSeconds) {
 }
 
 TEST_F(Field, TheHeadTurnsTowardAPlayerNearAndLetsGoOfOneTooFar) {
-    Dragon& dragon = spawn_dragon(100);
+    Dragon& dragon = hold_still(spawn_dragon(100));
     dragon.animate("stand");
     ann.move_to({6, 0, 8});
     ASSERT_TRUE(game.step_until([&] { return dragon.head_target == ann->ref(); }, 8));
@@ -267,7 +267,7 @@ namespace tessalune::ostervane {
 namespace {
 
 TEST_F(Field, AnAnimationOfHigherPriorityBlendsOverItsOwnTimeIntoTheNextAndSleepHoldsItsFrame) {
-    Dragon& dragon = spawn_dragon(100);
+    Dragon& dragon = hold_still(spawn_dragon(100));
     dragon.animate("sleep");
     game.step(1);
     EXPECT_EQ(dragon.anim_frame, -1) << "a blend of exactly 1 keeps the counter still";

@@ -29,6 +29,22 @@ struct Field : testing::Test {
         game.step();
         return *game.spawn(name, pos, state).template as<T>();
     }
+    /// Keeps the creature where it is, doing nothing by itself: ann's, told to stay, with its stay emptied.
+    template <class T>
+    T& hold_still(T& creature) {
+        creature.set_owner("ann");
+        creature.order = "stay";
+        game.step();
+        creature.set_utility([] { return false; });
+        creature.clear_action();
+        return creature;
+    }
+    /// Ann's, and on her list of bonded dragons.
+    Dragon& bond(Dragon& dragon) {
+        dragon.set_owner("ann");
+        package.registry.bonded_dragons["ann"].push_back(dragon.dragon_id);
+        return dragon;
+    }
     /// A right click from close by, wherever it has got to.
     void click(SimulatedPlayer& player, const Draconic& creature) {
         player.move_to(creature.position().offset(0, 0, -4));

@@ -59,12 +59,13 @@ TEST_F(Field, TheRegistryBondsAndListsOutliveARestartAndACrash) {
     }
 }
 
-TEST_F(Field, AFreshWorldStoresFiveEmptyTablesAndAnUnreadableOneIsKeptAside) {
+TEST_F(Field, AFreshWorldStoresEmptyTablesTheSprintKeyOfWhoJoinedAndKeepsAnUnreadableOneAside) {
     package.save_storage();
-    for (const std::string_view key :
-         {"dragons", "bonded_dragons", "aux_key_setting", "attack_blacklist", "libri_font_size"}) {
+    for (const std::string_view key : {"dragons", "bonded_dragons", "attack_blacklist", "libri_font_size"}) {
         EXPECT_EQ(package.storage.get_string(key), serialize(Value::map())) << key;
     }
+    EXPECT_EQ(package.storage.get_string("aux_key_setting"), serialize(Value::map({{"ann", "pov"}})))
+        << "each player who has joined has the sprint key change the view";
 
     package.storage.set_string("dragons", "{not a table");
     package.storage.set_string("attack_blacklist", serialize(Value::map({{"bob", true}})));

@@ -231,6 +231,20 @@ TEST_F(Field, DropsStopAtAnEntryWithoutAName) {
     EXPECT_LE(game.dropped("default:dirt"), 30);
 }
 
+TEST_F(Field, NearbyKindsNamedAtRunTimeAreFoundByTheSameRulesAsThoseNamedInTheCode) {
+    Creature& seeker = spawn({0, -0.5, 0});
+    const Creature& mite = spawn({3, -0.5, 0}, "paddock:mite");
+    Creature& dead = spawn({-3, -0.5, 0}, "paddock:mite");
+    dead.hp = 0;
+    spawn({0, -0.5, 3}, "paddock:mayfly").is_ignored = true;
+    spawn({0, -0.5, -3}, "paddock:armadillo");
+    seeker.store_nearby_objects();
+    const std::vector<std::string> names = {"paddock:mite", "paddock:mayfly"};
+    EXPECT_THAT(seeker.get_nearby_objects(std::span<const std::string>(names)), ElementsAre(mite.ref()));
+    EXPECT_EQ(seeker.get_nearby_objects(std::span<const std::string>(names)),
+              seeker.get_nearby_objects({"paddock:mite", "paddock:mayfly"}));
+}
+
 TEST_F(Field, ARuleOnNodesSpawnsAwayFromPlayersWhileNoMoreThanItsCapAreAround) {
     game.set_node({0, -1, 0}, "default:sandstone");
     game.step(3);
