@@ -1,8 +1,8 @@
 #include "mods/tarrowfold_npc/tarrowfold_npc.h"
 
 #include "mods/keldrin/keldrin.h"
-#include "mods/tarrowfold_npc/occupations.h"
 #include "mods/tarrowfold/tarrowfold.h"
+#include "mods/tarrowfold_npc/occupations.h"
 
 namespace tessalune::tarrowfold_npc {
 

@@ -193,7 +193,8 @@ TEST_F(Cottage, JobsFollowTheBuildingItsWorkplacesAndItsVillagers) {
     occupations.register_occupation("default_basic", {});
     // In place of the package's own jobs, which the registry replaces.
     occupations.register_occupation(
-        "tarrowfold_npc:farmer", {.building_types = {"farm_tiny"}, .surrounding_building_types = {{"field", {"house"}}}});
+        "tarrowfold_npc:farmer",
+        {.building_types = {"farm_tiny"}, .surrounding_building_types = {{"field", {"house"}}}});
     const std::string basic = "default_basic";
 
     EXPECT_EQ(spawner.determine_npc_occupation("house", {}, {}), (OccupationChoice{basic, {}}));
@@ -209,7 +210,8 @@ TEST_F(Cottage, JobsFollowTheBuildingItsWorkplacesAndItsVillagers) {
     // A house beside a field takes the field's free workplace for a farmer.
     const std::vector<WorkplaceEntry> field = {
         {.node_pos = {6, 0, 6}, .building_type = "field", .surrounding_workplace = true}};
-    EXPECT_EQ(spawner.determine_npc_occupation("house", field, {}), (OccupationChoice{"tarrowfold_npc:farmer", 0}));
+    EXPECT_EQ(spawner.determine_npc_occupation("house", field, {}),
+              (OccupationChoice{"tarrowfold_npc:farmer", 0}));
     game.meta({6, 0, 6}).set_string("work_data", serialize(Value::map({{"npc_name", "Bram"}})));
     EXPECT_EQ(spawner.determine_npc_occupation("house", field, {}), (OccupationChoice{basic, {}}));
 }
