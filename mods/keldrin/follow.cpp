@@ -70,7 +70,7 @@ void Keldrin::register_follow_program() {
             for (const ObjectRef& ref : near) {
                 if (!ref || !ref->is_player() || ref->player_name() != name)
                     continue;
-                const Vec3 target = Vec3(ref->position().rounded());
+                const Vec3 target = Vec3(standing_node(ref->position()));
                 if (distance(here, target) < reach_distance) {
                     if (is_moving(self))
                         e.execute_instruction(self, instr::STAND, make_args());

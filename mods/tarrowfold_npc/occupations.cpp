@@ -182,7 +182,7 @@ ScheduleEntry harvest() {
         "keldrin:node_query",
         Value::map(
             {{"nodes", Value::list({"farming:wheat_8", "farming:cotton_8"})},
-             {"range", 8},
+             {"range", 12},
              {"vertical_range_limit", 2},
              {"walkable_nodes", plants},
              {"on_found_executables", on_found},

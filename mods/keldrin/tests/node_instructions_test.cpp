@@ -69,6 +69,14 @@ TEST_F(NodeInstructions, PlacingTakesFromTheInventoryAsItsSourceSays) {
     game.set_node(at, "default:stone");
     run(self, instr::PLACE, Value::map({{"pos", at}, {"node", "default:dirt"}, {"source", "force_place"}}));
     EXPECT_EQ(game.node(at).name(), "default:stone") << "a solid node stays";
+
+    // Land of a player who shares the villager's name is not the villager's.
+    game.set_node(at, "air");
+    game.protect({at, at}, "Mira");
+    EXPECT_EQ(place(place_src::force_place), "air");
+    run(self, instr::PLACE, Value::map({{"pos", at}, {"node", "default:dirt"}, {"source", "force_place"},
+                                        {"bypass_protection", true}}));
+    EXPECT_EQ(game.node(at).name(), "default:dirt");
 }
 
 TEST_F(NodeInstructions, CraftingCountsWhatItNeedsAndMatchesGroupsAgainstWhatIsHeld) {
