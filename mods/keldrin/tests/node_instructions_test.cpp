@@ -74,8 +74,9 @@ TEST_F(NodeInstructions, PlacingTakesFromTheInventoryAsItsSourceSays) {
     game.set_node(at, "air");
     game.protect({at, at}, "Mira");
     EXPECT_EQ(place(place_src::force_place), "air");
-    run(self, instr::PLACE, Value::map({{"pos", at}, {"node", "default:dirt"}, {"source", "force_place"},
-                                        {"bypass_protection", true}}));
+    run(self, instr::PLACE,
+        Value::map(
+            {{"pos", at}, {"node", "default:dirt"}, {"source", "force_place"}, {"bypass_protection", true}}));
     EXPECT_EQ(game.node(at).name(), "default:dirt");
 }
 
