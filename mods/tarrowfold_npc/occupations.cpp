@@ -175,16 +175,14 @@ ScheduleEntry harvest() {
                      Value::list({Value::map({{"program_name", std::string(dig_and_replant)},
                                               {"arguments", Value::map({{"pos", "calculated_target_pos"}})},
                                               {"interrupt_options", Value::map()}})}));
-    Value plants = Value::list();
-    for (const std::string& plant : farming_plants())
-        plants.push(plant);
     return as_state(entry(
         "keldrin:node_query",
         Value::map(
             {{"nodes", Value::list({"farming:wheat_8", "farming:cotton_8"})},
              {"range", 12},
              {"vertical_range_limit", 2},
-             {"walkable_nodes", plants},
+             // The crops around a ripe one are plants, which the villagers walk through anyway: no list
+             // of them in every farmer's saved record.
              {"on_found_executables", on_found},
              {"on_not_found_executables", Value::list({Value::map({{"program_name", std::string(random_walk)},
                                                                    {"arguments", Value::map()},
