@@ -128,7 +128,7 @@ struct Drop {
         int rarity = 1;
     };
 
-    Drop(std::string item) : entries{{{std::move(item)}}} {}
+    Drop(std::string item) : entries{{{std::move(item)}}}, plain_name(true) {}
     Drop(const char* item) : Drop(std::string(item)) {}
     Drop(int max_items, std::vector<Entry> entries) : max_items(max_items), entries(std::move(entries)) {}
 
@@ -144,6 +144,8 @@ struct Drop {
     /// The list ends when so many entries have been taken. 0: no limit.
     int max_items = 0;
     std::vector<Entry> entries;
+    /// Given as a name alone rather than as a list of entries, which some diggers tell apart.
+    bool plain_name = false;
 };
 
 struct NodeSounds {

@@ -42,6 +42,13 @@ struct Entrance {
     bool complete() const { return inside && outside; }
 };
 
+/// A stair's place in a flight of stairs.
+enum class Staircase { unknown = -1, none = 0, bottom = 1, middle = 2, top = 3 };
+
+/// Frees every bed, seat, furnace, chest and door of the node data, whoever owned it, and clears the work of
+/// its workplaces. How many nodes it reset; 0 without node data.
+int clear_metadata_usable_nodes_in_area(World& world, const NodeData* node_data);
+
 class BuildingScan {
 public:
     BuildingScan(const World& world, const Places& places, const PathFinder& path_finder,
@@ -60,6 +67,17 @@ public:
     std::optional<Entrance> find_building_entrance(const std::vector<NodeEntry>& beds, Pos outside) const;
     /// The door nearest the bed on its way out: its room's door, or the front door in the entrance room.
     std::optional<Entrance> find_bedroom_entrance(const NodeEntry& bed, Pos outside) const;
+
+    /// The elements no higher than `floor_height` above the ground.
+    static std::vector<NodeEntry> filter_first_floor_nodes(const std::vector<NodeEntry>& elements, Pos ground,
+                                                           int floor_height = 2);
+    /// Seats within `radius` each way; a stair only where it is no step of a staircase.
+    std::vector<Pos> find_sittable_nodes_nearby(Pos pos, int radius) const;
+    /// Where a stair stands in a flight: none for a stair alone, bottom, middle or top; unknown for a stair
+    /// turned on its side, whose neighbours tell nothing. Nothing for a node that is no stair.
+    std::optional<Staircase> is_in_staircase(Pos pos) const;
+    /// The node behind the door, the way it opens, and the one in front: `{behind, in_front}`.
+    std::pair<Pos, Pos> find_node_in_front_and_behind_door(Pos door) const;
 
     /// The walker that the searches are for: two nodes tall, up one node and down two.
     static constexpr WalkingBody walker{.height = 2, .jump_height = 1, .fear_height = 2};

@@ -27,6 +27,9 @@ public:
                                .loop = loop});
     }
     double animation_speed() const override { return animation_speed_; }
+    Box collision_box() const override { return object_.properties->collision_box; }
+    void set_step_height(double nodes) override { object_.properties.edit().step_height = nodes; }
+    ObjectRef object() const override { return object_.ref(); }
 
 private:
     Object& object_;

@@ -82,8 +82,13 @@ Keldrin::Keldrin(const Services& services)
     register_social_life();
     register_engine_instructions(engine);
     register_instructions();
+    register_node_instructions();
     register_bed_and_seat_programs();
     register_property_change_program();
+    register_walk_program();
+    register_idle_and_wander_programs();
+    register_follow_program();
+    register_node_query_program();
     spawner.register_workplace_marker();
     // Given as a gift, a proposal.
     content.register_item("keldrin:marriage_ring", {

@@ -108,6 +108,18 @@ public:
     /// A quarter second of particles flying out of one point.
     void effect(Vec3 pos, int amount, std::string texture, const Burst& burst = {}) const;
 
+    /// Sets the villager's trader status and rebuilds its offers; a casual trader's offers change every
+    /// minute.
+    void set_trading_status(VillagerRecord& self, std::string status);
+    static constexpr std::string_view casual_offer_timer = "keldrin:trade:casual_offer_regeneration";
+
+    /// True `percent` times in a hundred and one: a draw from 0 to 100 below it.
+    bool chance(int percent);
+
+    /// The one item that a villager keeps of a dug node: one entry, drawn at random, of the node's list of
+    /// drops; the node itself where it drops a plain name or has no list.
+    std::string drop_item_of(Node node);
+
     Engine engine;
     /// Replaced by the social life as it loads.
     SocialLife social;
@@ -143,6 +155,16 @@ private:
     void register_property_change_program();
     /// The trade lines, the social life's answers in `social`, and the forms' listeners.
     void register_social_life();
+    /// Digging, placing, crafting, inventories and trade (node_instructions.cpp).
+    void register_node_instructions();
+    /// "keldrin:walk_to_pos" (walk_to_pos.cpp).
+    void register_walk_program();
+    /// "keldrin:idle" and "keldrin:wander" (idle_and_wander.cpp).
+    void register_idle_and_wander_programs();
+    /// "keldrin:follow" (follow.cpp).
+    void register_follow_program();
+    /// "keldrin:node_query" (node_query.cpp).
+    void register_node_query_program();
 };
 
 /// A player's name for a player, else the name its entity is registered under.

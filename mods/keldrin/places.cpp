@@ -143,10 +143,12 @@ void Places::add_shared_accessible_place(VillagerRecord& self, const std::vector
     }
 }
 
-void Places::add_shared_accessible_place(VillagerRecord& self, const NodeEntry& entry, std::string_view type,
+bool Places::add_shared_accessible_place(VillagerRecord& self, const NodeEntry& entry, std::string_view type,
                                          const std::vector<std::string>& walkables) {
-    if (const std::optional<Pos> access = first_access(entry.node_pos, walkables))
+    const std::optional<Pos> access = first_access(entry.node_pos, walkables);
+    if (access)
         add_shared(self, std::string(type), type, entry.node_pos, access);
+    return access.has_value();
 }
 
 std::string Places::used_state(Pos pos) const {

@@ -108,9 +108,9 @@ public:
     /// by its position in the list.
     void add_shared_accessible_place(VillagerRecord& self, const std::vector<NodeEntry>& entries,
                                      std::string_view type, const std::vector<std::string>& walkables = {});
-    /// The one entry becomes the shared place named as its type, in place of the earlier one; nothing when
-    /// it has no free neighbour.
-    void add_shared_accessible_place(VillagerRecord& self, const NodeEntry& entry, std::string_view type,
+    /// The one entry becomes the shared place named as its type, in place of the earlier one; nothing, and
+    /// false, when it has no free neighbour.
+    bool add_shared_accessible_place(VillagerRecord& self, const NodeEntry& entry, std::string_view type,
                                      const std::vector<std::string>& walkables = {});
 
     // Using places.

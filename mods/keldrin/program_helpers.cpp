@@ -1,5 +1,7 @@
 #include "mods/keldrin/program_helpers.h"
 
+#include <cmath>
+
 #include "engine/content/rotation.h"
 
 namespace tessalune::keldrin {
@@ -44,6 +46,15 @@ bool is_moving(const VillagerRecord& self) {
     return self.body && self.body->velocity().length() > 0;
 }
 
+Pos standing_node(Vec3 pos) {
+    return Vec3{std::floor(pos.x + 0.5), std::floor(pos.y + 0.5), std::floor(pos.z + 0.5)}.rounded();
+}
+
+double yaw_between(Vec3 from, Vec3 to) {
+    const double yaw = dir_to_yaw(direction(from, to));
+    return yaw < 0 ? yaw + 2 * pi : yaw;
+}
+
 int ProgramHelpers::random_dir(Vec3 start_pos, double speed, int dir_start, int dir_end) {
     bool blocked[8] = {};
     constexpr int attempts = 8;
@@ -54,7 +65,8 @@ int ProgramHelpers::random_dir(Vec3 start_pos, double speed, int dir_start, int 
         if (dir > dir_end || !is_direction(dir))
             return -1;
         const Vec3 target = start_pos + dir_data[dir].vel * speed;
-        const Pos feet = target.rounded();
+        // A body's feet lie on the floor of the node they stand in.
+        const Pos feet = standing_node(target);
         if (places_.is_walkable(world_.node(feet).def()) &&
             places_.is_walkable(world_.node(feet.above()).def()))
             return dir;

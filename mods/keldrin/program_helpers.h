@@ -27,6 +27,11 @@ std::optional<int> get_direction(Vec3 start_pos, Vec3 end_pos);
 /// Whether the villager's body moves at all, falling included.
 bool is_moving(const VillagerRecord& self);
 
+/// The node that holds a point, halves going up: feet on a floor stand in the node above it, at any height.
+Pos standing_node(Vec3 pos);
+/// The yaw from 0 up to 2 pi that faces from one point toward another; 0 where they coincide.
+double yaw_between(Vec3 from, Vec3 to);
+
 /// A resolved position argument: the position, and where it is used from when that was asked for.
 struct ResolvedPos {
     Vec3 pos;

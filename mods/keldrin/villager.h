@@ -91,6 +91,15 @@ private:
             return table && table->speed_normal ? *table->speed_normal : EntityBody::animation_speed();
         }
         void set_model_rotation(double radians) override { villager_.own.rotate = radians; }
+        /// The definition's, where it gives one.
+        int fear_height() const override {
+            const auto& given = villager_.field(&mobs::MobFields::fear_height);
+            return given && *given > 0 ? *given : EntityBody::fear_height();
+        }
+        void set_step_height(double nodes) override {
+            villager_.own.stepheight = nodes;
+            villager_.apply_record();
+        }
         Villager* villager() override { return &villager_; }
 
     private:

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/object_ref.h"
 #include "engine/core/value.h"
 
 namespace tessalune::keldrin {
@@ -157,6 +158,15 @@ public:
     virtual void set_model_rotation(double /*radians*/) {}
     /// The entity itself, when the body is one; none in tests that need only a place.
     virtual Villager* villager() { return nullptr; }
+
+    /// What its path searches need: its collision box about its position, and how far below its feet the
+    /// ground may lie for it to walk on (WalkingBody::fear_height).
+    virtual Box collision_box() const { return {{-0.2, 0, -0.2}, {0.2, 1.8, 0.2}}; }
+    virtual int fear_height() const { return 2; }
+    /// How high a ledge it walks up without jumping.
+    virtual void set_step_height(double /*nodes*/) {}
+    /// The object, for sounds that follow it and for the searches that must leave it out; none without one.
+    virtual ObjectRef object() const { return {}; }
 };
 
 /// One program that an hour of the day starts.

@@ -3,6 +3,7 @@
 #include "mods/keldrin/keldrin.h"
 #include "mods/tarrowfold/tarrowfold.h"
 #include "mods/tarrowfold_npc/data/data.h"
+#include "mods/tarrowfold_npc/occupations.h"
 
 namespace tessalune::tarrowfold_npc {
 
@@ -40,6 +41,7 @@ TarrowfoldNpc::TarrowfoldNpc(const Services& services) : Package(services) {
 
     register_names();
     register_looks();
+    register_occupations(packages.get<keldrin::Keldrin>());
     auto& spawner = packages.get<keldrin::Keldrin>().spawner;
     spawner.register_spawn_egg(std::string(villager));
     spawner.set_tarrowfold_entity_name(std::string(villager));

@@ -7,6 +7,7 @@
 namespace tessalune::keldrin {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 constexpr Box villager_box{-0.35, -1.0, -0.35, 0.35, 0.8, 0.35};
@@ -211,7 +212,9 @@ TEST_F(VillagerTest, AJobsLinesAreCappedAndItsItemsCounted) {
     EXPECT_EQ(host.record.inventory[0], "farming:ale 2") << "no max: the count";
     EXPECT_EQ(host.record.inventory[1], "");
     EXPECT_TRUE(host.record.gift_data.enable_gift_items_hints) << "no properties: as it was";
-    EXPECT_EQ(host.record.selected_texture, "npc_male_baker.png")
+    // The village's own jobs may have brought looks of their own.
+    EXPECT_THAT(keldrin.info_registry.get_textures({"male", "adult"}, SearchCriterion::all_match),
+                Contains(host.record.selected_texture.value_or("")))
         << "none of its own: any of its gender and age";
 
     Villager& regular = spawn({2, 0, 0});

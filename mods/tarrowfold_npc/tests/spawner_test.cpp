@@ -191,8 +191,10 @@ TEST_F(Cottage, FourBedsAndFourBenchesGiveEachVillagerItsOwnSeatAndTheOthersShar
 TEST_F(Cottage, JobsFollowTheBuildingItsWorkplacesAndItsVillagers) {
     auto& occupations = keldrin.occupations;
     occupations.register_occupation("default_basic", {});
+    // In place of the package's own jobs, which the registry replaces.
     occupations.register_occupation(
-        "t:farmer", {.building_types = {"farm_tiny"}, .surrounding_building_types = {{"field", {"house"}}}});
+        "tarrowfold_npc:farmer",
+        {.building_types = {"farm_tiny"}, .surrounding_building_types = {{"field", {"house"}}}});
     const std::string basic = "default_basic";
 
     EXPECT_EQ(spawner.determine_npc_occupation("house", {}, {}), (OccupationChoice{basic, {}}));
@@ -201,14 +203,15 @@ TEST_F(Cottage, JobsFollowTheBuildingItsWorkplacesAndItsVillagers) {
     std::set<std::string> first_jobs;
     for (int i = 0; i < 40; ++i)
         first_jobs.insert(spawner.determine_npc_occupation("farm_tiny", {}, {}).name);
-    EXPECT_EQ(first_jobs, (std::set<std::string>{basic, "t:farmer"}));
-    const std::vector<keldrin::SpawnedNpc> one_farmer = {{.occupation = "t:farmer"}};
+    EXPECT_EQ(first_jobs, (std::set<std::string>{basic, "tarrowfold_npc:farmer"}));
+    const std::vector<keldrin::SpawnedNpc> one_farmer = {{.occupation = "tarrowfold_npc:farmer"}};
     EXPECT_EQ(spawner.determine_npc_occupation("farm_tiny", {}, one_farmer).name, basic);
 
     // A house beside a field takes the field's free workplace for a farmer.
     const std::vector<WorkplaceEntry> field = {
         {.node_pos = {6, 0, 6}, .building_type = "field", .surrounding_workplace = true}};
-    EXPECT_EQ(spawner.determine_npc_occupation("house", field, {}), (OccupationChoice{"t:farmer", 0}));
+    EXPECT_EQ(spawner.determine_npc_occupation("house", field, {}),
+              (OccupationChoice{"tarrowfold_npc:farmer", 0}));
     game.meta({6, 0, 6}).set_string("work_data", serialize(Value::map({{"npc_name", "Bram"}})));
     EXPECT_EQ(spawner.determine_npc_occupation("house", field, {}), (OccupationChoice{basic, {}}));
 }
