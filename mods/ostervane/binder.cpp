@@ -36,6 +36,17 @@ void set_release_description(ItemStack& binder) {
     binder.meta.set_string("description", text);
 }
 
+/// What a full binder says of the dragon that it holds.
+std::string get_binder_desc(const Dragon& dragon) {
+    std::string text = fmt::format("{}{}{}{}", binder_title, grey_line(display_name(dragon.entity_name())),
+                                   grey_line(dragon.nametag.empty() ? nameless : dragon.nametag),
+                                   grey_line(std::to_string(dragon.age)));
+    if (!dragon.color.empty()) {
+        text += grey_line(display_name(dragon.color));
+    }
+    return text;
+}
+
 }  // namespace
 
 void Ostervane::register_binder() {
@@ -47,19 +58,19 @@ void Ostervane::register_binder() {
                               .on_place =
                                   [this](ItemStack& stack, Actor& user, const PointedThing& pointed) {
                                       if (Player* player = user.as_player()) {
-                                          binder_place(stack, *player, pointed);
+                                          dragonbinder_place(stack, *player, pointed);
                                       }
                                   },
                               .on_secondary_use =
                                   [this](ItemStack& stack, Actor& user, const PointedThing& pointed) {
                                       if (Player* player = user.as_player()) {
-                                          binder_use(stack, *player, pointed);
+                                          dragonbinder_use(stack, *player, pointed);
                                       }
                                   },
                           });
 }
 
-void Ostervane::binder_use(ItemStack& stack, Player& player, const PointedThing& pointed) {
+void Ostervane::dragonbinder_use(ItemStack& stack, Player& player, const PointedThing& pointed) {
     Metadata& meta = stack.meta;
     if (!meta.get_string("staticdata").empty()) {
         return;
@@ -144,13 +155,7 @@ std::optional<bool> Ostervane::capture(Player& player, ItemStack& binder, Dragon
     meta.set_string("dragon_id", dragon.dragon_id);
     meta.set_string("staticdata", dragon.staticdata());
     meta.set_string("nametag", dragon.nametag.empty() ? std::string(nameless) : dragon.nametag);
-    std::string description = fmt::format(
-        "{}{}{}{}", binder_title, grey_line(display_name(dragon.entity_name())),
-        grey_line(dragon.nametag.empty() ? nameless : dragon.nametag), grey_line(std::to_string(dragon.age)));
-    if (!dragon.color.empty()) {
-        description += grey_line(display_name(dragon.color));
-    }
-    meta.set_string("description", description);
+    meta.set_string("description", get_binder_desc(dragon));
     if (meta.get_int("stored_aging") >= 1) {
         meta.set_int("timestamp", static_cast<std::int64_t>(clock.wall_seconds()));
     } else {
@@ -165,7 +170,7 @@ std::optional<bool> Ostervane::capture(Player& player, ItemStack& binder, Dragon
     return true;
 }
 
-void Ostervane::binder_place(ItemStack& stack, Player& player, const PointedThing& pointed) {
+void Ostervane::dragonbinder_place(ItemStack& stack, Player& player, const PointedThing& pointed) {
     if (actions.rightclick_node(stack, player, pointed)) {
         return;
     }

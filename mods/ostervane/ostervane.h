@@ -222,8 +222,8 @@ private:
     void update_forge_form(Pos pos, const ForgeKind& forge);
     void forge_particle(Pos pos, std::string_view texture, bool animated = false);
     bool dig_forge(Pos pos, Node node, Actor& digger, const ForgeKind& forge);
-    void binder_use(ItemStack& stack, Player& player, const PointedThing& pointed);
-    void binder_place(ItemStack& stack, Player& player, const PointedThing& pointed);
+    void dragonbinder_use(ItemStack& stack, Player& player, const PointedThing& pointed);
+    void dragonbinder_place(ItemStack& stack, Player& player, const PointedThing& pointed);
     /// A new copy of the dragon from the state, with the next copy number; empty if none came to be.
     ObjectRef add_copy(std::string_view kind, Vec3 pos, std::string_view id, std::string_view state);
     void bind_forged(ItemStack& crafted, Player& player, const std::vector<ItemStack>& old_grid);

@@ -275,7 +275,8 @@ TEST_F(Steel, CraftingBindsToTheIngotsDragonAndTwoDragonsSteelFallsBackAsItWasTa
     ann->inventory.add_item("main", ingot);
     ann->inventory.add_item("main", ItemStack(std::string(forge_kinds[0].product)));
     ann->inventory.add_item("main", ItemStack(dragon_bone, 2));
-    ann.craft({{std::string(forge_kinds[0].product)}, {std::string(dragon_bone)}, {std::string(dragon_bone)}});
+    ann.craft(
+        {{std::string(forge_kinds[0].product)}, {std::string(dragon_bone)}, {std::string(dragon_bone)}});
     const int made = ann.slot_of("ostervane:shovel_fire_draconic_steel");
     ASSERT_GE(made, 0);
     const ItemStack shovel_made = ann->inventory.stack("main", made);
