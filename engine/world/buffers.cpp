@@ -108,9 +108,11 @@ void World::write_buffer(const VoxelBuffer& buffer, const Area& area) {
                          }
                          for (int x = 0; x < length; ++x) {
                              const Voxel wanted = voxels[x];
+                             if (wanted.id == ignore_id) {
+                                 continue;
+                             }
                              const Voxel old_voxel = present.get(start + x);
-                             if (wanted.id != ignore_id &&
-                                 (wanted.id != old_voxel.id || wanted.param2 != old_voxel.param2)) {
+                             if (wanted.id != old_voxel.id || wanted.param2 != old_voxel.param2) {
                                  changes.push_back({start + x, wanted});
                              }
                          }

@@ -81,6 +81,7 @@ Keldrin::Keldrin(const Services& services)
     register_instructions();
     register_bed_and_seat_programs();
     register_property_change_program();
+    spawner.register_workplace_marker();
     // Given as a gift, a proposal.
     content.register_item("keldrin:marriage_ring", {
                                                        .description = keldrin::translate("Marriage Ring"),

@@ -7,6 +7,7 @@
 #include "engine/objects/object.h"
 #include "engine/server/package.h"
 #include "mods/keldrin/beds_and_seats.h"
+#include "mods/keldrin/building_scan.h"
 #include "mods/keldrin/dialogue.h"
 #include "mods/keldrin/info.h"
 #include "mods/keldrin/inventory.h"
@@ -16,6 +17,7 @@
 #include "mods/keldrin/process_engine.h"
 #include "mods/keldrin/program_helpers.h"
 #include "mods/keldrin/social.h"
+#include "mods/keldrin/spawner.h"
 #include "mods/mobs/mob_class.h"
 
 namespace tessalune::keldrin {
@@ -115,6 +117,10 @@ public:
     PathFinder path_finder;
     ProgramHelpers helpers;
     LayAndSitNodes lay_and_sit = LayAndSitNodes::defaults();
+
+    // How villagers come into the world: what a building holds for them, and the spawner with its egg.
+    BuildingScan building_scan{world, places, path_finder, engine.log};
+    Spawner spawner{*this};
 
 private:
     /// Turning, walking, sitting, lying and doors (instructions.cpp).

@@ -79,8 +79,9 @@ void Arrow::fly(double dtime) {
     if (def.rotate) {
         const Vec3 v = velocity();
         if (v.x != 0 || v.z != 0) {
-            Object::set_yaw(-std::atan2(v.x, v.z) + *def.rotate * std::numbers::pi / 180 -
-                            std::numbers::pi / 180);
+            // `rotate` degrees less pi / 180 (0.0175) of a degree: the offset that arrows are drawn for.
+            const double offset_degrees = *def.rotate - std::numbers::pi / 180;
+            Object::set_yaw(-std::atan2(v.x, v.z) + offset_degrees * std::numbers::pi / 180);
         }
     }
     // Before its first step it was where it was launched, as far back as this step's flight.
@@ -93,7 +94,8 @@ void Arrow::fly(double dtime) {
     if (wall) {
         const auto& mobs = Services::packages.get<Mobs>();
         def.hit_node(*this, wall->first, mobs.node_ok(wall->first).name);
-        if (def.drop && !is_removed()) {
+        // Whether or not the hook has removed the arrow already, as most do.
+        if (def.drop) {
             objects.add_item(lastpos.value_or(pos.offset(0, 1, 0)), ItemStack(entity_name()));
         }
         remove();

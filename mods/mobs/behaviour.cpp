@@ -110,13 +110,7 @@ void MobClass::grow_up() {
         body.collision_box = *own.base_colbox;
     }
     body.selection_box = own.base_selbox;
-    if (def.on_grown) {
-        on_grown();
-        return;
-    }
-    const double bottom = value(&MobFields::collisionbox).min.y;
-    set_position(position().offset(0, -bottom - 0.4, 0));
-    Object::set_velocity({0, 2, 0});
+    on_grown();
 }
 
 void MobClass::give_birth(MobClass* mate, Vec3 pos) {
@@ -126,6 +120,10 @@ void MobClass::give_birth(MobClass* mate, Vec3 pos) {
         }
     } else {
         package.effect(pos, 15, "tnt_smoke.png", 1, 2, 2, 15, 5);
+        // A subclass may still say no.
+        if (mate && !on_breed(*mate)) {
+            return;
+        }
     }
     if (is_removed()) {
         return;

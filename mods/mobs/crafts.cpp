@@ -219,20 +219,27 @@ void Mobs::register_reset_stick() {
 void Mobs::reset_mob(Entity& old) {
     auto& mob = dynamic_cast<MobClass&>(old);
     const ObjectRef fresh = objects.add_entity(old.entity_name(), old.position());
-    if (auto* renewed = fresh.as<MobClass>()) {
-        renewed->own.protection = mob.own.protection;
-        renewed->own.owner = mob.own.owner;
-        renewed->own.nametag = mob.own.nametag;
-        renewed->own.gotten = mob.own.gotten;
-        renewed->own.tamed = mob.own.tamed;
-        renewed->own.health = mob.health_value();
-        renewed->own.order = mob.own.order;
-        if (mob.is_child()) {
-            renewed->Object::set_velocity({0, mob.value(&MobFields::jump_height), 0});
-        }
-        renewed->apply_record();
-        renewed->update_tag();
+    auto* renewed = fresh.as<MobClass>();
+    if (!renewed || renewed->is_removed()) {
+        // Refused, as over the limit of active mobs: the old one stays rather than be lost.
+        return;
     }
+    renewed->own.protection = mob.own.protection;
+    renewed->own.owner = mob.own.owner;
+    renewed->own.nametag = mob.own.nametag;
+    renewed->own.gotten = mob.own.gotten;
+    renewed->own.tamed = mob.own.tamed;
+    renewed->own.health = mob.health_value();
+    renewed->own.order = mob.own.order;
+    if (renewed->is_tamed()) {
+        // Activation marked a new wild monster not to be kept; a tamed one is.
+        renewed->own.static_save = true;
+    }
+    if (mob.is_child()) {
+        renewed->Object::set_velocity({0, mob.value(&MobFields::jump_height), 0});
+    }
+    renewed->apply_record();
+    renewed->update_tag();
     remove_mob(mob, false);
 }
 

@@ -81,7 +81,12 @@ bool MobClass::on_breed(MobClass& mate) {
 void MobClass::on_grown() {
     if (def.on_grown) {
         def.on_grown(*this);
+        return;
     }
+    // Lifted out of the ground that its grown body would stand in.
+    const double bottom = value(&MobFields::collisionbox).min.y;
+    set_position(position().offset(0, -bottom - 0.4, 0));
+    Object::set_velocity({0, 2, 0});
 }
 bool MobClass::on_replace(Pos pos, std::string_view old_node, std::string_view new_node) {
     return def.on_replace ? def.on_replace(*this, pos, old_node, new_node) : true;
@@ -245,7 +250,7 @@ void MobClass::mob_activate(const Value& state, double seconds_away) {
 
 Value MobClass::mob_staticdata() const {
     MobFields saved = own;
-    saved.remove_ok = own.remove_ok.value_or(true);
+    saved.remove_ok = true;
     saved.state = "stand";
     if (def.drawtype == "side") {
         saved.rotate = std::numbers::pi / 2;

@@ -122,6 +122,7 @@ public:
     virtual bool do_punch(Actor& puncher, double time_from_last_punch, const ToolCapabilities& tool,
                           Vec3 direction);
     virtual bool on_breed(MobClass& mate);
+    /// By default, a lift out of the ground.
     virtual void on_grown();
     virtual bool on_replace(Pos pos, std::string_view old_node, std::string_view new_node);
     virtual bool custom_attack(Vec3 target_pos);

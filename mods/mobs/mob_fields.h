@@ -49,8 +49,10 @@ struct AnimationTable {
 
 /// Sound names; an empty one is silence.
 struct MobSounds {
+    static constexpr double default_distance = 10;
+
     std::string random, war_cry, attack, shoot_attack, damage, death, jump, fuse, explode;
-    /// How far they are heard; 10 when absent.
+    /// How far they are heard; `default_distance` when absent.
     std::optional<double> distance;
 
     bool operator==(const MobSounds&) const = default;

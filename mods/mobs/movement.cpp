@@ -34,10 +34,11 @@ void MobClass::mob_sound(std::string_view sound) {
         return;
     }
     const double pitch = (is_child() ? 1.5 : 1.0) + random.integer(-10, 10) * 0.005;
-    effects.play_sound({std::string(sound), 1.0},
-                       {.object = id(),
-                        .pitch = pitch,
-                        .max_hear_distance = value(&MobFields::sounds).distance.value_or(10)});
+    effects.play_sound(
+        {std::string(sound), 1.0},
+        {.object = id(),
+         .pitch = pitch,
+         .max_hear_distance = value(&MobFields::sounds).distance.value_or(MobSounds::default_distance)});
 }
 
 void MobClass::do_attack(const ObjectRef& target) {

@@ -157,6 +157,8 @@ void MobClass::alert_kin(const Actor& hitter) {
             (kin->entity_name() == entity_name() || kin->value(&MobFields::group_helper) == entity_name())) {
             kin->do_attack(hitter.ref());
         } else if (!name.empty() && kin_owner == name && kin->value(&MobFields::owner_loyal)) {
+            // Only a player is anybody's owner: a wild loyal mob takes no side when a mob or an arrow
+            // strikes a tamed one.
             kin->do_attack(self);
         }
     }

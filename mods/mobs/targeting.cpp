@@ -190,6 +190,8 @@ void MobClass::follow_flop() {
             return;
         }
     }
+    // Left behind, it is no follower that has caught up: it may turn and wander again.
+    follow_stop_ = false;
 
     if (value(&MobFields::fly)) {
         if (!attempt_flight_correction()) {
@@ -378,6 +380,8 @@ bool MobClass::attack_ends() {
     if (own.path) {
         own.path->way.clear();
     }
+    // A search still under way leads to where this target was: the next attack starts its own.
+    search_.reset();
     return true;
 }
 
@@ -430,7 +434,9 @@ bool MobClass::explode_attack(double dtime, Vec3 target_pos) {
         radius = 1;
     }
     const Vec3 at = position();
-    const MobSounds sounds = value(&MobFields::sounds);
+    MobSounds sounds = value(&MobFields::sounds);
+    // Its blast is heard as far as its other sounds.
+    sounds.distance = sounds.distance.value_or(MobSounds::default_distance);
     package.remove_mob(*this, true);
     package.boom(sounds, at, radius, damage_radius);
     return true;

@@ -37,6 +37,16 @@ std::optional<Pos> read_position_text(std::string_view text);
 enum class SignState { browsing, save_dialog, building_chosen, project, restoration };
 SignState sign_state(const NodeMeta& meta);
 
+/// The outside package of machines that push nodes about, where it is installed: the nodes that they must
+/// never move, so that a node keeps its metadata where it stands.
+class PushingMachines {
+public:
+    virtual void register_mvps_stopper(std::string_view node_name) = 0;
+
+protected:
+    ~PushingMachines() = default;
+};
+
 /// The end sign of a building to be saved, and the start sign once one is chosen.
 struct SignMark {
     Pos pos;

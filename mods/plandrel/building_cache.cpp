@@ -136,11 +136,8 @@ std::optional<std::vector<std::string>> menu_path_of_list_line(std::string_view 
             break;
         }
     }
+    // A line of one component has no folder to file it under: its key stands under "main" itself.
     std::vector<std::string> path = {"main"};
-    // A line of one component is offered under "main" by itself.
-    if (parts.size() == 1) {
-        path.push_back(parts[0]);
-    }
     path.insert(path.end(), parts.begin() + static_cast<std::ptrdiff_t>(std::min(from, parts.size())),
                 parts.end());
     path.push_back(std::string(prefix) + whole);

@@ -70,6 +70,10 @@ void BuildChest::register_sign() {
     };
     sign.slots.set(withstand_blasts());
     content.register_node("plandrel:build", sign);
+    // A sign pushed away would leave its project, and its metadata would go with it.
+    if (auto* machines = packages.find<PushingMachines>()) {
+        machines->register_mvps_stopper("plandrel:build");
+    }
 
     players.on_receive_fields.add([this](Player& player, const std::string& name, const Fields& fields) {
         return form_input_handler(player, name, fields);

@@ -43,6 +43,22 @@ struct GroupButtons {
     std::vector<std::string> offered;
 };
 
+/// Whether the type's node list names the node, read as far as its first unfilled slot. A wood's slots from
+/// its planks on are filled or left empty, so that its rarer members (inner and outer stairs of a wood
+/// without its own ladder and doors) are read only where all before them are; the empty text of a plain
+/// wood's base name, or of a roof's missing block, fills its slot.
+bool lists_node(const MaterialGroup& group, const std::vector<std::string>& slots, std::string_view name) {
+    for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+        if (slots[slot].empty() && group.kind == MaterialGroup::Kind::wood && slot >= MaterialGroup::planks) {
+            return false;
+        }
+        if (slots[slot] == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void replacements_get_extra_buttons(const MaterialGroup& group, std::string_view node_name,
                                     std::string_view field_name, GroupButtons& accumulator) {
     const auto offered = [&](const std::string& type) {
@@ -54,8 +70,7 @@ void replacements_get_extra_buttons(const MaterialGroup& group, std::string_view
         bool matches = type == node_name;
         if (!matches && !offered(type)) {
             if (const auto members = group.data.find(type); members != group.data.end()) {
-                matches = std::find(members->second.begin(), members->second.end(), node_name) !=
-                          members->second.end();
+                matches = lists_node(group, members->second, node_name);
             }
         }
         if (matches) {

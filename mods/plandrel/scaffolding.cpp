@@ -67,6 +67,21 @@ std::optional<std::pair<std::string, Pos>> other_bed_half(Pos pos, const std::st
     return std::nullopt;
 }
 
+/// A door's invisible upper half, which drops nothing: no item stands for it. Where the project wants it on
+/// top of a door, it comes with the door, for the one door item, as a bed's other half comes with the bed;
+/// its turn is the project's. Nothing for what is no door, or has no support for its top.
+std::optional<int> door_top_turn(const World& world, const Content& content, Pos pos,
+                                 const std::string& wanted) {
+    const NodeDef* door = content.find_node(wanted);
+    const Pos above = pos + Pos{0, 1, 0};
+    const NodeMeta* top = world.find_meta(above);
+    if (!door || door->groups["door"] == 0 || !world.node(above).is("plandrel:support_setup") || !top ||
+        top->get_string("node_wanted") != "doors:hidden" || !content.find_node("doors:hidden")) {
+        return std::nullopt;
+    }
+    return std::clamp(top->get_int("param2_wanted"), 0, 255);
+}
+
 }  // namespace
 
 void BuildChest::register_scaffolding_nodes() {
@@ -141,6 +156,9 @@ bool BuildChest::may_place_wanted(Pos pos, const std::string& wanted, int param2
             return false;
         }
     }
+    if (door_top_turn(world, content, pos, wanted) && world.is_protected(pos + Pos{0, 1, 0}, name)) {
+        return false;
+    }
     return true;
 }
 
@@ -162,6 +180,9 @@ void BuildChest::place_wanted(Pos pos, const std::string& wanted, int param2, co
     if (const auto other = other_bed_half(pos, wanted, param2)) {
         world.set_node(other->second, other->first, param2);
     }
+    if (const auto top = door_top_turn(world, content, pos, wanted)) {
+        world.set_node(pos + Pos{0, 1, 0}, "doors:hidden", *top);
+    }
     world.set_node(pos, wanted, param2);
 }
 
@@ -182,6 +203,12 @@ ItemStack BuildChest::place_node_using_support_setup(Pos pos, Actor& clicker, It
         return stack;
     }
     const std::string item = plandrel_.supplies.get_what_player_can_provide(wanted);
+    // The upper half of a door that stands already needs nothing more.
+    if (item.empty() && wanted == "doors:hidden" && world.node(pos - Pos{0, 1, 0}).group("door") != 0 &&
+        !world.is_protected(pos, clicker.player_name())) {
+        world.set_node(pos, wanted, param2);
+        return stack;
+    }
     if (item.empty() || !may_place_wanted(pos, wanted, param2, item, clicker)) {
         return stack;
     }

@@ -8,8 +8,9 @@
 //     plandrel.placement.call_on_construct(calls->on_constr);
 //     plandrel.placement.call_door_setup(calls->door_b);
 //
-// The village generator passes the chunk alone as the writable area, so that each part of a building is
-// written, built and filled once, by the chunk that holds it, and land a player has changed stays changed.
+// The village generator passes the chunk with its shell as the writable area, writes the shell back only
+// where no land had been made, and builds and fills only what lies in the chunk, so land a player has changed
+// stays changed.
 #pragma once
 
 #include <optional>

@@ -22,8 +22,25 @@ std::optional<village_records::BuildingRecord> PlandrelBuildingReader::analyze_f
 }
 
 const village_records::BuildingRecord* CatalogueHost::building(int btype) const {
-    const auto found = buildings_.find(btype);
-    return found == buildings_.end() ? nullptr : &found->second.data;
+    const auto found = parts_.buildings.find(btype);
+    return found == parts_.buildings.end() ? nullptr : &found->second.data;
+}
+
+village_records::ReplacementList CatalogueHost::get_replacement_list(std::string_view village_type,
+                                                                     Random& random) const {
+    return parts_.materials.get_replacement_list(village_type, random, parts_.types);
+}
+
+plandrel::ReplacementTable CatalogueHost::get_replacement_table(
+    std::string_view, Random*, const village_records::ReplacementList* list) const {
+    village_records::ReplacementList pairs = list ? *list : village_records::ReplacementList{};
+    parts_.materials.get_replacement_table(pairs);
+    return plandrel::ReplacementTable::from_list(std::move(pairs));
+}
+
+village_records::VillageRecord* CatalogueHost::all_villages(std::string_view village_id) const {
+    const auto found = parts_.villages.find(village_id);
+    return found == parts_.villages.end() ? nullptr : &found->second;
 }
 
 }  // namespace tessalune::tarrowfold

@@ -4,6 +4,8 @@
 
 #include "mods/plandrel/plandrel.h"
 #include "mods/tarrowfold/building_catalogue.h"
+#include "mods/tarrowfold/materials.h"
+#include "mods/tarrowfold/village_table.h"
 
 namespace tessalune::tarrowfold {
 
@@ -21,17 +23,36 @@ private:
     plandrel::BuildingReader& reader_;
 };
 
-/// What the schematic package asks of the village generator: the catalogue's buildings and its log.
+/// The parts of the village generator that the schematic package reads through its host.
+struct CatalogueHostParts {
+    const Buildings& buildings;
+    const VillageLog& log;
+    const Materials& materials;
+    const VillageTypeData& types;
+    VillageTable& villages;
+    /// Set once the village nodes are registered.
+    const ContentId& road_node;
+};
+
+/// What the schematic package asks of the village generator: the catalogue's buildings, its log, the
+/// materials of a village, the village road and the village table.
 class CatalogueHost final : public plandrel::VillageHost {
 public:
-    CatalogueHost(const Buildings& buildings, const VillageLog& log) : buildings_(buildings), log_(log) {}
+    explicit CatalogueHost(CatalogueHostParts parts) : parts_(parts) {}
 
     const village_records::BuildingRecord* building(int btype) const override;
-    void print(int level, std::string_view message) const override { log_.print(level, message); }
+    void print(int level, std::string_view message) const override { parts_.log.print(level, message); }
+    village_records::ReplacementList get_replacement_list(std::string_view village_type,
+                                                          Random& random) const override;
+    /// Without a list, an empty one: what a village's buildings are written with is its own stored list.
+    plandrel::ReplacementTable get_replacement_table(
+        std::string_view village_type, Random* random,
+        const village_records::ReplacementList* list) const override;
+    ContentId road_node() const override { return parts_.road_node; }
+    village_records::VillageRecord* all_villages(std::string_view village_id) const override;
 
 private:
-    const Buildings& buildings_;
-    const VillageLog& log_;
+    CatalogueHostParts parts_;
 };
 
 }  // namespace tessalune::tarrowfold

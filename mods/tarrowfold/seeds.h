@@ -42,6 +42,8 @@ public:
     explicit VillageNoise(std::uint64_t world_seed) : noise_(village_noise_params(), world_seed) {}
 
     double at(int x, int z) const { return noise_.at(x, z); }
+    /// The same over the columns of an area, x fastest, then z: far cheaper than asking for each.
+    std::vector<float> map_2d(const Area& area) const { return noise_.map_2d(area); }
     double value(int x, int z, const VillageRecord& village) const {
         return village_value(x, z, at(x, z), village);
     }

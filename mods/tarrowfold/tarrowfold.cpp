@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/files.h"
+#include "engine/terrain/terrain.h"
 #include "mods/mob_world_interaction/mob_world_interaction.h"
 #include "mods/tarrowfold/path_info_file.h"
 
@@ -64,6 +65,29 @@ Tarrowfold::Tarrowfold(const Services& services)
     paths_ = packages.find<mob_world_interaction::MobWorldInteraction>();
     load_path_info();
     load_catalogue();
+
+    part_of_village_spawned = [this](VillageRecord& village, const PlacedChunk& chunk) {
+        inhabitants.part_of_village_spawned(village, chunk.chunk);
+    };
+    pipeline_ = std::make_unique<VillagePipeline>(*this);
+    // A world that is all air has no land for villages to stand on.
+    if (info.has_terrain) {
+        terrain.on_generated.add([this](const Chunk& chunk) { pipeline_->on_generated(chunk); });
+    }
+}
+
+SitingContext Tarrowfold::siting_context() const {
+    return {
+        .config = config,
+        .wseed = wseed,
+        .world_seed = info.seed,
+        .design = *design_,
+        .villages = all_villages,
+        .village_counter = anz_villages,
+        .is_cottages_installed = packages.is_installed("cottages"),
+        .log = village_log_,
+        .translate = translate,
+    };
 }
 
 void Tarrowfold::load_path_info() {
@@ -113,7 +137,16 @@ void Tarrowfold::load_catalogue() {
         entry.back() = cache_key(entry.back());
         schematics.build_chest().cache.add_entry(entry);
     }
-    catalogue_host_ = std::make_unique<CatalogueHost>(BUILDINGS, village_log_);
+    catalogue_host_ = std::make_unique<CatalogueHost>(CatalogueHostParts{
+        .buildings = BUILDINGS,
+        .log = village_log_,
+        .materials = *materials_,
+        .types = village_type_data,
+        .villages = all_villages,
+        .road_node = road_node,
+    });
+    schematics.rules.village = catalogue_host_.get();
+    placement_rules_ = &schematics.rules;
     chooser_ = std::make_unique<BuildingChooser>(*catalogue_, village_type_data, village_log_, translate);
     design_ = std::make_unique<CatalogueDesign>(CatalogueDesignParts{
         .config = config,
@@ -144,6 +177,9 @@ bool Tarrowfold::add_building(CatalogueRow row) {
 }
 
 Tarrowfold::~Tarrowfold() {
+    if (placement_rules_ && placement_rules_->village == catalogue_host_.get()) {
+        placement_rules_->village = nullptr;
+    }
     wait_for_saving();
     catalogue_->wait_for_saving();
 }

@@ -18,7 +18,9 @@
 #include "mods/tarrowfold/plot_paths.h"
 #include "mods/tarrowfold/road_tree.h"
 #include "mods/tarrowfold/seeds.h"
+#include "mods/tarrowfold/siting.h"
 #include "mods/tarrowfold/village_log.h"
+#include "mods/tarrowfold/village_pipeline.h"
 #include "mods/tarrowfold/village_table.h"
 
 namespace tessalune::tarrowfold {
@@ -175,6 +177,23 @@ public:
     /// What village placement asks of the catalogue: the schematic package's `rules.village`.
     const plandrel::VillageHost& catalogue_host() const { return *catalogue_host_; }
 
+    /// What siting reads: the configuration, the seeds, the design and the table so far.
+    SitingContext siting_context() const;
+    /// Villages in new land.
+    VillagePipeline& pipeline() { return *pipeline_; }
+    /// The work clock's reading at the last timing line of a chunk's villages, in microseconds.
+    std::int64_t t_now = 0;
+
+    // Each chunk's after-place work, for every village that the chunk lists, once its nodes are in the map,
+    // plans a village's people once (`inhabitants.assign_mobs`), labels the beds and workplaces that lie in
+    // the chunk (`inhabitants.prepare_metadata`), then calls the hooks.
+
+    /// Hook: after each chunk, for each of its villages: by default `inhabitants.part_of_village_spawned`,
+    /// which asks the spawn hook for those whose beds lie in the chunk.
+    std::function<void(VillageRecord& village, const PlacedChunk& chunk)> part_of_village_spawned;
+    /// Hook: once a village is first stored, with its id. By default nothing.
+    std::function<void(const std::string& village_id)> new_village_spawned;
+
     /// The road tree of a village, rebuilt where it lacks links. Empty for an unknown village.
     RoadList get_road_list(std::string_view village_id, bool recheck = false);
     std::optional<std::vector<Pos>> get_path_from_pos_to_plot_via_roads(std::string_view village_id, Pos from,
@@ -210,8 +229,11 @@ private:
     std::unique_ptr<BuildingReader> building_reader_;
     std::unique_ptr<BuildingCatalogue> catalogue_;
     std::unique_ptr<CatalogueHost> catalogue_host_;
+    /// The schematic package's, which reads the host until this package goes.
+    plandrel::PlacementRules* placement_rules_ = nullptr;
     std::unique_ptr<BuildingChooser> chooser_;
     std::unique_ptr<CatalogueDesign> design_;
+    std::unique_ptr<VillagePipeline> pipeline_;
 };
 
 }  // namespace tessalune::tarrowfold

@@ -84,7 +84,9 @@ TEST_F(VillagerTest, ABakerIsGivenItsWholeLife) {
     EXPECT_TRUE(v.initialized);
     EXPECT_EQ(v.gender, "female");
     EXPECT_EQ(v.age, "adult");
-    EXPECT_THAT(v.npc_name, testing::AnyOf("Mira", "Ilse"));
+    // Among the women's names, the village's as well as the hamlet's.
+    EXPECT_THAT(keldrin.info_registry.get_names({"female"}, SearchCriterion::all_match),
+                testing::Contains(v.npc_name));
     EXPECT_THAT(v.npc_id, testing::MatchesRegex("[1-9][0-9][0-9][0-9]:" + v.npc_name));
     EXPECT_EQ(v.selected_texture, "npc_female_baker.png");
     EXPECT_EQ(mira.properties->textures, std::vector<std::string>{"npc_female_baker.png"});

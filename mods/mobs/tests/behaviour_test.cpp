@@ -9,6 +9,17 @@
 namespace tessalune::mobs {
 namespace {
 
+/// A kind that grows up its own way and will have no young.
+class Foal : public MobClass {
+public:
+    using MobClass::MobClass;
+
+    void on_grown() override { grown = true; }
+    bool on_breed(MobClass& /*mate*/) override { return false; }
+
+    bool grown = false;
+};
+
 /// Kinds that fight, for the tests.
 class Den : public Package {
 public:
@@ -62,6 +73,14 @@ public:
                                  .hit_player = [this](Arrow&, Object&) { ++player_hits; },
                                  .hit_mob = [this](Arrow&, Object&) { ++mob_hits; },
                                  .hit_node = [this](Arrow&, Pos, const std::string&) { ++node_hits; }});
+            mobs.register_mob<Foal>("den:foal", {{.type = "animal", .walk_chance = 0}, {}});
+            // A bolt that stops itself where it strikes, and is picked up again.
+            content.register_item("den:bolt", {});
+            mobs.register_arrow("den:bolt",
+                                {.velocity = 10,
+                                 .hit_node = [](Arrow& bolt, Pos, const std::string&) { bolt.remove(); },
+                                 .drop = true,
+                                 .rotate = 0});
         });
     }
 
@@ -218,6 +237,19 @@ TEST_F(BehaviourTest, AnArrowStopsAtAWallHoweverFastItFlies) {
     EXPECT_GE(den.node_hits, 1);
 }
 
+TEST_F(BehaviourTest, ABoltFacesItsFlightAndLeavesItsItemWhereItStrikes) {
+    game.fill({{-2, 0, 3}, {2, 2, 3}}, "default:stone");
+    const ObjectRef shot = game->objects.add_entity("den:bolt", {0, 0.5, 0});
+    shot.as<Arrow>()->launched = true;
+    shot->set_velocity({0, 0, 10});
+    game.step();
+    EXPECT_NEAR(shot->yaw(), -std::numbers::pi / 180 * std::numbers::pi / 180, 1e-12)
+        << "along its flight, less pi / 180 of a degree";
+    game.step(1);
+    EXPECT_FALSE(shot);
+    EXPECT_EQ(game.dropped("den:bolt"), 1) << "though its hook removed it";
+}
+
 TEST_F(BehaviourTest, AnExplodingMobLightsItsFuseNearItsTargetAndBlowsUp) {
     MobClass& bomb = spawn("den:bomb", {0, 0, -3});
     const int health = ann->hp();
@@ -232,6 +264,20 @@ TEST_F(BehaviourTest, AnExplodingMobLightsItsFuseNearItsTargetAndBlowsUp) {
     EXPECT_LT(steps, 40) << "a pass to see ann, then a fuse that burns twice as fast as its second";
     EXPECT_LT(ann->hp(), health);
     EXPECT_TRUE(game.logged("A TNT explosion occurred")) << "through the explosives, which break the land";
+}
+
+struct GentleBehaviourTest : BehaviourTest {
+    GentleBehaviourTest() : BehaviourTest({"mobs_griefing=false"}) {}
+};
+
+TEST_F(GentleBehaviourTest, AMobsBlastThatBreaksNothingIsHeardAsFarAsItsOtherSounds) {
+    SimulatedPlayer& bob = game.join("bob", Vec3{0, -0.5, 17});
+    const ObjectRef bomb = game.spawn("den:bomb", {0, 0, -3});
+    game.step(3);
+    ASSERT_FALSE(bomb) << "it blew up";
+    EXPECT_THAT(ann.sounds, testing::Contains("tnt_explode"));
+    EXPECT_THAT(bob.sounds, testing::Not(testing::Contains("tnt_explode"))) << "20 nodes away";
+    EXPECT_FALSE(game.logged("A TNT explosion occurred"));
 }
 
 TEST_F(BehaviourTest, AGrazerReplacesWhatItStandsOn) {
@@ -256,6 +302,22 @@ TEST_F(BehaviourTest, AFollowerFollowsWhoHoldsItsFood) {
     EXPECT_NEAR(lamb.yaw(), std::numbers::pi, 1e-9) << "it faces ann";
 }
 
+TEST_F(BehaviourTest, AFollowerLeftBehindGoesItsOwnWayAgain) {
+    MobClass& lamb = spawn("den:lamb", {0, 0, -4});
+    ann.wield(ItemStack("farming:wheat"));
+    game.step(1.1);
+    ASSERT_EQ(lamb.following, ann->ref()) << "caught up with ann, it stands by";
+    ann.wield(ItemStack("default:dirt"));
+    lamb.own.walk_chance = 100;
+    bool walked = false;
+    for (int step = 0; step < 60; ++step) {
+        game.step();
+        walked = walked || lamb.state() == "walk";
+    }
+    EXPECT_FALSE(lamb.following);
+    EXPECT_TRUE(walked);
+}
+
 TEST_F(BehaviourTest, TwoReadyMobsOfAKindMakeATamedChild) {
     MobClass& mother = spawn("den:lamb", {0, 0, 0});
     MobClass& father = spawn("den:lamb", {1.5, 0, 0});
@@ -276,6 +338,18 @@ TEST_F(BehaviourTest, TwoReadyMobsOfAKindMakeATamedChild) {
     EXPECT_TRUE(child->is_child());
     EXPECT_TRUE(child->is_tamed());
     EXPECT_EQ(child->owner_name(), "ann");
+}
+
+TEST_F(BehaviourTest, ASubclassGrowsUpAndBreedsItsOwnWay) {
+    auto& foal =
+        *game.spawn("den:foal", {8, 0, 0}, Value::map({{"child", true}, {"hornytimer", 1200}})).as<Foal>();
+    for (const double x : {0.0, 1.5}) {
+        game.spawn("den:foal", {x, 0, 0}, Value::map({{"horny", true}}));
+    }
+    game.step(7);
+    EXPECT_FALSE(foal.is_child());
+    EXPECT_TRUE(foal.grown);
+    EXPECT_THAT(game.entities("den:foal"), testing::SizeIs(3)) << "its own answer to mating is no";
 }
 
 TEST_F(BehaviourTest, DiggingSparesWhatKeepsSomethingOfItsOwn) {

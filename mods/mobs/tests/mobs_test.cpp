@@ -181,8 +181,10 @@ TEST_F(MobsTest, ASubclassKeepsItsOwnSectionAndTheFrameworksFirstStageAlone) {
     EXPECT_DOUBLE_EQ(keeper.yaw(), 1) << "and turned";
     EXPECT_EQ(keeper.value(&MobFields::timer), 0) << "but never thought";
 
+    keeper.own.remove_ok = false;
     const Value saved = keeper.save();
     EXPECT_EQ(keeper.save(), saved) << "saving changes nothing";
+    EXPECT_EQ(saved["remove_ok"].flag(), true) << "as every saved mob";
     auto& again = spawn<Keeper>("pen:keeper", {3, 0, 0}, saved);
     EXPECT_EQ(again.steps, keeper.steps);
     EXPECT_EQ(again.home, "the mill");
@@ -524,6 +526,21 @@ TEST_F(MobsTest, TheResetStickRenewsOnlyMobsOfTheFramework) {
     const ObjectRef meat = game->objects.add_item({0, 0, -10}, "mobs:meat 3");
     ann.punch(meat);
     EXPECT_TRUE(meat) << "a dropped stack is no mob";
+
+    game.restart();
+    game.join("ann", Vec3{0, -0.5, -12});
+    game.step(1);
+    ASSERT_THAT(game.entities("pen:ghoul"), testing::SizeIs(1)) << "a tamed monster renewed is kept";
+    EXPECT_EQ(game.entities("pen:ghoul").front().as<MobClass>()->owner_name(), "ann");
+}
+
+TEST_F(LimitedMobsTest, TheResetStickLeavesAMobThatItCannotRenew) {
+    spawn("pen:plain", {0, 0, -10});
+    const ObjectRef old = game.spawn("pen:plain", {2, 0, -10});
+    ann.wield("mobs:mob_reset_stick");
+    ann.punch(old);
+    EXPECT_TRUE(old) << "its renewal is over the limit of two";
+    EXPECT_THAT(game.entities("pen:plain"), testing::SizeIs(2));
 }
 
 TEST_F(MobsTest, EachPlayerRepaintsTheMobTheyChose) {

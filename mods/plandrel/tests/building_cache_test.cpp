@@ -38,7 +38,7 @@ TEST(BuildChestMenu, FilesListLinesFromTheirLastPackageOrWorldFolder) {
          {"main", "mods", "mymod", "schems", "house", "/srv/game/mods/mymod/schems/house"}},
         {"a/b/house.vxm", {"main", "b", "house", "a/b/house"}},
         {"x/worlds/w/mods/m/hut.we", {"main", "mods", "m", "hut", "x/worlds/w/mods/m/hut"}},
-        {"tower.schematic", {"main", "tower", "tower"}},
+        {"tower.schematic", {"main", "tower"}},
         {"a/b/ship.wem", {"main", "b", "ship.wem", "a/b/ship.wem"}},
     };
     for (const auto& [line, path] : cases) {

@@ -133,6 +133,8 @@ TEST(GenerateBuilding, RefusesABuildingThatDoesNotFitItsPlot) {
     const auto building = three_by_two(world);
     const PlotSite plot = {
         .x = 10, .y = 10, .z = 10, .bsizex = 4, .bsizez = 4, .btype = 7, .no_plotmarker = true};
+    // Without the village generator, the warning goes to the log.
+    world.plandrel().rules.village = nullptr;
     world.place(plot, *building);
     EXPECT_TRUE(
         world.game.logged("ERROR: Size information about this building differs. Cannot place building."));

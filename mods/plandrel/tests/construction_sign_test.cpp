@@ -5,6 +5,7 @@
 #include "engine/world/world.h"
 #include "mods/plandrel/sign_meta.h"
 #include "mods/plandrel/tests/fixture.h"
+#include "mods/tnt/tnt.h"
 
 namespace tessalune::plandrel {
 namespace {
@@ -143,6 +144,18 @@ TEST(ConstructionSign, PagesALongMenuLevelAndKeepsThePageOnTheWayDown) {
         << "a level of fewer than nine stands in the middle column";
 }
 
+TEST(ConstructionSign, SelectsAKeyThatItsLevelOffersAsItsOnlyEntry) {
+    SignWorld world;
+    auto& ann = world.join("ann");
+    const Pos sign = world.place_sign(ann);
+    world.chest().cache.add_files_to_menu("tower.vxm\n", "");
+    world.input(sign, ann, {{"selection", "main"}});
+    EXPECT_THAT(ann.form(), HasSubstr("selection;tower]"));
+    world.input(sign, ann, {{"selection", "tower"}});
+    EXPECT_EQ(world.meta(sign).get_string("building_name"), "tower");
+    EXPECT_THAT(ann.form(), HasSubstr("Unable to read data file of this building."));
+}
+
 TEST(ConstructionSign, OnlyItsOwnerDigsItAndOnlyWithoutABuilding) {
     SignWorld world;
     auto& ann = world.join("ann");
@@ -158,6 +171,30 @@ TEST(ConstructionSign, OnlyItsOwnerDigsItAndOnlyWithoutABuilding) {
     world.meta(sign).set_string("owner", "");
     world.meta(sign).set_string("building_name", "x");
     EXPECT_TRUE(def.can_dig(sign, bob.player()));
+}
+
+/// The outside package of pushing machines, which learns what it may not push.
+struct Mesecons : Package, PushingMachines {
+    using Package::Package;
+    void register_mvps_stopper(std::string_view node_name) override { stoppers.emplace_back(node_name); }
+    std::vector<std::string> stoppers;
+};
+
+TEST(ConstructionSign, StaysWhereItStandsThroughBlastsAndPushingMachines) {
+    SignWorld world;
+    auto& ann = world.join("ann");
+    const Pos sign = world.place_sign(ann);
+    world.choose_cottage(sign, ann);
+    world.game.set_node(sign + Pos{1, 0, 0}, "default:wood");
+    world.game.package<tnt::Tnt>().boom((sign - Pos{0, 0, 1}).center(),
+                                        {.radius = 3, .explode_center = true});
+    EXPECT_NE(world.game.node(sign + Pos{1, 0, 0}).name(), "default:wood") << "the blast reached the sign";
+    EXPECT_EQ(world.game.node(sign).name(), "plandrel:build");
+    EXPECT_EQ(world.meta(sign).get_string("owner"), "ann");
+    EXPECT_EQ(sign_state(world.meta(sign)), SignState::building_chosen);
+
+    PlandrelWorld with_machines(game_with(package_entry<Mesecons>("mesecon")));
+    EXPECT_THAT(with_machines.game.package<Mesecons>().stoppers, testing::ElementsAre("plandrel:build"));
 }
 
 TEST(ConstructionSign, PlacesAndRestoresDirectlyForCreative) {
@@ -204,10 +241,13 @@ TEST(ConstructionSign, PlacesAndRestoresDirectlyForCreative) {
     EXPECT_EQ(save["save_as_filename"], "cottage_1_90");
     save["save_as_filename"] = "copy";
     save["save_as"] = "Save";
+    const std::string rotate = meta.get_string("rotate");
+    meta.set_string("rotate", "45");
     world.input(sign, ann, std::move(save));
     EXPECT_THAT(meta.get_string("building_name"), testing::EndsWith("/schems/copy_1_90"));
     EXPECT_EQ(sign_state(meta), SignState::project);
     EXPECT_EQ(world.box(sign), box);
+    EXPECT_EQ(meta.get_string("rotate"), rotate) << "the turn follows the new building";
 
     world.input(sign, ann, {{"restore_backup", "Restore original landscape"}});
     EXPECT_THAT(ann.chat_lines, Contains("Successfully restored backup of landscape."));
@@ -229,10 +269,15 @@ TEST(ConstructionSign, GivesAPlayerWithoutCreativeAProjectToBuildByHand) {
     auto& bob = world.join("bob");
     const Pos sign = world.place_sign(bob);
     world.choose_cottage(sign, bob);
+    // A chest of the land, which stands until it is dug.
+    const Pos land_chest = world.box(sign).min + Pos{0, 1, 0};
+    world.game.set_node(land_chest, "default:chest");
+    world.meta(land_chest).inventory.set_stack("main", 0, ItemStack("default:apple 3"));
     world.input(sign, bob, {{"proceed_with_scaffolding", "Proceed"}});
     NodeMeta& meta = world.meta(sign);
     ASSERT_EQ(sign_state(meta), SignState::project);
     const Area box = world.box(sign);
+    EXPECT_EQ(world.meta(land_chest).inventory.stack("main", 0), ItemStack("default:apple 3"));
     EXPECT_GT(world.count_in(box, "plandrel:support_setup"), 20);
     EXPECT_EQ(world.count_in(box, "default:cobble"), 0);
     EXPECT_GT(meta.get_int("nodes_to_place"), 20);
@@ -349,6 +394,21 @@ TEST(Scaffolding, SuppliesBucketsSeedsAndBedsAsOneItem) {
     EXPECT_EQ(world.game.node(bed + Pos{1, 0, 0}).name(), "beds:bed_top");
     EXPECT_EQ(world.game.node(bed + Pos{1, 0, 0}).param2, 1);
 
+    // A door's upper half, which no item stands for, comes with the door.
+    const Pos door = {2, ground + 1, 6};
+    configure(door, "doors:door_wood_a", 2);
+    configure(door + Pos{0, 1, 0}, "doors:hidden", 3);
+    EXPECT_EQ(
+        chest.place_node_using_support_setup(door + Pos{0, 1, 0}, bob.player(), ItemStack("doors:door_wood")),
+        ItemStack());
+    EXPECT_EQ(world.game.node(door).name(), "doors:door_wood_a");
+    EXPECT_EQ(world.game.node(door + Pos{0, 1, 0}), Node(content.node(content.id("doors:hidden")), 3));
+    EXPECT_EQ(world.meta(door + Pos{0, 1, 0}).get_string("node_wanted"), "");
+    // And where the door stood without it, its upper half asks for nothing.
+    configure(door + Pos{0, 1, 0}, "doors:hidden", 3);
+    EXPECT_EQ(chest.place_node_using_support_setup(door + Pos{0, 1, 0}, bob.player(), {}), ItemStack());
+    EXPECT_EQ(world.game.node(door + Pos{0, 1, 0}).name(), "doors:hidden");
+
     // The other half never replaces a chest, and is never set into protected land.
     const Pos blocked = {6, ground + 1, 9};
     world.game.set_node(blocked + Pos{1, 0, 0}, "default:chest");
@@ -363,6 +423,22 @@ TEST(Scaffolding, SuppliesBucketsSeedsAndBedsAsOneItem) {
     EXPECT_EQ(chest.place_node_using_support_setup(guarded, bob.player(), ItemStack("beds:bed_bottom")),
               ItemStack("beds:bed_bottom"));
     EXPECT_EQ(world.game.node(guarded + Pos{1, 0, 0}).name(), "air");
+
+    // Nothing is set, nor farmland made, in land protected against the clicker.
+    const Pos guarded_stone = {12, ground + 1, 2};
+    world.game.protect({guarded_stone, guarded_stone}, "carl");
+    configure(guarded_stone, "default:stone", 0);
+    EXPECT_EQ(chest.place_node_using_support_setup(guarded_stone, bob.player(), ItemStack("default:stone")),
+              ItemStack("default:stone"));
+    EXPECT_EQ(world.game.node(guarded_stone).name(), "plandrel:support_setup");
+    const Pos guarded_soil = {14, ground + 1, 2};
+    world.game.set_node(guarded_soil - Pos{0, 1, 0}, "default:dirt");
+    world.game.protect({guarded_soil - Pos{0, 1, 0}, guarded_soil - Pos{0, 1, 0}}, "carl");
+    configure(guarded_soil, "farming:wheat_8", 0);
+    EXPECT_EQ(
+        chest.place_node_using_support_setup(guarded_soil, bob.player(), ItemStack("farming:seed_wheat")),
+        ItemStack("farming:seed_wheat"));
+    EXPECT_EQ(world.game.node(guarded_soil - Pos{0, 1, 0}).name(), "default:dirt");
 
     // A column fills from its lowest support; one without its wish becomes air.
     const Pos top = {8, ground + 3, 2};
@@ -444,6 +520,11 @@ TEST(SavingABuilding, MarksTheEndThenTheStartAndSavesTheBoxBetween) {
     world.game.set_node({0, ground + 1, 1}, "default:chest");
     world.meta({0, ground + 1, 1}).inventory.set_stack("main", 0, ItemStack("default:apple 2"));
 
+    // A building chosen here before, and left again, leaves its box in the sign.
+    world.choose_cottage(start, ann);
+    for (int level = 0; level < 3; ++level) {
+        world.input(start, ann, {{"back", "Back"}});
+    }
     world.input(start, ann, {{"selection", "save a building"}});
     world.input(start, ann, {{"set_start_pos", "Proceed with saving"}});
     EXPECT_THAT(ann.form(), HasSubstr("Please mark the end position of your building first!"));
@@ -503,6 +584,46 @@ TEST(SavingABuilding, MarksTheEndThenTheStartAndSavesTheBoxBetween) {
     EXPECT_EQ(meta.get_string("building_name"), key);
     EXPECT_EQ(sign_state(meta), SignState::building_chosen);
     EXPECT_THAT(ann.form(), HasSubstr("default:chest"));
+    const Area placed = world.box(start);
+    EXPECT_EQ(placed.size().x * placed.size().z, 7 * 8) << "the new building's box, not the cottage's";
+}
+
+TEST(ConstructionSign, ChangesAWoodAndShowsTheBuildingBeforeGoingBack) {
+    SignWorld world;
+    auto& ann = world.join("ann");
+    const Pos sign = world.place_sign(ann);
+    world.choose_cottage(sign, ann);
+    NodeMeta& meta = world.meta(sign);
+    EXPECT_THAT(ann.form(), HasSubstr("Selected building:"));
+    EXPECT_THAT(ann.form(), HasSubstr("5 x 6 x 4"));
+
+    // The wood's page carries the wood it replaces to its choice.
+    world.input(sign, ann, {{"set_wood", "default:wood"}});
+    EXPECT_EQ(fields_of(ann.form())["set_wood"], "default:wood");
+    const auto& found = world.plandrel().replacements_group.wood.found;
+    const auto jungle = std::find(found.begin(), found.end(), "default:junglewood");
+    ASSERT_NE(jungle, found.end());
+    world.input(
+        sign, ann,
+        {{"wood_selection", std::to_string(jungle - found.begin() + 1)}, {"set_wood", "default:wood"}});
+    EXPECT_EQ(world.chest().target_of(*sign_meta::replacements(meta), "default:wood"), "default:junglewood");
+    EXPECT_THAT(ann.form(), HasSubstr("build_chest_replacements"));
+    EXPECT_THAT(ann.form(), testing::Not(HasSubstr("wood_selection")));
+
+    world.input(sign, ann, {{"preview", "Preview"}});
+    EXPECT_THAT(ann.form(), HasSubstr("label[3.3,2.2;front]"));
+    EXPECT_THAT(ann.form(), HasSubstr("default_junglewood.png")) << "the preview follows the replacements";
+    world.input(sign, ann, {{"preview", "top"}});
+    EXPECT_THAT(ann.form(), HasSubstr("label[8.1,2.2;top]"));
+
+    // The first way back closes the preview, the second leaves the building.
+    const std::size_t depth = sign_meta::path(meta).size();
+    world.input(sign, ann, {{"back", "Back"}});
+    EXPECT_EQ(meta.get_string("preview"), "");
+    EXPECT_EQ(sign_state(meta), SignState::building_chosen);
+    world.input(sign, ann, {{"back", "Back"}});
+    EXPECT_EQ(meta.get_string("building_name"), "");
+    EXPECT_EQ(sign_meta::path(meta).size(), depth - 1);
 }
 
 TEST(SavingABuilding, RefusesSignsThatDoNotFaceEachOtherOrShareARow) {

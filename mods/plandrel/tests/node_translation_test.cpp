@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "mods/plandrel/tests/placement_fixture.h"
 
 namespace tessalune::plandrel {
@@ -30,6 +32,9 @@ TEST(ContentIdReplaced, FallsBackToTheNameAndThenToAir) {
 TEST(NodeTranslation, MarksChestsBedsAndClassesOnce) {
     const PlacementWorld world;
     const BuildingWriter& writer = world.writer();
+    // The village generator hears of names that no node answers, at its level for warnings.
+    Catalogue catalogue;
+    world.plandrel().rules.village = &catalogue;
     const auto building =
         named({"cottages:chest_work", "default:wood", "cottages:chest_storage", "beds:bed_top",
                "default:torch", "default:glass", "stairs:stair_wood", "nowhere:thing", "qv:ignore",
@@ -53,11 +58,13 @@ TEST(NodeTranslation, MarksChestsBedsAndClassesOnce) {
     EXPECT_EQ(translated[5].node_class, Class::rotation_cleared);
     EXPECT_EQ(translated[6].rotation_kind, RotationKind::facedir);
     EXPECT_TRUE(translated[7].ignore);
-    EXPECT_TRUE(
-        world.game.logged("ERROR: Did not find a suitable replacement for nowhere:thing (suggested but "
-                          "inexistant: nowhere:thing). Building: test_0_0."));
+    EXPECT_THAT(
+        catalogue.printed,
+        testing::ElementsAre("1 ERROR: Did not find a suitable replacement for nowhere:thing (suggested "
+                             "but inexistant: nowhere:thing). Building: test_0_0."))
+        << "nothing for qv:ignore";
+    world.plandrel().rules.village = nullptr;
     EXPECT_TRUE(translated[8].ignore);
-    EXPECT_FALSE(world.game.logged("replacement for qv:ignore"));
     EXPECT_EQ(translated[9].node_class, Class::is_dirt);
     EXPECT_EQ(translated[10].node_class, Class::is_grass);
     EXPECT_EQ(translated[11].new_content, air_id);

@@ -112,6 +112,22 @@ TEST(ReplacementTable, ChangesAWholeWoodByItsNumber) {
     EXPECT_EQ(world.chest().target_of(*sign_meta::replacements(world.meta()), "default:wood"), *other);
 }
 
+TEST(ReplacementTable, OffersAWoodForWhatItsListNamesBeforeItsFirstEmptySlot) {
+    const struct {
+        std::string_view name;
+        bool offered;
+    } cases[] = {
+        {"default:fence_junglewood", true},
+        {"stairs:stair_inner_junglewood", false},  // after the ladder and doors that it lacks
+        {"stairs:stair_inner_wood", true},         // the plain wood has them all
+        {"default:wood", true},
+    };
+    for (const auto& [name, offered] : cases) {
+        TableWorld world({std::string(name)});
+        EXPECT_EQ(testing::Value(world.names(world.table()), Contains("set_wood")), offered) << name;
+    }
+}
+
 /// One village, whose list the plot marker form changes through the table's operations.
 class OneVillage final : public VillageHost {
 public:

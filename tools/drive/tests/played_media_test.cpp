@@ -38,6 +38,9 @@ struct PlayedMedia : testing::Test {
 TEST_F(PlayedMedia, WhatAPlayedSceneAsksOfModelsSoundsAndParticlesIsThere) {
     // The monsters would fight her, and she has every one of them to visit.
     ann.grant("peaceful_player");
+    // The banshee hunts whoever she senses, peaceful or not, and so would the wild dragons, whom no privilege
+    // calms.
+    ann->armor_groups.set("immortal", 1);
     const std::vector<std::string> kinds = game->objects.entity_names();
     ASSERT_FALSE(kinds.empty());
     std::vector<ObjectRef> spawned;

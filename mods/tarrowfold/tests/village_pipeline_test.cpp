@@ -1,0 +1,248 @@
+#include <gmock/gmock.h>
+
+#include "engine/terrain/terrain.h"
+#include "mods/tarrowfold/tarrowfold.h"
+#include "tools/testing/test_world.h"
+
+namespace tessalune::tarrowfold {
+namespace {
+
+/// The chunk of new land at (i, j, k) chunk sides from the one at the origin.
+Area chunk(int i, int k, int j = 0) {
+    const Pos min{-32 + chunk_size * i, -32 + chunk_size * j, -32 + chunk_size * k};
+    return {min, min + Pos{chunk_size - 1, chunk_size - 1, chunk_size - 1}};
+}
+
+/// A claytrader's village of seed 1 whose buildings stand in two chunks, the eastern house across their
+/// border.
+constexpr std::string_view claytraders = "22:-66";
+const Area west = chunk(0, -1);
+const Area east = chunk(1, -1);
+/// The house across the border: its plot's corner.
+constexpr int split_x = 41, split_z = -77;
+/// Far from them: the land that a world is first made with, so that its first village, which is
+/// medieval, lies there.
+const Area far_away = chunk(-5, 5);
+
+struct NewLand : testing::Test {
+    TestWorld game{{.terrain = "v7", .seed = 1}};
+    Tarrowfold& villages = game.package<Tarrowfold>();
+
+    NewLand() {
+        generate(far_away);
+        EXPECT_FALSE(villages.all_villages.empty());
+    }
+
+    void generate(const Area& area) { game->world.generate_area(area); }
+    VillageRecord& village(std::string_view id) {
+        const auto found = villages.all_villages.find(id);
+        EXPECT_NE(found, villages.all_villages.end()) << id;
+        return found->second;
+    }
+    const PlotEntry& plot_at(const VillageRecord& record, int x, int z) {
+        for (const PlotEntry& plot : record.to_add_data.bpos) {
+            if (plot.x == x && plot.z == z) {
+                return plot;
+            }
+        }
+        ADD_FAILURE() << "no plot at " << x << ", " << z;
+        return record.to_add_data.bpos.front();
+    }
+    std::string name_at(Pos pos) const { return game->world.node(pos).name(); }
+    /// What stands on a plot, from its ground up, by height over the village.
+    std::map<Pos, std::string> footprint(const PlotEntry& plot, int vh) const {
+        std::map<Pos, std::string> nodes;
+        for (int x = plot.x; x < plot.x + plot.bsizex; ++x) {
+            for (int z = plot.z; z < plot.z + plot.bsizez; ++z) {
+                for (int y = vh; y < vh + 12; ++y) {
+                    std::string name = name_at({x, y, z});
+                    // A garden's tree grows as it likes.
+                    if (name.find("leaves") == std::string::npos && name.find("tree") == std::string::npos) {
+                        nodes[{x, y - vh, z}] = std::move(name);
+                    }
+                }
+            }
+        }
+        return nodes;
+    }
+};
+
+TEST_F(NewLand, AVillageIsBuiltPlannedAndStoredWhereNewLandMeetsIt) {
+    generate(west);
+    VillageRecord& record = village(claytraders);
+    EXPECT_GE(record.nr, 1);
+    EXPECT_TRUE(game.logged(fmt::format(
+        "Village No. {} of type 'claytrader' of size 19 spawned at: x = 22, z = -66", record.nr)));
+    EXPECT_TRUE(record.optimal_height);
+    EXPECT_EQ(record.optimal_height, record.vh);
+    // Numbers count from 1 without a gap, in the order of storing.
+    std::set<int> numbers;
+    for (const auto& [id, stored] : villages.all_villages) {
+        numbers.insert(stored.nr);
+    }
+    EXPECT_EQ(*numbers.begin(), 1);
+    // Each village's height is fixed by the chunk that stored it, whether or not its land reaches that chunk.
+    for (const auto& [id, stored] : villages.all_villages) {
+        ASSERT_TRUE(stored.optimal_height) << id;
+        EXPECT_EQ(stored.vh, std::max(*stored.optimal_height, Terrain::water_level)) << id;
+    }
+    EXPECT_EQ(*numbers.rbegin(), static_cast<int>(villages.all_villages.size()));
+    EXPECT_EQ(numbers.size(), villages.all_villages.size());
+
+    // Every plot stands on the village's ground, its marker in front of it.
+    int markers = 0;
+    for (std::size_t index = 0; index < record.to_add_data.bpos.size(); ++index) {
+        const PlotEntry& plot = record.to_add_data.bpos[index];
+        EXPECT_EQ(plot.y, record.vh);
+        const Pos marker =
+            plandrel::BuildingWriter::get_pos_in_front_of_house(plandrel::PlotSite::of(plot)).pos;
+        if (plot.is_road() || !west.contains(marker)) {
+            continue;
+        }
+        EXPECT_EQ(name_at(marker), "tarrowfold:plotmarker") << index + 1;
+        const NodeMeta* meta = game->world.find_meta(marker);
+        ASSERT_TRUE(meta) << index + 1;
+        EXPECT_EQ(meta->get_string("village_id"), claytraders);
+        EXPECT_EQ(meta->get_int("plot_nr"), static_cast<int>(index) + 1);
+        EXPECT_NE(name_at(marker.below()), "air") << "no house floats: " << index + 1;
+        ++markers;
+    }
+    EXPECT_GT(markers, 5);
+    EXPECT_EQ(record.anz_buildings, 9);
+    EXPECT_EQ(name_at({22, record.vh, -66}), "tarrowfold:road") << "a village of 9 buildings has roads";
+
+    // Each bed of the chunk tells who sleeps there.
+    int labelled = 0;
+    for (const PlotEntry& plot : record.to_add_data.bpos) {
+        for (const village_records::Bed& bed : plot.beds) {
+            if (west.contains(bed.pos) && !bed.first_name.empty()) {
+                const NodeMeta* meta = game->world.find_meta(bed.pos);
+                ASSERT_TRUE(meta) << bed.pos.x << "," << bed.pos.y << "," << bed.pos.z;
+                EXPECT_THAT(meta->get_string("infotext"), testing::StartsWith("Bed of " + bed.first_name));
+                ++labelled;
+            }
+        }
+    }
+    EXPECT_GT(labelled, 3);
+
+    // A chest of the chunk holds loot.
+    const std::vector<Pos> chests = game->world.find_nodes_in_area(
+        {{-12, record.vh - 2, -100}, {47, record.vh + 8, -40}}, "default:chest");
+    ASSERT_FALSE(chests.empty());
+    bool has_loot = false;
+    for (const Pos pos : chests) {
+        const NodeMeta* meta = game->world.find_meta(pos);
+        has_loot = has_loot || (meta && !meta->inventory.is_empty("main"));
+    }
+    EXPECT_TRUE(has_loot);
+}
+
+TEST_F(NewLand, TheHooksHearOfEachVillageOnceAndReadTheChunkAsTheMapHasIt) {
+    std::vector<std::string> announced;
+    villages.new_village_spawned = [&](const std::string& id) { announced.push_back(id); };
+    int mismatches = -1;
+    villages.part_of_village_spawned = [&](VillageRecord& village, const PlacedChunk& placed) {
+        if (village.id() != claytraders || !placed.buffer) {
+            return;
+        }
+        mismatches = 0;
+        for (const Pos pos : placed.chunk.grown(chunk_shell)) {
+            if ((pos.x + pos.y + pos.z) % 7 == 0 &&
+                placed.buffer->get(pos).id != game->world.node(pos).id() && game->world.is_loaded(pos)) {
+                ++mismatches;
+            }
+        }
+    };
+    generate(west);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(std::ranges::count(announced, std::string(claytraders)), 1);
+    generate(east);
+    EXPECT_EQ(std::ranges::count(announced, std::string(claytraders)), 1) << "stored once";
+}
+
+TEST_F(NewLand, AHouseAcrossAChunkBorderIsWholeAndAtOneHeightWhicheverChunkComesFirst) {
+    generate(west);
+    generate(east);
+    const VillageRecord& forwards = village(claytraders);
+    const PlotEntry& split = plot_at(forwards, split_x, split_z);
+    ASSERT_LT(split.x, east.min.x);
+    ASSERT_GE(split.x + split.bsizex - 1, east.min.x);
+    const auto placed = footprint(split, forwards.vh);
+
+    TestWorld other{{.terrain = "v7", .seed = 1}};
+    other->world.generate_area(far_away);
+    other->world.generate_area(east);
+    other->world.generate_area(west);
+    const VillageRecord& backwards = other.package<Tarrowfold>().all_villages.at(std::string(claytraders));
+    EXPECT_EQ(backwards.name, forwards.name);
+    EXPECT_EQ(backwards.to_add_data.replacements, forwards.to_add_data.replacements);
+    ASSERT_EQ(backwards.to_add_data.bpos.size(), forwards.to_add_data.bpos.size());
+    for (std::size_t index = 0; index < forwards.to_add_data.bpos.size(); ++index) {
+        const PlotEntry& one = forwards.to_add_data.bpos[index];
+        const PlotEntry& two = backwards.to_add_data.bpos[index];
+        EXPECT_EQ(std::tie(one.x, one.z, one.btype, one.brotate, one.mirror),
+                  std::tie(two.x, two.z, two.btype, two.brotate, two.mirror))
+            << index + 1;
+    }
+    std::map<Pos, std::string> again;
+    for (const auto& [pos, name] : placed) {
+        const Pos world_pos = pos.offset(0, backwards.vh, 0);
+        again[pos] = other->world.node(world_pos).name();
+    }
+    EXPECT_EQ(again, placed);
+    int built = 0;
+    for (const auto& [pos, name] : placed) {
+        built += name != "air" && pos.y > 0 ? 1 : 0;
+    }
+    EXPECT_GT(built, 15);
+}
+
+TEST_F(NewLand, LandAPlayerChangedBesideNewLandStaysAsItIs) {
+    generate(west);
+    const VillageRecord& record = village(claytraders);
+    const PlotEntry& split = plot_at(record, split_x, split_z);
+    // Inside the western half of the split house, which the eastern chunk writes again as its shell.
+    const Pos changed{east.min.x - 2, record.vh + 2, split.z + 2};
+    game.set_node(changed, "default:goldblock");
+    generate(east);
+    EXPECT_EQ(name_at(changed), "default:goldblock");
+}
+
+TEST_F(NewLand, AfterARestartTheSameVillagesStandAndNewLandCountsOn) {
+    const VillageTable before = villages.all_villages;
+    game.restart();
+    const Tarrowfold& restarted = game.package<Tarrowfold>();
+    EXPECT_EQ(restarted.all_villages, before);
+    game->world.generate_area(chunk(0, -1));
+    const auto& after = game.package<Tarrowfold>().all_villages;
+    ASSERT_GT(after.size(), before.size());
+    for (const auto& [id, stored] : after) {
+        if (!before.contains(id)) {
+            EXPECT_GT(stored.nr, static_cast<int>(before.size())) << id;
+        }
+    }
+}
+
+TEST_F(NewLand, ChunksAboveTheVillagesWindowAreLeftAlone) {
+    const std::size_t known = villages.all_villages.size();
+    generate(chunk(0, -1, 3));
+    EXPECT_EQ(villages.all_villages.size(), known);
+    EXPECT_FALSE(villages.all_villages.contains(claytraders));
+}
+
+TEST_F(NewLand, AVillageMovedInHeightTakesItsBedsAndWorkplacesAlong) {
+    VillageRecord record{.vx = 0, .vz = 0, .vs = 20, .vh = 5};
+    record.to_add_data.bpos.push_back({.x = 1, .y = 5, .z = 1, .btype = 1, .bsizex = 5, .bsizez = 5});
+    record.to_add_data.bpos[0].beds.push_back({.pos = {2, 6, 2}});
+    record.to_add_data.bpos[0].workplaces.push_back({.pos = {3, 7, 3}});
+    record.to_add_data.dirt_roads.push_back({.x = 0, .y = 5, .z = 0, .bsizex = 2, .bsizez = 8});
+    villages.pipeline().change_village_height(record, 12);
+    EXPECT_EQ(record.vh, 12);
+    EXPECT_EQ(record.to_add_data.bpos[0].y, 12);
+    EXPECT_EQ(record.to_add_data.bpos[0].beds[0].pos, (Pos{2, 13, 2}));
+    EXPECT_EQ(record.to_add_data.bpos[0].workplaces[0].pos, (Pos{3, 14, 3}));
+    EXPECT_EQ(record.to_add_data.dirt_roads[0].y, 12);
+}
+
+}  // namespace
+}  // namespace tessalune::tarrowfold

@@ -1,0 +1,608 @@
+#include "mods/tarrowfold/village_pipeline.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "engine/terrain/terrain.h"
+#include "mods/tarrowfold/layout.h"
+#include "mods/tarrowfold/siting.h"
+#include "mods/tarrowfold/tarrowfold.h"
+
+namespace tessalune::tarrowfold {
+namespace {
+
+/// The lowest chunk that may hold a village.
+constexpr int lowest_chunk = -32;
+/// The flat generator's ground.
+constexpr int flat_ground = 8;
+/// Where the first chunk of a small village finds too few border columns of its own.
+constexpr int few_samples = 5;
+/// How many points of the blend ring's edge the land's own height is read at, then.
+constexpr int edge_samples = 32;
+/// How wide the strips of the shell are whose cave holes are mended.
+constexpr int shell_repair_width = 16;
+
+/// The sides of the working area that are shell, each a box over the area's whole height.
+std::vector<Area> shell_strips(const Area& working) {
+    const Pos& low = working.min;
+    const Pos& high = working.max;
+    const int w = shell_repair_width;
+    return {
+        {{low.x, low.y, low.z}, {low.x + w, high.y, high.z}},
+        {{high.x - w, low.y, low.z}, {high.x, high.y, high.z}},
+        {{low.x + w, low.y, low.z}, {high.x - w, high.y, low.z + w}},
+        {{low.x + w, low.y, high.z - w}, {high.x - w, high.y, high.z}},
+    };
+}
+
+/// The strips seven nodes wide along the chunk's borders, where soil slides under the generator "v6".
+std::vector<Area> mudflow_strips(const Area& chunk) {
+    const Pos& low = chunk.min;
+    const Pos& high = chunk.max;
+    return {
+        {{low.x - 3, low.y, low.z - 3}, {low.x + 3, high.y, high.z + 3}},
+        {{high.x - 3, low.y, low.z - 3}, {high.x + 3, high.y, high.z + 3}},
+        {{low.x - 3, low.y, low.z - 3}, {high.x + 3, high.y, low.z + 3}},
+        {{low.x - 3, low.y, high.z - 3}, {high.x + 3, high.y, high.z + 3}},
+    };
+}
+
+std::vector<Pos> inside(const std::vector<Pos>& positions, const Area& chunk) {
+    std::vector<Pos> kept;
+    std::copy_if(positions.begin(), positions.end(), std::back_inserter(kept),
+                 [&](Pos pos) { return chunk.contains(pos); });
+    return kept;
+}
+
+}  // namespace
+
+/// One chunk's run: its villages, the map of their land, and what placement left to do afterwards.
+struct VillagePipeline::Run {
+    const std::vector<VillageRecord*>& villages;
+    Area chunk;
+    Area working;
+    VillageAreaMap map;
+    plandrel::ContentIdTable cid;
+    /// The tree files to set into the buffer last.
+    FileTrees trees_to_grow_via_voxelmanip;
+    /// By village, in list order.
+    std::vector<plandrel::ExtraCalls> extra_calls;
+    std::int64_t started = 0;
+    /// The villages as the chunk met them, to tell whether the table needs saving.
+    std::vector<VillageRecord> before;
+};
+
+VillagePipeline::VillagePipeline(Tarrowfold& package)
+    : package_(package),
+      ground_ids_(GroundIds::resolve(package.content, package.packages.is_installed("ethereal"))),
+      plant_ids_(PlantIds::resolve(package.content, package.packages.get<plandrel::Plandrel>().replacements,
+                                   package.packages.get<plandrel::Plandrel>().rules.is_realtest)),
+      blend_noise_(lone_house_blend_params(), package.info.seed) {
+    auto& schematics = package.packages.get<plandrel::Plandrel>();
+    // The verdicts that the schematic package and the village generator share: air and "ignore" are none.
+    schematics.replacements_group.node_is_ground[air_id] = false;
+    schematics.replacements_group.node_is_ground[ignore_id] = false;
+    ground_ = std::make_unique<GroundTest>(package.content, schematics.replacements_group.node_is_ground);
+    // The saplings of the outside game's woods, where its woods are registered.
+    std::map<ContentId, std::string> realtest_saplings;
+    for (const auto& [key, family] : schematics.replacements_group.wood.data) {
+        if (family.size() >= 6 && family[1] == "trees:") {
+            if (const NodeDef* sapling = plandrel::registered_node(package.content, family[5])) {
+                realtest_saplings.emplace(sapling->id, "trees:" + family[0]);
+            }
+        }
+    }
+    trees_ = std::make_unique<TreeGrowing>(package.content, package.random, package.log,
+                                           std::move(realtest_saplings));
+    // Each wood's trunk, by which a cut tree is set again as its sapling.
+    std::map<ContentId, ContentId> trunks;
+    for (const auto& [key, family] : schematics.replacements_group.wood.data) {
+        if (family.size() < 6) {
+            continue;
+        }
+        const NodeDef* trunk = plandrel::registered_node(package.content, family[3]);
+        const NodeDef* sapling = plandrel::registered_node(package.content, family[5]);
+        if (trunk && sapling) {
+            trunks.emplace(trunk->id, sapling->id);
+        }
+    }
+    shaping_ = std::make_unique<TerrainShaping>(
+        ground_ids_, *ground_, std::move(trunks), *trees_, package.random, Terrain::water_level,
+        package.config.ENABLE_TERRAIN_BLEND,
+        [&terrain = package.terrain](int x, int z) { return terrain.ground_level(x, z); });
+}
+
+VillagePipeline::~VillagePipeline() = default;
+
+std::int64_t VillagePipeline::time_elapsed(std::int64_t previous, std::string_view label) {
+    const std::int64_t now = package_.clock.work_microseconds();
+    package_.t_now = now;
+    times.step_microseconds[std::string(label)] += now - previous;
+    chunk_steps_[std::string(label)] = now - previous;
+    if (package_.village_log().is_shown(DEBUG_LEVEL_TIMING)) {
+        package_.print(DEBUG_LEVEL_TIMING,
+                       fmt::format("{} : {} {}", package_.intllib("TIME ELAPSED"), now - previous, label));
+    }
+    return now;
+}
+
+std::vector<VillageRecord> VillagePipeline::villages_in_mapchunk(Pos minp, int side) const {
+    return tarrowfold::villages_in_mapchunk(minp, side, package_.siting_context());
+}
+
+void VillagePipeline::on_generated(const Chunk& chunk) {
+    const Pos minp = chunk.area.min;
+    const Pos maxp = chunk.area.max;
+    const Configuration& config = package_.config;
+    if (minp.y < lowest_chunk || minp.y > config.MAX_HEIGHT_TREATED) {
+        return;
+    }
+    package_.init_weights();
+    const int side = maxp.x - minp.x + 1;
+    std::deque<VillageRecord> fresh;
+    if (config.ENABLE_VILLAGES) {
+        for (VillageRecord& village : villages_in_mapchunk(minp, side)) {
+            fresh.push_back(std::move(village));
+        }
+    }
+    if (config.INVERSE_HOUSE_DENSITY > 0) {
+        for (VillageRecord& house : houses_in_mapchunk(minp, side, package_.siting_context())) {
+            fresh.push_back(std::move(house));
+        }
+    }
+    std::vector<VillageRecord*> villages;
+    for (VillageRecord& candidate : fresh) {
+        if (candidate.name.empty()) {
+            candidate.name = "unknown";
+        }
+        const auto stored = package_.all_villages.find(candidate.id());
+        villages.push_back(stored == package_.all_villages.end() ? &candidate : &stored->second);
+    }
+    if (!villages.empty()) {
+        place_villages_via_voxelmanip(villages, chunk.area);
+    }
+}
+
+void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRecord*>& villages,
+                                                    const Area& chunk) {
+    const Configuration& config = package_.config;
+    auto& schematics = package_.packages.get<plandrel::Plandrel>();
+    World& world = package_.world;
+    const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
+
+    chunk_steps_.clear();
+    std::int64_t t = package_.clock.work_microseconds();
+    Run run{villages, chunk, working, VillageAreaMap(working), schematics.writer.get_cid_table(), {},
+            {},       t,     {}};
+    for (const VillageRecord* village : villages) {
+        run.before.push_back(*village);
+    }
+    t = time_elapsed(t, "defines");
+
+    const LayoutContext layout{config, package_.wseed, package_.design(), package_.translate};
+    const bool has_snow = ground_ids_.snow.has_value();
+    for (std::size_t index = 0; index < villages.size(); ++index) {
+        VillageRecord& village = *villages[index];
+        const int position = static_cast<int>(index) + 1;
+        generate_village(village, package_.village_noise(), layout);
+        if (village.is_single_house) {
+            village_area_mark_buildings(run.map, position, village.to_add_data.bpos,
+                                        village.keep_house_height);
+            continue;
+        }
+        if (!village.artificial_snow && village.vs > 15) {
+            const VillageType* type = package_.design().village_type(village.village_type);
+            village.artificial_snow = config.artificial_snow_probability > 0 &&
+                                      package_.random.integer(1, config.artificial_snow_probability) == 1 &&
+                                      !(type && type->no_snow) && has_snow;
+        }
+        village_area_mark_buildings(run.map, position, village.to_add_data.bpos, village.keep_house_height);
+        village_area_mark_dirt_roads(run.map, position, village.to_add_data.dirt_roads);
+    }
+    t = time_elapsed(t, "generate_village, mark_buildings and mark_dirt_roads");
+    village_area_mark_inside_village_area(run.map, villages, package_.village_noise(), blend_noise_,
+                                          config.ENABLE_TERRAIN_BLEND);
+    t = time_elapsed(t, "mark_inside_village_area");
+
+    // Villages whose land lies wholly outside the working area are planned, given their heights and stored
+    // all the same; the land is left as it is.
+    if (!run.map.has_owner()) {
+        village_area_get_height(run);
+        change_heights(run);
+        run.extra_calls.resize(villages.size());
+        after_place_villages(run, nullptr);
+        times.chunk_microseconds.push_back(package_.clock.work_microseconds() - run.started);
+        return;
+    }
+
+    // Reading never loads: what is stored of the shell comes in first.
+    world.load_area(working);
+    world.read_buffer(working, buffer_);
+    original_.reshape(chunk);
+    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
+        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
+            std::copy_n(&buffer_[buffer_.index({chunk.min.x, y, z})], chunk.size().x,
+                        &original_[original_.index({chunk.min.x, y, z})]);
+        }
+    }
+    // Land is made a block at a time: a block of the shell holds land, or "ignore" throughout. Blocks of land
+    // made already are left alone.
+    std::vector<Area> left_alone;
+    for (const Pos block : blocks_of(working)) {
+        const Area nodes = nodes_of(block);
+        if (!chunk.contains(nodes.min) && buffer_.get(nodes.min).id != ignore_id) {
+            left_alone.push_back(nodes);
+        }
+    }
+    t = time_elapsed(t, "get_vmap_data");
+
+    village_area_get_height(run);
+    t = time_elapsed(t, "get_height");
+    change_heights(run);
+    t = time_elapsed(t, "change_height");
+
+    shaping_->flatten_village_area(villages, village_grounds(villages), chunk, buffer_, run.map,
+                                   run.trees_to_grow_via_voxelmanip);
+    t = time_elapsed(t, "flatten_village_area");
+    if (config.UNDO_CAVEGEN_AND_MUDFLOW) {
+        for (const Area& box : shell_strips(working)) {
+            shaping_->fill_cavegen_holes_in_outer_shell(villages, box, buffer_, run.map);
+        }
+    }
+    t = time_elapsed(t, "repair_outer_shell");
+    if (package_.terrain.mg_name() == "v6") {
+        for (const Area& box : mudflow_strips(chunk)) {
+            shaping_->undo_mudflow(villages, box, buffer_, run.map);
+        }
+    }
+
+    const NodeDef* feldweg = plandrel::registered_node(package_.content, "cottages:feldweg");
+    const ContentId dirt_road = feldweg ? feldweg->id : package_.content.node("default:cobble").id;
+    if (plant_ids_.c_water && ground_ids_.water && *plant_ids_.c_water != *ground_ids_.water) {
+        run.cid.c_water = plant_ids_.c_water;
+    }
+    for (VillageRecord* village : villages) {
+        village->anz_buildings = count_inhabitated_buildings(*village, package_.design());
+        std::optional<plandrel::ExtraCalls> calls =
+            schematics.placement.place_buildings(*village, working, buffer_, run.cid, village->id());
+        schematics.placement.place_dirt_roads(*village, working, buffer_, dirt_road);
+        if (calls) {
+            for (const plandrel::ExtraCalls::Tree& tree : calls->trees) {
+                trees_->grow_a_tree(tree.pos, tree.typ, buffer_, tree.snow, run.trees_to_grow_via_voxelmanip);
+            }
+        }
+        run.extra_calls.push_back(calls ? std::move(*calls) : plandrel::ExtraCalls{});
+    }
+    t = time_elapsed(t, "place_buildings and place_dirt_roads");
+
+    const PlantingContext planting{
+        .ground = ground_ids_,
+        .plants = plant_ids_,
+        .trees = *trees_,
+        .random = package_.random,
+        .use_soil_snow = config.use_soil_snow,
+        .place_water_for_farming = config.PLACE_WATER_FOR_FARMING,
+    };
+    village_area_fill_with_plants(run.map, villages, working, buffer_, package_.wseed, planting,
+                                  run.trees_to_grow_via_voxelmanip);
+    t = time_elapsed(t, "fill_with_plants");
+    t = time_elapsed(t, "vm data set");
+    trees_->grow_trees_voxelmanip(buffer_, run.trees_to_grow_via_voxelmanip);
+    t = time_elapsed(t, "vm growing trees");
+
+    // Land that neighbours made already keeps what stands there, whoever changed it since; what falls on
+    // land not made yet is laid over it when it is made.
+    for (const Area& block : left_alone) {
+        for (int z = block.min.z; z <= block.max.z; ++z) {
+            for (int y = block.min.y; y <= block.max.y; ++y) {
+                std::fill_n(&buffer_[buffer_.index({block.min.x, y, z})], block_size, Voxel{});
+            }
+        }
+    }
+    leave_unchanged_rows(chunk);
+    t = time_elapsed(t, "vm calc lighting");
+    world.write_buffer(buffer_, working);
+    t = time_elapsed(t, "vm data written");
+    time_elapsed(t, "vm update liquids");
+    // The hooks read the buffer as the map now has it.
+    restore_what_was_left(chunk, left_alone);
+
+    after_place_villages(run, &buffer_);
+    const std::int64_t took = package_.clock.work_microseconds() - run.started;
+    if (times.chunk_microseconds.empty() || took > *std::ranges::max_element(times.chunk_microseconds)) {
+        times.slowest_chunk_steps = chunk_steps_;
+    }
+    times.chunk_microseconds.push_back(took);
+}
+
+void VillagePipeline::restore_what_was_left(const Area& chunk, const std::vector<Area>& blocks) {
+    for (const Area& block : blocks) {
+        package_.world.read_buffer(block, block_buffer_);
+        for (int z = block.min.z; z <= block.max.z; ++z) {
+            for (int y = block.min.y; y <= block.max.y; ++y) {
+                std::copy_n(&block_buffer_[block_buffer_.index({block.min.x, y, z})], block_size,
+                            &buffer_[buffer_.index({block.min.x, y, z})]);
+            }
+        }
+    }
+    const int length = chunk.size().x;
+    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
+        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
+            const int row = buffer_.index({chunk.min.x, y, z});
+            const int read = original_.index({chunk.min.x, y, z});
+            for (int x = 0; x < length; x += block_size) {
+                if (buffer_[row + x].id == ignore_id) {
+                    std::copy_n(&original_[read + x], block_size, &buffer_[row + x]);
+                }
+            }
+        }
+    }
+}
+
+void VillagePipeline::leave_unchanged_rows(const Area& chunk) {
+    // Writing keeps the light, so a row that holds what was read compares equal whole; such a row, and a
+    // block of them, costs the write nothing.
+    const int length = chunk.size().x;
+    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
+        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
+            const int row = buffer_.index({chunk.min.x, y, z});
+            const int read = original_.index({chunk.min.x, y, z});
+            for (int x = 0; x < length; x += block_size) {
+                if (std::memcmp(&buffer_[row + x], &original_[read + x], block_size * sizeof(Voxel)) == 0) {
+                    std::fill_n(&buffer_[row + x], block_size, Voxel{});
+                }
+            }
+        }
+    }
+}
+
+std::vector<VillageGround> VillagePipeline::village_grounds(
+    const std::vector<VillageRecord*>& villages) const {
+    std::vector<VillageGround> grounds;
+    for (const VillageRecord* village : villages) {
+        VillageGround ground{.artificial_snow = village->artificial_snow.value_or(false)};
+        const VillageType* type = package_.design().village_type(village->village_type);
+        if (type && !type->force_ground.empty() && !type->force_underground.empty()) {
+            const NodeDef* surface = plandrel::registered_node(package_.content, type->force_ground);
+            const NodeDef* fill = plandrel::registered_node(package_.content, type->force_underground);
+            if (surface && fill) {
+                ground.forced_ground = surface->id;
+                ground.forced_underground = fill->id;
+            }
+        }
+        grounds.push_back(ground);
+    }
+    return grounds;
+}
+
+void VillagePipeline::sample_edge(const VillageRecord& village, std::map<int, int>& histogram) const {
+    // The edge of its blend ring where the village noise is 0.
+    const double radius = village.is_single_house ? village.vs : std::sqrt(5.0) * village.vs;
+    for (int sample = 0; sample < edge_samples; ++sample) {
+        const double angle = 2 * std::numbers::pi * sample / edge_samples;
+        const int x = round_to_int(village.vx + radius * std::cos(angle));
+        const int z = round_to_int(village.vz + radius * std::sin(angle));
+        histogram[package_.terrain.ground_level(x, z)] += 1;
+    }
+}
+
+void VillagePipeline::village_area_get_height(Run& run) {
+    const Area& area = run.working;
+    const std::vector<VillageRecord*>& villages = run.villages;
+    std::vector<std::map<int, int>> histograms(villages.size());
+    for (int x = area.min.x + 1; x < area.max.x; ++x) {
+        for (int z = area.min.z + 1; z < area.max.z; ++z) {
+            const AreaEntry& entry = run.map.at(x, z);
+            if (entry.list_position <= 0 || entry.code == 0 ||
+                entry.list_position > static_cast<int>(villages.size())) {
+                continue;
+            }
+            if (run.map.at(x - 1, z).code != 0 && run.map.at(x + 1, z).code != 0 &&
+                run.map.at(x, z - 1).code != 0 && run.map.at(x, z + 1).code != 0) {
+                continue;
+            }
+            for (int y = area.max.y; y > area.min.y && y >= 0; --y) {
+                const ContentId here = buffer_.get({x, y, z}).id;
+                if ((here != ignore_id && ground_->check_if_ground(here)) || y == 0) {
+                    histograms[entry.list_position - 1][y] += 1;
+                    break;
+                }
+            }
+        }
+    }
+
+    for (std::size_t index = 0; index < villages.size(); ++index) {
+        VillageRecord& village = *villages[index];
+        std::map<int, int>& histogram = histograms[index];
+        const bool is_village = !village.is_single_house;
+        if (village.nr == 1) {
+            village.optimal_height = 1;
+            continue;
+        }
+        if (village.optimal_height) {
+            continue;
+        }
+        if (is_village && village.vs >= 40) {
+            village.optimal_height = 2;
+            continue;
+        }
+        if (is_village && village.vs >= 30) {
+            village.optimal_height = 41 - village.vs;
+            continue;
+        }
+        if (is_village && village.vs >= 25) {
+            village.optimal_height = 36 - village.vs;
+            continue;
+        }
+        const auto total = [&] {
+            int count = 0;
+            for (const auto& [height, times] : histogram) {
+                count += times;
+            }
+            return count;
+        };
+        // Mended: a small village fixes its height in the first chunk that meets it, from the land along
+        // its edge where that chunk sees too little of it, so that no later chunk moves a house it placed.
+        if (total() <= few_samples) {
+            sample_edge(village, histogram);
+        }
+        const int count = total();
+        if (count == 0) {
+            continue;
+        }
+        std::optional<int> low;
+        std::optional<int> high;
+        int reference = 2;
+        for (const auto& [height, times] : histogram) {
+            if (height >= 2 && height >= area.min.y && !low) {
+                low = height;
+            }
+            if (height <= area.max.y) {
+                high = height;
+            }
+            if (const auto counted = histogram.find(reference);
+                counted != histogram.end() && times > counted->second) {
+                reference = height;
+            }
+        }
+        const int h_low = low.value_or(area.max.y);
+        const int h_high = high.value_or(area.min.y);
+        if (h_high - h_low > 8) {
+            village.optimal_height = h_high - reference > reference - h_low ? h_high : h_low;
+        } else if (count > few_samples) {
+            double squares = 0;
+            for (const auto& [height, times] : histogram) {
+                squares += double(height) * height * times;
+            }
+            village.optimal_height = static_cast<int>(std::floor(std::sqrt(squares / count) + 1.5));
+        } else {
+            village.optimal_height = 0;
+        }
+    }
+}
+
+void VillagePipeline::change_heights(Run& run) {
+    const int water_level = Terrain::water_level;
+    if (package_.anz_villages < 1 && !run.villages.empty()) {
+        run.villages.front()->optimal_height = 1;
+    }
+    const bool flat = package_.terrain.mg_name() == "flat";
+    for (VillageRecord* village : run.villages) {
+        if (flat) {
+            village->optimal_height = flat_ground;
+        }
+        if (village->vh < water_level) {
+            village->optimal_height = water_level;
+        }
+        if (village->optimal_height && *village->optimal_height >= water_level &&
+            *village->optimal_height != village->vh && !village->keep_house_height) {
+            if (village->village_type == "tower") {
+                *village->optimal_height += std::max(village->vs / 2, 2);
+            }
+            change_village_height(*village, *village->optimal_height);
+        }
+    }
+}
+
+void VillagePipeline::change_village_height(VillageRecord& village, int height) const {
+    if (package_.village_log().is_shown(DEBUG_LEVEL_TIMING)) {
+        package_.print(DEBUG_LEVEL_TIMING,
+                       package_.intllib("CHANGING HEIGHT from @1 to @2.", village.vh, height));
+    }
+    for (village_records::PlotEntry& plot : village.to_add_data.bpos) {
+        // Mended: what placement found on the plot moves with it.
+        const int by = height - plot.y;
+        for (village_records::Bed& bed : plot.beds) {
+            bed.pos.y += by;
+        }
+        for (village_records::Workplace& workplace : plot.workplaces) {
+            workplace.pos.y += by;
+        }
+        plot.y = height;
+    }
+    for (village_records::DirtRoad& road : village.to_add_data.dirt_roads) {
+        road.y = height;
+    }
+    village.vh = height;
+}
+
+void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) {
+    auto& schematics = package_.packages.get<plandrel::Plandrel>();
+    const Area& chunk = run.chunk;
+    std::int64_t t = package_.clock.work_microseconds();
+    // Construction, doors and chests only inside the chunk: the shell belongs to chunks made already, or to
+    // those that will place it again themselves.
+    for (const plandrel::ExtraCalls& calls : run.extra_calls) {
+        std::map<ContentId, std::vector<Pos>> own;
+        for (const auto& [id, positions] : calls.on_constr) {
+            if (std::vector<Pos> kept = inside(positions, chunk); !kept.empty()) {
+                own.emplace(id, std::move(kept));
+            }
+        }
+        schematics.placement.call_on_construct(own);
+    }
+    t = time_elapsed(t, "do on_construct calls");
+    for (const plandrel::ExtraCalls& calls : run.extra_calls) {
+        std::vector<plandrel::PlacedNode> own;
+        std::copy_if(calls.door_b.begin(), calls.door_b.end(), std::back_inserter(own),
+                     [&](const plandrel::PlacedNode& door) { return chunk.contains(door.pos); });
+        schematics.placement.call_door_setup(own);
+    }
+    t = time_elapsed(t, "do door setup");
+    Random chest_source = seeded_source(package_.get_bseed(chunk.min.x, chunk.min.z));
+    for (std::size_t index = 0; index < run.villages.size(); ++index) {
+        const VillageRecord& village = *run.villages[index];
+        for (const plandrel::ExtraCalls::Chest& chest : run.extra_calls[index].chests) {
+            if (!chunk.contains(chest.pos)) {
+                continue;
+            }
+            std::optional<std::string_view> building_type;
+            const auto& plots = village.to_add_data.bpos;
+            if (chest.bpos_i >= 1 && chest.bpos_i <= static_cast<int>(plots.size())) {
+                if (const Building* building = package_.catalogue().building(plots[chest.bpos_i - 1].btype)) {
+                    building_type = building->row.typ;
+                }
+            }
+            schematics.chest_filling.fill_chest_random(chest, chest_source, building_type);
+        }
+    }
+    t = time_elapsed(t, "do fill chests");
+
+    for (VillageRecord* village : run.villages) {
+        package_.inhabitants.assign_mobs(*village, village->id());
+        package_.inhabitants.prepare_metadata(*village, village->id(), chunk);
+    }
+    const PlacedChunk placed{chunk, buffer, run.cid};
+    if (package_.part_of_village_spawned) {
+        for (VillageRecord* village : run.villages) {
+            package_.part_of_village_spawned(*village, placed);
+        }
+    }
+    t = time_elapsed(t, "do spawn mobs");
+
+    bool changed = false;
+    for (std::size_t index = 0; index < run.villages.size(); ++index) {
+        VillageRecord* village = run.villages[index];
+        if (package_.all_villages.contains(village->id())) {
+            changed = changed || *village != run.before[index];
+            continue;
+        }
+        changed = true;
+        const VillageRecord& stored = package_.store_village(*village);
+        package_.print(DEBUG_LEVEL_NORMAL,
+                       fmt::format("Village No. {} of type '{}' of size {} spawned at: x = {}, z = {}",
+                                   stored.nr, stored.village_type, stored.vs, stored.vx, stored.vz));
+        if (package_.new_village_spawned) {
+            package_.new_village_spawned(stored.id());
+        }
+    }
+    t = time_elapsed(t, "update village data");
+    // A table that the chunk left as it was is on disk already.
+    if (changed) {
+        package_.save_data();
+    }
+    time_elapsed(t, "save village data");
+}
+
+}  // namespace tessalune::tarrowfold

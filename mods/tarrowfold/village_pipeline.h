@@ -1,0 +1,95 @@
+// Villages in new land. Each new chunk lists the villages whose centres lie within two chunks of it and the
+// lone houses near it; their plans are made once, in the first chunk that lists them, and every chunk
+// places its share from the stored record: the land shaped, the buildings, roads, trees and fields written,
+// and then what needs the written map (construction, doors, chests, the inhabitants). A chunk writes its
+// shell only where no land had been made there, and builds, sets up and fills only inside itself, so what
+// a player has changed next to new land stays changed.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/world/chunk.h"
+#include "mods/plandrel/building_writer.h"
+#include "mods/tarrowfold/area_map.h"
+#include "mods/tarrowfold/terrain_shaping.h"
+#include "mods/tarrowfold/village_plants.h"
+
+namespace tessalune::tarrowfold {
+
+class Tarrowfold;
+
+/// What the hooks of a chunk's villages may read of it once it is in the map. The buffer does not show the
+/// tree files set into it last.
+struct PlacedChunk {
+    Area chunk;
+    /// Null where no land of the villages reaches the chunk, which then is left as it was made.
+    const VoxelBuffer* buffer;
+    const plandrel::ContentIdTable& cid;
+};
+
+/// The microseconds that each chunk with villages took on the game thread, from loading its working area
+/// to handing the table to be saved: for the benchmark.
+struct PipelineTimes {
+    std::vector<std::int64_t> chunk_microseconds;
+    /// By the label of each step's timing line, summed over the chunks.
+    std::map<std::string, std::int64_t, std::less<>> step_microseconds;
+    /// The steps of the slowest chunk.
+    std::map<std::string, std::int64_t, std::less<>> slowest_chunk_steps;
+};
+
+class VillagePipeline {
+public:
+    explicit VillagePipeline(Tarrowfold& package);
+    ~VillagePipeline();
+
+    /// The chunk callback.
+    void on_generated(const Chunk& chunk);
+
+    /// The villages whose centre blocks lie within `VILLAGE_CHECK_RADIUS` chunks, as fresh candidates.
+    std::vector<VillageRecord> villages_in_mapchunk(Pos minp, int side) const;
+    /// Runs the placement on the chunk's villages, the stored records themselves where there are some.
+    void place_villages_via_voxelmanip(const std::vector<VillageRecord*>& villages, const Area& chunk);
+    /// Moves a village, its plots, field tracks, and the beds and workplaces found so far, to `height`.
+    void change_village_height(VillageRecord& village, int height) const;
+
+    /// Logs the step's time at the timing level and gives the new time stamp.
+    std::int64_t time_elapsed(std::int64_t previous, std::string_view label);
+
+    PipelineTimes times;
+
+private:
+    struct Run;
+
+    void village_area_get_height(Run& run);
+    void change_heights(Run& run);
+    void after_place_villages(Run& run, const VoxelBuffer* buffer);
+    /// Counts the land's own height along the edge of the village's blend ring.
+    void sample_edge(const VillageRecord& village, std::map<int, int>& histogram) const;
+    std::vector<VillageGround> village_grounds(const std::vector<VillageRecord*>& villages) const;
+
+    Tarrowfold& package_;
+    GroundIds ground_ids_;
+    PlantIds plant_ids_;
+    std::unique_ptr<GroundTest> ground_;
+    std::unique_ptr<TreeGrowing> trees_;
+    std::unique_ptr<TerrainShaping> shaping_;
+    Noise blend_noise_;
+    /// Sets to "ignore", which writing passes over, each row of 16 in the chunk that holds what was read.
+    void leave_unchanged_rows(const Area& chunk);
+    /// Undoes that, and fills the blocks of made land that were left alone from the map.
+    void restore_what_was_left(const Area& chunk, const std::vector<Area>& blocks);
+
+    /// Kept from one chunk to the next: the buffer, and what it read.
+    VoxelBuffer buffer_{Area{}};
+    VoxelBuffer original_{Area{}};
+    VoxelBuffer block_buffer_{Area{}};
+    std::map<std::string, std::int64_t, std::less<>> chunk_steps_;
+    /// The content id table without replacements, made on the first chunk; each chunk changes a copy.
+    std::optional<plandrel::ContentIdTable> base_cid_;
+};
+
+}  // namespace tessalune::tarrowfold

@@ -1,0 +1,123 @@
+// What villages cost new land: generating a square of 800 chunks with and without the village generator,
+// with each chunk's village work on the game's thread measured from loading its working area to handing the
+// table to be saved; and a walk at 20 nodes a second through the village nearest the origin, in new land.
+#include <chrono>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/files.h"
+#include "engine/server/server.h"
+#include "engine/terrain/terrain.h"
+#include "mods/game.h"
+#include "mods/tarrowfold/tarrowfold.h"
+#include "tools/harness/simulated_player.h"
+
+namespace tessalune {
+namespace {
+
+/// x and z from -832 to 767, y from -32 to 127: 20 by 20 by 2 chunks.
+constexpr Area square{{-832, -32, -832}, {767, 127, 767}};
+
+double seconds_of(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<PackageEntry> packages_with(bool villages) {
+    std::vector<PackageEntry> packages = game_packages();
+    if (!villages) {
+        std::erase_if(packages, [](const PackageEntry& entry) {
+            return entry.name == "tarrowfold" || entry.name == "mob_world_interaction";
+        });
+    }
+    return packages;
+}
+
+/// 1 with the village generator, 0 without. One pass each: the second would find the land made.
+void generate_800_chunks(benchmark::State& state) {
+    const bool villages = state.range(0) == 1;
+    for ([[maybe_unused]] auto _ : state) {
+        const TemporaryFolder folder;
+        Server server({.folder = folder.path(),
+                       .packages = packages_with(villages),
+                       .seed = 1,
+                       .terrain = "v7",
+                       .log = [](LogLevel, std::string_view) {}});
+        state.SetIterationTime(seconds_of([&] { server.world.generate_area(square); }));
+        if (villages) {
+            auto& generator = server.packages.get<tarrowfold::Tarrowfold>();
+            std::vector<std::int64_t> chunks = generator.pipeline().times.chunk_microseconds;
+            std::ranges::sort(chunks);
+            state.counters["village_chunks"] = static_cast<double>(chunks.size());
+            state.counters["villages"] = static_cast<double>(generator.all_villages.size());
+            if (!chunks.empty()) {
+                state.counters["chunk_p99_ms"] = chunks[chunks.size() * 99 / 100] / 1000.0;
+                state.counters["chunk_median_ms"] = chunks[chunks.size() / 2] / 1000.0;
+                state.counters["chunk_max_ms"] = chunks.back() / 1000.0;
+            }
+            // Where a chunk's time goes, on average over the chunks with villages.
+            for (const auto& [label, microseconds] : generator.pipeline().times.step_microseconds) {
+                std::string name = "ms " + label;
+                std::ranges::replace(name, ' ', '_');
+                state.counters[name] =
+                    microseconds / 1000.0 / static_cast<double>(std::max<std::size_t>(chunks.size(), 1));
+            }
+            for (const auto& [label, microseconds] : generator.pipeline().times.slowest_chunk_steps) {
+                std::string name = "slowest " + label;
+                std::ranges::replace(name, ' ', '_');
+                state.counters[name] = microseconds / 1000.0;
+            }
+        }
+        server.shut_down();
+    }
+}
+BENCHMARK(generate_800_chunks)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+/// 400 steps in real time at 20 nodes a second along x, through the centre of the village nearest the
+/// origin, over land made as the walker comes.
+void walk_through_the_nearest_village(benchmark::State& state) {
+    constexpr double nodes_per_step = 20 * step_seconds;
+    constexpr int steps_walked = 400;
+    const TemporaryFolder folder;
+    Server server({.folder = folder.path(),
+                   .packages = game_packages(),
+                   .seed = 1,
+                   .terrain = "v7",
+                   .log = [](LogLevel, std::string_view) {}});
+    auto& generator = server.packages.get<tarrowfold::Tarrowfold>();
+    generator.init_weights();
+    std::optional<village_records::VillageRecord> nearest;
+    for (const village_records::VillageRecord& village :
+         generator.pipeline().villages_in_mapchunk({-32, -32, -32}, chunk_size)) {
+        if (!nearest || std::hypot(village.vx, village.vz) < std::hypot(nearest->vx, nearest->vz)) {
+            nearest = village;
+        }
+    }
+    if (!nearest) {
+        state.SkipWithError("no village near the origin");
+        return;
+    }
+    const double start_x = nearest->vx - nodes_per_step * steps_walked / 2;
+    const double height = server.terrain.ground_level(nearest->vx, nearest->vz) + 2;
+    SimulatedPlayer walker(server, "walker");
+    std::vector<double> steps;
+    for ([[maybe_unused]] auto _ : state) {
+        walker.move_to(
+            Vec3{start_x + nodes_per_step * static_cast<double>(steps.size()), height, double(nearest->vz)});
+        steps.push_back(seconds_of([&] { server.step(); }));
+        state.SetIterationTime(steps.back());
+        std::this_thread::sleep_for(std::chrono::duration<double>(step_seconds - steps.back()));
+    }
+    server.shut_down();
+    std::ranges::sort(steps);
+    state.counters["99th_percentile_ms"] = steps[steps.size() * 99 / 100] * 1000;
+    state.counters["max_ms"] = steps.back() * 1000;
+    state.counters["village_chunks"] =
+        static_cast<double>(generator.pipeline().times.chunk_microseconds.size());
+}
+BENCHMARK(walk_through_the_nearest_village)->Iterations(400)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tessalune
