@@ -39,7 +39,7 @@ void dragon_storage_save(benchmark::State& state) {
                 {random.real(-3000, 3000), random.real(-20, 80), random.real(-3000, 3000)});
         }
         const std::string id = body->dragon_id;
-        dragon->remove();
+        body->remove();
         game.step();
         package.registry.bonded_dragons[entry.owner].push_back(id);
     }

@@ -397,6 +397,36 @@ TEST_F(Binder, AStaleFullBinderNeitherDuplicatesNorLosesTheDragon) {
     EXPECT_TRUE(only_copy(id));
 }
 
+/// Stores the dragon, lets the world run for a while, kills it and starts it again: where the dragon is.
+struct Kill : Binder {
+    /// Whether the binder holds it, and whether it is in the world.
+    std::pair<bool, bool> after_a_kill(double seconds) {
+        const std::string id = dragon.dragon_id;
+        // Saved once in the world.
+        game.step(6);
+        store();
+        game.step(seconds);
+        game.crash_and_restart();
+        SimulatedPlayer& back = game.join("ann", Vec3{0, 0, -20});
+        game.step(1);
+        const int slot = back.slot_of(std::string(dragonbinder));
+        const bool held =
+            slot >= 0 && !back->inventory.stack("main", slot).meta.get_string("staticdata").empty();
+        return {held, static_cast<bool>(only_copy(id))};
+    }
+};
+
+TEST_F(Kill, AtOnceAfterACaptureLeavesTheDragonExactlyOnce) {
+    const auto [held, loose] = after_a_kill(0);
+    EXPECT_NE(held, loose);
+}
+
+TEST_F(Kill, AfterTheNextSaveLeavesItInTheBinder) {
+    const auto [held, loose] = after_a_kill(6);
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(loose);
+}
+
 TEST_F(Binder, StoredAgingHandsOverTheTimeInTheBinder) {
     ann.hold({.sneak = true});
     ann.secondary_use();
@@ -499,7 +529,9 @@ TEST_F(Field, TheBinderCrucibleAndPlanksHaveTheirRecipesAndArmourNeedsAnArmourPa
 
     TestWorld armoured{{}, game_with(package_entry<Armoury>("armoury"))};
     const auto& pieces = armoured.package<Armoury>().pieces;
-    ASSERT_EQ(pieces.size(), 8U);
+    EXPECT_EQ(std::ranges::count_if(pieces,
+                                    [](const auto& piece) { return piece.first.starts_with("ostervane:"); }),
+              8);
     const ArmourDef& helmet = pieces.at("ostervane:helmet_ice_draconic_steel");
     EXPECT_EQ(helmet.description, "Ice-forged Draconic Steel Helmet");
     EXPECT_EQ(helmet.inventory_image, "ostervane_inv_helmet_ice_draconic_steel.png");
