@@ -16,6 +16,7 @@
 #include "engine/map/map.h"
 #include "engine/map/voxel_buffer.h"
 #include "engine/world/node_actions.h"
+#include "engine/world/protection.h"
 
 namespace tessalune {
 
@@ -123,7 +124,7 @@ public:
 
     // Protection. The name may be empty or belong to no player.
 
-    bool is_protected(Pos pos, const std::string& name) const { return protection.any(pos, name); }
+    bool is_protected(Pos pos, const std::string& name) const { return protection.is_protected(pos, name); }
     /// The first protected point of a lattice over the area, whose points lie at most `interval` apart and
     /// include the corners.
     std::optional<Pos> is_area_protected(const Area& area, const std::string& name, int interval = 4) const;
@@ -131,8 +132,8 @@ public:
         on_protection_violation.emit(pos, name);
     }
 
-    /// A position is protected against a name if any listener says so.
-    Event<bool(Pos, const std::string& name)> protection;
+    /// Newest listener first, each refusing, allowing or passing to the one before.
+    ProtectionChain protection;
     Event<void(Pos, const std::string& name)> on_protection_violation;
     /// A liquid has drained away from here, so what it carried may have to fall.
     Event<void(Pos)> on_liquid_drained;

@@ -182,7 +182,8 @@ void hq_fly_and_soar(Behaving& self, double priority, double speed_factor) {
 
             if (self.timer(1)) {
                 if (distance(stand, center) > roam_radius(self)) {
-                    const Vec3 back = scattered(self, center) - stand;
+                    // The way back, as a unit: a flier far above its centre sinks at most 1 a second.
+                    const Vec3 back = direction(stand, scattered(self, center));
                     yaw = dir_to_yaw(back);
                     lift = clamp(back.y, -most, most);
                 } else if (std::abs(yaw - present) < heading_reached) {

@@ -122,11 +122,11 @@ std::optional<std::vector<Vec3>> find_path_lite(const Brannock& layer, Vec3 pos,
         if (i >= static_cast<std::ptrdiff_t>(path.size())) {
             continue;
         }
-        // A waypoint so near the start is passed already; the last one is the goal and stays.
-        if (distance(path[i], start) <= width + 1) {
-            if (i + 1 < static_cast<std::ptrdiff_t>(path.size())) {
-                path.erase(path.begin() + i);
-            }
+        // A waypoint so near the start is passed already; the last one is the goal and stays, fitted to
+        // the body like the rest.
+        const bool last = i + 1 == static_cast<std::ptrdiff_t>(path.size());
+        if (distance(path[i], start) <= width + 1 && !last) {
+            path.erase(path.begin() + i);
             continue;
         }
         if (!is_clear(world, path[i], width + 1)) {
@@ -142,7 +142,7 @@ std::optional<std::vector<Vec3>> find_path_lite(const Brannock& layer, Vec3 pos,
         if (path.size() <= 3) {
             continue;
         }
-        if (distance(path[i], start) < width) {
+        if (distance(path[i], start) < width && !last) {
             path.erase(path.begin() + i);
         }
         if (i < 2 || i >= static_cast<std::ptrdiff_t>(path.size())) {

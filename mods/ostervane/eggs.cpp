@@ -155,8 +155,14 @@ void DragonEgg::sample_owner() {
     }
 }
 
+Pos DragonEgg::node_pos() const {
+    // Just above its feet: settled on the nest it stands on the boundary of the bones, which below y 0 would
+    // round down into them.
+    return stand_pos.rounded();
+}
+
 bool DragonEgg::is_incubating() {
-    const Pos pos = position().rounded();
+    const Pos pos = node_pos();
     const NodeDef& node = world.node(pos).def();
     if (!node.known) {
         return false;
@@ -172,7 +178,7 @@ bool DragonEgg::is_incubating() {
 }
 
 void DragonEgg::hatch() {
-    const Pos pos = position().rounded();
+    const Pos pos = node_pos();
     if (auto* dragon = objects.add_entity(kind.dragon, position()).as<Dragon>()) {
         dragon->age = 1;
         dragon->growth_scale = hatchling_scale;

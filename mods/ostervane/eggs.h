@@ -62,6 +62,8 @@ public:
 
 private:
     void sample_owner();
+    /// The node that it stands in, where its flame or its ice is.
+    Pos node_pos() const;
     /// Whether it stands in what warms or cools it; an ice egg freezes the water that it stands in.
     bool is_incubating();
     void hatch();

@@ -89,9 +89,9 @@ void Ostervane::read_storage() {
         if (std::optional<Value> table = deserialize(text); table && table->is_map()) {
             return *table;
         }
-        // Kept aside, so that no save can overwrite the only copy.
+        // Kept aside, so that no save can overwrite the only copy; once, however often it is read again.
         std::string aside = fmt::format("{}_unreadable", key);
-        for (int n = 2; storage.has(aside); ++n) {
+        for (int n = 2; storage.has(aside) && storage.get_string(aside) != text; ++n) {
             aside = fmt::format("{}_unreadable_{}", key, n);
         }
         storage.set_string(aside, text);

@@ -164,6 +164,12 @@ private:
         return static_cast<std::size_t>(count);
     }
 
+    void enter() {
+        if (++depth_ > max_nbt_nesting) {
+            throw BadData("compounds and lists nested deeper than {}", max_nbt_nesting);
+        }
+    }
+
     static std::size_t least_size(int type) {
         constexpr std::size_t sizes[] = {0, 1, 2, 4, 8, 4, 8, 4, 2, 5, 1, 4};
         return type >= 0 && type <= 11 ? sizes[type] : 1;
@@ -217,16 +223,17 @@ private:
                 }
                 return;
             }
+            // Lists of lists nest as deep as compounds do, five bytes a level.
+            enter();
             for (std::size_t index = 0; index < elements; ++index) {
                 // A compound in a list takes the list's name.
                 payload(element, name, enclosing);
             }
+            --depth_;
             return;
         }
         case 10: {
-            if (++depth_ > max_nbt_nesting) {
-                throw BadData("compounds nested deeper than {}", max_nbt_nesting);
-            }
+            enter();
             while (true) {
                 const int inner = byte();
                 if (inner == 0) {

@@ -49,7 +49,7 @@ struct SchematicTags {
 };
 
 /// What a ".schematic" holds, up to an end of the data or a tag that cannot be read. Throws BadData for
-/// counts beyond the bytes that are left or compounds nested too deep.
+/// counts beyond the bytes that are left, or compounds and lists nested too deep.
 SchematicTags read_nbt_schematic(std::string_view bytes);
 
 /// The record of "PATH.schematic", or nothing. A file without the tags a building needs, or a building

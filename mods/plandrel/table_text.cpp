@@ -318,7 +318,8 @@ private:
             return negative ? -value : value;
         }
         while (is_digit(peek()) || peek() == '.' || peek() == 'e' || peek() == 'E' ||
-               ((peek() == '+' || peek() == '-') && (text_[at_ - 1] == 'e' || text_[at_ - 1] == 'E'))) {
+               ((peek() == '+' || peek() == '-') && at_ > start &&
+                (text_[at_ - 1] == 'e' || text_[at_ - 1] == 'E'))) {
             ++at_;
         }
         double value = 0;

@@ -48,6 +48,7 @@ Tarrowfold::Tarrowfold(const Services& services)
     : Package(services),
       config(),
       wseed(world_seed_part(info.seed)),
+      ENABLE_PROTECTION(config.ENABLE_PROTECTION),
       village_log_(log, config.DEBUG_LEVEL),
       noise_(info.seed) {
     RestoredVillages restored = restore_villages(info.folder, log);
@@ -65,6 +66,17 @@ Tarrowfold::Tarrowfold(const Services& services)
     paths_ = packages.find<mob_world_interaction::MobWorldInteraction>();
     load_path_info();
     load_catalogue();
+    browser_ = std::make_unique<VillageBrowser>(services, *this);
+    plotmarker_formspec = [this](Pos pos, std::string_view formname, const Fields& fields, Actor& player) {
+        // A right click brings no fields and always shows the first page; input is served, as the village
+        // pages' is, only while the protection switch is on.
+        if (fields.values.empty() || ENABLE_PROTECTION) {
+            browser_->plotmarker_formspec(pos, formname, fields, player);
+        }
+    };
+    mob_spanwer_on_rightclick = [this](Pos pos, Node, Actor& clicker, ItemStack&, const PointedThing&) {
+        browser_->mob_spanwer_on_rightclick(pos, clicker);
+    };
 
     part_of_village_spawned = [this](VillageRecord& village, const PlacedChunk& chunk) {
         inhabitants.part_of_village_spawned(village, chunk.chunk);

@@ -19,6 +19,7 @@
 #include "mods/tarrowfold/road_tree.h"
 #include "mods/tarrowfold/seeds.h"
 #include "mods/tarrowfold/siting.h"
+#include "mods/tarrowfold/village_browser.h"
 #include "mods/tarrowfold/village_log.h"
 #include "mods/tarrowfold/village_pipeline.h"
 #include "mods/tarrowfold/village_table.h"
@@ -177,6 +178,10 @@ public:
     /// What village placement asks of the catalogue: the schematic package's `rules.village`.
     const plandrel::VillageHost& catalogue_host() const { return *catalogue_host_; }
 
+    /// The village protection switch: off as shipped, read at every question. Turned on only in tests.
+    bool ENABLE_PROTECTION;  // NOLINT(readability-identifier-naming): the name other packages know
+    /// Protection, plot marker pages, the village lists and commands, the world map and the players' start.
+    VillageBrowser& browser() { return *browser_; }
     /// What siting reads: the configuration, the seeds, the design and the table so far.
     SitingContext siting_context() const;
     /// Villages in new land.
@@ -233,6 +238,7 @@ private:
     plandrel::PlacementRules* placement_rules_ = nullptr;
     std::unique_ptr<BuildingChooser> chooser_;
     std::unique_ptr<CatalogueDesign> design_;
+    std::unique_ptr<VillageBrowser> browser_;
     std::unique_ptr<VillagePipeline> pipeline_;
 };
 

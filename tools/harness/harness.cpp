@@ -36,9 +36,10 @@ void Harness::start() {
     players_.clear();
     server_ = std::make_unique<Server>(options_);
     server_->world.protection.add([this](Pos pos, const std::string& name) {
-        return std::any_of(protected_areas_.begin(), protected_areas_.end(), [&](const auto& claim) {
-            return claim.first.contains(pos) && claim.second != name;
-        });
+        const bool is_claimed =
+            std::any_of(protected_areas_.begin(), protected_areas_.end(),
+                        [&](const auto& claim) { return claim.first.contains(pos) && claim.second != name; });
+        return is_claimed ? Protection::refused : Protection::pass;
     });
     // After the packages have placed a new player, and before they welcome them.
     server_->players.on_new.add(

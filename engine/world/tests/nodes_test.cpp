@@ -102,12 +102,34 @@ TEST_F(NodesTest, TheProtectionLatticeIncludesTheCorners) {
     open([&] {
         world->protection.add([&](Pos pos, const std::string&) {
             asked.push_back(pos.x);
-            return pos.x == 9;
+            return pos.x == 9 ? Protection::refused : Protection::pass;
         });
     });
     EXPECT_EQ(world->is_area_protected({{0, 0, 0}, {9, 0, 0}}, "zoe"), (Pos{9, 0, 0}));
     EXPECT_THAT(asked, ElementsAre(0, 3, 6, 9));
     EXPECT_EQ(world->is_area_protected({}, "zoe"), std::nullopt);
+}
+
+TEST_F(NodesTest, TheNewestProtectionListenerThatDoesNotPassDecides) {
+    // The older refuses everyone but "ann" at x 0 to 9; the newer allows "bob" at x 5 and passes elsewhere.
+    open([&] {
+        world->protection.add([](Pos pos, const std::string& name) {
+            return pos.x < 10 && name != "ann" ? Protection::refused : Protection::pass;
+        });
+        world->protection.add([](Pos pos, const std::string& name) {
+            return pos.x == 5 && name == "bob" ? Protection::allowed : Protection::pass;
+        });
+    });
+    struct Case {
+        int x;
+        std::string name;
+        bool is_protected;
+    };
+    for (const auto& [x, name, is_protected] :
+         {Case{5, "bob", false}, Case{5, "", true}, Case{4, "bob", true}, Case{4, "ann", false},
+          Case{12, "bob", false}}) {
+        EXPECT_EQ(world->is_protected({x, 0, 0}, name), is_protected) << x << " " << name;
+    }
 }
 
 }  // namespace

@@ -36,6 +36,18 @@ TEST_F(Flying, ASoaringTakeOffGoesOverToSoaring) {
     EXPECT_GT(clearance(bat), 4);
 }
 
+TEST_F(Flying, ASoarerThatStrayedTurnsBackWithALiftOfItsDirectionAlone) {
+    bat.move_to({0, 10, 0});
+    hq_fly_and_soar(bat, 1);
+    game.step();
+    // Far beyond its roam radius of 32, and 30 above its centre: the way back points down by about 0.6.
+    bat.move_to({40, 40, 0});
+    game.step(1.1);
+    const double lift = bat.acceleration().y - gantrell::gravity;
+    EXPECT_LT(lift, -0.3) << "it sinks toward its centre";
+    EXPECT_GT(lift, -1) << "by the unit direction, not by the height it strayed";
+}
+
 TEST_F(Flying, AnEndlessFlightKeepsClearOfTheFloor) {
     bat.move_to({0, 3, 0});
     hq_fly_continuously(bat, 1);

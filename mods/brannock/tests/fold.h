@@ -8,6 +8,20 @@
 
 namespace tessalune::brannock {
 
+class Fold;
+
+/// A creature that can never be made: it is gone again as it activates.
+class Fleeting : public Creature {
+public:
+    Fleeting(gantrell::Gantrell& kit, const gantrell::KitDef& def, Brannock& layer,
+             const CreatureDef& layer_def, const Conduct& conduct, Fold& fold)
+        : Creature(kit, def, layer, layer_def, conduct), fold(fold) {}
+
+    void on_activate(const Value& state, double seconds_away) override;
+
+    Fold& fold;
+};
+
 class Fold : public Package {
 public:
     explicit Fold(const Services& services) : Package(services) {
@@ -22,6 +36,8 @@ public:
     int rung = 0;
     /// Punches of the hunters, counted by their definition's own handler.
     int bites = 0;
+    /// Attempts to make a `Fleeting`.
+    int fleeting = 0;
 
     static ObjectProperties body() {
         return {.physical = true, .collision_box = {{-0.3, -0.5, -0.3}, {0.3, 0.5, 0.3}}};
@@ -32,6 +48,7 @@ private:
         const gantrell::Brain waits = [](gantrell::KitEntity& /*self*/) {};
         const gantrell::Brain lives = [](gantrell::KitEntity& self) { vitals(static_cast<Creature&>(self)); };
         layer.register_creature("fold:plain", {.properties = body()}, {});
+        layer.register_creature<Fleeting>("fold:fleeting", {.properties = body()}, {}, std::ref(*this));
         layer.register_creature("fold:wraith", {.properties = body(), .kind = Mob::Kind::monster}, {});
         layer.register_creature("fold:sheep",
                                 {.properties = body(),
@@ -104,6 +121,11 @@ private:
         layer.register_set("fold:nothing", "fold_nothing.png");
     }
 };
+
+inline void Fleeting::on_activate(const Value& /*state*/, double /*seconds_away*/) {
+    ++fold.fleeting;
+    remove();
+}
 
 struct Meadow : testing::Test {
     Meadow() { game.fill({{-40, -4, -40}, {40, -1, 40}}, "default:stone"); }

@@ -63,6 +63,14 @@ TEST_F(Meadow, TheLightSearchSnapsItsEndsAndLiftsOverSnow) {
     EXPECT_TRUE(lifted);
 }
 
+TEST_F(Meadow, AGoalBesideTheStartStaysAndIsMovedOffAWallLikeTheOtherWaypoints) {
+    game.fill({{2, 0, 2}, {2, 1, 2}}, "default:stone");
+    const auto path = find_path_lite(layer, {0, 0, 0}, {2, 0, 0}, 1);
+    ASSERT_TRUE(path);
+    ASSERT_FALSE(path->empty());
+    EXPECT_EQ(path->back(), (Vec3{1, 0, -1})) << "the nearest point clear of the wall by the body's width";
+}
+
 TEST_F(Meadow, NoWaypointIsLeftTwice) {
     const auto path = find_path_lite(layer, {0, 0, 0}, {0, 0, 9}, 0.3);
     ASSERT_TRUE(path);

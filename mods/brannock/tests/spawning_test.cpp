@@ -94,5 +94,17 @@ TEST_F(Meadow, APlacedSpawnStandsOnWalkableGround) {
     EXPECT_EQ(game.entities("fold:plain").size(), 2U);
 }
 
+TEST_F(Meadow, AForcedSpawnThatNeverTakesGivesUpAfterThreeTries) {
+    auto& fold = game.package<Fold>();
+    layer.force_spawn({0, 0, 3}, "fold:fleeting");
+    EXPECT_EQ(fold.fleeting, 1);
+    game.step(4.1);
+    EXPECT_EQ(fold.fleeting, 2) << "again 4 s later";
+    game.step(4);
+    EXPECT_EQ(fold.fleeting, 3);
+    game.step(20);
+    EXPECT_EQ(fold.fleeting, 3) << "and no more";
+}
+
 }  // namespace
 }  // namespace tessalune::brannock

@@ -111,6 +111,37 @@ TEST_F(Eggs, AnIceEggFreezesTheWaterPouredOnItAndCountsOnInTheIce) {
     EXPECT_EQ(hatched.front().as<Dragon>()->owner, "") << "nobody came near";
 }
 
+TEST_F(Eggs, AnEggOnANestAtOrBelowTheSeaCountsInItsOwnNodeNotInTheBonesBelow) {
+    // Settled on its nest, an egg's feet lie on the boundary of the node below, which at y 0 and lower
+    // rounds down into the bones.
+    for (const int y : {0, -6}) {
+        const Pos fire_node{-6, y, 6}, ice_node{6, y, 6};
+        lay_nest(fire_node, "ostervane:bone_pile_scorched");
+        lay_nest(ice_node, "ostervane:bone_pile_frozen");
+        DragonEgg& fire = spawn_egg("ostervane:egg_fire_dragon_red", fire_node);
+        DragonEgg& ice = spawn_egg("ostervane:egg_ice_dragon_white", ice_node);
+        game.set_node(fire_node, "fire:basic_flame");
+        game.set_node(ice_node, "default:water_source");
+        game.step(2);
+        EXPECT_NEAR(fire.position().y, y - 0.5, 0.02) << "settled on the nest";
+        EXPECT_GT(fire.progress, 1.5) << "at " << y;
+        EXPECT_EQ(game.node(ice_node).name(), "default:ice") << "at " << y;
+        EXPECT_GT(ice.progress, 1.5) << "at " << y;
+
+        fire.progress = DragonEgg::hatching_seconds - 0.01;
+        game.step();
+        EXPECT_EQ(game.node(fire_node).name(), "air") << "its flame goes with it";
+        EXPECT_EQ(game.count({fire_node.below() - Pos{1, 0, 1},
+                              fire_node.below() + Pos{1, 0, 1}})["ostervane:bone_pile_scorched"],
+                  9);
+        ice.remove();
+        for (const ObjectRef& dragon : game.entities(fire_dragon)) {
+            dragon.as<Entity>()->remove();
+        }
+        game.step();
+    }
+}
+
 TEST_F(Eggs, ARightClickTakesTheEggUpAsItsNodeButInCreativeModeOnlyRemovesIt) {
     lay_nest({0, 1, 0}, "ostervane:bone_pile_scorched");
     DragonEgg& egg = spawn_egg("ostervane:egg_fire_dragon_gold", {0, 1, 0});

@@ -76,6 +76,14 @@ TEST_F(Field, AFreshWorldStoresEmptyTablesTheSprintKeyOfWhoJoinedAndKeepsAnUnrea
     EXPECT_TRUE(game.logged("\"dragons\" cannot be read"));
     package.save_storage();
     EXPECT_EQ(package.storage.get_string("dragons"), "{not a table") << "not overwritten with an empty table";
+    package.read_storage();
+    EXPECT_FALSE(package.storage.has("dragons_unreadable_2"))
+        << "the same text read again is kept aside once";
+    package.storage.set_string("dragons", "{another bad one");
+    package.read_storage();
+    EXPECT_EQ(package.storage.get_string("dragons_unreadable_2"), "{another bad one");
+    package.storage.set_string("dragons", "{not a table");
+    package.read_storage();
 
     const Dragon& dragon = spawn_dragon(100);
     package.save_storage();

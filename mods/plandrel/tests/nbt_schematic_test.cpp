@@ -68,6 +68,11 @@ TEST(NbtSchematic, RefusesWhatIsNoUncompressedBuildingOrIsTooLarge) {
     for (int level = 0; level < 100; ++level) {
         nested += std::string("\x0a\x00\x01s", 4);
     }
+    // Lists of lists, each one element long: five bytes a level, a hundred thousand levels.
+    std::string nested_lists = std::string("\x09\x00\x00", 3);
+    for (int level = 0; level < 100000; ++level) {
+        nested_lists += std::string("\x09\x00\x00\x00\x01", 5);
+    }
     struct Case {
         std::string name, bytes, message;
     };
@@ -77,6 +82,7 @@ TEST(NbtSchematic, RefusesWhatIsNoUncompressedBuildingOrIsTooLarge) {
              {"huge_array", huge_array, "entries of 1 bytes"},
              {"wide", wide, "larger than"},
              {"nested", nested, "nested deeper"},
+             {"nested_lists", nested_lists, "nested deeper"},
          }) {
         world.write(name + ".schematic", bytes);
         const auto record = analyze_mc_schematic_file(world.plandrel().save_restore, world.game.server().log,

@@ -17,8 +17,9 @@ TEST(TableText, ReadsDataAndNothingElse) {
     EXPECT_EQ(read["7"], Value(false));
     for (const std::string_view bad :
          {"return {", "return {1 2}", "return {os.exit()}", "return {[\"a\"] = }", "return {} extra",
-          "return {\"open}", "return {x = \"\\q\"}"}) {
-        EXPECT_THROW(read_table_text(bad), BadData) << bad;
+          "return {\"open}", "return {x = \"\\q\"}", "+1", "-e+1"}) {
+        // On the heap, so that a sanitizer sees a look before the text's first letter.
+        EXPECT_THROW(read_table_text(std::string(bad)), BadData) << bad;
     }
     EXPECT_THROW(read_table_text(std::string(100, '{') + std::string(100, '}')), BadData);
     EXPECT_NO_THROW(read_table_text(std::string(60, '{') + std::string(60, '}')));

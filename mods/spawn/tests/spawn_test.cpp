@@ -47,8 +47,11 @@ TEST(SpawnSearch, TakesTheFirstSuitableColumnWithALevel) {
 struct Spawning : testing::Test {
     static constexpr Pos bed{300, 40, 300};
 
+    // Without the villages and their people, which place new players at the village nearest the origin after
+    // this package.
     explicit Spawning(std::vector<std::string> settings = {})
-        : game({.settings = std::move(settings), .terrain = "v7", .seed = 9}) {}
+        : game({.settings = std::move(settings), .terrain = "v7", .seed = 9},
+               game_without({"tarrowfold", "tarrowfold_npc"})) {}
 
     /// On the coarse grid, in a mild biome, on open ground.
     void expect_a_start(Vec3 pos) const {

@@ -341,7 +341,10 @@ protected:
         EXPECT_LT(distance(back->position(), Vec3(*bed)), 1.5);
     }
 
-    TestWorld game{{.settings = {"time_speed=72"}, .terrain = "v7", .seed = land_seed}};
+    // Ada starts where the search for a mild biome puts her: the villages, which would put her at the village
+    // nearest the origin, a savanna in this world, are left out, with their people.
+    TestWorld game{{.settings = {"time_speed=72"}, .terrain = "v7", .seed = land_seed},
+                   game_without({"tarrowfold", "tarrowfold_npc"})};
     SimulatedPlayer& ada = game.join("Ada");
     const Pos arrival = ada->position().rounded();
     Beds& beds = game.package<Beds>();
