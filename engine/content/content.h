@@ -142,8 +142,9 @@ public:
     void add_wear_by_uses(ItemStack& stack, int uses) const;
 
     // `hand` is what the actor has in slot 1 of the list "hand". What the wielded item does not say, that
-    // item says, and after it the item with the empty name.
-    const ToolCapabilities& tool_capabilities(const ItemStack& wielded, const ItemStack& hand = {}) const;
+    // item says, and after it the item with the empty name. A stack's own capabilities in its metadata
+    // (tool_meta.h) come before its definition's.
+    ToolCapabilities tool_capabilities(const ItemStack& wielded, const ItemStack& hand = {}) const;
     double reach(const ItemStack& wielded, const ItemStack& hand = {}) const;
     /// With the wielded item if that can dig the node, else with the hand and without wear.
     std::optional<DigParams> dig_params(const NodeDef& node, const ItemStack& wielded,

@@ -1,5 +1,6 @@
 // What Content answers about stacks: merging, wear, digging and drops.
 #include "engine/content/content.h"
+#include "engine/content/tool_meta.h"
 #include "engine/core/random.h"
 
 namespace tessalune {
@@ -49,7 +50,15 @@ void Content::add_wear_by_uses(ItemStack& stack, int uses) const {
     add_wear(stack, wear_per_use(uses, stack.wear()));
 }
 
-const ToolCapabilities& Content::tool_capabilities(const ItemStack& wielded, const ItemStack& hand) const {
+ToolCapabilities Content::tool_capabilities(const ItemStack& wielded, const ItemStack& hand) const {
+    for (const ItemStack* stack : {&wielded, &hand}) {
+        if (std::optional<ToolCapabilities> own = stack_tool_capabilities(*stack)) {
+            return std::move(*own);
+        }
+        if (!stack->empty() && item(stack->name()).tool_capabilities) {
+            break;
+        }
+    }
     static const ToolCapabilities none;
     const auto& given = first_given(*this, &ItemDef::tool_capabilities, wielded, hand);
     return given ? *given : none;
@@ -64,7 +73,11 @@ std::optional<DigParams> Content::dig_params(const NodeDef& node, const ItemStac
     if (!node.diggable) {
         return std::nullopt;
     }
-    if (const auto& own = item(wielded.name()).tool_capabilities; own && !wielded.empty()) {
+    std::optional<ToolCapabilities> own = stack_tool_capabilities(wielded);
+    if (!own && !wielded.empty()) {
+        own = item(wielded.name()).tool_capabilities;
+    }
+    if (own) {
         if (auto with_tool = tessalune::dig_params(node.groups, *own)) {
             return with_tool;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/content/groups.h"
@@ -20,6 +21,8 @@ struct ArmourDef {
     Groups armor_groups;
     /// What it deals when worn as a weapon would be.
     Groups damage_groups;
+    /// What wearing it does to the wearer's "speed", "gravity" and "jump", which ratings cannot hold.
+    std::map<std::string, double, std::less<>> physics;
     std::function<void(Player&)> on_equip, on_unequip;
 };
 

@@ -50,6 +50,12 @@ Ostervane::Ostervane(const Services& services)
     register_forms();
     register_commands();
     register_blocks();
+    // The forge's completion hook, which finds the steel, comes before the eggs'.
+    register_forges();
+    register_materials();
+    register_steel_tools();
+    register_binder();
+    register_libri();
     register_eggs();
     schedule.on_loaded.add([this] { sort_biomes(); });
     register_nests();

@@ -2,7 +2,8 @@
 // keeps every dragon under its id (registry.h), their bodies (dragon.h), and the admins' commands.
 //
 // The breath, the riding, the dragons' forms, the guide book, the eggs, the binder, the blocks, the forges
-// and the nests are parts of their own. Where the bodies call on one of them they go through the slots
+// and the nests are parts of their own, and so is the craft: bone, scales and steel, the tools forged from a
+// dragon's steel and bound to it (craft.h). Where the bodies call on one of them they go through the slots
 // below, which that part fills at load; an empty slot does nothing.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "mods/ostervane/breath.h"
+#include "mods/ostervane/craft.h"
 #include "mods/ostervane/dragon.h"
 #include "mods/ostervane/eggs.h"
 #include "mods/ostervane/registry.h"
@@ -164,6 +166,31 @@ public:
     std::map<std::string, ObjectRef, std::less<>> form_objref;
     const DragonKind* find_kind(std::string_view name) const;
 
+    // The craft (materials.cpp, steel_tools.cpp, forges.cpp, binder.cpp, libri.cpp).
+
+    /// Whether the inventory's list "main" holds a guide book; nothing without an inventory.
+    std::optional<bool> contains_libri(const Inventory* inventory) const;
+    /// The first guide book in "main" and its slot, counted from 0.
+    std::optional<std::pair<ItemStack, int>> get_libri(const Inventory& inventory) const;
+    /// Adds the chapter to the first book in "main", unless it has it; true if it was added.
+    bool add_page(Inventory& inventory, std::string_view chapter);
+    /// The guide book's page, drawn for the player from the book's metadata; pages count from 1.
+    std::optional<Form> libri_page(int page, const Player& player, const Metadata& book) const;
+
+    /// Whether the structure around the forge there is whole.
+    bool get_forge_structure(Pos pos) const;
+    /// Removes its core and shell, leaving the open places alone.
+    void remove_forge_structure(Pos pos);
+    /// What the fire forge melts, and how many make a batch.
+    std::string steel_ingot = "default:steel_ingot";
+    int steel_stack_size = 99;
+
+    /// A bound tool's step of power after each use: its times and damage follow its dragon's distance,
+    /// and it shatters once the dragon is gone. Tells whether the stack changed.
+    bool draconic_step(ItemStack& stack, Actor& user, const PointedThing& pointed);
+    /// Stores the dragon in the wielded binder; false if the holder cannot hold it, nothing if it has no id.
+    std::optional<bool> capture(Player& player, ItemStack& binder, Dragon& dragon);
+
     /// `dragon_terrain_destruction`: whether dragons break what they fly into.
     const bool terrain_destruction = settings.flag("dragon_terrain_destruction", true);
     const bool creative_mode = settings.flag("creative_mode", false);
@@ -182,6 +209,26 @@ private:
     void forget_cleared();
     void register_blocks();
     void register_eggs();
+    void register_materials();
+    void register_steel_tools();
+    void register_forges();
+    void register_binder();
+    void register_libri();
+    /// What an ice or fire forge does with a breath, and at its tick.
+    void forge_breath(Pos pos, const std::string& dragon_id, const ForgeKind& forge);
+    bool forge_tick(Pos pos, const ForgeKind& forge);
+    void melt_ingots(Pos pos, const std::string& dragon_id);
+    void cool_crucible(Pos pos, const ForgeKind& forge);
+    void update_forge_form(Pos pos, const ForgeKind& forge);
+    void forge_particle(Pos pos, std::string_view texture, bool animated = false);
+    bool dig_forge(Pos pos, Node node, Actor& digger, const ForgeKind& forge);
+    void dragonbinder_use(ItemStack& stack, Player& player, const PointedThing& pointed);
+    void dragonbinder_place(ItemStack& stack, Player& player, const PointedThing& pointed);
+    /// A new copy of the dragon from the state, with the next copy number; empty if none came to be.
+    ObjectRef add_copy(std::string_view kind, Vec3 pos, std::string_view id, std::string_view state);
+    void bind_forged(ItemStack& crafted, Player& player, const std::vector<ItemStack>& old_grid);
+    void show_libri(Player& player, int page);
+    bool on_libri_fields(Player& player, const std::string& form, const Fields& fields);
     /// Turns the egg node there into its creature if it lies on a whole nest, and tells whether it did.
     bool wake_egg(Pos pos, const EggKind& kind, std::string_view color);
     void find_egg_ice_node();

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/content/node_meta.h"
+#include "engine/content/tool_meta.h"
 #include "engine/core/error.h"
 #include "engine/core/random.h"
 
@@ -80,6 +81,39 @@ TEST(Content, DigsByLevelAndFallsBackToTheHand) {
     EXPECT_EQ(dig({{"cracky", 1}, {"level", 4}}), std::pair(-1.0, 0));
     EXPECT_EQ(dig({{"crumbly", 1}}), std::pair(5.0, 0));
     EXPECT_EQ(dig({{"cracky", 1}, {"dig_immediate", 2}}), std::pair(0.5, 0));
+}
+
+TEST(Content, AStacksOwnCapabilitiesComeBeforeItsDefinitions) {
+    Content content;
+    content.register_tool("a:pick",
+                          {.tool_capabilities = ToolCapabilities{
+                               .dig_groups = {{"cracky", {.times = {{1, 6}}, .uses = 0, .max_level = 1}}}}});
+    content.register_node("a:stone", {.groups = {{"cracky", 1}}}, {});
+    ItemStack pick("a:pick");
+    ToolCapabilities dull = content.tool_capabilities(pick);
+    dull.dig_groups["cracky"].times[1] = 8.5;
+    dull.damage_groups["fleshy"] = 2.25;
+    set_stack_tool_capabilities(pick, dull);
+    EXPECT_EQ(content.tool_capabilities(pick), dull);
+    EXPECT_EQ(content.dig_params(content.node("a:stone"), pick)->seconds, 8.5);
+    // What the window is sent is the same text, so it predicts the same dig.
+    EXPECT_EQ(parse_tool_capabilities(tool_capabilities_text(dull)), dull);
+
+    // A malformed form counts as absent.
+    for (const std::string_view bad :
+         {"", "nonsense", "return {full_punch_interval = -1}",
+          "return {full_punch_interval = 1, max_drop_level = 1, looting_level = 0, "
+          "groupcaps = {}, damage_groups = {fleshy = 1e400}}"}) {
+        EXPECT_FALSE(parse_tool_capabilities(bad)) << bad;
+    }
+    std::string text = tool_capabilities_text(dull);
+    for (const auto& [from, to] : {std::pair{"8.5", "-8.5"}, std::pair{"2.25", "-1"}}) {
+        std::string changed = text;
+        changed.replace(changed.find(from), std::string_view(from).size(), to);
+        EXPECT_FALSE(parse_tool_capabilities(changed)) << changed;
+    }
+    pick.meta.set_string(tool_capabilities_key, std::string(10000, 'x'));
+    EXPECT_EQ(content.dig_params(content.node("a:stone"), pick)->seconds, 6);
 }
 
 TEST(Content, DropListsStopAtTheirLimit) {
