@@ -1,6 +1,8 @@
 #include "mods/tarrowfold_npc/occupations.h"
 
 #include <charconv>
+#include <initializer_list>
+#include <iterator>
 
 #include "engine/content/rotation.h"
 #include "engine/objects/player.h"
@@ -31,6 +33,10 @@ ScheduleEntry entry(std::string_view program, Value arguments, Value interrupt_o
             .arguments = make_args(std::move(arguments)),
             .interrupt_options = std::move(interrupt_options)};
 }
+std::vector<ScheduleEntry> concat(std::vector<ScheduleEntry> first, std::vector<ScheduleEntry> then) {
+    first.insert(first.end(), std::make_move_iterator(then.begin()), std::make_move_iterator(then.end()));
+    return first;
+}
 ScheduleEntry by_chance(ScheduleEntry entry, int percent) {
     entry.chance = percent;
     return entry;
@@ -55,6 +61,25 @@ Value idle(bool looking, std::optional<int> wander_chance = {}) {
 }
 Value no_trade() {
     return Value::map({{"property", "trader_status"}, {"args", Value::map({{"status", "none"}})}});
+}
+/// The morning took every villager's trade away; later in the day one in two deals casually and one in
+/// three as a trader in the goods of its list. The list goes in before the status, which builds the offers.
+std::vector<ScheduleEntry> trade_day(Value goods) {
+    const auto status = [](std::string_view status) {
+        return Value::map({{"property", "trader_status"}, {"args", Value::map({{"status", status}})}});
+    };
+    Value trade_list =
+        Value::map({{"property", "set_trade_list"}, {"args", Value::map({{"items", std::move(goods)}})}});
+    return {by_chance(entry("keldrin:internal_property_change", status("casual")), 50),
+            by_chance(entry("keldrin:internal_property_change",
+                            Value::list({std::move(trade_list), status("trader")})),
+                      30)};
+}
+Value goods(std::initializer_list<std::pair<std::string_view, int>> kept) {
+    Value items = Value::list({});
+    for (const auto& [name, keep] : kept)
+        items.push(Value::map({{"name", name}, {"keep", keep}}));
+    return items;
 }
 Value at_bed(int action) {
     return Value::map({{"pos", "bed_primary"}, {"action", action}});
@@ -138,7 +163,12 @@ keldrin::OccupationDef basic() {
                   entry("keldrin:use_bed", at_bed(beds::GET_UP)),
                   by_chance(entry("keldrin:walk_to_pos", walk_to("home_inside")), 75),
                   as_state(entry("keldrin:idle", idle(false)))}},
-                {10, {by_chance(entry("keldrin:walk_to_pos", walk_to("home_outside")), 75)}},
+                {10, concat(trade_day(goods({{"default:apple", 2},
+                                             {"farming:bread", 1},
+                                             {"flowers:rose", 0},
+                                             {"default:wood", 4},
+                                             {"default:cobble", 0}})),
+                            {by_chance(entry("keldrin:walk_to_pos", walk_to("home_outside")), 75)})},
                 // Out and about, looking at whoever passes.
                 {11,
                  {as_state(entry("keldrin:wander", Value::map({{"acknowledge_nearby_objs", true},
@@ -220,9 +250,13 @@ keldrin::OccupationDef farmer_def() {
                 {7, {entry(walk_to_field, Value::map()), harvest()}},
                 {10, {harvest()}},
                 // Lunch at home.
-                {12,
-                 {by_chance(entry("keldrin:walk_to_pos", walk_to("home_inside")), 60),
-                  as_state(entry("keldrin:idle", idle(true)))}},
+                {12, concat(trade_day(goods({{"farming:seed_wheat", 4},
+                                             {"farming:seed_cotton", 4},
+                                             {"farming:cotton", 2},
+                                             {"farming:bread", 1},
+                                             {"farming:hoe_stone", 0}})),
+                            {by_chance(entry("keldrin:walk_to_pos", walk_to("home_inside")), 60),
+                             as_state(entry("keldrin:idle", idle(true)))})},
                 {13, {entry(walk_to_field, Value::map()), harvest()}},
                 {16, {harvest()}},
                 {19,

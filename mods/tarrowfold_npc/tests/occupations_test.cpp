@@ -86,6 +86,29 @@ TEST_F(Day, AtTenItWalksHomeThroughTheDoorClosesItBehindAndGoesToBedAndAtSevenIt
     EXPECT_EQ(used(bed), "false");
 }
 
+TEST_F(Day, TheMorningTakesTradeAwayAndTheDayGivesItBackAsACasualOrADedicatedTrader) {
+    at(12);
+    Villager& mira = spawn("default_basic");
+    bool casual = false;
+    bool dealer = false;
+    for (int day = 0; day < 20 && !(casual && dealer); ++day) {
+        at(7);
+        game.step(6);
+        EXPECT_EQ(mira.record.trader_data.trader_status, "none") << "day " << day;
+        at(10);
+        game.step(6);
+        const keldrin::TraderData& trade = mira.record.trader_data;
+        casual = casual || trade.trader_status == "casual";
+        if (trade.trader_status == "trader") {
+            dealer = true;
+            EXPECT_TRUE(trade.trade_list.contains("default:apple"))
+                << "a trader deals in the goods of its list";
+        }
+    }
+    EXPECT_TRUE(casual);
+    EXPECT_TRUE(dealer);
+}
+
 TEST_F(Day, AFarmerGetsUpAtSixAlsoAfterANightSkippedInBed) {
     at(12);
     Villager& tam = spawn(farmer);
