@@ -41,7 +41,7 @@ protected:
     /// Steps until the test holds, up to the seconds given; tells whether it came to hold.
     template <class Test>
     bool within(double seconds, Test test) {
-        for (double t = 0; t < seconds; t += 0.05) {
+        for (int steps = 0; steps * 0.05 < seconds; ++steps) {
             game.step(0.05);
             if (test())
                 return true;
