@@ -463,6 +463,18 @@ std::map<std::string, Place, std::less<>> load_places(const Value& saved) {
 
 }  // namespace
 
+Value saved_processes(std::span<const ProcessRef> processes) {
+    Writer writer;
+    Value saved_list = Value::list();
+    for (const ProcessRef& process : processes)
+        saved_list.push(writer.process(process));
+    Value saved = Value::map();
+    saved.set("processes", std::move(saved_list));
+    saved.set("args", writer.args_pool());
+    saved.set("state_processes", writer.state_pool());
+    return saved;
+}
+
 std::string assign_gender_from_texture(const std::vector<std::string>& base_texture) {
     for (const std::string& texture : base_texture)
         if (texture.find("female") != std::string::npos)
