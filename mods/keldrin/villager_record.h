@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,10 @@ struct VillagerRecord {
     /// Damaged parts read as their initial values.
     static VillagerRecord load(const Value& saved);
 };
+
+/// Processes in the form the record saves them, with the argument records and state processes that they
+/// share beside them: how the log shows a queue or one entry.
+Value saved_processes(std::span<const ProcessRef> processes);
 
 /// "female" when a texture of its base set has "female" in its name, else "male".
 std::string assign_gender_from_texture(const std::vector<std::string>& base_texture);
