@@ -225,6 +225,8 @@ TEST(TagSearch, EachSearchedTagCountsOnce) {
         {{"male", "adult"}, C::all_match, {}},
         {{"male", "adult"}, C::any_match, {"Mira", "Oren", "Twice"}},
         {{"female", "adult"}, C::exact_match, {"Mira"}},
+        {{"female", "female"}, C::exact_match, {}},
+        {{"male", "male"}, C::all_match, {"Oren", "Twice"}},
         {{"fem"}, C::any_match, {}},
         {{}, C::any_match, {}},
         {{}, C::all_match, {}},
