@@ -47,7 +47,7 @@ private:
     const Log& log_;
 };
 
-/// The readable form of a value inside log lines.
+/// The readable form of a value inside log lines; "nil" for nothing.
 std::string dump(const Value& value);
 
 using ProgramFunction = std::function<void(Engine&, VillagerRecord&, const Args&)>;
