@@ -31,7 +31,7 @@ std::string_view KeldrinLog::name(Level level) {
 }
 
 std::string dump(const Value& value) {
-    return serialize(value);
+    return value.is_nothing() ? "nil" : serialize(value);
 }
 
 Engine::Engine(const Log& engine_log) : log(engine_log) {}

@@ -74,7 +74,7 @@ struct fmt::formatter<tessalune::keldrin::KeldrinLog::Message<Args...>> {
 
 namespace tessalune::keldrin {
 
-/// The readable form of a value inside log lines.
+/// The readable form of a value inside log lines; "nil" for nothing.
 std::string dump(const Value& value);
 
 using ProgramFunction = std::function<void(Engine&, VillagerRecord&, const Args&)>;
