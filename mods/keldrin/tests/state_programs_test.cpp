@@ -132,6 +132,27 @@ TEST_F(Following, AFlagSetFalseOrAPlayerWhoLeftEndsIt) {
     EXPECT_FALSE(follows(mira)) << "nobody to follow";
 }
 
+TEST_F(Following, ItsCallbackRunsOnceOnReachingThePlayerAndTheFollowingEnds) {
+    std::vector<std::string> greeted;
+    keldrin.on_reach.add("test:greet", [&](VillagerRecord& self, Object& player) {
+        greeted.push_back(self.npc_name + " meets " + player.player_name());
+    });
+    Walker& mira = villager({0, -0.5, 0});
+    ann.move_to({5, -0.5, 0});
+    add_flag(mira.record, "follow_player", true);
+    keldrin.engine.interrupt(mira.record, "keldrin:follow",
+                             make_args(Value::map({{"target", "player"},
+                                                   {"player_name", "ann"},
+                                                   {"radius", 8},
+                                                   {"follow_flag", "follow_player"},
+                                                   {"on_reach", "test:greet"}})),
+                             {});
+    game.step(6);
+    EXPECT_EQ(greeted, std::vector<std::string>{"Mira meets ann"});
+    EXPECT_FALSE(follows(mira));
+    EXPECT_DOUBLE_EQ(mira.properties->step_height, 1.1) << "as it was while following";
+}
+
 class NodeQuery : public StatePrograms {
 protected:
     NodeQuery() {
