@@ -58,11 +58,25 @@ TEST_F(StatePrograms, AVisitorWhoNeverRightClicksIsIgnoredAfterAWhileAndThenLook
     ASSERT_EQ(state_program(mira), "keldrin:wander");
     EXPECT_EQ(state_args(mira)["acknowledge_nearby_objs"], Value(false));
 
-    // An hour that makes it look again lets the reversal bring the idling back.
-    set_state(mira, "keldrin:wander", Value::map({{"acknowledge_nearby_objs", true}, {"chance", 0}}));
-    game.step(15);
+    // Its wandering off lasts as long as it looked: then it idles, looking again.
+    game.step(12);
     EXPECT_EQ(state_program(mira), "keldrin:idle");
     EXPECT_EQ(state_args(mira)["acknowledge_nearby_objs"], Value(true));
+}
+
+TEST_F(StatePrograms, WhatTheDaySetsAfterAVisitorWasIgnoredStaysAsItWasSet) {
+    Walker& mira = villager({0, -0.5, 0});
+    ann.move_to({2, -0.5, 0});
+    set_state(mira, "keldrin:idle",
+              Value::map({{"acknowledge_nearby_objs", true}, {"max_acknowledge_time", 10}}));
+    game.step(14);
+    ASSERT_EQ(state_program(mira), "keldrin:wander");
+    ASSERT_EQ(state_args(mira)["acknowledge_nearby_objs"], Value(false));
+    // An hour seats it on a bench, looking about but never wandering off.
+    set_state(mira, "keldrin:idle", Value::map({{"acknowledge_nearby_objs", true}, {"wander_chance", 0}}));
+    game.step(20);
+    EXPECT_EQ(state_program(mira), "keldrin:idle");
+    EXPECT_EQ(state_args(mira)["wander_chance"], Value(0));
 }
 
 TEST_F(StatePrograms, AWandererWalksBackOnceItHasStrayedTooFar) {
