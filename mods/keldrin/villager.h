@@ -78,6 +78,9 @@ public:
     void on_rightclick(Actor& clicker) override;
     Value save_section() const override { return record.save(); }
     void load_section(const Value& section) override;
+    /// What its instructions put in its hand for the punches and right-clicks that they make; not saved.
+    ItemStack wielded_item() const override { return wielded_; }
+    void set_wielded_item(ItemStack stack) override { wielded_ = std::move(stack); }
 
     Keldrin& keldrin;
     VillagerRecord record;
@@ -112,6 +115,7 @@ private:
     void correct_child_textures(double dtime);
 
     VillagerBody body_{*this};
+    ItemStack wielded_;
 };
 
 }  // namespace tessalune::keldrin

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/item_stack.h"
 #include "engine/content/object_ref.h"
 #include "engine/core/value.h"
 
@@ -168,6 +169,10 @@ public:
     virtual void set_step_height(double /*nodes*/) {}
     /// The object, for sounds that follow it and for the searches that must leave it out; none without one.
     virtual ObjectRef object() const { return {}; }
+    /// What it holds in its hand, which its punches and right-clicks use; nothing unless told.
+    virtual ItemStack wielded_item() const { return {}; }
+    virtual void set_wielded_item(ItemStack /*stack*/) {
+    }  // NOLINT(performance-unnecessary-value-param): a sink
 };
 
 /// One program that an hour of the day starts.
