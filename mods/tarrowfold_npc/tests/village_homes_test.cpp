@@ -151,7 +151,8 @@ protected:
                 found.push_back("no front door");
             }
         }
-        // Each villager owns a seat and a chest where there are as many as beds; else all share them.
+        // Each villager owns a seat and a chest where there are as many as beds; else all share them. The
+        // hearth is the household's: a furnace is shared.
         const auto bed_count = static_cast<std::ptrdiff_t>(beds.size());
         if (usable(nodes.sittable_type) < bed_count) {
             found.push_back(fmt::format("{} beds and {} benches", bed_count, usable(nodes.sittable_type)));
