@@ -75,7 +75,7 @@ public:
     /// Takes up the pose that it was saved in, and the yaw from before its last right-click.
     void after_activate(const Value& state, double seconds_away) override;
     void on_rightclick(Actor& clicker) override;
-    Value save_section() const override { return record.save(); }
+    Value save_section() const override;
     void load_section(const Value& section) override;
 
     Keldrin& keldrin;
