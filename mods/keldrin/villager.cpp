@@ -60,8 +60,12 @@ Villager::Villager(mobs::Mobs& framework, const mobs::MobDef& def, Keldrin& keld
     record.body = &body_;
 }
 
+Value Villager::save_section() const {
+    return record.save(keldrin.occupations.job_days());
+}
+
 void Villager::load_section(const Value& section) {
-    record = VillagerRecord::load(section);
+    record = VillagerRecord::load(section, keldrin.occupations.job_days());
     record.body = &body_;
 }
 
