@@ -97,13 +97,14 @@ void Spawner::adapt_tarrowfold_plotmarker(Pos pos) {
     }
     if (village_id.empty() || plot_nr == 0)
         return;
-    const PlotBuildingData data = scan.get_tarrowfold_building_data(pos);
-    if (std::find(tarrowfold_supported_building_types.begin(), tarrowfold_supported_building_types.end(),
-                  data.building_type) == tarrowfold_supported_building_types.end())
-        return;
+    // One lookup of the building, which is all that a marker of another type costs at every run.
     const std::optional<tarrowfold::PlotAndBuilding> live =
         villages_->get_plot_and_building_data(village_id, plot_nr);
     if (!live)
+        return;
+    const std::string& building_type = live->building_data.row.typ;
+    if (std::find(tarrowfold_supported_building_types.begin(), tarrowfold_supported_building_types.end(),
+                  building_type) == tarrowfold_supported_building_types.end())
         return;
 
     log.write(KeldrinLog::INFO, "Replacing tarrowfold:plotmarker at {}", pos);
@@ -111,7 +112,7 @@ void Spawner::adapt_tarrowfold_plotmarker(Pos pos) {
     meta.set_string("village_id", village_id);
     meta.set_int("plot_nr", plot_nr);
     meta.set_string("infotext", infotext);
-    meta.set_string("building_type", data.building_type);
+    meta.set_string("building_type", building_type);
     // The village keeps the height with the plot, and saves it with its table.
     village_records::PlotEntry& plot = live->bpos;
     plot.ysize = live->building_data.data.ysize();
