@@ -56,6 +56,9 @@ Tarrowfold::Tarrowfold(const Services& services)
     qv_generated_map = std::move(restored.generated_map);
     anz_villages = static_cast<int>(all_villages.size());
     writer_ = std::make_unique<VillageTableWriter>(info.folder / village_table_file, log);
+    // The records change in many hands (plot forms, the build chest's materials, the inhabitants), so the
+    // table goes to disk with every save of the world, the last at shutdown, and not only after new land.
+    schedule.on_save.add([this] { save_data(); });
 
     register_village_nodes();
     set_sapling_probabilities();
