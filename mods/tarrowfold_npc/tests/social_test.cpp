@@ -365,9 +365,18 @@ TEST_F(Social, ARingAtAHundredPointsSometimesWinsASpouse) {
 
     // A suitor at 100 points gives nothing but a ring; a married villager takes nothing from anyone else.
     SimulatedPlayer& bob = game.join("bob", Vec3{1, 0, -2});
+    mira.own.owner = "";
     entry(mira, "bob") = {.name = "bob", .points = 100, .phase = "phase5", .gift_timer_value = 360};
     give(bob, ItemStack("default:apple"));
+    EXPECT_TRUE(keldrin.relationships.receive_gift(mira, bob.player()));
+    EXPECT_EQ(last_chat(bob), "Mira: enough gifts for now. Maybe we should go a step further");
+    EXPECT_EQ(bob.count("default:apple"), 1);
+    EXPECT_EQ(entry(mira, "bob").points, 100);
+    EXPECT_EQ(entry(mira, "bob").gift_timer_value, 0);
+    mira.own.owner = "ann";
+    entry(mira, "bob").gift_timer_value = 360;
     EXPECT_FALSE(keldrin.relationships.receive_gift(mira, bob.player()));
+    EXPECT_EQ(last_chat(bob), "Mira: Thanks, but I don't need anything for now");
     EXPECT_EQ(bob.count("default:apple"), 1);
 }
 
@@ -389,6 +398,12 @@ TEST_F(Social, TheSpouseIsGreetedAsSuchAndFollowsWhenAsked) {
     EXPECT_EQ(last_chat(ann), "Mira: Ok dear, I will wait here for you.");
     EXPECT_EQ(keldrin::get_flag(mira.record, "follow_player"), Value(false));
     EXPECT_EQ(mira.own.order, "stand");
+
+    // Asked to come after all, before the following has seen that it was to wait: it goes on following.
+    mira.start_dialogue(ann.player(), true);
+    ann.submit({{"opt3", ""}, {"quit", "true"}});
+    EXPECT_EQ(keldrin::get_flag(mira.record, "follow_player"), Value(true));
+    EXPECT_EQ(keldrin.engine.get_current_process(mira.record)->program_name, "keldrin:follow");
 }
 
 TEST_F(Social, ATalkCountsOnceAnInterval) {
