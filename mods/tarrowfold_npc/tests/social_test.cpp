@@ -577,6 +577,45 @@ TEST_F(Social, ThePlayersSideOfAnExchange) {
     EXPECT_EQ(mira.record.inventory[1], "default:iron_lump 11");
 }
 
+TEST_F(Social, ACustomOfferIsPaidInFull) {
+    Villager& mira = villager();
+    mira.record.inventory = {"default:diamond 2"};
+    // Two payments of one item are paid twice over.
+    mira.record.trader_data.custom_trades = {keldrin::Trade::create_custom_sell_trade_offer(
+        "I found something shiny.", "A diamond for six iron lumps.", "Take it", "default:diamond 1",
+        {"default:iron_lump 3", "default:iron_lump 3"})};
+    give(ann, ItemStack("default:iron_lump 3"));
+    keldrin.conversation.start_dialogue(mira, ann.player(), false);
+    for (int i = 0; i < 100 && open_form(ann) != "keldrin:options"; ++i) {
+        ann.submit({{"quit", "true"}});
+        keldrin.conversation.start_dialogue(mira, ann.player(), false);
+    }
+    EXPECT_EQ(last_chat(ann), "Mira: I found something shiny.");
+    ann.submit({{"opt1", "Take it"}, {"quit", "true"}});
+    EXPECT_EQ(open_form(ann), "keldrin:custom_trade_offer");
+    EXPECT_THAT(ann.form(), HasSubstr("Mira: A diamond for six iron lumps."));
+    for (const char* button : {"price1", "price2", "yes_option;Take it", "no_option;Nevermind"})
+        EXPECT_THAT(ann.form(), HasSubstr(button));
+    ann.submit({{"yes_option", ""}, {"quit", "true"}});
+    EXPECT_EQ(last_chat(ann), "Mira: Looks like you don't have what I'm asking for!");
+    EXPECT_EQ(ann.count("default:iron_lump"), 3);
+    EXPECT_EQ(ann.count("default:diamond"), 0);
+    EXPECT_EQ(mira.record.inventory[0], "default:diamond 2");
+    EXPECT_EQ(state(mira), ProcessState::READY);
+
+    // Two payments of two items: both.
+    const TradeOffer both{.offer_type = "sell",
+                          .item = "default:diamond 1",
+                          .price = {"default:iron_lump 3", "default:gold_lump 1"}};
+    EXPECT_FALSE(keldrin.trade.perform_trade(mira, "ann", both));
+    ann->inventory.add_item("main", ItemStack("default:gold_lump"));
+    EXPECT_TRUE(keldrin.trade.perform_trade(mira, "ann", both));
+    EXPECT_EQ(ann.count("default:diamond"), 1);
+    EXPECT_EQ(ann.count("default:iron_lump") + ann.count("default:gold_lump"), 0);
+    EXPECT_THAT(mira.record.inventory,
+                testing::IsSupersetOf({"default:diamond 1", "default:iron_lump 3", "default:gold_lump 1"}));
+}
+
 TEST_F(Social, TradeForms) {
     Villager& mira = villager();
     mira.record.inventory = {"default:apple 5", "default:iron_lump 9"};
