@@ -258,7 +258,8 @@ std::optional<std::vector<Pos>> PathFinder::find_path(Pos start, Pos goal, const
     reached.clear();
     heap.clear();
     scratch.solid.reset(start);
-    const auto is_solid = [&](Pos pos) {
+    // By reference: a position passed by value went through the stack in halves, and each read of it stalled.
+    const auto is_solid = [&](const Pos& pos) {
         if (const std::optional<bool> known = scratch.solid.find(pos))
             return *known;
         const bool solid = this->is_solid(pos);
