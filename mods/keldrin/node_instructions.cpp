@@ -113,10 +113,20 @@ std::string Keldrin::drop_item_of(Node node) {
 void Keldrin::set_trading_status(VillagerRecord& self, std::string status) {
     const bool casual = status == "casual";
     self.trader_data.trader_status = std::move(status);
-    if (casual)
-        engine.start_timer(self, std::string(casual_offer_timer));
-    else
+    if (casual) {
+        // A timer that runs goes on with its minute; one stopped a moment ago, which the monitor has not
+        // let go yet, runs again.
+        auto& timers = self.execution.monitor.timer;
+        const auto running = std::find_if(timers.begin(), timers.end(), [](const auto& timer) {
+            return timer.first == casual_offer_timer;
+        });
+        if (running != timers.end())
+            running->second.remove = false;
+        else
+            engine.start_timer(self, std::string(casual_offer_timer));
+    } else {
         engine.stop_timer(self, casual_offer_timer);
+    }
     social.generate_trade_offers_by_status(self);
 }
 

@@ -10,9 +10,11 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,15 @@ struct HourList {
 /// Hours 0 to 23 to their lists.
 using DaySchedule = std::map<int, HourList>;
 
+/// A job's day as the job registers it: hours to their entries, whose arguments each villager copies.
+using JobDay = std::map<int, std::vector<ScheduleEntry>>;
+/// The day of a job by its name; none for a job that is not registered.
+using JobDays = std::function<const JobDay*(std::string_view job)>;
+/// The job's day as a villager's own: its hours from 0 to 23, each entry with its own copy of its arguments.
+DaySchedule day_of_job(const JobDay& job);
+/// Whether a villager's day is still exactly its job's, arguments included.
+bool is_day_of_job(const DaySchedule& day, const JobDay& job);
+
 struct Schedules {
     bool enabled = true;
     /// The last hour handled, -1 for none.
@@ -369,10 +380,17 @@ struct VillagerRecord {
     /// Not saved: the entity sets it when it activates.
     Body* body = nullptr;
 
-    Value save() const;
-    /// Damaged parts read as their initial values.
-    static VillagerRecord load(const Value& saved);
+    /// A generic day that is still exactly its job's is saved by the job's name, not copied, where
+    /// `job_days` knows the job.
+    Value save(const JobDays& job_days = {}) const;
+    /// Damaged parts read as their initial values. A day saved by its job's name is the job's day now; it is
+    /// left out when `job_days` does not know the job.
+    static VillagerRecord load(const Value& saved, const JobDays& job_days = {});
 };
+
+/// Processes in the form the record saves them, with the argument records and state processes that they
+/// share beside them: how the log shows a queue or one entry.
+Value saved_processes(std::span<const ProcessRef> processes);
 
 /// "female" when a texture of its base set has "female" in its name, else "male".
 std::string assign_gender_from_texture(const std::vector<std::string>& base_texture);

@@ -230,5 +230,43 @@ TEST_F(NodeInstructions, TheVillagersOwnItemsAndTradeList) {
     EXPECT_TRUE(self.execution.monitor.timer[0].second.remove);
 }
 
+// A casual trader's offers change at once and every minute after; whatever its status was before, even a
+// moment before, and however often it is made casual.
+TEST_F(NodeInstructions, ACasualTradersOffersChangeEveryMinute) {
+    int made = 0;
+    keldrin.social.generate_trade_offers_by_status =
+        [&made, made_by = keldrin.social.generate_trade_offers_by_status](VillagerRecord& v) {
+            ++made;
+            made_by(v);
+        };
+    self.inventory[0] = "default:apple 20";
+    const auto minutes = [&](int count) {
+        for (int second = 0; second < 60 * count; ++second)
+            keldrin.engine.monitor_routine(self, 1);
+    };
+
+    keldrin.set_trading_status(self, "casual");
+    EXPECT_EQ(made, 1);
+    minutes(2);
+    EXPECT_EQ(made, 3);
+    keldrin.set_trading_status(self, "casual");
+    minutes(1);
+    EXPECT_EQ(made, 5) << "made casual again, it keeps its minute";
+
+    keldrin.set_trading_status(self, "none");
+    EXPECT_TRUE(self.trader_data.buy_offers.empty() && self.trader_data.sell_offers.empty());
+    minutes(2);
+    EXPECT_EQ(made, 6) << "no longer a casual trader";
+    EXPECT_TRUE(self.execution.monitor.timer.empty());
+
+    // Stopped and made casual again before the monitor has let the timer go.
+    keldrin.set_trading_status(self, "casual");
+    keldrin.set_trading_status(self, "none");
+    keldrin.set_trading_status(self, "casual");
+    made = 0;
+    minutes(2);
+    EXPECT_EQ(made, 2);
+}
+
 }  // namespace
 }  // namespace tessalune::keldrin
