@@ -150,7 +150,7 @@ public:
         if (!saved.is_map())
             return nullptr;
         if (const auto ref = saved["state_ref"].number()) {
-            const std::string key = std::to_string(static_cast<int>(*ref));
+            const std::string key = std::to_string(round_to_int(*ref));
             if (const auto found = states_.find(key); found != states_.end())
                 return found->second;
             const Value& body = state_pool_[key];
@@ -175,7 +175,7 @@ public:
 
     void fill(Process& process, const Value& saved) {
         if (const auto id = saved["id"].number())
-            process.id = static_cast<int>(*id);
+            process.id = round_to_int(*id);
         process.program_name = saved["program_name"].text_or("");
         process.arguments = args(saved["arguments"]);
         process.state = enum_from<ProcessState>(saved["state"], process_states);
@@ -270,7 +270,7 @@ DaySchedule load_day(Reader& reader, const Value& saved) {
             e.interrupt_options = entry["interrupt_options"];
             e.is_state_program = entry["is_state_program"].flag_or(false);
             if (const auto chance = entry["chance"].number())
-                e.chance = static_cast<int>(*chance);
+                e.chance = round_to_int(*chance);
             if (entry["depends"].is_list()) {
                 e.depends.emplace();
                 for (const Value& position : entry["depends"].items())
@@ -492,6 +492,18 @@ std::map<std::string, Place, std::less<>> load_places(const Value& saved) {
 }
 
 }  // namespace
+
+Value saved_processes(std::span<const ProcessRef> processes) {
+    Writer writer;
+    Value saved_list = Value::list();
+    for (const ProcessRef& process : processes)
+        saved_list.push(writer.process(process));
+    Value saved = Value::map();
+    saved.set("processes", std::move(saved_list));
+    saved.set("args", writer.args_pool());
+    saved.set("state_processes", writer.state_pool());
+    return saved;
+}
 
 DaySchedule day_of_job(const JobDay& job) {
     DaySchedule day;

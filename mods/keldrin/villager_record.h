@@ -14,9 +14,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/content/item_stack.h"
 #include "engine/content/object_ref.h"
 #include "engine/core/value.h"
 
@@ -168,6 +170,10 @@ public:
     virtual void set_step_height(double /*nodes*/) {}
     /// The object, for sounds that follow it and for the searches that must leave it out; none without one.
     virtual ObjectRef object() const { return {}; }
+    /// What it holds in its hand, which its punches and right-clicks use; nothing unless told.
+    virtual ItemStack wielded_item() const { return {}; }
+    virtual void set_wielded_item(ItemStack /*stack*/) {
+    }  // NOLINT(performance-unnecessary-value-param): a sink
 };
 
 /// One program that an hour of the day starts.
@@ -381,6 +387,10 @@ struct VillagerRecord {
     /// left out when `job_days` does not know the job.
     static VillagerRecord load(const Value& saved, const JobDays& job_days = {});
 };
+
+/// Processes in the form the record saves them, with the argument records and state processes that they
+/// share beside them: how the log shows a queue or one entry.
+Value saved_processes(std::span<const ProcessRef> processes);
 
 /// "female" when a texture of its base set has "female" in its name, else "male".
 std::string assign_gender_from_texture(const std::vector<std::string>& base_texture);

@@ -86,6 +86,40 @@ TEST(VillagerRecord, ADamagedRecordReadsAsANewOne) {
     EXPECT_EQ(fresh.schedules.lock, -1);
 }
 
+// Numbers beyond any whole number, as a damaged file may hold them, read as numbers far out, not as nonsense.
+TEST(VillagerRecord, NumbersBeyondAnyWholeNumberStayFarOut) {
+    VillagerRecord v;
+    v.schedules.generic[0][7].entries.push_back({"keldrin:idle", make_args(), {}, false, 100, {}});
+    auto process = std::make_shared<Process>();
+    process->id = 5;
+    process->program_name = "keldrin:idle";
+    v.execution.process_queue.push_back(process);
+    Value saved = v.save();
+    Value schedules = saved["schedules"];
+    Value generic = schedules["generic"];
+    Value day = generic["0"];
+    Value hour = day["7"];
+    Value entries = Value::list({hour["entries"].items()[0]});
+    Value entry = entries.items()[0];
+    entry.set("chance", 1e300);
+    hour.set("entries", Value::list({entry}));
+    day.set("7", hour);
+    generic.set("0", day);
+    schedules.set("generic", generic);
+    saved.set("schedules", schedules);
+    Value execution = saved["execution"];
+    Value queued = execution["process_queue"].items()[0];
+    queued.set("id", -1e300);
+    execution.set("process_queue", Value::list({queued, Value::map({{"state_ref", 1e300}})}));
+    saved.set("execution", execution);
+
+    const VillagerRecord loaded = VillagerRecord::load(saved);
+    EXPECT_GE(loaded.schedules.generic.at(0).at(7).entries[0].chance.value_or(0), 100)
+        << "a chance beyond a hundred is always taken";
+    ASSERT_EQ(loaded.execution.process_queue.size(), 1u) << "no state process under that number";
+    EXPECT_LT(*loaded.execution.process_queue[0]->id, -10000);
+}
+
 /// A farmer's day: home at seven, to bed at ten at night, where it idles half the time.
 JobDay farmers_day() {
     return {{7,
@@ -241,6 +275,8 @@ TEST(TagSearch, EachSearchedTagCountsOnce) {
         {{"male", "adult"}, C::all_match, {}},
         {{"male", "adult"}, C::any_match, {"Mira", "Oren", "Twice"}},
         {{"female", "adult"}, C::exact_match, {"Mira"}},
+        {{"female", "female"}, C::exact_match, {}},
+        {{"male", "male"}, C::all_match, {"Oren", "Twice"}},
         {{"fem"}, C::any_match, {}},
         {{}, C::any_match, {}},
         {{}, C::all_match, {}},
