@@ -1,4 +1,7 @@
 // World's work in bulk.
+#include <map>
+#include <unordered_set>
+
 #include "engine/core/error.h"
 #include "engine/world/world_parts.h"
 
@@ -120,6 +123,45 @@ void World::write_buffer(const VoxelBuffer& buffer, const Area& area) {
         parts_->writer.write(block, changes);
     }
     parts_->writer.mend_light();
+}
+
+std::vector<Pos> World::read_pending_overhangs(const Area& area, VoxelBuffer& into) {
+    const Area part = area.intersection(into.area());
+    std::vector<Pos> filled;
+    std::unordered_set<Pos> chunks;
+    for (const Pos block : blocks_of(part).intersection(world_blocks)) {
+        if (map_.find(block) || !chunks.insert(chunk_of_block(block).min).second) {
+            continue;
+        }
+        const ChunkRecord& record = parts_->store.chunks().at(block);
+        if (record.made) {
+            continue;
+        }
+        for (const Overhang& overhang : record.draft.overhangs) {
+            if (part.contains(overhang.pos) && into.get(overhang.pos).id == ignore_id) {
+                into.set(overhang.pos, overhang.id, overhang.param2);
+                filled.push_back(overhang.pos);
+            }
+        }
+    }
+    return filled;
+}
+
+void World::drop_pending_overhangs(const std::vector<Pos>& positions) {
+    std::map<Pos, std::unordered_set<Pos>> by_chunk;
+    for (const Pos pos : positions) {
+        if (world_blocks.contains(block_of(pos))) {
+            by_chunk[chunk_around(pos).min].insert(pos);
+        }
+    }
+    for (const auto& [corner, dropped] : by_chunk) {
+        const Pos block = block_of(corner);
+        if (parts_->store.chunks().at(block).made) {
+            continue;
+        }
+        std::erase_if(parts_->store.chunks().edit(block).draft.overhangs,
+                      [&](const Overhang& overhang) { return dropped.contains(overhang.pos); });
+    }
 }
 
 void World::write_light(const VoxelBuffer& buffer, const Area& area) {

@@ -116,6 +116,12 @@ public:
     void write_buffer(const VoxelBuffer& buffer, const Area& area);
     /// Writes the light of the nodes in `area` exactly as the buffer has it.
     void write_light(const VoxelBuffer& buffer, const Area& area);
+    /// What is to reach into land not made yet from its made neighbours (such as the crown of a tree), and
+    /// will take the place of air there once it is made: laid into the buffer where it holds "ignore".
+    /// Gives the positions it filled.
+    std::vector<Pos> read_pending_overhangs(const Area& area, VoxelBuffer& into);
+    /// Takes back what was to reach into land not made yet at these positions.
+    void drop_pending_overhangs(const std::vector<Pos>& positions);
 
     // What happens by itself. Register during start-up.
 

@@ -56,12 +56,18 @@ Tarrowfold::Tarrowfold(const Services& services)
     qv_generated_map = std::move(restored.generated_map);
     anz_villages = static_cast<int>(all_villages.size());
     writer_ = std::make_unique<VillageTableWriter>(info.folder / village_table_file, log);
+    // The records change in many hands (plot forms, the build chest's materials, the inhabitants), so the
+    // table goes to disk with every save of the world, the last at shutdown, and not only after new land.
+    schedule.on_save.add([this] { save_data(); });
 
     register_village_nodes();
     set_sapling_probabilities();
     set_map_background();
     if (packages.is_installed("farming_plus")) {
         fruit_list.assign(std::begin(farming_plus_fruits), std::end(farming_plus_fruits));
+    }
+    if (const auto* trees = packages.find<Moretrees>()) {
+        moretrees_treelist = trees->treelist();
     }
     paths_ = packages.find<mob_world_interaction::MobWorldInteraction>();
     load_path_info();
@@ -130,6 +136,7 @@ void Tarrowfold::load_catalogue() {
             .is_registered = [this](std::string_view node) { return is_registered_node(content, node); },
             .is_installed = [this](std::string_view package) { return packages.is_installed(package); },
             .is_realtest = is_realtest(),
+            .moretrees_treelist = moretrees_treelist,
         },
         *material_groups_);
     register_village_types(village_type_data, *materials_, village_type_context());

@@ -1,6 +1,8 @@
 #include "mods/tarrowfold/terrain_shaping.h"
 
 #include <cmath>
+#include <deque>
+#include <unordered_map>
 
 #include "mods/plandrel/replacements.h"
 
@@ -22,6 +24,10 @@ constexpr int kept_layers = 15;
 constexpr int fill_depth = 40;
 /// Above the village height, anything this high over it slid there.
 constexpr int mudflow_height = 14;
+/// How far from a cut trunk the rest of its tree may reach: branches and the widest crowns.
+constexpr int crown_reach = 5;  // nodes
+/// A trunk this near along each axis holds a leaf up, as in leaf decay.
+constexpr int leaf_hold = 3;  // nodes
 
 std::optional<ContentId> node_id(const Content& content, std::string_view name) {
     const NodeDef* node = plandrel::registered_node(content, name);
@@ -54,7 +60,10 @@ GroundIds GroundIds::resolve(const Content& content, bool ethereal_installed) {
 }
 
 GroundTest::GroundTest(const Content& content, const std::map<ContentId, bool>& known)
-    : content_(content), verdicts_(content.id_count(), -1), tree_parts_(content.id_count(), -1) {
+    : content_(content),
+      verdicts_(content.id_count(), -1),
+      tree_parts_(content.id_count(), -1),
+      trunks_(content.id_count(), -1) {
     for (const auto& [id, verdict] : known) {
         if (id < verdicts_.size()) {
             verdicts_[id] = verdict ? 1 : 0;
@@ -89,6 +98,19 @@ bool GroundTest::is_tree_part(ContentId id) const {
         tree_parts_[id] = groups.lists("tree") || groups.lists("leaves") || groups.lists("leafdecay") ? 1 : 0;
     }
     return tree_parts_[id] == 1;
+}
+
+bool GroundTest::is_trunk(ContentId id) const {
+    if (id >= content_.id_count()) {
+        return false;
+    }
+    if (id >= trunks_.size()) {
+        trunks_.resize(content_.id_count(), -1);
+    }
+    if (trunks_[id] < 0) {
+        trunks_[id] = content_.node(id).groups.lists("tree") ? 1 : 0;
+    }
+    return trunks_[id] == 1;
 }
 
 bool GroundTest::classify(ContentId id) const {
@@ -153,6 +175,9 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
     const auto at = [&](int y) { return buffer[bottom + (y - min_y) * stride].id; };
     const auto set = [&](int y, ContentId id) {
         Voxel& voxel = buffer[bottom + (y - min_y) * stride];
+        if (column.cut_trunks && ground_.is_trunk(voxel.id) && !ground_.is_trunk(id)) {
+            column.cut_trunks->push_back({x, y, z});
+        }
         voxel.id = id;
         voxel.param2 = 0;
     };
@@ -295,7 +320,11 @@ void TerrainShaping::ease_from_above(const ColumnShape& column, const Area& chun
     const auto at = [&](int y) { return buffer.get({column.x, y, column.z}).id; };
     const ContentId ground = at(std::max(eased, chunk.min.y));
     for (int y = std::max(chunk.min.y, eased + 1); y <= chunk.max.y; ++y) {
-        buffer.set({column.x, y, column.z}, y <= water_level_ ? or_air(ids_.water) : air_id);
+        const Pos pos{column.x, y, column.z};
+        if (column.cut_trunks && ground_.is_trunk(at(y))) {
+            column.cut_trunks->push_back(pos);
+        }
+        buffer.set(pos, y <= water_level_ ? or_air(ids_.water) : air_id);
     }
     if (eased >= chunk.min.y && ground_.check_if_ground(ground)) {
         const ContentId surface = GroundIds::is(ids_.dirt, ground) || GroundIds::is(ids_.stone, ground)
@@ -309,11 +338,13 @@ void TerrainShaping::ease_from_above(const ColumnShape& column, const Area& chun
     }
 }
 
-void TerrainShaping::flatten_village_area(const std::vector<VillageRecord*>& villages,
-                                          const std::vector<VillageGround>& grounds, const Area& chunk,
-                                          VoxelBuffer& buffer, const VillageAreaMap& map,
-                                          FileTrees& file_trees) const {
+std::vector<Pos> TerrainShaping::flatten_village_area(const std::vector<VillageRecord*>& villages,
+                                                      const std::vector<VillageGround>& grounds,
+                                                      const Area& chunk, VoxelBuffer& buffer,
+                                                      const VillageAreaMap& map,
+                                                      FileTrees& file_trees) const {
     std::vector<TreeToRegrow> trees;
+    std::vector<Pos> cut_trunks;
     const Area& held = buffer.area();
     for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
         for (int x = chunk.min.x; x <= chunk.max.x; ++x) {
@@ -326,6 +357,7 @@ void TerrainShaping::flatten_village_area(const std::vector<VillageRecord*>& vil
             ColumnShape column{
                 .x = x,
                 .z = z,
+                .cut_trunks = &cut_trunks,
                 .artificial_snow = ground.artificial_snow,
                 .forced_ground = ground.forced_ground,
                 .forced_underground = ground.forced_underground,
@@ -356,9 +388,75 @@ void TerrainShaping::flatten_village_area(const std::vector<VillageRecord*>& vil
             }
         }
     }
+    std::vector<Pos> removed = remove_cut_trees(cut_trunks, buffer);
     for (const TreeToRegrow& tree : trees) {
         trees_.grow_a_tree(tree.pos, tree.sapling, buffer, tree.snow, file_trees);
     }
+    return removed;
+}
+
+std::vector<Pos> TerrainShaping::remove_cut_trees(const std::vector<Pos>& cut_trunks,
+                                                  VoxelBuffer& buffer) const {
+    const Area& held = buffer.area();
+    const auto id_at = [&](Pos pos) { return held.contains(pos) ? buffer.get(pos).id : ignore_id; };
+    // A trunk that still stands on the ground, perhaps on more trunk, belongs to a tree that stays.
+    const auto stands = [&](Pos pos) {
+        Pos below = pos.below();
+        while (held.contains(below) && ground_.is_trunk(id_at(below))) {
+            below = below.below();
+        }
+        return ground_.check_if_ground(id_at(below));
+    };
+
+    // What of the cut trees is left, found from their trunks through what touches it.
+    std::unordered_map<Pos, int> reached;
+    std::deque<Pos> queue;
+    for (const Pos pos : cut_trunks) {
+        if (reached.emplace(pos, 0).second) {
+            queue.push_back(pos);
+        }
+    }
+    std::vector<Pos> removed;
+    std::vector<Pos> leaves;
+    while (!queue.empty()) {
+        const Pos pos = queue.front();
+        queue.pop_front();
+        const int distance = reached.at(pos);
+        if (distance >= crown_reach) {
+            continue;
+        }
+        for (const Pos next : Area::around(pos, 1)) {
+            const ContentId id = id_at(next);
+            if (!ground_.is_tree_part(id) || !reached.emplace(next, distance + 1).second) {
+                continue;
+            }
+            if (!ground_.is_trunk(id)) {
+                leaves.push_back(next);
+                queue.push_back(next);
+            } else if (!stands(next)) {
+                buffer.set(next, air_id);
+                removed.push_back(next);
+                queue.push_back(next);
+            }
+        }
+    }
+    // Leaves that a standing trunk still holds stay, as leaf decay would leave them.
+    for (const Pos pos : leaves) {
+        bool held_up = false;
+        for (const Pos near : Area::around(pos, leaf_hold)) {
+            if (ground_.is_trunk(id_at(near))) {
+                held_up = true;
+                break;
+            }
+        }
+        if (!held_up) {
+            removed.push_back(pos);
+        }
+    }
+    for (const Pos pos : removed) {
+        buffer.set(pos, air_id);
+    }
+    return removed;
 }
 
 void TerrainShaping::fill_cavegen_holes_in_outer_shell(const std::vector<VillageRecord*>& villages,

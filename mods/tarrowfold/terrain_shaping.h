@@ -37,6 +37,8 @@ public:
     bool check_if_ground(ContentId id) const;
     /// Trunks and leaves: what grows on the ground.
     bool is_tree_part(ContentId id) const;
+    /// Trunks alone, which hold leaves up.
+    bool is_trunk(ContentId id) const;
 
 private:
     bool classify(ContentId id) const;
@@ -45,6 +47,7 @@ private:
     /// -1 not yet classified. Packages that load later may add nodes.
     mutable std::vector<std::int8_t> verdicts_;
     mutable std::vector<std::int8_t> tree_parts_;
+    mutable std::vector<std::int8_t> trunks_;
 };
 
 /// A tree to set again where shaping cut one.
@@ -62,6 +65,8 @@ struct ColumnShape {
     int vh = 0;
     /// Null: a tree cut here is not set again.
     std::vector<TreeToRegrow>* trees = nullptr;
+    /// Where the shaping took a trunk away, so that the rest of its tree goes too.
+    std::vector<Pos>* cut_trunks = nullptr;
     bool artificial_snow = false;
     double blend = 0;
     std::optional<ContentId> forced_ground, forced_underground;
@@ -84,10 +89,16 @@ public:
     /// Rewrites one column of the chunk, which the buffer must hold.
     void lower_or_raise_terrain_at_point(const ColumnShape& column, const Area& chunk,
                                          VoxelBuffer& buffer) const;
-    /// Shapes every column of the chunk itself, then grows the trees it set again.
-    void flatten_village_area(const std::vector<VillageRecord*>& villages,
-                              const std::vector<VillageGround>& grounds, const Area& chunk,
-                              VoxelBuffer& buffer, const VillageAreaMap& map, FileTrees& file_trees) const;
+    /// Shapes every column of the chunk itself, takes away what is left of the trees it cut, then grows the
+    /// trees it set again. Gives where it took tree parts away, the shell included.
+    std::vector<Pos> flatten_village_area(const std::vector<VillageRecord*>& villages,
+                                          const std::vector<VillageGround>& grounds, const Area& chunk,
+                                          VoxelBuffer& buffer, const VillageAreaMap& map,
+                                          FileTrees& file_trees) const;
+    /// A tree whose trunk the shaping cut goes whole: its other trunk nodes that no longer stand, such as
+    /// branches, and the leaves that no trunk holds any more, wherever in the buffer they reach. Leaves
+    /// within a tree's reach of a standing trunk stay. Gives the positions it emptied.
+    std::vector<Pos> remove_cut_trees(const std::vector<Pos>& cut_trunks, VoxelBuffer& buffer) const;
     /// Fills the one node at the village's height where a cave opened it, in a box of the shell.
     void fill_cavegen_holes_in_outer_shell(const std::vector<VillageRecord*>& villages, const Area& box,
                                            VoxelBuffer& buffer, const VillageAreaMap& map) const;

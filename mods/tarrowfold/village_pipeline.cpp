@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <unordered_set>
 
 #include "engine/terrain/terrain.h"
 #include "mods/tarrowfold/layout.h"
@@ -273,6 +274,8 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
             left_alone.push_back(nodes);
         }
     }
+    // The crowns that made land hangs over land not made yet, so that the trees the shaping cuts go whole.
+    const std::vector<Pos> pending = world.read_pending_overhangs(working, buffer_);
     t = time_elapsed(t, "get_vmap_data");
 
     village_area_get_height(run);
@@ -280,8 +283,9 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
     change_heights(run);
     t = time_elapsed(t, "change_height");
 
-    shaping_->flatten_village_area(villages, village_grounds(villages), chunk, buffer_, run.map,
-                                   run.trees_to_grow_via_voxelmanip);
+    const std::vector<Pos> cut = shaping_->flatten_village_area(
+        villages, village_grounds(villages), chunk, buffer_, run.map, run.trees_to_grow_via_voxelmanip);
+    take_back_pending(pending, cut);
     t = time_elapsed(t, "flatten_village_area");
     if (config.UNDO_CAVEGEN_AND_MUDFLOW) {
         for (const Area& box : shell_strips(working)) {
@@ -338,6 +342,16 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
             }
         }
     }
+    // What is left of the trees that the shaping cut goes from made land too.
+    std::unordered_set<Pos> left_alone_blocks;
+    for (const Area& block : left_alone) {
+        left_alone_blocks.insert(block_of(block.min));
+    }
+    for (const Pos pos : cut) {
+        if (left_alone_blocks.contains(block_of(pos))) {
+            buffer_.set(pos, air_id);
+        }
+    }
     leave_unchanged_rows(chunk);
     t = time_elapsed(t, "vm calc lighting");
     world.write_buffer(buffer_, working);
@@ -352,6 +366,19 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
         times.slowest_chunk_steps = chunk_steps_;
     }
     times.chunk_microseconds.push_back(took);
+}
+
+void VillagePipeline::take_back_pending(const std::vector<Pos>& pending, const std::vector<Pos>& cut) {
+    const std::unordered_set<Pos> emptied(cut.begin(), cut.end());
+    std::vector<Pos> taken_back;
+    for (const Pos pos : pending) {
+        if (emptied.contains(pos)) {
+            taken_back.push_back(pos);
+        }
+        // The rest still hangs over as it would have; nothing of it is written from here.
+        buffer_[buffer_.index(pos)] = Voxel{};
+    }
+    package_.world.drop_pending_overhangs(taken_back);
 }
 
 void VillagePipeline::restore_what_was_left(const Area& chunk, const std::vector<Area>& blocks) {

@@ -84,6 +84,9 @@ private:
     Noise blend_noise_;
     /// Sets to "ignore", which writing passes over, each row of 16 in the chunk that holds what was read.
     void leave_unchanged_rows(const Area& chunk);
+    /// Clears from the buffer what was to hang over land not made yet, and takes back what of it belonged
+    /// to the trees that the shaping cut.
+    void take_back_pending(const std::vector<Pos>& pending, const std::vector<Pos>& cut);
     /// Undoes that, and fills the blocks of made land that were left alone from the map.
     void restore_what_was_left(const Area& chunk, const std::vector<Area>& blocks);
 

@@ -121,8 +121,13 @@ void VillageTableWriter::write_pending() {
     for (const auto& [id, village] : *villages) {
         entries.emplace_back(id, village_records::to_value(village));
     }
+    std::string text = serialize(Value::map(std::move(entries)));
+    if (text == written_) {
+        return;
+    }
     try {
-        replace_file(path_, serialize(Value::map(std::move(entries))));
+        replace_file(path_, text);
+        written_ = std::move(text);
     } catch (const Error& error) {
         // The table in memory is whole; the next save writes it again.
         log_.error("[tarrowfold] {} could not be written: {}", path_.filename().string(), error.what());

@@ -35,7 +35,8 @@ RestoredVillages restore_villages(const std::filesystem::path& folder, const Log
 /// "NAME.unreadable2" and so on beside it, and says so. Nothing is lost and nothing is written over it.
 void set_file_aside(const std::filesystem::path& path, const Log& log);
 
-/// Writes the table in the order of saving; a newer copy takes the place of one not yet written.
+/// Writes the table in the order of saving; a newer copy takes the place of one not yet written, and a copy
+/// that reads as the file last written is not written again.
 class VillageTableWriter {
 public:
     VillageTableWriter(std::filesystem::path path, const Log& log);
@@ -53,6 +54,8 @@ private:
     const Log& log_;
     std::mutex mutex_;
     std::unique_ptr<VillageTable> pending_;
+    /// Only the writing thread touches it.
+    std::string written_;
     bool is_job_queued_ = false;
     // Last, so that it stops before what its job reads goes.
     Workers thread_{1};

@@ -14,7 +14,11 @@ namespace {
 void start_a_world(benchmark::State& state, bool with_villages) {
     std::vector<PackageEntry> packages = game_packages();
     if (!with_villages) {
-        std::erase_if(packages, [](const PackageEntry& entry) { return entry.name == "tarrowfold"; });
+        // The generator with its path search, and the villagers that cannot load without it.
+        std::erase_if(packages, [](const PackageEntry& entry) {
+            return entry.name == "tarrowfold" || entry.name == "mob_world_interaction" ||
+                   entry.name == "tarrowfold_npc";
+        });
     }
     const TemporaryFolder folder;
     for ([[maybe_unused]] auto _ : state) {

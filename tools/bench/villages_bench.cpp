@@ -25,11 +25,14 @@ double seconds_of(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+/// Without the village generator and its path search, the villagers of its villages go too, since they
+/// cannot load without it.
 std::vector<PackageEntry> packages_with(bool villages) {
     std::vector<PackageEntry> packages = game_packages();
     if (!villages) {
         std::erase_if(packages, [](const PackageEntry& entry) {
-            return entry.name == "tarrowfold" || entry.name == "mob_world_interaction";
+            return entry.name == "tarrowfold" || entry.name == "mob_world_interaction" ||
+                   entry.name == "tarrowfold_npc";
         });
     }
     return packages;

@@ -188,6 +188,27 @@ TEST_F(BlockKeeperTest, OverhangsTakeThePlaceOfAirWhicheverChunkComesFirst) {
                 ElementsAre(Pos{47, 1, 0}, Pos{48, 1, 0}));
 }
 
+TEST_F(BlockKeeperTest, WhatIsToReachIntoLandNotMadeYetCanBeReadAndTakenBack) {
+    land.decorate = [&](NewChunk& made) {
+        for (const int y : {1, 2, 3}) {
+            made.voxels.set({made.chunk.area.max.x + 1, y, 0}, content->id("t:leaves"));
+        }
+    };
+    open();
+    world->generate_area({});
+    VoxelBuffer buffer(Area{{40, 0, 0}, {50, 4, 0}});
+    buffer.set({48, 3, 0}, content->id("t:ore"));
+    // Made land shows none; where the buffer holds something already it stays.
+    EXPECT_THAT(world->read_pending_overhangs(buffer.area(), buffer),
+                ElementsAre(Pos{48, 1, 0}, Pos{48, 2, 0}));
+    EXPECT_EQ(buffer.get({48, 2, 0}).id, content->id("t:leaves"));
+    EXPECT_EQ(buffer.get({48, 3, 0}).id, content->id("t:ore"));
+
+    world->drop_pending_overhangs({{48, 1, 0}, {48, 3, 0}});
+    world->generate_area({{48, 0, 0}, {48, 0, 0}});
+    EXPECT_THAT(world->find_nodes_in_area({{48, 0, 0}, {48, 4, 0}}, "t:leaves"), ElementsAre(Pos{48, 2, 0}));
+}
+
 TEST_F(BlockKeeperTest, ChunksAreAddedInAFixedOrderEvenFromInsideCallbacks) {
     threads = 3;
     land.on_added = [&](const Chunk& chunk) {

@@ -194,6 +194,44 @@ TEST_F(Shaping, ATreeCutInTheRingIsSetAgainAsItsSapling) {
     EXPECT_EQ(regrow[0].pos, (Pos{0, 16, 0}));
 }
 
+TEST_F(Shaping, ATreeThatTheShapingCutsGoesWholeIntoTheNextChunkButItsNeighbourStays) {
+    // A pine on a hill at the chunk's border, its needles reaching into the next chunk's land, with a
+    // branch there; four nodes west of it another pine stands on land that the village leaves alone.
+    const auto pine = [&](int x) {
+        fill(-32, 20, "default:dirt_with_grass", x);
+        fill(21, 30, "default:pine_tree", x);
+        for (const Pos pos : Area{{x - 3, 27, -3}, {x + 3, 32, 3}}) {
+            if (pos.x != x || pos.z != 0) {
+                buffer.set(pos, id("default:pine_needles"));
+            }
+        }
+    };
+    const int border = chunk.max.x;
+    const int neighbour = border - 6;
+    pine(neighbour);
+    pine(border);
+    const Pos branch{border + 2, 29, 1};
+    buffer.set(branch, id("default:acacia_tree"));
+
+    std::vector<Pos> cut;
+    shaping.lower_or_raise_terrain_at_point({.x = border, .z = 0, .target = 10, .vh = 10, .cut_trunks = &cut},
+                                            chunk, buffer);
+    EXPECT_EQ(cut.size(), 10);
+    const std::vector<Pos> removed = shaping.remove_cut_trees(cut, buffer);
+    EXPECT_THAT(removed, testing::Contains(branch));
+
+    const auto name = [&](Pos pos) { return content.node(buffer.get(pos).id).name; };
+    for (const Pos pos : Area{{neighbour + 4, 20, -4}, {border + 4, 34, 4}}) {
+        EXPECT_THAT(name(pos), testing::AnyOf("air", "default:dirt_with_grass")) << pos.x << "," << pos.y;
+    }
+    // What the standing pine holds stays: its trunk, and the needles within its reach, shared ones too.
+    for (int y = 21; y <= 30; ++y) {
+        EXPECT_EQ(name({neighbour, y, 0}), "default:pine_tree") << y;
+    }
+    EXPECT_EQ(name({neighbour + 3, 30, 3}), "default:pine_needles");
+    EXPECT_EQ(name({neighbour - 3, 27, -3}), "default:pine_needles");
+}
+
 TEST_F(Shaping, TheGroundTestKnowsGroundFromPlantsLiquidsAndGlass) {
     for (const auto& [name, is_ground] :
          {std::pair{"default:stone", true}, std::pair{"default:sand", true}, std::pair{"default:dirt", true},

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/terrain/terrain.h"
+#include "mods/plandrel/plandrel.h"
 #include "mods/tarrowfold/tarrowfold.h"
 #include "tools/testing/test_world.h"
 
@@ -269,6 +270,33 @@ TEST_F(NewLand, AfterARestartTheSameVillagesStandAndNewLandCountsOn) {
             EXPECT_GT(stored.nr, static_cast<int>(before.size())) << id;
         }
     }
+}
+
+TEST(VillageTableOnDisk, EveryChangeReachesItWithTheWorldsSavesAndAtShutdown) {
+    TestWorld game;
+    VillageRecord record{.vx = 160, .vz = -320, .vs = 20, .vh = 4, .village_type = "velm", .name = "Ashby"};
+    record.to_add_data.bpos = {{.x = 155, .y = 4, .z = -320, .btype = 2, .bsizex = 7, .bsizez = 5}};
+    record.to_add_data.replacements = {{"default:wood", "default:junglewood"}};
+    auto& villages = game.package<Tarrowfold>();
+    villages.store_village(record);
+    villages.save_data();
+    const std::string id = record.id();
+    const village_records::ReplacementList pine = {{"default:wood", "default:pine_wood"}};
+    const village_records::ReplacementList acacia = {{"default:wood", "default:acacia_wood"}};
+    const auto stored = [&] { return game.package<Tarrowfold>().all_villages.at(id); };
+
+    // A build chest's change of materials, which no new land follows, at a clean shutdown.
+    game.package<plandrel::Plandrel>().build_chest().replacements_set_current(nullptr, id, pine);
+    game.restart();
+    EXPECT_EQ(stored().to_add_data.replacements, pine);
+
+    // A change kept by the world's save every five seconds, when the game is then killed.
+    game.package<plandrel::Plandrel>().build_chest().replacements_set_current(nullptr, id, acacia);
+    game.package<Tarrowfold>().all_villages.at(id).to_add_data.bpos[0].owner = "ann";
+    game.step(5.1);
+    game.crash_and_restart();
+    EXPECT_EQ(stored().to_add_data.replacements, acacia);
+    EXPECT_EQ(stored().to_add_data.bpos[0].owner, "ann");
 }
 
 TEST_F(NewLand, ChunksAboveTheVillagesWindowAreLeftAlone) {
