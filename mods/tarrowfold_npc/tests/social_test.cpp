@@ -25,35 +25,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-/// What the social life calls of the villagers' programs, where those are not in the game yet: following a
-/// player, and taking from a player's inventory.
-class StandIns : public Package {
-public:
-    explicit StandIns(const Services& services) : Package(services) {
-        schedule.on_loaded.add([this] {
-            keldrin::Engine& engine = packages.get<keldrin::Keldrin>().engine;
-            if (!engine.is_registered_program("keldrin:follow"))
-                engine.register_program(
-                    "keldrin:follow", [](keldrin::Engine& e, VillagerRecord& self, const keldrin::Args&) {
-                        e.enqueue(self, "keldrin:wait", keldrin::make_args(Value::map({{"time", 1000}})));
-                    });
-            if (!engine.is_registered_instruction("keldrin:external_inventory_take"))
-                engine.register_instruction(
-                    "keldrin:external_inventory_take",
-                    [this](keldrin::Engine&, VillagerRecord& self, const keldrin::Args& args) {
-                        const Value& a = *args;
-                        Player* player = players.find(a["player"].text_or(""));
-                        const ItemStack stack(a["item_name"].text_or(""), a["count"].int_or(1));
-                        if (!player || !player->inventory.contains_item("main", stack) ||
-                            !keldrin::add_item_to_inventory(self, stack.name(), stack.count()))
-                            return Value(false);
-                        player->inventory.remove_item("main", stack);
-                        return Value(true);
-                    });
-        });
-    }
-};
-
 class Social : public testing::Test {
 protected:
     Social() { game.fill({{-8, -1, -8}, {8, -1, 8}}, "default:stone"); }
@@ -91,8 +62,7 @@ protected:
         player.wield(std::move(stack));
     }
 
-    TestWorld game{{.settings = {"time_speed=0", "log_level=info"}},
-                   game_with(package_entry<StandIns>("stand_ins"))};
+    TestWorld game{{.settings = {"time_speed=0", "log_level=info"}}};
     keldrin::Keldrin& keldrin = game.package<keldrin::Keldrin>();
     SimulatedPlayer& ann = game.join("ann", Vec3{0, 0, -2});
 };
