@@ -175,8 +175,8 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
     const auto at = [&](int y) { return buffer[bottom + (y - min_y) * stride].id; };
     const auto set = [&](int y, ContentId id) {
         Voxel& voxel = buffer[bottom + (y - min_y) * stride];
-        if (column.cut_trunks && ground_.is_trunk(voxel.id) && !ground_.is_trunk(id)) {
-            column.cut_trunks->push_back({x, y, z});
+        if (column.cut_tree_parts && ground_.is_tree_part(voxel.id) && !ground_.is_tree_part(id)) {
+            column.cut_tree_parts->push_back({x, y, z});
         }
         voxel.id = id;
         voxel.param2 = 0;
@@ -321,8 +321,8 @@ void TerrainShaping::ease_from_above(const ColumnShape& column, const Area& chun
     const ContentId ground = at(std::max(eased, chunk.min.y));
     for (int y = std::max(chunk.min.y, eased + 1); y <= chunk.max.y; ++y) {
         const Pos pos{column.x, y, column.z};
-        if (column.cut_trunks && ground_.is_trunk(at(y))) {
-            column.cut_trunks->push_back(pos);
+        if (column.cut_tree_parts && ground_.is_tree_part(at(y))) {
+            column.cut_tree_parts->push_back(pos);
         }
         buffer.set(pos, y <= water_level_ ? or_air(ids_.water) : air_id);
     }
@@ -344,7 +344,7 @@ std::vector<Pos> TerrainShaping::flatten_village_area(const std::vector<VillageR
                                                       const VillageAreaMap& map,
                                                       FileTrees& file_trees) const {
     std::vector<TreeToRegrow> trees;
-    std::vector<Pos> cut_trunks;
+    std::vector<Pos> cut_tree_parts;
     const Area& held = buffer.area();
     for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
         for (int x = chunk.min.x; x <= chunk.max.x; ++x) {
@@ -357,7 +357,7 @@ std::vector<Pos> TerrainShaping::flatten_village_area(const std::vector<VillageR
             ColumnShape column{
                 .x = x,
                 .z = z,
-                .cut_trunks = &cut_trunks,
+                .cut_tree_parts = &cut_tree_parts,
                 .artificial_snow = ground.artificial_snow,
                 .forced_ground = ground.forced_ground,
                 .forced_underground = ground.forced_underground,
@@ -388,14 +388,14 @@ std::vector<Pos> TerrainShaping::flatten_village_area(const std::vector<VillageR
             }
         }
     }
-    std::vector<Pos> removed = remove_cut_trees(cut_trunks, buffer);
+    std::vector<Pos> removed = remove_cut_trees(cut_tree_parts, buffer);
     for (const TreeToRegrow& tree : trees) {
         trees_.grow_a_tree(tree.pos, tree.sapling, buffer, tree.snow, file_trees);
     }
     return removed;
 }
 
-std::vector<Pos> TerrainShaping::remove_cut_trees(const std::vector<Pos>& cut_trunks,
+std::vector<Pos> TerrainShaping::remove_cut_trees(const std::vector<Pos>& cut_tree_parts,
                                                   VoxelBuffer& buffer) const {
     const Area& held = buffer.area();
     const auto id_at = [&](Pos pos) { return held.contains(pos) ? buffer.get(pos).id : ignore_id; };
@@ -408,10 +408,11 @@ std::vector<Pos> TerrainShaping::remove_cut_trees(const std::vector<Pos>& cut_tr
         return ground_.check_if_ground(id_at(below));
     };
 
-    // What of the cut trees is left, found from their trunks through what touches it.
+    // What of the cut trees is left, found from the parts taken away through what touches them.
     std::unordered_map<Pos, int> reached;
+    reached.reserve(cut_tree_parts.size() * 4);
     std::deque<Pos> queue;
-    for (const Pos pos : cut_trunks) {
+    for (const Pos pos : cut_tree_parts) {
         if (reached.emplace(pos, 0).second) {
             queue.push_back(pos);
         }
