@@ -70,8 +70,6 @@ struct VillagePipeline::Run {
     /// By village, in list order.
     std::vector<plandrel::ExtraCalls> extra_calls;
     std::int64_t started = 0;
-    /// The villages as the chunk met them, to tell whether the table needs saving.
-    std::vector<VillageRecord> before;
 };
 
 std::optional<int> height_from_histogram(const std::map<int, int>& histogram, const Area& working) {
@@ -212,11 +210,7 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
 
     chunk_steps_.clear();
     std::int64_t t = package_.clock.work_microseconds();
-    Run run{villages, chunk, working, VillageAreaMap(working), schematics.writer.get_cid_table(), {},
-            {},       t,     {}};
-    for (const VillageRecord* village : villages) {
-        run.before.push_back(*village);
-    }
+    Run run{villages, chunk, working, VillageAreaMap(working), schematics.writer.get_cid_table(), {}, {}, t};
     t = time_elapsed(t, "defines");
 
     const LayoutContext layout{config, package_.wseed, package_.design(), package_.translate};
@@ -617,14 +611,10 @@ void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) 
     }
     t = time_elapsed(t, "do spawn mobs");
 
-    bool changed = false;
-    for (std::size_t index = 0; index < run.villages.size(); ++index) {
-        VillageRecord* village = run.villages[index];
+    for (VillageRecord* village : run.villages) {
         if (package_.all_villages.contains(village->id())) {
-            changed = changed || *village != run.before[index];
             continue;
         }
-        changed = true;
         const VillageRecord& stored = package_.store_village(*village);
         package_.print(DEBUG_LEVEL_NORMAL,
                        fmt::format("Village No. {} of type '{}' of size {} spawned at: x = {}, z = {}",
@@ -634,10 +624,9 @@ void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) 
         }
     }
     t = time_elapsed(t, "update village data");
-    // A table that the chunk left as it was is on disk already.
-    if (changed) {
-        package_.save_data();
-    }
+    // Only the chunk's own villages can have changed; what others do to the table goes to disk with the
+    // world's saves. A table that reads as the file is not written again.
+    package_.save_villages(run.villages);
     time_elapsed(t, "save village data");
 }
 
