@@ -1,8 +1,6 @@
 #include "mods/tarrowfold/terrain_shaping.h"
 
 #include <cmath>
-#include <deque>
-#include <unordered_map>
 
 #include "mods/plandrel/replacements.h"
 
@@ -408,38 +406,48 @@ std::vector<Pos> TerrainShaping::remove_cut_trees(const std::vector<Pos>& cut_tr
         return ground_.check_if_ground(id_at(below));
     };
 
-    // What of the cut trees is left, found from the parts taken away through what touches them.
-    std::unordered_map<Pos, int> reached;
-    reached.reserve(cut_tree_parts.size() * 4);
-    std::deque<Pos> queue;
+    // What of the cut trees is left, found from the parts taken away through what touches them. Each
+    // position's distance from them, plus one, is kept in a table over the buffer, cleared afterwards.
+    reached_.resize(static_cast<std::size_t>(held.volume()), 0);
+    std::vector<Pos> queue;
+    const auto reach = [&](Pos pos, int distance) {
+        std::uint8_t& mark = reached_[static_cast<std::size_t>(buffer.index(pos))];
+        if (mark != 0) {
+            return false;
+        }
+        mark = static_cast<std::uint8_t>(distance + 1);
+        queue.push_back(pos);
+        return true;
+    };
     for (const Pos pos : cut_tree_parts) {
-        if (reached.emplace(pos, 0).second) {
-            queue.push_back(pos);
+        if (held.contains(pos)) {
+            reach(pos, 0);
         }
     }
     std::vector<Pos> removed;
     std::vector<Pos> leaves;
-    while (!queue.empty()) {
-        const Pos pos = queue.front();
-        queue.pop_front();
-        const int distance = reached.at(pos);
-        if (distance >= crown_reach) {
+    for (std::size_t next_in_queue = 0; next_in_queue < queue.size(); ++next_in_queue) {
+        const Pos pos = queue[next_in_queue];
+        const int distance = reached_[static_cast<std::size_t>(buffer.index(pos))] - 1;
+        // A trunk still there stands, and belongs to another tree: nothing is looked for beyond it.
+        if (distance >= crown_reach || ground_.is_trunk(buffer.get(pos).id)) {
             continue;
         }
-        for (const Pos next : Area::around(pos, 1)) {
-            const ContentId id = id_at(next);
-            if (!ground_.is_tree_part(id) || !reached.emplace(next, distance + 1).second) {
+        for (const Pos next : Area::around(pos, 1).intersection(held)) {
+            const ContentId id = buffer.get(next).id;
+            if (!ground_.is_tree_part(id) || !reach(next, distance + 1)) {
                 continue;
             }
             if (!ground_.is_trunk(id)) {
                 leaves.push_back(next);
-                queue.push_back(next);
             } else if (!stands(next)) {
                 buffer.set(next, air_id);
                 removed.push_back(next);
-                queue.push_back(next);
             }
         }
+    }
+    for (const Pos pos : queue) {
+        reached_[static_cast<std::size_t>(buffer.index(pos))] = 0;
     }
     // Leaves that a standing trunk still holds stay, as leaf decay would leave them.
     for (const Pos pos : leaves) {

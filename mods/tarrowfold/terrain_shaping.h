@@ -126,6 +126,8 @@ private:
     Random& random_;
     int water_level_;
     bool terrain_blend_;
+    /// Kept from one chunk to the next: how far from a cut tree's parts each node of the buffer lies.
+    mutable std::vector<std::uint8_t> reached_;
 };
 
 }  // namespace tessalune::tarrowfold
