@@ -11,8 +11,21 @@ std::optional<Kind> read_as(const Data& data) {
     return held ? std::optional<Kind>(*held) : std::nullopt;
 }
 
-/// Leaves each key at its first place with its last value, in linear time.
+/// Leaves each key at its first place with its last value: in linear time, or for a small map, as most are,
+/// by looking back over the keys before it, which costs less than a table.
 void merge_repeated_keys(Value::Map& entries) {
+    constexpr std::size_t small_map = 16;
+    if (entries.size() <= small_map) {
+        for (std::size_t i = 1; i < entries.size(); ++i) {
+            for (std::size_t first = 0; first < i; ++first) {
+                if (entries[first].first == entries[i].first) {
+                    entries[first].second = std::exchange(entries[i].second, Value());
+                    break;
+                }
+            }
+        }
+        return;
+    }
     std::unordered_map<std::string_view, Value*> first_places;
     first_places.reserve(entries.size());
     for (auto& [key, value] : entries) {

@@ -1,5 +1,6 @@
 // The stored form of a Value: {"name":"Ada\n","home":(1,2.5,-3),"seen":[true,nothing,inf]}
 #include <charconv>
+#include <iterator>
 
 #include "engine/core/error.h"
 #include "engine/core/text.h"
@@ -10,9 +11,24 @@ namespace {
 
 constexpr int max_nesting = 100;
 
+bool is_plain_ascii(unsigned char byte) {
+    return byte >= ' ' && byte < 0x7f && byte != '"' && byte != '\\';
+}
+
 void write_text(std::string& out, std::string_view text) {
-    const bool is_readable = is_valid_utf8(text);
     out += '"';
+    // Runs of plain letters go in whole: most texts are nothing else.
+    std::size_t plain = 0;
+    while (plain < text.size() && is_plain_ascii(static_cast<unsigned char>(text[plain]))) {
+        ++plain;
+    }
+    out.append(text.substr(0, plain));
+    text.remove_prefix(plain);
+    if (text.empty()) {
+        out += '"';
+        return;
+    }
+    const bool is_readable = is_valid_utf8(text);
     for (const char letter : text) {
         const auto byte = static_cast<unsigned char>(letter);
         if (letter == '"' || letter == '\\') {
@@ -20,7 +36,7 @@ void write_text(std::string& out, std::string_view text) {
         } else if (letter == '\n') {
             out += "\\n";
         } else if (byte < ' ' || byte == 0x7f || (byte >= 0x80 && !is_readable)) {
-            out += fmt::format("\\x{:02x}", byte);
+            fmt::format_to(std::back_inserter(out), "\\x{:02x}", byte);
         } else {
             out += letter;
         }
@@ -47,13 +63,13 @@ void write_value(std::string& out, const Value& value) {
         }
         out += '}';
     } else if (const auto number = value.number()) {
-        out += fmt::format("{}", *number);
+        fmt::format_to(std::back_inserter(out), "{}", *number);
     } else if (const auto text = value.text()) {
         write_text(out, *text);
     } else if (const auto flag = value.flag()) {
         out += *flag ? "true" : "false";
     } else if (const auto position = value.position()) {
-        out += fmt::format("({},{},{})", position->x, position->y, position->z);
+        fmt::format_to(std::back_inserter(out), "({},{},{})", position->x, position->y, position->z);
     } else {
         out += "nothing";
     }

@@ -49,8 +49,10 @@ NodeData BuildingScan::scan_area_for_usable_nodes(Pos first, Pos second) const {
         .storage_type = nodes_of(area, "storage"),
         .openable_type = nodes_of(area, "openable"),
     };
-    if (!places_.find_node_in_area(first, first, {std::string(plot_marker)}).empty())
+    if (!places_.find_node_in_area(first, first, {std::string(plot_marker)}).empty()) {
+        found.workplace_type = get_all_workplaces_from_plotmarker(first);
         return found;
+    }
     Area widened = area;
     widened.min.x -= workplace_reach;
     widened.min.z -= workplace_reach;

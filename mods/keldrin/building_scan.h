@@ -11,6 +11,11 @@
 
 #include "mods/keldrin/path_finder.h"
 #include "mods/keldrin/places.h"
+#include "mods/village_records/village.h"
+
+namespace tessalune::tarrowfold {
+class Tarrowfold;
+}  // namespace tessalune::tarrowfold
 
 namespace tessalune::keldrin {
 
@@ -25,6 +30,8 @@ struct WorkplaceEntry {
     std::string owner;
     /// The occupation that a spawn chose it for, for the length of that spawn.
     std::optional<std::string> occupation;
+    /// The village's own record of it, where it came from a plot marker.
+    std::optional<village_records::Workplace> workplace;
 };
 
 /// The usable nodes of a building, each list in the order of the area search.
@@ -42,6 +49,30 @@ struct Entrance {
     bool complete() const { return inside && outside; }
 };
 
+/// What a village plot marker stands for: its village and plot, and the plot's building.
+struct PlotBuildingData {
+    std::string village_id;
+    int plot_nr = 0;
+    /// The building's type ("house", "farm_full", ...); empty where the village knows no such building.
+    std::string building_type;
+    /// The height of its building.
+    std::optional<int> building_ysize;
+    /// A copy of the plot's entry; none where the village knows no such plot.
+    std::optional<village_records::PlotEntry> building_pos_data;
+};
+
+/// A plot marker that a search found, with what its village knows of it.
+struct PlotMarkerRecord {
+    Pos pos;
+    std::string name;
+    int plot_nr = 0;
+    std::string village_id;
+    std::string building_type;
+    std::optional<village_records::PlotEntry> building_pos_data;
+    /// The plot's workplace markers; empty when it has none.
+    std::vector<village_records::Workplace> workplaces;
+};
+
 /// A stair's place in a flight of stairs.
 enum class Staircase { unknown = -1, none = 0, bottom = 1, middle = 2, top = 3 };
 
@@ -55,10 +86,24 @@ public:
                  const KeldrinLog& log)
         : world_(world), places_(places), path_finder_(path_finder), log_(log) {}
 
-    /// The box between the corners, in any order. Workplace markers are looked for in the box widened by 20
-    /// nodes on x and z. Where the first corner is a village plot marker, the workplaces are the plot's,
-    /// which the village has not handed over yet: there are none.
+    /// Where the village generator is installed, at load: the plot markers' lookups ask it.
+    void set_village_generator(tarrowfold::Tarrowfold* villages) { villages_ = villages; }
+
+    /// The box between the corners, in any order. Where the first corner is a village plot marker, the
+    /// workplaces are those that the marker keeps: its plot's own, then its neighbours'. Otherwise
+    /// workplace markers are looked for in the box widened by 20 nodes on x and z.
     NodeData scan_area_for_usable_nodes(Pos first, Pos second) const;
+
+    // The village's plot markers; without the village generator they know nothing.
+
+    /// The marker's village, plot and building, as the village knows them.
+    PlotBuildingData get_tarrowfold_building_data(Pos marker) const;
+    /// The workplaces that the marker keeps ("building_pos_data" and "nearby_plotmarkers"): its plot's,
+    /// then those of the plots around it.
+    std::vector<WorkplaceEntry> get_all_workplaces_from_plotmarker(Pos marker) const;
+    /// The plot markers within `radius` on x and z and 1 up and down, in the order of the area search;
+    /// with `exclude`, not the one at `pos`.
+    std::vector<PlotMarkerRecord> find_plotmarkers(Pos pos, int radius, bool exclude) const;
 
     /// One entry for each node of the names in the box, in the order of the area search.
     std::vector<NodeEntry> get_nodes_by_type(Pos low, Pos high, const std::vector<std::string>& names) const;
@@ -89,6 +134,7 @@ private:
     std::vector<NodeEntry> nodes_of(const Area& area, std::string_view category) const;
 
     const World& world_;
+    tarrowfold::Tarrowfold* villages_ = nullptr;
     const Places& places_;
     const PathFinder& path_finder_;
     const KeldrinLog& log_;

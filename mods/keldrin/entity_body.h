@@ -30,6 +30,9 @@ public:
     Box collision_box() const override { return object_.properties->collision_box; }
     void set_step_height(double nodes) override { object_.properties.edit().step_height = nodes; }
     ObjectRef object() const override { return object_.ref(); }
+    /// The object's own, where it keeps one.
+    ItemStack wielded_item() const override { return object_.wielded_item(); }
+    void set_wielded_item(ItemStack stack) override { object_.set_wielded_item(std::move(stack)); }
 
 private:
     Object& object_;

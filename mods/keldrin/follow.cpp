@@ -6,6 +6,8 @@
 //     radius 3, max_radius 20   the search, which grows by a node a check while the player is out of sight
 //     speed 3      nodes a second; the process runs that many instructions a second
 //     follow_flag  the villager's flag whose false ends the following
+//     on_reach     the name of a callback of `Keldrin::on_reach`, run once the player is reached; the
+//                  following ends then
 //
 // The villager stops, facing the player, closer than 3 nodes. The following ends too when the player is no
 // longer connected. The arguments are one shared record, so the grown radius stays with the process.
@@ -76,6 +78,15 @@ void Keldrin::register_follow_program() {
                         e.execute_instruction(self, instr::STAND, make_args());
                     e.execute_instruction(self, instr::ROTATE,
                                           make_args(Value::map({{"yaw", yaw_between(here, target)}})));
+                    if (const std::optional<std::string> callback = a["on_reach"].text()) {
+                        if (const OnReach* reached = on_reach.find(*callback)) {
+                            (*reached)(self, *ref);
+                            return Value::map(
+                                {{"reached_target", true}, {"target_pos", target}, {"end_execution", true}});
+                        }
+                        e.log.write(KeldrinLog::WARNING, "Unknown 'on_reach' callback of 'follow': {}",
+                                    dump(*callback));
+                    }
                     return Value::map({{"reached_target", true}, {"target_pos", target}});
                 }
                 e.execute_instruction(self, instr::WALK_STEP,

@@ -9,7 +9,7 @@
 //
 // Each run decides once; the scheduler runs a state program again as soon as its queue is empty. A villager
 // that turns toward visitors for `max_acknowledge_time` seconds without being right-clicked once grows tired
-// of them and wanders off, no longer looking; a few seconds later it looks again.
+// of them and wanders off, no longer looking; as long again later it looks again.
 #include "mods/common/mob.h"
 #include "mods/keldrin/keldrin.h"
 #include "mods/keldrin/villager.h"
@@ -107,26 +107,31 @@ void Keldrin::register_idle_and_wander_programs() {
                 return;
             }
             e.stop_timer(self, burnout_timer);
-            e.start_timer(self, std::string(reversal_timer),
-                          given(args)["reversal_timeout"].number_or(burnout_timer_interval), args);
             e.set_state_program(
                 self, "keldrin:wander",
                 make_args(Value::map({{"idle_chance", 0}, {"acknowledge_nearby_objs", false}})),
                 Value::map());
+            // The reversal knows this wandering by its state process, and ends no other.
+            const double timeout = given(args)["reversal_timeout"].number_or(burnout_timer_interval);
+            e.start_timer(
+                self, std::string(reversal_timer), timeout,
+                make_args(Value::map({{"reversal_timeout", timeout},
+                                      {"burnout_state", self.execution.state_process->state_process_id}})));
         });
 
-    // The reversal acts only once something other than the burnout has made the villager look again; the
-    // burnout's own wandering, which does not look, waits for it, and so does an hour's idling that does not.
-    engine.register_timer(std::string(reversal_timer), burnout_timer_interval,
-                          [](Engine& e, VillagerRecord& self, const Args&) {
-                              if (!is_idling_or_wandering(self) || !state_acknowledges(self))
-                                  return;
-                              e.stop_timer(self, reversal_timer);
-                              e.process_variables(self).set(start_burnout, true);
-                              e.set_state_program(self, "keldrin:idle",
-                                                  make_args(Value::map({{"acknowledge_nearby_objs", true}})),
-                                                  Value::map());
-                          });
+    // The burnout's own wandering ends in idling that looks again. Whatever the villager's day has set in its
+    // place since, an hour's idling at night or on a bench included, stays as it was set.
+    engine.register_timer(
+        std::string(reversal_timer), burnout_timer_interval,
+        [](Engine& e, VillagerRecord& self, const Args& args) {
+            e.stop_timer(self, reversal_timer);
+            const ProcessRef& state = self.execution.state_process;
+            if (!state || state->state_process_id != given(args)["burnout_state"].int_or(-1))
+                return;
+            e.process_variables(self).set(start_burnout, true);
+            e.set_state_program(self, "keldrin:idle",
+                                make_args(Value::map({{"acknowledge_nearby_objs", true}})), Value::map());
+        });
 
     engine.register_callback(callback_type::interaction, callback_subtype::on_rightclick,
                              "interactions_since_ack", [](Engine& e, VillagerRecord& self) {

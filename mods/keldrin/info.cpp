@@ -7,15 +7,21 @@
 namespace tessalune::keldrin {
 
 bool tags_match(const Tags& entry_tags, const Tags& search_tags, SearchCriterion criterion) {
+    std::size_t searched = 0;
     std::size_t matches = 0;
-    for (const std::string& tag : search_tags)
-        matches += std::find(entry_tags.begin(), entry_tags.end(), tag) != entry_tags.end() ? 1 : 0;
+    for (auto tag = search_tags.begin(); tag != search_tags.end(); ++tag) {
+        // A tag searched twice is one tag: {"female", "female"} is no exact match for "female", "adult".
+        if (std::find(search_tags.begin(), tag, *tag) != tag)
+            continue;
+        ++searched;
+        matches += std::find(entry_tags.begin(), entry_tags.end(), *tag) != entry_tags.end() ? 1 : 0;
+    }
     if (matches == 0)
         return false;
     switch (criterion) {
     case SearchCriterion::any_match: return true;
-    case SearchCriterion::all_match: return matches == search_tags.size();
-    case SearchCriterion::exact_match: return matches == search_tags.size() && matches == entry_tags.size();
+    case SearchCriterion::all_match: return matches == searched;
+    case SearchCriterion::exact_match: return matches == searched && matches == entry_tags.size();
     }
     return false;
 }

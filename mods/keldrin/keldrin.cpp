@@ -9,6 +9,7 @@
 #include "mods/default/legacy.h"
 #include "mods/keldrin/villager.h"
 #include "mods/mobs/mobs.h"
+#include "mods/tarrowfold/tarrowfold.h"
 
 namespace tessalune::keldrin {
 
@@ -90,6 +91,11 @@ Keldrin::Keldrin(const Services& services)
     register_follow_program();
     register_node_query_program();
     spawner.register_workplace_marker();
+    // The villages' plot markers spawn their villagers, where there are villages.
+    if (auto* villages = packages.find<tarrowfold::Tarrowfold>()) {
+        building_scan.set_village_generator(villages);
+        spawner.register_village_spawning(*villages);
+    }
     // Given as a gift, a proposal.
     content.register_item("keldrin:marriage_ring", {
                                                        .description = keldrin::translate("Marriage Ring"),

@@ -121,6 +121,10 @@ public:
     std::string drop_item_of(Node node);
 
     Engine engine;
+    /// What a follower does once it has come up to its player, by the name that "keldrin:follow" is given as
+    /// `on_reach`; the following ends there.
+    using OnReach = std::function<void(VillagerRecord& self, Object& player)>;
+    Registry<OnReach> on_reach;
     /// Replaced by the social life as it loads.
     SocialLife social;
     InfoRegistry info_registry{engine.log};

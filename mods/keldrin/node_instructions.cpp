@@ -4,7 +4,13 @@
 //
 // An item that the villager takes in goes to its own 16 slots (inventory.h). Whatever moves between it and
 // another inventory moves whole or not at all.
+//
+// The punch and the right-click aim at a pointed thing, {type = "node", above = POS} or {type = "object",
+// ref = OBJECT_ID}, as a player would, with their `wielded_item` put in the villager's hand first.
+#include <limits>
+
 #include "engine/content/recipes.h"
+#include "engine/objects/objects.h"
 #include "engine/objects/player.h"
 #include "engine/objects/players.h"
 #include "engine/server/actions.h"
@@ -35,6 +41,12 @@ std::optional<Pos> node_pos(const Value& pos) {
     if (!at || !at->is_finite())
         return std::nullopt;
     return at->rounded();
+}
+
+/// Puts the item string in the villager's hand, when there is one.
+void hold(VillagerRecord& self, const Value& item) {
+    if (const std::optional<std::string> text = item.text(); text && self.body)
+        self.body->set_wielded_item(ItemStack(*text));
 }
 
 /// A nameless digger that keeps what the node drops, so that the drops can be given up for the villager's
@@ -101,10 +113,20 @@ std::string Keldrin::drop_item_of(Node node) {
 void Keldrin::set_trading_status(VillagerRecord& self, std::string status) {
     const bool casual = status == "casual";
     self.trader_data.trader_status = std::move(status);
-    if (casual)
-        engine.start_timer(self, std::string(casual_offer_timer));
-    else
+    if (casual) {
+        // A timer that runs goes on with its minute; one stopped a moment ago, which the monitor has not
+        // let go yet, runs again.
+        auto& timers = self.execution.monitor.timer;
+        const auto running = std::find_if(timers.begin(), timers.end(), [](const auto& timer) {
+            return timer.first == casual_offer_timer;
+        });
+        if (running != timers.end())
+            running->second.remove = false;
+        else
+            engine.start_timer(self, std::string(casual_offer_timer));
+    } else {
         engine.stop_timer(self, casual_offer_timer);
+    }
     social.generate_trade_offers_by_status(self);
 }
 
@@ -161,6 +183,10 @@ void Keldrin::register_node_instructions() {
             // As the villager, whose id no player's name can be.
             if (!a["bypass_protection"].flag_or(false) && world.is_protected(*pos, self.npc_id))
                 return Value();
+            // What is no node is not taken from the villager either.
+            const NodeDef* def = content.find_node(name);
+            if (!def)
+                return Value();
             const std::string source = a["source"].text_or("");
             if (source == place_src::take_from_inventory) {
                 if (!take_item_from_inventory(self, name, 1))
@@ -170,9 +196,6 @@ void Keldrin::register_node_instructions() {
             } else if (source != place_src::force_place) {
                 return Value();
             }
-            const NodeDef* def = content.find_node(name);
-            if (!def)
-                return Value();
             play_mine(self);
             world.set_node(*pos, name);
             if (a["play_sound"].flag_or(true) && def->sounds.place)
@@ -183,34 +206,66 @@ void Keldrin::register_node_instructions() {
             return Value();
         });
 
-    engine.register_instruction("keldrin:punch", [this](Engine& e, VillagerRecord& self, const Args& args) {
-        const Value& a = given(args);
-        const double now = std::floor(clock.game_time());
-        self.npc_state.punch.last_punch_time = now;
-        const Value& pointed = a["pointed_thing"];
-        if (pointed["type"].text_or("") != "node")
+    // The object that a pointed thing's `ref`, its id, names.
+    const auto pointed_object = [this](const Value& pointed) -> ObjectRef {
+        const std::optional<double> id = pointed["ref"].number();
+        if (!id || !(*id >= 1 && *id <= double(std::numeric_limits<ObjectId>::max())))
+            return {};
+        return objects.find(static_cast<ObjectId>(*id));
+    };
+
+    engine.register_instruction(
+        "keldrin:punch", [this, pointed_object](Engine& e, VillagerRecord& self, const Args& args) {
+            const Value& a = given(args);
+            const double now = std::floor(clock.game_time());
+            const double since_last = now - std::exchange(self.npc_state.punch.last_punch_time, now);
+            hold(self, a["wielded_item"]);
+            const Value& pointed = a["pointed_thing"];
+            const std::string type = pointed["type"].text_or("");
+            if (type == "object") {
+                if (const ObjectRef target = pointed_object(pointed)) {
+                    VillagerActor puncher(self);
+                    ItemStack weapon = puncher.wielded_item();
+                    const int uses = target->punch(puncher, std::clamp(since_last, 0.0, long_ago),
+                                                   content.tool_capabilities(weapon));
+                    if (uses > 0 && puncher.wielded_item() == weapon) {
+                        actions.wear_tool(weapon, uses, puncher);
+                        puncher.set_wielded_item(std::move(weapon));
+                    }
+                }
+                return Value();
+            }
+            if (type != "node")
+                return Value();
+            const std::optional<Pos> pos = node_pos(pointed["above"]);
+            if (!pos)
+                return Value();
+            const Node node = world.node(*pos);
+            if (node.def().on_punch) {
+                VillagerActor puncher(self);
+                node.def().on_punch(*pos, node, puncher, PointedThing::at_node(*pos, *pos));
+                return Value();
+            }
+            e.execute_instruction(
+                self, instr::DIG,
+                make_args(Value::map(
+                    {{"pos", Vec3(*pos)}, {"bypass_protection", false}, {"add_to_inventory", true}})));
             return Value();
-        const std::optional<Pos> pos = node_pos(pointed["above"]);
-        if (!pos)
-            return Value();
-        const Node node = world.node(*pos);
-        if (node.def().on_punch) {
-            VillagerActor puncher(self);
-            node.def().on_punch(*pos, node, puncher, PointedThing::at_node(*pos, *pos));
-            return Value();
-        }
-        e.execute_instruction(
-            self, instr::DIG,
-            make_args(
-                Value::map({{"pos", Vec3(*pos)}, {"bypass_protection", false}, {"add_to_inventory", true}})));
-        return Value();
-    });
+        });
 
     engine.register_instruction("keldrin:rightclick",
-                                [this](Engine&, VillagerRecord& self, const Args& args) {
+                                [this, pointed_object](Engine&, VillagerRecord& self, const Args& args) {
                                     const Value& a = given(args);
+                                    hold(self, a["wielded_item"]);
                                     const Value& pointed = a["pointed_thing"];
-                                    if (pointed["type"].text_or("") != "node")
+                                    const std::string type = pointed["type"].text_or("");
+                                    VillagerActor clicker(self);
+                                    if (type == "object") {
+                                        if (const ObjectRef target = pointed_object(pointed))
+                                            target->right_click(clicker);
+                                        return Value();
+                                    }
+                                    if (type != "node")
                                         return Value();
                                     const std::optional<Pos> pos = node_pos(pointed["above"]);
                                     if (!pos)
@@ -218,10 +273,12 @@ void Keldrin::register_node_instructions() {
                                     const Node node = world.node(*pos);
                                     if (!node.def().on_rightclick)
                                         return Value();
-                                    VillagerActor clicker(self);
-                                    ItemStack wielded(a["wielded_item"].text_or(""));
+                                    const ItemStack before = clicker.wielded_item();
+                                    ItemStack stack = before;
                                     const auto handler = node.def().on_rightclick;
-                                    handler(*pos, node, clicker, wielded, PointedThing::at_node(*pos, *pos));
+                                    handler(*pos, node, clicker, stack, PointedThing::at_node(*pos, *pos));
+                                    if (stack != before)
+                                        clicker.set_wielded_item(std::move(stack));
                                     return Value();
                                 });
 

@@ -76,7 +76,7 @@ struct OccupationDef {
     std::optional<OccupationProperties> properties;
     std::optional<StateProgram> state_program;
     /// Hours 0 to 23 of the villager's every day. The entries' arguments are copied for each villager.
-    std::map<int, std::vector<ScheduleEntry>> schedules_entries;
+    JobDay schedules_entries;
 };
 
 /// A workplace of a neighbouring building, as the spawner sees it.
@@ -100,6 +100,13 @@ public:
     /// registered then.
     void register_occupation(const std::string& name, OccupationDef def);
     const OccupationDef* find(std::string_view name) const;
+    /// The jobs' days, by which the villagers' records save theirs.
+    JobDays job_days() const {
+        return [this](std::string_view name) -> const JobDay* {
+            const OccupationDef* def = find(name);
+            return def ? &def->schedules_entries : nullptr;
+        };
+    }
     /// In the order first registered.
     const std::vector<std::pair<std::string, OccupationDef>>& registered_occupations() const {
         return registered_;

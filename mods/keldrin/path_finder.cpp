@@ -1,6 +1,7 @@
 #include "mods/keldrin/path_finder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
@@ -38,9 +39,11 @@ struct OpenEntry {
     std::uint32_t order;
     int gCost;
     Pos pos;
+};
 
-    /// The order of a heap whose top is the best.
-    static bool later(const OpenEntry& a, const OpenEntry& b) {
+/// The order of a heap whose top is the best; an object, not a function, so that the heap's steps inline it.
+struct Later {
+    bool operator()(const OpenEntry& a, const OpenEntry& b) const {
         return std::tie(a.fCost, a.hCost, a.order) > std::tie(b.fCost, b.hCost, b.order);
     }
 };
@@ -63,7 +66,7 @@ struct Column {
 /// stamp, and it grows only past the most that a search has reached before.
 class ReachedTable {
 public:
-    ReachedTable() : slots_(initial_slots), mask_(initial_slots - 1) {}
+    ReachedTable() : slots_(initial_slots), mask_(initial_slots - 1), shift_(shift_for(initial_slots)) {}
 
     void clear() {
         size_ = 0;
@@ -96,8 +99,16 @@ private:
         Reached value;
     };
     static constexpr std::size_t initial_slots = 4096;
+    /// For a count of slots that is a power of two.
+    static int shift_for(std::size_t slots) { return 64 - std::countr_zero(slots); }
 
-    std::size_t index(Pos pos) const { return std::hash<Pos>{}(pos)&mask_; }
+    /// The high bits of a multiplicative hash: the low bits of the engine's hash of a position follow z
+    /// alone, which piles a search along a wall into a few slots.
+    std::size_t index(Pos pos) const {
+        const std::uint64_t packed = (std::uint64_t(std::uint32_t(pos.x)) << 42) ^
+                                     (std::uint64_t(std::uint32_t(pos.y)) << 21) ^ std::uint32_t(pos.z);
+        return static_cast<std::size_t>((packed * 0x9e3779b97f4a7c15) >> shift_);
+    }
     void place(Pos pos, Reached value) {
         std::size_t i = index(pos);
         while (slots_[i].stamp == stamp_)
@@ -109,6 +120,7 @@ private:
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(std::max(initial_slots, old.size() * 2), Slot{});
         mask_ = slots_.size() - 1;
+        shift_ = shift_for(slots_.size());
         const std::uint32_t live = stamp_;
         stamp_ = 1;
         size_ = 0;
@@ -119,6 +131,7 @@ private:
 
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
+    int shift_ = 0;
     std::uint32_t stamp_ = 1;
     std::size_t size_ = 0;
 };
@@ -258,14 +271,15 @@ std::optional<std::vector<Pos>> PathFinder::find_path(Pos start, Pos goal, const
     reached.clear();
     heap.clear();
     scratch.solid.reset(start);
-    const auto is_solid = [&](Pos pos) {
+    // By reference: a position packed into registers for the call stalls on its way back out.
+    const auto is_solid = [&](const Pos& pos) {
         if (const std::optional<bool> known = scratch.solid.find(pos))
             return *known;
         const bool solid = this->is_solid(pos);
         scratch.solid.remember(pos, solid);
         return solid;
     };
-    const auto free_between = [&](Pos bottom, int from, int to) {
+    const auto free_between = [&](const Pos& bottom, int from, int to) {
         for (int i = from; i < to; ++i)
             if (is_solid(bottom.above(i)))
                 return false;
@@ -277,7 +291,7 @@ std::optional<std::vector<Pos>> PathFinder::find_path(Pos start, Pos goal, const
     const auto open = [&](Pos pos, Pos parent, int g) {
         const int h = estimate(pos, goal);
         heap.push_back({g + h, h, order++, g, pos});
-        std::push_heap(heap.begin(), heap.end(), OpenEntry::later);
+        std::push_heap(heap.begin(), heap.end(), Later{});
         if (Reached* known = reached.find(pos))
             *known = {parent, g, false};
         else
@@ -287,7 +301,7 @@ std::optional<std::vector<Pos>> PathFinder::find_path(Pos start, Pos goal, const
     open_count = 1;
 
     while (open_count > 0) {
-        std::pop_heap(heap.begin(), heap.end(), OpenEntry::later);
+        std::pop_heap(heap.begin(), heap.end(), Later{});
         const OpenEntry current = heap.back();
         heap.pop_back();
         Reached& here = *reached.find(current.pos);

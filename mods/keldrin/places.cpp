@@ -162,7 +162,10 @@ bool Places::mark_place_used(Pos pos, std::string_view value) {
                    "Attempted to set 'used' property of node at {} to the same value: '\"{}\"'", pos, value);
         return false;
     }
-    world_.meta(pos).set_string(used_mark, value);
+    NodeMeta& meta = world_.meta(pos);
+    meta.set_string(used_mark, value);
+    // Also where no place was added, as for a bed named by its coordinates.
+    meta.mark_as_private(used_mark);
     return true;
 }
 

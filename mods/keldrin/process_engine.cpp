@@ -3,6 +3,26 @@
 #include <algorithm>
 
 namespace tessalune::keldrin {
+namespace {
+
+/// Processes as the log shows them: written out only when the log takes the line.
+struct ProcessesDump {
+    std::span<const ProcessRef> processes;
+};
+
+}  // namespace
+}  // namespace tessalune::keldrin
+
+template <>
+struct fmt::formatter<tessalune::keldrin::ProcessesDump> {
+    constexpr auto parse(format_parse_context& context) { return context.begin(); }
+    auto format(const tessalune::keldrin::ProcessesDump& dump, format_context& context) const {
+        return fmt::format_to(context.out(), "{}",
+                              tessalune::keldrin::dump(tessalune::keldrin::saved_processes(dump.processes)));
+    }
+};
+
+namespace tessalune::keldrin {
 
 std::string_view KeldrinLog::name(Level level) {
     static constexpr std::string_view names[] = {"INFO",         "WARNING",        "ERROR",    "DEBUG",
@@ -11,7 +31,7 @@ std::string_view KeldrinLog::name(Level level) {
 }
 
 std::string dump(const Value& value) {
-    return serialize(value);
+    return value.is_nothing() ? "nil" : serialize(value);
 }
 
 Engine::Engine(const Log& engine_log) : log(engine_log) {}
@@ -181,8 +201,8 @@ void Engine::pause_process(VillagerRecord& self, bool by_interrupt_instruction) 
         return;
     if (self.execution.process_queue.size() == 1) {
         log.write(KeldrinLog::WARNING,
-                  "Unable to pause current process without anoher process in queue.\nCurrent queue: \"{}\"",
-                  process->program_name);
+                  "Unable to pause current process without anoher process in queue.\nCurrent queue: {}",
+                  ProcessesDump{self.execution.process_queue});
         return;
     }
     auto& instructions = process->instruction_queue;
@@ -235,7 +255,7 @@ void Engine::interrupt(VillagerRecord& self, std::string new_program, Args new_a
         paused->current_instruction.state == InstructionState::EXECUTING &&
         paused->current_instruction.entry->name == interrupt_instruction;
     priority_enqueue(self, {{std::move(new_program), std::move(new_arguments), interrupt_options, false}});
-    log.engine().info("Interrupted process: \"{}\"", paused->program_name);
+    log.engine().info("Interrupted process: {}", ProcessesDump{std::span(&paused, 1)});
     pause_process(self, by_interrupt_instruction);
     remove_process(self, paused);
     const ProcessRef interrupter = get_current_process(self);

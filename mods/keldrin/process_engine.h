@@ -16,6 +16,7 @@
 #pragma once
 
 #include <functional>
+#include <tuple>
 
 #include "engine/core/log.h"
 #include "mods/keldrin/villager_record.h"
@@ -38,16 +39,42 @@ public:
     template <class... Args>
     void write(Level level, fmt::format_string<Args...> format, Args&&... args) const {
         if (enabled(level))
-            log_.info("[keldrin] {}: {}", name(level), fmt::format(format, std::forward<Args>(args)...));
+            // Written out by the engine log only, and only when it takes lines of level "info".
+            log_.info("[keldrin] {}: {}", name(level), Message<Args...>{format, {args...}});
     }
     /// Straight to the engine log, without the package's prefix.
     const Log& engine() const { return log_; }
+
+    /// A message and its arguments, formatted where it is written.
+    template <class... Args>
+    struct Message {
+        fmt::format_string<Args...> format;
+        std::tuple<const std::remove_reference_t<Args>&...> args;
+    };
 
 private:
     const Log& log_;
 };
 
-/// The readable form of a value inside log lines.
+}  // namespace tessalune::keldrin
+
+template <class... Args>
+struct fmt::formatter<tessalune::keldrin::KeldrinLog::Message<Args...>> {
+    constexpr auto parse(format_parse_context& context) { return context.begin(); }
+    auto format(const tessalune::keldrin::KeldrinLog::Message<Args...>& message,
+                format_context& context) const {
+        return std::apply(
+            [&](const auto&... args) {
+                return fmt::vformat_to(context.out(), fmt::string_view(message.format),
+                                       fmt::make_format_args(args...));
+            },
+            message.args);
+    }
+};
+
+namespace tessalune::keldrin {
+
+/// The readable form of a value inside log lines; "nil" for nothing.
 std::string dump(const Value& value);
 
 using ProgramFunction = std::function<void(Engine&, VillagerRecord&, const Args&)>;

@@ -3,6 +3,42 @@
 #include <cmath>
 
 namespace tessalune::keldrin::schedule {
+namespace {
+
+/// Schedule entries as the log shows them: written out only when the log takes the line.
+struct EntriesDump {
+    const std::vector<const ScheduleEntry*>& entries;
+};
+
+}  // namespace
+}  // namespace tessalune::keldrin::schedule
+
+template <>
+struct fmt::formatter<tessalune::keldrin::schedule::EntriesDump> {
+    constexpr auto parse(format_parse_context& context) { return context.begin(); }
+    auto format(const tessalune::keldrin::schedule::EntriesDump& dump, format_context& context) const {
+        using tessalune::Value;
+        Value shown = Value::list();
+        for (const tessalune::keldrin::ScheduleEntry* entry : dump.entries) {
+            Value depends;
+            if (entry->depends) {
+                depends = Value::list();
+                for (int position : *entry->depends)
+                    depends.push(position);
+            }
+            Value one = Value::map({{"program_name", entry->program_name},
+                                    {"is_state_program", entry->is_state_program},
+                                    {"chance", entry->chance}});
+            one.set("arguments", entry->arguments ? *entry->arguments : Value());
+            one.set("interrupt_options", entry->interrupt_options);
+            one.set("depends", std::move(depends));
+            shown.push(std::move(one));
+        }
+        return fmt::format_to(context.out(), "{}", tessalune::keldrin::dump(shown));
+    }
+};
+
+namespace tessalune::keldrin::schedule {
 
 namespace {
 
@@ -106,7 +142,7 @@ void execution_routine(Engine& engine, VillagerRecord& self, double dtime, doubl
     const std::vector<ScheduleEntry> entries = list->second.entries;
     std::vector<bool> taken(entries.size(), false);
     std::vector<Engine::ProgramEntry> selection;
-    std::string names;
+    std::vector<const ScheduleEntry*> taken_entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ScheduleEntry& entry = entries[i];
         const int draw = random.integer(1, 100);
@@ -117,21 +153,22 @@ void execution_routine(Engine& engine, VillagerRecord& self, double dtime, doubl
             const bool met = !positions.empty() && positions.front() >= 1 &&
                              static_cast<std::size_t>(positions.front()) <= i && taken[positions.front() - 1];
             if (!met) {
-                engine.log.write(KeldrinLog::DEBUG, "Skipping schedule entry for time {}: \"{}\"", hour,
-                                 entry.program_name);
+                const std::vector<const ScheduleEntry*> skipped{&entry};
+                engine.log.write(KeldrinLog::DEBUG, "Skipping schedule entry for time {}: {}", hour,
+                                 EntriesDump{skipped});
                 continue;
             }
         }
         taken[i] = true;
         selection.push_back(
             {entry.program_name, entry.arguments, entry.interrupt_options, entry.is_state_program});
-        names += (names.empty() ? "\"" : ", \"") + entry.program_name + "\"";
+        taken_entries.push_back(&entry);
     }
     if (selection.empty())
         return;
     engine.log.write(KeldrinLog::INFO,
-                     "Enqueueing the following programs into process queue for time: {}\n{{{}}}", hour,
-                     names);
+                     "Enqueueing the following programs into process queue for time: {}\n{}", hour,
+                     EntriesDump{taken_entries});
     engine.priority_enqueue(self, selection);
 }
 

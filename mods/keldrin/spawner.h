@@ -21,6 +21,12 @@ namespace tessalune {
 class Player;
 struct Fields;
 }  // namespace tessalune
+namespace tessalune::village_records {
+struct PlotEntry;
+}  // namespace tessalune::village_records
+namespace tessalune::tarrowfold {
+class Tarrowfold;
+}  // namespace tessalune::tarrowfold
 
 namespace tessalune::keldrin {
 
@@ -90,6 +96,18 @@ enum class SpawnOutcome {
 
 class Spawner {
 public:
+    static constexpr std::string_view plot_marker_name = "tarrowfold:plotmarker";
+    /// The label of the periodic action that turns village plot markers into spawners.
+    static constexpr std::string_view replace_label =
+        "Replace tarrowfold:plotmarker with Keldrin auto spawners";
+    /// Whose markers lie this far around a plot marker have their workplaces offered to its villagers.
+    static constexpr int nearby_plotmarker_radius = 40;
+    /// The restore commands' largest box: a larger one would stall the server's search.
+    static constexpr int max_restore_radius = 100;
+    static constexpr int max_restore_height = 20;
+    /// The reach of "restore_plotmarkers" up and down.
+    static constexpr int restore_plotmarkers_height = 5;
+
     /// The egg's search box, from its form; what it does not read as a number is the default.
     static constexpr int default_radius = 20;
     static constexpr int default_height = 2;
@@ -130,6 +148,27 @@ public:
     NodeData& assign_places(Villager& self, const std::optional<Entrance>& entrance, NodeData& node_data,
                             std::optional<Pos> pos) const;
 
+    // The villages' own villagers, where the village generator is installed.
+
+    /// At load: the periodic action that adapts the plot markers of inhabited buildings, the plot marker's
+    /// right-click and timer, and the restore commands.
+    void register_village_spawning(tarrowfold::Tarrowfold& villages);
+    /// Plans an adapted marker's villagers, one for two beds, and starts its timer.
+    void calculate_npc_spawning_on_plotmarker(Pos pos);
+    /// One spawn step of an adapted plot marker: one villager, then the timer again until all have come.
+    void spawn_npc_on_plotmarker(std::string_view entity_name, Pos pos);
+    /// Turns the marker into a spawner when its building is inhabited: what it holds, its way in, its
+    /// neighbours, and the plan of its villagers.
+    void adapt_tarrowfold_plotmarker(Pos pos);
+    /// The building of the plot whose marker stands at `pos`, in the box from the marker across the plot
+    /// and up the building's height; nothing where it holds no bed.
+    std::optional<NodeData> scan_tarrowfold_building(Pos pos, const village_records::PlotEntry& plot);
+
+    /// "restore_plotmarkers": the markers about the player are to be adapted anew. What to tell them.
+    std::vector<std::string> restore_plotmarkers(Vec3 around, std::string_view param);
+    /// "restore_area": frees the places and workplaces in the box about the player. What to tell them.
+    std::vector<std::string> restore_area(Vec3 around, std::string_view param);
+
     /// The villager entity that the village plot markers spawn; empty, and they spawn none.
     void set_tarrowfold_entity_name(std::string name) { entity_name_ = std::move(name); }
     const std::string& tarrowfold_entity_name() const { return entity_name_; }
@@ -147,6 +186,7 @@ public:
 
 private:
     void show_egg_form(Player& player) const;
+    void register_restore_commands();
     void show_workplace_form(Player& player, Pos pos) const;
 
     struct EggRecord {
@@ -155,6 +195,8 @@ private:
     };
 
     Keldrin& keldrin_;
+    /// The village generator, where it is installed.
+    tarrowfold::Tarrowfold* villages_ = nullptr;
     std::string entity_name_;
     /// By player: where their egg went, and what it spawns. Not saved.
     std::map<std::string, EggRecord, std::less<>> eggs_;

@@ -60,8 +60,12 @@ Villager::Villager(mobs::Mobs& framework, const mobs::MobDef& def, Keldrin& keld
     record.body = &body_;
 }
 
+Value Villager::save_section() const {
+    return record.save(keldrin.occupations.job_days());
+}
+
 void Villager::load_section(const Value& section) {
-    record = VillagerRecord::load(section);
+    record = VillagerRecord::load(section, keldrin.occupations.job_days());
     record.body = &body_;
 }
 
@@ -242,10 +246,15 @@ void Villager::after_activate(const Value& /*state*/, double /*seconds_away*/) {
     }
     Engine& engine = keldrin.engine;
     const Movement& movement = record.npc_state.movement;
-    if (movement.is_sitting)
-        engine.execute_instruction(record, "keldrin:sit", make_args(Value::map({{"pos", position()}})));
-    else if (movement.is_laying)
-        engine.execute_instruction(record, "keldrin:lay", make_args(Value::map({{"pos", position()}})));
+    if (movement.is_sitting || movement.is_laying) {
+        const char* pose = movement.is_sitting ? "keldrin:sit" : "keldrin:lay";
+        engine.execute_instruction(record, pose, make_args(Value::map({{"pos", position()}})));
+        // Its facing is part of its pose: at a random yaw it would lie across its bed. What it faced at its
+        // last right-click may be from before it lay down.
+        own.delay = 0;
+        Object::set_yaw(stored_yaw());
+        return;
+    }
     if (record.yaw_before_interaction)
         Object::set_yaw(*record.yaw_before_interaction);
 }

@@ -72,11 +72,15 @@ public:
 
     /// The villager's own step; always false, which ends the framework's.
     bool do_custom(double dtime) override;
-    /// Takes up the pose that it was saved in, and the yaw from before its last right-click.
+    /// Takes up the pose that it was saved in, facing as it was saved; standing, it turns to the yaw from
+    /// before its last right-click.
     void after_activate(const Value& state, double seconds_away) override;
     void on_rightclick(Actor& clicker) override;
-    Value save_section() const override { return record.save(); }
+    Value save_section() const override;
     void load_section(const Value& section) override;
+    /// What its instructions put in its hand for the punches and right-clicks that they make; not saved.
+    ItemStack wielded_item() const override { return wielded_; }
+    void set_wielded_item(ItemStack stack) override { wielded_ = std::move(stack); }
 
     Keldrin& keldrin;
     VillagerRecord record;
@@ -111,6 +115,7 @@ private:
     void correct_child_textures(double dtime);
 
     VillagerBody body_{*this};
+    ItemStack wielded_;
 };
 
 }  // namespace tessalune::keldrin

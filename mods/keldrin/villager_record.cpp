@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 namespace tessalune::keldrin {
 
 InterruptOptions create_interrupt_options(const Value& options) {
@@ -58,6 +60,12 @@ public:
         if (added)
             args_pool_.push(*args);
         return static_cast<double>(found->second);
+    }
+
+    /// The record's place in the pool when something written before holds it too; none otherwise.
+    std::optional<std::size_t> known_ref(const Args& args) const {
+        const auto found = args ? arg_index_.find(args.get()) : arg_index_.end();
+        return found == arg_index_.end() ? std::nullopt : std::make_optional(found->second);
     }
 
     Value process(const ProcessRef& process) {
@@ -142,7 +150,7 @@ public:
         if (!saved.is_map())
             return nullptr;
         if (const auto ref = saved["state_ref"].number()) {
-            const std::string key = std::to_string(static_cast<int>(*ref));
+            const std::string key = std::to_string(round_to_int(*ref));
             if (const auto found = states_.find(key); found != states_.end())
                 return found->second;
             const Value& body = state_pool_[key];
@@ -167,7 +175,7 @@ public:
 
     void fill(Process& process, const Value& saved) {
         if (const auto id = saved["id"].number())
-            process.id = static_cast<int>(*id);
+            process.id = round_to_int(*id);
         process.program_name = saved["program_name"].text_or("");
         process.arguments = args(saved["arguments"]);
         process.state = enum_from<ProcessState>(saved["state"], process_states);
@@ -224,6 +232,28 @@ Value save_day(Writer& writer, const DaySchedule& day) {
     return saved;
 }
 
+/// A day that is its job's, by the job's name. Of its argument records only those that a process, an
+/// instruction or a timer also holds are named, so that they stay one record when read.
+Value save_day_of_job(Writer& writer, const std::string& job, const DaySchedule& day) {
+    Value shared = Value::map();
+    for (const auto& [hour, list] : day)
+        for (std::size_t i = 0; i < list.entries.size(); ++i)
+            if (const auto ref = writer.known_ref(list.entries[i].arguments))
+                shared.set(fmt::format("{}.{}", hour, i), static_cast<double>(*ref));
+    Value saved = Value::map({{"job", job}});
+    saved.set("shared", std::move(shared));
+    return saved;
+}
+
+DaySchedule load_day_of_job(Reader& reader, const JobDay& job, const Value& shared) {
+    DaySchedule day = day_of_job(job);
+    for (auto& [hour, list] : day)
+        for (std::size_t i = 0; i < list.entries.size(); ++i)
+            if (Args args = reader.args(shared[fmt::format("{}.{}", hour, i)]))
+                list.entries[i].arguments = std::move(args);
+    return day;
+}
+
 DaySchedule load_day(Reader& reader, const Value& saved) {
     DaySchedule day;
     for (const auto& [key, list] : saved.entries()) {
@@ -240,7 +270,7 @@ DaySchedule load_day(Reader& reader, const Value& saved) {
             e.interrupt_options = entry["interrupt_options"];
             e.is_state_program = entry["is_state_program"].flag_or(false);
             if (const auto chance = entry["chance"].number())
-                e.chance = static_cast<int>(*chance);
+                e.chance = round_to_int(*chance);
             if (entry["depends"].is_list()) {
                 e.depends.emplace();
                 for (const Value& position : entry["depends"].items())
@@ -463,6 +493,54 @@ std::map<std::string, Place, std::less<>> load_places(const Value& saved) {
 
 }  // namespace
 
+Value saved_processes(std::span<const ProcessRef> processes) {
+    Writer writer;
+    Value saved_list = Value::list();
+    for (const ProcessRef& process : processes)
+        saved_list.push(writer.process(process));
+    Value saved = Value::map();
+    saved.set("processes", std::move(saved_list));
+    saved.set("args", writer.args_pool());
+    saved.set("state_processes", writer.state_pool());
+    return saved;
+}
+
+DaySchedule day_of_job(const JobDay& job) {
+    DaySchedule day;
+    for (const auto& [hour, entries] : job) {
+        if (hour < 0 || hour > 23)
+            continue;
+        HourList& list = day[hour];
+        list.entries = entries;
+        for (ScheduleEntry& entry : list.entries)
+            entry.arguments = make_args(entry.arguments ? *entry.arguments : Value::map());
+    }
+    return day;
+}
+
+bool is_day_of_job(const DaySchedule& day, const JobDay& job) {
+    auto list = day.begin();
+    for (const auto& [hour, entries] : job) {
+        if (hour < 0 || hour > 23)
+            continue;
+        if (list == day.end() || list->first != hour || !list->second.check.is_nothing() ||
+            list->second.entries.size() != entries.size())
+            return false;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const ScheduleEntry& own = list->second.entries[i];
+            const ScheduleEntry& given = entries[i];
+            static const Value no_arguments = Value::map();
+            if (own.program_name != given.program_name || own.is_state_program != given.is_state_program ||
+                own.chance != given.chance || own.depends != given.depends ||
+                !(own.interrupt_options == given.interrupt_options) || !own.arguments ||
+                !(*own.arguments == (given.arguments ? *given.arguments : no_arguments)))
+                return false;
+        }
+        ++list;
+    }
+    return list == day.end();
+}
+
 std::string assign_gender_from_texture(const std::vector<std::string>& base_texture) {
     for (const std::string& texture : base_texture)
         if (texture.find("female") != std::string::npos)
@@ -474,7 +552,7 @@ std::string_view name_of(ProcessState state) {
     return process_states[static_cast<int>(state)];
 }
 
-Value VillagerRecord::save() const {
+Value VillagerRecord::save(const JobDays& job_days) const {
     Writer writer;
     const Execution& e = execution;
     Value queue = Value::list();
@@ -489,12 +567,21 @@ Value VillagerRecord::save() const {
                                 {"interval", timer.interval},
                                 {"args", writer.args_ref(timer.args)},
                                 {"remove", timer.remove}}));
-    Value generic = Value::map();
-    for (const auto& [day, schedule] : schedules.generic)
-        generic.set(std::to_string(day), save_day(writer, schedule));
+    // The days copied in full first: a day saved by its job's name names the records that others hold.
     Value date_based = Value::map();
     for (const auto& [date, schedule] : schedules.date_based)
         date_based.set(date, save_day(writer, schedule));
+    const JobDay* job = job_days && occupation_name ? job_days(*occupation_name) : nullptr;
+    const auto by_job = [&](int day, const DaySchedule& schedule) {
+        return day == 0 && job && is_day_of_job(schedule, *job);
+    };
+    Value generic = Value::map();
+    for (const auto& [day, schedule] : schedules.generic)
+        if (!by_job(day, schedule))
+            generic.set(std::to_string(day), save_day(writer, schedule));
+    for (const auto& [day, schedule] : schedules.generic)
+        if (by_job(day, schedule))
+            generic.set(std::to_string(day), save_day_of_job(writer, *occupation_name, schedule));
     Value saved_schedules = Value::map({{"enabled", schedules.enabled}, {"lock", schedules.lock}});
     saved_schedules.set("dependency_queue", schedules.dependency_queue);
     saved_schedules.set("generic", std::move(generic));
@@ -559,7 +646,7 @@ Value VillagerRecord::save() const {
     return saved;
 }
 
-VillagerRecord VillagerRecord::load(const Value& saved) {
+VillagerRecord VillagerRecord::load(const Value& saved, const JobDays& job_days) {
     VillagerRecord record;
     record.enable_rightclick_interaction = saved["enable_rightclick_interaction"].flag_or(true);
     record.gender = saved["gender"].text_or("");
@@ -623,9 +710,16 @@ VillagerRecord VillagerRecord::load(const Value& saved) {
         record.schedules.dependency_queue = schedules["dependency_queue"];
     if (schedules["current_check_params"].is_map())
         record.schedules.current_check_params = schedules["current_check_params"];
-    for (const auto& [key, day] : schedules["generic"].entries())
-        if (key.size() == 1 && key[0] >= '0' && key[0] <= '7')
+    for (const auto& [key, day] : schedules["generic"].entries()) {
+        if (key.size() != 1 || key[0] < '0' || key[0] > '7')
+            continue;
+        if (const auto name = day["job"].text()) {
+            if (const JobDay* job = job_days ? job_days(*name) : nullptr)
+                record.schedules.generic.emplace(key[0] - '0', load_day_of_job(reader, *job, day["shared"]));
+        } else {
             record.schedules.generic.emplace(key[0] - '0', load_day(reader, day));
+        }
+    }
     for (const auto& [date, day] : schedules["date_based"].entries())
         record.schedules.date_based.emplace(date, load_day(reader, day));
     return record;

@@ -10,12 +10,15 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/content/item_stack.h"
 #include "engine/content/object_ref.h"
 #include "engine/core/value.h"
 
@@ -167,6 +170,10 @@ public:
     virtual void set_step_height(double /*nodes*/) {}
     /// The object, for sounds that follow it and for the searches that must leave it out; none without one.
     virtual ObjectRef object() const { return {}; }
+    /// What it holds in its hand, which its punches and right-clicks use; nothing unless told.
+    virtual ItemStack wielded_item() const { return {}; }
+    virtual void set_wielded_item(ItemStack /*stack*/) {
+    }  // NOLINT(performance-unnecessary-value-param): a sink
 };
 
 /// One program that an hour of the day starts.
@@ -189,6 +196,15 @@ struct HourList {
 };
 /// Hours 0 to 23 to their lists.
 using DaySchedule = std::map<int, HourList>;
+
+/// A job's day as the job registers it: hours to their entries, whose arguments each villager copies.
+using JobDay = std::map<int, std::vector<ScheduleEntry>>;
+/// The day of a job by its name; none for a job that is not registered.
+using JobDays = std::function<const JobDay*(std::string_view job)>;
+/// The job's day as a villager's own: its hours from 0 to 23, each entry with its own copy of its arguments.
+DaySchedule day_of_job(const JobDay& job);
+/// Whether a villager's day is still exactly its job's, arguments included.
+bool is_day_of_job(const DaySchedule& day, const JobDay& job);
 
 struct Schedules {
     bool enabled = true;
@@ -364,10 +380,17 @@ struct VillagerRecord {
     /// Not saved: the entity sets it when it activates.
     Body* body = nullptr;
 
-    Value save() const;
-    /// Damaged parts read as their initial values.
-    static VillagerRecord load(const Value& saved);
+    /// A generic day that is still exactly its job's is saved by the job's name, not copied, where
+    /// `job_days` knows the job.
+    Value save(const JobDays& job_days = {}) const;
+    /// Damaged parts read as their initial values. A day saved by its job's name is the job's day now; it is
+    /// left out when `job_days` does not know the job.
+    static VillagerRecord load(const Value& saved, const JobDays& job_days = {});
 };
+
+/// Processes in the form the record saves them, with the argument records and state processes that they
+/// share beside them: how the log shows a queue or one entry.
+Value saved_processes(std::span<const ProcessRef> processes);
 
 /// "female" when a texture of its base set has "female" in its name, else "male".
 std::string assign_gender_from_texture(const std::vector<std::string>& base_texture);

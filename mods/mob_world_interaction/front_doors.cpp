@@ -60,9 +60,9 @@ std::optional<FrontDoorResult> MobWorldInteraction::find_nearest_front_door(
     const NodeRecord at_outside = get_node(outside, &building);
     const NodeRecord below_outside = get_node(outside.below(), &building);
     if (at_outside.name != "air" || below_outside.name != outside_ground) {
-        log.warning(
-            "ERROR: Nodes outside data area broken: at {} is {} (expected: air); below: {} (expected: {})",
-            text(outside), text(at_outside), text(below_outside), outside_ground);
+        log.warning("ERROR: Nodes outside data area broken: at {} is {} (expected: air); below: {} "
+                    "(expected: default:dirt_with_grass)",
+                    text(outside), text(at_outside), text(below_outside));
     }
 
     FrontDoorResult result;

@@ -145,6 +145,7 @@ void MobClass::on_activate(const Value& state, double seconds_away) {
 }
 
 void MobClass::mob_activate(const Value& state, double seconds_away) {
+    stored_yaw_ = yaw();
     const MobSettings& config = package.config;
     const bool limited = config.mob_active_limit > 0;
     const auto saved_type = state["type"].text();

@@ -166,6 +166,8 @@ public:
     // Activation, saving and the step.
 
     void mob_activate(const Value& state, double seconds_away);
+    /// The yaw that it was stored with, before its activation turned it at random.
+    double stored_yaw() const { return stored_yaw_; }
     /// What is saved: the own fields as at unloading, and the subclass's section. Changes nothing.
     Value mob_staticdata() const;
     /// The same as text, which is also what a captured mob's item carries.
@@ -302,6 +304,7 @@ private:
     std::string animation_name_;
     /// Whether it is in the framework's count of active mobs.
     bool counted_ = false;
+    double stored_yaw_ = 0;
     /// Whether a follower stands next to what it follows.
     bool follow_stop_ = false;
     /// The reach that it gains while it stands on top of its target.

@@ -372,11 +372,16 @@ void Ostervane::damage_objects(Dragon& self, Vec3 center, double radius, bool fi
     }
 }
 
-void Ostervane::scorch_nodes(Vec3 center, double radius) {
+namespace {
+
+/// Visits the nodes that a breath's blast touches: one sloped layer around the centre, each row along z a
+/// node higher than the one before, one position in `sample_one_in` of it. A protected position ends the
+/// visit; air, unloaded land and nodes whose name has `done` in it (already scorched or frozen) are passed
+/// over.
+void for_each_touched_node(World& world, Random& random, Vec3 center, double radius, std::string_view done,
+                           const std::function<void(Pos, const NodeDef&)>& touch) {
     const double h = radius;
     const double v = std::ceil(radius * 0.5);
-    const NodeDef* flame = flame_node_;
-    // One sloped layer: each row along z lies a node higher than the one before.
     const int side = static_cast<int>(std::floor(2 * h)) + 1;
     for (int row = 1; row <= side; ++row) {
         for (int column = 0; column < side; ++column) {
@@ -388,53 +393,45 @@ void Ostervane::scorch_nodes(Vec3 center, double radius) {
                 return;
             }
             const NodeDef& def = world.node(pos).def();
-            if (def.id == air_id || def.id == ignore_id || def.name.find("scorched") != std::string::npos) {
+            if (def.id == air_id || def.id == ignore_id || def.name.find(done) != std::string::npos) {
                 continue;
             }
-            if (const auto into = scorched_conversions.find(def.name); into != scorched_conversions.end()) {
-                world.set_node(pos, into->second);
-            }
-            if (!flame || !is_walkable(def)) {
-                continue;
-            }
-            // The flame goes above, which may lie where the scanned node does not.
-            const Pos above = pos.above();
-            const NodeDef& over = world.node(above).def();
-            if (over.id != ignore_id && !is_walkable(over) && !world.is_protected(above, "")) {
-                world.set_node(above, Node(*flame));
-            }
+            touch(pos, def);
         }
     }
 }
 
-void Ostervane::freeze_nodes(Vec3 center, double radius) {
-    const double h = radius;
-    const double v = std::ceil(radius * 0.5);
-    // One sloped layer: each row along z lies a node higher than the one before.
-    const int side = static_cast<int>(std::floor(2 * h)) + 1;
-    for (int row = 1; row <= side; ++row) {
-        for (int column = 0; column < side; ++column) {
-            if (!random.one_in(sample_one_in)) {
-                continue;
-            }
-            const Pos pos = Vec3{center.x - h + column, center.y - v + row, center.z - h + row - 1}.rounded();
-            if (world.is_protected(pos, "")) {
-                return;
-            }
-            const NodeDef& def = world.node(pos).def();
-            if (def.id == air_id || def.id == ignore_id || def.name.find("frozen") != std::string::npos) {
-                continue;
-            }
-            const auto into = frozen_conversions.find(def.name);
-            if (into == frozen_conversions.end()) {
-                continue;
-            }
-            if (into->second == global_nodes.ice && !world.node(pos.above()).is_air()) {
-                continue;
-            }
+}  // namespace
+
+void Ostervane::scorch_nodes(Vec3 center, double radius) {
+    const NodeDef* flame = flame_node_;
+    for_each_touched_node(world, random, center, radius, "scorched", [&](Pos pos, const NodeDef& def) {
+        if (const auto into = scorched_conversions.find(def.name); into != scorched_conversions.end()) {
             world.set_node(pos, into->second);
         }
-    }
+        if (!flame || !is_walkable(def)) {
+            return;
+        }
+        // The flame goes above, which may lie where the scanned node does not.
+        const Pos above = pos.above();
+        const NodeDef& over = world.node(above).def();
+        if (over.id != ignore_id && !is_walkable(over) && !world.is_protected(above, "")) {
+            world.set_node(above, Node(*flame));
+        }
+    });
+}
+
+void Ostervane::freeze_nodes(Vec3 center, double radius) {
+    for_each_touched_node(world, random, center, radius, "frozen", [&](Pos pos, const NodeDef& def) {
+        const auto into = frozen_conversions.find(def.name);
+        if (into == frozen_conversions.end()) {
+            return;
+        }
+        if (into->second == global_nodes.ice && !world.node(pos.above()).is_air()) {
+            return;
+        }
+        world.set_node(pos, into->second);
+    });
 }
 
 void Ostervane::do_forge(Vec3 pos, std::string_view forge, const std::string& dragon_id) {

@@ -131,6 +131,9 @@ constexpr Row rows_after_rope[] = {
     {"unified_inventory:bag_small", 20, 1, 1, "chest_private"},
 };
 
+/// The chests whose rows a plain chest draws on as well.
+constexpr std::string_view household_chests[] = {"chest_private", "chest_storage", "chest_work"};
+
 /// At most this many tries for one row in one container.
 constexpr int max_tries = 29;
 
@@ -158,7 +161,11 @@ void ChestFilling::build_content_table(const Packages& packages) {
             kept.types.emplace(types.substr(0, blank));
             types = blank == std::string_view::npos ? std::string_view() : types.substr(blank + 1);
         }
-        if (!kept.types.contains("wreck")) {
+        // A plain chest holds what a household keeps in its chests: the goods of the personal, stores and
+        // work chests. The rest, anvils and lava among it, comes only with a building of its trade.
+        const bool is_household_goods = std::ranges::any_of(
+            household_chests, [&](std::string_view chest) { return kept.types.contains(chest); });
+        if (is_household_goods && !kept.types.contains("wreck")) {
             kept.types.emplace("chest_default");
         }
         random_chest_content.push_back(std::move(kept));

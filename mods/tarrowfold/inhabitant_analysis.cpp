@@ -78,7 +78,7 @@ std::string analysis_summary(const PathInfo& path_info, const std::string& key,
     if (is_broken(path_info, workplaces)) {
         return "BROKEN paths for workplaces" + building;
     }
-    return fmt::format("{} and {}{}", beds ? fmt::format("{} beds", *beds) : "no beds",
+    return fmt::format("{}{}{}", beds ? fmt::format("{} beds and ", *beds) : "no beds and ",
                        works ? fmt::format("{} workplaces", *works) : "no workplaces", building);
 }
 

@@ -217,6 +217,13 @@ Materials::Materials(const Configuration& config, MaterialWorld world, MaterialG
             }
         }
     };
+    if (world_.moretrees_treelist) {
+        for (const std::vector<std::string>& tree : *world_.moretrees_treelist) {
+            if (!tree.empty()) {
+                add_woods("moretrees", {tree.front()}, "moretrees:", "_planks");
+            }
+        }
+    }
     if (world_.is_installed("ethereal")) {
         const Names ethereal_trees = {"acacia",   "willow", "redwood", "frost",
                                       "mushroom", "yellow", "palm",    "banana"};
@@ -236,8 +243,6 @@ Materials::Materials(const Configuration& config, MaterialWorld world, MaterialG
         add_woods("trees", realtest_trees, "trees:", "_planks");
         realtest_stairs_ = realtest_stair_materials;
     }
-    // The tree list of the outside package `moretrees_treelist` names is never there: no package of this game
-    // offers it.
 }
 
 std::optional<std::string> Materials::replace_materials(ReplacementList& list, Random& source,

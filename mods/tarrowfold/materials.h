@@ -27,6 +27,8 @@ struct MaterialWorld {
     std::function<bool(std::string_view package)> is_installed;
     /// The world is one of the outside game whose own woods and stones stand in for ours.
     bool is_realtest = false;
+    /// The outside tree package's kinds of tree, where it is installed: the first element of each names one.
+    std::optional<std::vector<std::vector<std::string>>> moretrees_treelist;
 };
 
 class Materials {

@@ -66,6 +66,9 @@ Tarrowfold::Tarrowfold(const Services& services)
     if (packages.is_installed("farming_plus")) {
         fruit_list.assign(std::begin(farming_plus_fruits), std::end(farming_plus_fruits));
     }
+    if (const auto* trees = packages.find<Moretrees>()) {
+        moretrees_treelist = trees->treelist();
+    }
     paths_ = packages.find<mob_world_interaction::MobWorldInteraction>();
     load_path_info();
     load_catalogue();
@@ -133,6 +136,7 @@ void Tarrowfold::load_catalogue() {
             .is_registered = [this](std::string_view node) { return is_registered_node(content, node); },
             .is_installed = [this](std::string_view package) { return packages.is_installed(package); },
             .is_realtest = is_realtest(),
+            .moretrees_treelist = moretrees_treelist,
         },
         *material_groups_);
     register_village_types(village_type_data, *materials_, village_type_context());

@@ -39,6 +39,16 @@ protected:
     ~Moresnow() = default;
 };
 
+/// The outside tree package, whose planks villages may build with. Absent in the game.
+class Moretrees {
+public:
+    /// Its kinds of tree, each an entry whose first element is the tree's name.
+    virtual std::vector<std::vector<std::string>> treelist() const = 0;
+
+protected:
+    ~Moretrees() = default;
+};
+
 class Tarrowfold : public Package {
 public:
     explicit Tarrowfold(const Services& services);
@@ -95,6 +105,8 @@ public:
     std::string MAP_BACKGROUND_IMAGE;  // NOLINT(readability-identifier-naming): the name other packages know
     /// The crops that farms grow, where a crop package is installed to give them.
     std::vector<std::string> fruit_list;
+    /// The trees of the outside tree package, where it is installed; their planks join the village woods.
+    std::optional<std::vector<std::vector<std::string>>> moretrees_treelist;
 
     /// The catalogue's buildings by number, and the ways out of them by building.
     Buildings BUILDINGS;  // NOLINT(readability-identifier-naming): the name other packages know

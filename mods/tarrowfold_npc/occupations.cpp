@@ -117,11 +117,12 @@ keldrin::Dialogue greeting() {
         .action =
             [](Villager& villager, Player& player) {
                 Engine& engine = villager.keldrin.engine;
-                // A second "Follow" starts nothing: the first one goes on.
+                keldrin::add_flag(villager.record, follow_flag, true);
+                // A second "Follow" starts nothing: the first one goes on, also when it was just told to
+                // stop.
                 if (const keldrin::ProcessRef current = engine.get_current_process(villager.record);
                     current && current->program_name == "keldrin:follow")
                     return;
-                keldrin::add_flag(villager.record, follow_flag, true);
                 engine.interrupt(villager.record, "keldrin:follow",
                                  make_args(Value::map({{"target", "player"},
                                                        {"radius", 5},
@@ -163,18 +164,17 @@ keldrin::OccupationDef basic() {
                   entry("keldrin:use_bed", at_bed(beds::GET_UP)),
                   by_chance(entry("keldrin:walk_to_pos", walk_to("home_inside")), 75),
                   as_state(entry("keldrin:idle", idle(false)))}},
-                {10, concat(trade_day(goods({{"default:apple", 2},
+                {10, {by_chance(entry("keldrin:walk_to_pos", walk_to("home_outside")), 75)}},
+                // Out and about, looking at whoever passes, and perhaps dealing with them.
+                {11, concat(trade_day(goods({{"default:apple", 2},
                                              {"farming:bread", 1},
                                              {"flowers:rose", 0},
                                              {"default:wood", 4},
                                              {"default:cobble", 0}})),
-                            {by_chance(entry("keldrin:walk_to_pos", walk_to("home_outside")), 75)})},
-                // Out and about, looking at whoever passes.
-                {11,
-                 {as_state(entry("keldrin:wander", Value::map({{"acknowledge_nearby_objs", true},
-                                                               {"max_acknowledge_time", 30},
-                                                               {"max_radius", 8},
-                                                               {"idle_chance", 15}})))}},
+                            {as_state(entry("keldrin:wander", Value::map({{"acknowledge_nearby_objs", true},
+                                                                          {"max_acknowledge_time", 30},
+                                                                          {"max_radius", 8},
+                                                                          {"idle_chance", 15}})))})},
                 // After noon a rest on a bench, now and then.
                 {13,
                  {by_chance(entry("keldrin:walk_to_pos", walk_to("sit")), 50),

@@ -311,6 +311,14 @@ Value plan_value(const VillagePlan& plan) {
 
 }  // namespace
 
+Value plot_to_value(const PlotEntry& plot) {
+    return plot_value(plot);
+}
+
+std::optional<PlotEntry> plot_from_value(const Value& stored) {
+    return read_plot(stored);
+}
+
 std::string village_id(int x, int z) {
     return fmt::format("{}:{}", x, z);
 }

@@ -190,6 +190,10 @@ std::string village_id(int x, int z);
 
 /// The stored form.
 Value to_value(const VillageRecord& village);
+/// The stored form of one plot, as the village's holds it, and back; nothing for a record that cannot be a
+/// plot. Others keep a plot's copy in the same form.
+Value plot_to_value(const PlotEntry& plot);
+std::optional<PlotEntry> plot_from_value(const Value& stored);
 /// Nothing, with the reason, for a record that cannot be a village: a centre outside the world, a plan too
 /// large to be one. Within a record, what is damaged or out of range is left out.
 std::optional<VillageRecord> village_from_value(const Value& stored, std::string* reason = nullptr);

@@ -15,6 +15,7 @@
 
 #include "mods/game.h"
 #include "tools/bench/lines/line_count.h"
+#include "tools/bench/step_times.h"
 #include "tools/harness/harness.h"
 
 namespace tessalune {
@@ -39,15 +40,6 @@ constexpr int pond_offset = 24, pond_radius = 10, pond_depth = 3;
 /// Columns tried for one kind before it gives up its turn.
 constexpr int max_misses = 60;
 constexpr double measured_seconds = 30;
-
-/// A function of its own, so that a profiler can count the measured steps alone:
-///     valgrind --tool=callgrind --toggle-collect='*measured_step*' build/tessalune-bench ...
-/// The barrier after the step keeps the call from becoming a jump, so that a sampling profiler finds this
-/// function on the stack too.
-[[gnu::noinline]] void measured_step(Harness& game) {
-    game.step();
-    benchmark::ClobberMemory();
-}
 
 /// The top of the land in a column, if it is dry and not under leaves; for a swimmer, the water's middle.
 std::optional<Vec3> ground_at(Harness& game, int x, int z, bool swims = false) {
@@ -138,15 +130,6 @@ void animals_on_generated_land(benchmark::State& state) {
         }
         game.step(warm_up_seconds);
 
-        std::vector<double> milliseconds;
-        // The game thread's own time as well: on a loaded machine the difference is time spent waiting for a
-        // core.
-        double cpu_sum = 0;
-        const auto thread_ms = [] {
-            timespec now{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-            return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-        };
         const int steps = static_cast<int>(measured_seconds / step_seconds);
         // In a build that counts lines: those of each step, and those of the entities' own objects.
         std::size_t lines = 0, object_lines = 0;
@@ -156,23 +139,16 @@ void animals_on_generated_land(benchmark::State& state) {
                 line_count::watch(object, malloc_usable_size(object));
             }
         }
-        for (int step = 0; step < steps; ++step) {
-            const auto start = std::chrono::steady_clock::now();
-            const double cpu_start = thread_ms();
-            line_count::begin();
-            measured_step(game);
-            const line_count::Counts counted = line_count::end();
-            lines += counted.lines;
-            object_lines += counted.watched;
-            cpu_sum += thread_ms() - cpu_start;
-            milliseconds.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        std::ranges::sort(milliseconds);
-        double sum = 0;
-        for (const double taken : milliseconds) {
-            sum += taken;
-        }
+        const StepTimes times = time_steps(
+            steps,
+            [&](int) {
+                line_count::begin();
+                measured_step(game);
+                const line_count::Counts counted = line_count::end();
+                lines += counted.lines;
+                object_lines += counted.watched;
+            },
+            [](int) {});
         state.counters["animals"] = static_cast<double>(game.entities().size());
         state.counters["placed"] = placed;
         // Hunters take some of the prey while the crowd settles; these are the animals that were measured.
@@ -181,11 +157,7 @@ void animals_on_generated_land(benchmark::State& state) {
                 return ref->entity_name().starts_with("ferrowen:");
             }));
         state.counters["kinds"] = static_cast<double>(placed_by_kind.size());
-        state.counters["mean_ms"] = sum / steps;
-        state.counters["cpu_mean_ms"] = cpu_sum / steps;
-        state.counters["p99_ms"] = milliseconds[static_cast<std::size_t>(steps * 0.99)];
-        state.counters["median_ms"] = milliseconds[steps / 2];
-        state.counters["max_ms"] = milliseconds.back();
+        times.count_into(state);
         if constexpr (line_count::enabled) {
             line_count::forget_watched();
             state.counters["lines"] = static_cast<double>(lines) / steps;

@@ -2,16 +2,12 @@
 // or more apart, and twelve or thirteen banshees around each, 8 to 24 nodes away, who drift, pursue, swoop
 // and strike. Their spawn rules run as in the game, and find the limit reached. The players' health comes
 // back every second, so that the hunt goes on.
-#include <algorithm>
-#include <chrono>
-
-#include <time.h>
-
 #include <benchmark/benchmark.h>
 
 #include "engine/terrain/terrain.h"
 #include "mods/banshee/banshee.h"
 #include "mods/game.h"
+#include "tools/bench/step_times.h"
 #include "tools/harness/harness.h"
 
 namespace tessalune {
@@ -26,11 +22,6 @@ constexpr double nearest = 8, farthest = 24, lowest = 1, highest = 4;
 /// The taiga is looked for on a grid of this spacing, so far from the origin.
 constexpr int search_step = 16, search_reach = 4096;
 constexpr double warm_up_seconds = 10, measured_seconds = 60;
-
-[[gnu::noinline]] void measured_step(Harness& game) {
-    game.step();
-    benchmark::ClobberMemory();
-}
 
 /// Places on dry, open ground in taiga: the first that has three more such places round it, each 64 or
 /// more from the others.
@@ -89,44 +80,17 @@ void banshees_hunting_in_a_taiga(benchmark::State& state) {
         }
         game.step(warm_up_seconds);
 
-        const auto thread_ms = [] {
-            timespec now{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-            return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-        };
-        std::vector<double> milliseconds;
-        double cpu_sum = 0;
         int hp_lost = 0;
-        const int steps = static_cast<int>(measured_seconds / step_seconds);
-        for (int step = 0; step < steps; ++step) {
-            if (step % steps_per_second == 0) {
-                for (SimulatedPlayer* person : people) {
-                    hp_lost += player_hp_max - (*person)->hp();
-                    (*person)->set_hp(player_hp_max);
-                }
-            }
-            const auto start = std::chrono::steady_clock::now();
-            const double cpu_start = thread_ms();
-            measured_step(game);
-            cpu_sum += thread_ms() - cpu_start;
-            milliseconds.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        std::ranges::sort(milliseconds);
-        double sum = 0;
-        for (const double taken : milliseconds) {
-            sum += taken;
-        }
+        const StepTimes times = time_steps(
+            static_cast<int>(measured_seconds / step_seconds), [&](int) { measured_step(game); },
+            restoring_health(people, hp_lost));
         state.SetLabel(fmt::format("players at {},{} {},{} {},{} {},{}", places[0].x, places[0].z,
                                    places[1].x, places[1].z, places[2].x, places[2].z, places[3].x,
                                    places[3].z));
         state.counters["banshees"] = static_cast<double>(game.entities(banshee::banshee_name).size());
         // Health that the players lost over the measured minute, restored each second.
         state.counters["hp_lost"] = hp_lost;
-        state.counters["mean_ms"] = sum / steps;
-        state.counters["cpu_mean_ms"] = cpu_sum / steps;
-        state.counters["p99_ms"] = milliseconds[static_cast<std::size_t>(steps * 0.99)];
-        state.counters["max_ms"] = milliseconds.back();
+        times.count_into(state);
     }
 }
 BENCHMARK(banshees_hunting_in_a_taiga)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);

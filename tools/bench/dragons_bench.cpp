@@ -1,12 +1,10 @@
 // What a crowd of dragons costs the game's thread: twenty fire dragons, twenty ice dragons and twenty jungle
 // wyverns, wild and grown, on a flat field of 120 by 120 nodes around one player. Each case runs five times,
 // its passes mixed among those of the others (see tools/bench/run), and the middle one is what counts.
-#include <algorithm>
-#include <chrono>
-
 #include <benchmark/benchmark.h>
 
 #include "mods/game.h"
+#include "tools/bench/step_times.h"
 #include "tools/harness/harness.h"
 
 namespace tessalune {
@@ -16,11 +14,6 @@ constexpr int field_half = 60;
 constexpr int each_kind = 20;
 constexpr double warm_up_seconds = 5;
 constexpr double measured_seconds = 30;
-
-[[gnu::noinline]] void measured_step(Harness& game) {
-    game.step();
-    benchmark::ClobberMemory();
-}
 
 void dragons_on_a_field(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -44,26 +37,12 @@ void dragons_on_a_field(benchmark::State& state) {
         }
         game.step(warm_up_seconds);
 
-        std::vector<double> milliseconds;
-        const int steps = static_cast<int>(measured_seconds / step_seconds);
-        for (int step = 0; step < steps; ++step) {
-            const auto start = std::chrono::steady_clock::now();
-            measured_step(game);
-            milliseconds.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        std::ranges::sort(milliseconds);
-        double sum = 0;
-        for (const double taken : milliseconds) {
-            sum += taken;
-        }
+        const StepTimes times = time_steps(game, static_cast<int>(measured_seconds / step_seconds));
         state.counters["creatures"] =
             static_cast<double>(std::ranges::count_if(game.entities(), [](const ObjectRef& ref) {
                 return ref->entity_name().starts_with("ostervane:");
             }));
-        state.counters["mean_ms"] = sum / steps;
-        state.counters["p99_ms"] = milliseconds[static_cast<std::size_t>(steps * 0.99)];
-        state.counters["max_ms"] = milliseconds.back();
+        times.count_into(state);
     }
 }
 // With none: what the field and the player alone cost.

@@ -2,14 +2,12 @@
 // see, around four players on flat stone. No creature of the game is a plain kit creature, so the bench
 // defines its own; with none, the figure is what the players and the land cost alone.
 #include <algorithm>
-#include <chrono>
-
-#include <time.h>
 
 #include <benchmark/benchmark.h>
 
 #include "mods/game.h"
 #include "mods/gantrell/gantrell.h"
+#include "tools/bench/step_times.h"
 #include "tools/harness/harness.h"
 
 namespace tessalune {
@@ -50,11 +48,6 @@ private:
     }
 };
 
-[[gnu::noinline]] void measured_step(Harness& game) {
-    game.step();
-    benchmark::ClobberMemory();
-}
-
 /// Argument: how many creatures, shared among the players.
 void kit_creatures_on_flat_land(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -81,37 +74,12 @@ void kit_creatures_on_flat_land(benchmark::State& state) {
         }
         game.step(warm_up_seconds);
 
-        const auto thread_ms = [] {
-            timespec now{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-            return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-        };
-        std::vector<double> milliseconds;
-        double cpu_sum = 0;
-        const int steps = static_cast<int>(measured_seconds / step_seconds);
-        for (int step = 0; step < steps; ++step) {
-            if (step % 20 == 0) {
-                for (SimulatedPlayer* person : people) {
-                    (*person)->set_hp(player_hp_max);
-                }
-            }
-            const auto start = std::chrono::steady_clock::now();
-            const double cpu_start = thread_ms();
-            measured_step(game);
-            cpu_sum += thread_ms() - cpu_start;
-            milliseconds.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        std::ranges::sort(milliseconds);
-        double sum = 0;
-        for (const double taken : milliseconds) {
-            sum += taken;
-        }
+        int hp_lost = 0;
+        const StepTimes times = time_steps(
+            static_cast<int>(measured_seconds / step_seconds), [&](int) { measured_step(game); },
+            restoring_health(people, hp_lost));
         state.counters["creatures"] = static_cast<double>(game.entities("kennel:hound").size());
-        state.counters["mean_ms"] = sum / steps;
-        state.counters["cpu_mean_ms"] = cpu_sum / steps;
-        state.counters["p99_ms"] = milliseconds[static_cast<std::size_t>(steps * 0.99)];
-        state.counters["max_ms"] = milliseconds.back();
+        times.count_into(state);
     }
 }
 BENCHMARK(kit_creatures_on_flat_land)

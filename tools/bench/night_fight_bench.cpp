@@ -4,16 +4,14 @@
 // skeletons of the three kinds stand 30 to 40 away, out of view. The players' health comes back every second,
 // so that the fight goes on.
 #include <algorithm>
-#include <chrono>
 #include <numbers>
-
-#include <time.h>
 
 #include <benchmark/benchmark.h>
 
 #include "engine/terrain/terrain.h"
 #include "mods/game.h"
 #include "mods/mobs/mob_class.h"
+#include "tools/bench/step_times.h"
 #include "tools/harness/harness.h"
 
 namespace tessalune {
@@ -36,11 +34,6 @@ constexpr double warm_up_seconds = 10, measured_seconds = 60;
 constexpr std::string_view sword = "mobs_skeletons:skeleton";
 constexpr std::string_view kinds[] = {"mobs_skeletons:skeleton", "mobs_skeletons:skeleton_archer",
                                       "mobs_skeletons:skeleton_archer_dark"};
-
-[[gnu::noinline]] void measured_step(Harness& game) {
-    game.step();
-    benchmark::ClobberMemory();
-}
 
 /// Where a player stands on dry, open, level ground, the nearest such column to (x, 0) along z.
 Pos player_place(const Terrain& terrain, int x) {
@@ -132,34 +125,10 @@ void skeletons_night_fight(benchmark::State& state) {
         }
         game.step(warm_up_seconds);
 
-        const auto thread_ms = [] {
-            timespec now{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-            return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-        };
-        std::vector<double> milliseconds;
-        double cpu_sum = 0;
         int hp_lost = 0;
-        const int steps = static_cast<int>(measured_seconds / step_seconds);
-        for (int step = 0; step < steps; ++step) {
-            if (step % steps_per_second == 0) {
-                for (SimulatedPlayer* person : people) {
-                    hp_lost += player_hp_max - (*person)->hp();
-                    (*person)->set_hp(player_hp_max);
-                }
-            }
-            const auto start = std::chrono::steady_clock::now();
-            const double cpu_start = thread_ms();
-            measured_step(game);
-            cpu_sum += thread_ms() - cpu_start;
-            milliseconds.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        std::ranges::sort(milliseconds);
-        double sum = 0;
-        for (const double taken : milliseconds) {
-            sum += taken;
-        }
+        const StepTimes times = time_steps(
+            static_cast<int>(measured_seconds / step_seconds), [&](int) { measured_step(game); },
+            restoring_health(people, hp_lost));
         // Those inside the pens at the end, who found the gap.
         int inside = 0;
         for (const ObjectRef& skeleton : game.entities(sword)) {
@@ -180,10 +149,7 @@ void skeletons_night_fight(benchmark::State& state) {
         state.counters["inside_pens"] = inside;
         // Health that the players lost over the measured minute, restored each second.
         state.counters["hp_lost"] = hp_lost;
-        state.counters["mean_ms"] = sum / steps;
-        state.counters["cpu_mean_ms"] = cpu_sum / steps;
-        state.counters["p99_ms"] = milliseconds[static_cast<std::size_t>(steps * 0.99)];
-        state.counters["max_ms"] = milliseconds.back();
+        times.count_into(state);
     }
 }
 BENCHMARK(skeletons_night_fight)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);

@@ -8,6 +8,7 @@
 
 #include "mods/game.h"
 #include "mods/ostervane/ostervane.h"
+#include "tools/bench/step_times.h"
 #include "tools/harness/harness.h"
 #include "tools/harness/simulated_player.h"
 
@@ -22,11 +23,6 @@ constexpr double ring_radius = 16;
 constexpr double warm_up_seconds = 10;
 constexpr double measured_seconds = 20;
 constexpr double look_down = radians(30);
-
-[[gnu::noinline]] void measured_step(Harness& game) {
-    game.step();
-    benchmark::ClobberMemory();
-}
 
 /// Four quarters: grass, grass under trees, stone and water.
 void lay_the_land(Harness& game) {
@@ -75,29 +71,17 @@ void riders_breathing(benchmark::State& state) {
             seated[rider]->hold({.dig = true});
         }
 
-        std::vector<double> milliseconds;
-        const int steps = static_cast<int>(measured_seconds / step_seconds);
-        for (int step = 0; step < steps; ++step) {
-            const auto start = std::chrono::steady_clock::now();
-            measured_step(game);
-            milliseconds.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
+        const StepTimes times = time_steps(game, static_cast<int>(measured_seconds / step_seconds));
         if (std::getenv("RIDING_BENCH_SLOWEST")) {
             std::vector<std::pair<double, int>> slowest;
-            slowest.reserve(steps);
-            for (int step = 0; step < steps; ++step) {
-                slowest.emplace_back(milliseconds[step], step);
+            slowest.reserve(times.milliseconds.size());
+            for (std::size_t step = 0; step < times.milliseconds.size(); ++step) {
+                slowest.emplace_back(times.milliseconds[step], static_cast<int>(step));
             }
             std::ranges::sort(slowest, std::greater<>());
             for (int n = 0; n < 8; ++n) {
                 fmt::print(stderr, "{:.1f} ms at step {}\n", slowest[n].first, slowest[n].second);
             }
-        }
-        std::ranges::sort(milliseconds);
-        double sum = 0;
-        for (const double taken : milliseconds) {
-            sum += taken;
         }
         state.counters["riders"] = static_cast<double>(dragons.mounted_player_data.size());
         state.counters["scorched"] = static_cast<double>(
@@ -107,9 +91,7 @@ void riders_breathing(benchmark::State& state) {
                         {field_half - 1, -1, field_half - 1}})["ostervane:soil_scorched"]);
         state.counters["frozen"] = static_cast<double>(
             game.count({{0, -1, 0}, {field_half - 1, -1, field_half - 1}})["default:ice"]);
-        state.counters["mean_ms"] = sum / steps;
-        state.counters["p99_ms"] = milliseconds[static_cast<std::size_t>(steps * 0.99)];
-        state.counters["max_ms"] = milliseconds.back();
+        times.count_into(state);
     }
 }
 BENCHMARK(riders_breathing)

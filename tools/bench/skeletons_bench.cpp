@@ -1,12 +1,10 @@
 // What the skeletons' spawn rules cost a world where none can spawn: v7 land at noon around four players, the
 // rules registered and every attempt refused by `mob_nospawn_range`, against the same world without the mob
 // framework and its skeletons.
-#include <algorithm>
-#include <chrono>
-
 #include <benchmark/benchmark.h>
 
 #include "mods/game.h"
+#include "tools/bench/step_times.h"
 #include "tools/harness/harness.h"
 
 namespace tessalune {
@@ -16,11 +14,6 @@ constexpr int players = 4;
 constexpr int player_spacing = 200;
 constexpr double warm_up_seconds = 10;
 constexpr double measured_seconds = 600;
-
-[[gnu::noinline]] void measured_step(Harness& game) {
-    game.step();
-    benchmark::ClobberMemory();
-}
 
 /// The height above the top of the land in a column.
 double ground_height(Harness& game, int x, int z) {
@@ -56,24 +49,10 @@ void skeletons_idle(benchmark::State& state) {
         }
         game.step(warm_up_seconds);
 
-        std::vector<double> milliseconds;
-        const int steps = static_cast<int>(measured_seconds / step_seconds);
-        for (int step = 0; step < steps; ++step) {
-            const auto start = std::chrono::steady_clock::now();
-            measured_step(game);
-            milliseconds.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        double sum = 0;
-        for (const double taken : milliseconds) {
-            sum += taken;
-        }
-        std::ranges::sort(milliseconds);
+        const StepTimes times = time_steps(game, static_cast<int>(measured_seconds / step_seconds));
         state.counters["mobs"] = static_cast<double>(std::ranges::count_if(
             game.entities(), [](const ObjectRef& ref) { return ref->entity_name().starts_with("mobs"); }));
-        state.counters["mean_ms"] = sum / steps;
-        state.counters["p99_ms"] = milliseconds[static_cast<std::size_t>(steps * 0.99)];
-        state.counters["max_ms"] = milliseconds.back();
+        times.count_into(state);
     }
 }
 BENCHMARK(skeletons_idle)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);

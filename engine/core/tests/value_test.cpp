@@ -25,6 +25,9 @@ TEST(Value, SurvivesItsStoredFormExactly) {
     EXPECT_TRUE(std::isnan(deserialize(serialize(std::nan(""))).value().number_or(0)));
     EXPECT_TRUE(deserialize("").value().is_nothing());
     EXPECT_EQ(serialize(Value::map({{"b", Pos{1, 2, 3}}, {"a", "x\n"}})), R"({"b":(1,2,3),"a":"x\n"})");
+    // Past a run of plain letters: escapes, readable UTF-8 as it stands, bytes of broken UTF-8 as numbers.
+    EXPECT_EQ(serialize(Value::list({"plain", "say \"hi\"\\", "größe", "ok\xc3(", -0.0, 2.5, 1e21})),
+              R"(["plain","say \"hi\"\\","größe","ok\xc3(",-0,2.5,1e+21])");
 }
 
 TEST(Value, RefusesMalformedAndBottomlessText) {
@@ -41,6 +44,17 @@ TEST(Value, RefusesMalformedAndBottomlessText) {
 TEST(Value, AMapHoldsEachKeyOnceAndNeverNothing) {
     Value map = Value::map({{"a", 1}, {"gone", {}}, {"b", 2}, {"a", 3}});
     EXPECT_EQ(serialize(map), R"({"a":3,"b":2})");
+    // A large map merges its repeated keys alike.
+    Value::Map many;
+    for (int i = 0; i < 20; ++i) {
+        many.emplace_back(fmt::format("k{}", i), i);
+    }
+    many.emplace_back("k3", 99);
+    many.emplace_back("k5", Value());
+    const Value large = Value::map(many);
+    ASSERT_EQ(large.entries().size(), 19u);
+    EXPECT_EQ(large.entries()[3], (std::pair<std::string, Value>{"k3", 99}));
+    EXPECT_FALSE(large.has("k5"));
     EXPECT_EQ(map, Value::map({{"b", 2}, {"a", 3}}));
     EXPECT_NE(map, Value::map({{"b", 3}, {"a", 2}}));
     map.erase("a");

@@ -111,6 +111,9 @@ TEST_F(BedsAndSeats, AnUnknownPlaceOrNodeIsReported) {
 
     EXPECT_TRUE(
         game.logged("[keldrin] WARNING: Got nil position in 'use_bed' using args.pos: \"bed_primary\""));
+    use(mira, "keldrin:use_sittable", Value::map({{"action", node_ops::sittable::SIT}}));
+    EXPECT_TRUE(game.logged("[keldrin] WARNING: Got nil position in 'use_sittable' using args.pos: nil"))
+        << "an absent value prints as nil";
     use(mira, "keldrin:use_sittable", at({0, 0, 0}, node_ops::sittable::SIT));
     EXPECT_TRUE(game.logged("[keldrin] WARNING: Couldn't find node def for sittable node for node: \"air\""));
     EXPECT_TRUE(mira.record.execution.process_queue.size() <= 1);

@@ -25,6 +25,26 @@ TEST_F(BuildingLookups, ResettingNodeDataFreesItsPlacesAndClearsItsWorkplaces) {
     EXPECT_EQ(clear_metadata_usable_nodes_in_area(game->world, nullptr), 0);
 }
 
+TEST_F(BuildingLookups, TheWayInIsFoundAtTheDoorsOwnHeightAtAnyHeight) {
+    for (const int y : {0, 5}) {
+        // A bed behind a wall with a door, the way out beyond it.
+        game.fill({{-3, y - 1, -3}, {3, y - 1, 8}}, "default:stone");
+        game.fill({{-3, y, 2}, {3, y + 1, 2}}, "default:cobble");
+        game.set_node({0, y, 2}, "doors:door_wood_a");
+        game.set_node({0, y + 1, 2}, "doors:hidden");
+        game.set_node({0, y, 0}, "beds:bed_bottom");
+        const NodeEntry bed{{0, y, 0}, ""};
+        const Pos outside{0, y, 5};
+        for (const auto& entrance :
+             {scan.find_building_entrance({bed}, outside), scan.find_bedroom_entrance(bed, outside)}) {
+            ASSERT_TRUE(entrance) << y;
+            EXPECT_EQ(entrance->door, (Pos{0, y, 2}));
+            EXPECT_EQ(entrance->inside, (Pos{0, y, 1}));
+            EXPECT_EQ(entrance->outside, (Pos{0, y, 3}));
+        }
+    }
+}
+
 TEST_F(BuildingLookups, AStairKnowsItsPlaceInAFlightAndOnlyALoneOneIsASeat) {
     // A flight up toward -z: its turn 1 has the next stair up at z - 1.
     game.set_node({0, 0, 0}, "stairs:stair_wood", 1);

@@ -35,9 +35,37 @@ private:
     EntityBody body_{*this};
 };
 
+/// Something to punch and right-click, which notes who did it and with what in hand.
+class Target : public Entity {
+public:
+    struct Touch {
+        std::string by;
+        std::string holding;
+        double seconds = 0;
+    };
+    bool on_punch(const Punch& punch) override {
+        punches.push_back(
+            {punch.puncher.player_name(), punch.puncher.wielded_item().name(), punch.time_from_last_punch});
+        return true;
+    }
+    void on_rightclick(Actor& clicker) override {
+        clicks.push_back({clicker.player_name(), clicker.wielded_item().name()});
+    }
+    std::vector<Touch> punches, clicks;
+};
+
 struct Household : Package {
     explicit Household(const Services& services) : Package(services) {
         objects.register_entity<Walker>("household:villager", std::ref(packages));
+        objects.register_entity<Target>("household:target");
+        // A box that notes who right-clicked it with what, and takes one of that.
+        content.register_node(
+            "household:box", {.description = "Box"},
+            {.on_rightclick = [this](Pos pos, Node, Actor& clicker, ItemStack& stack, const PointedThing&) {
+                world.meta(pos).set_string("clicked_by", clicker.player_name());
+                world.meta(pos).set_string("holding", stack.to_string());
+                stack.take(1);
+            }});
         // And a villager of the mob framework, of the village's size.
         schedule.on_loaded.add([this] {
             packages.get<Keldrin>().register_villager("household:npc",

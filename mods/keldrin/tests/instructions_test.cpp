@@ -127,6 +127,41 @@ TEST_F(Instructions, DoorsOpenOnlyWhenTheyAreShutAndOnlyForWhoMayOpenThem) {
     EXPECT_EQ(use(OPEN), "default:stone");
 }
 
+TEST_F(Instructions, TimingInstructionsSteerTheCurrentProcess) {
+    Engine& engine = keldrin.engine;
+    engine.register_program("t:timed", [](Engine&, VillagerRecord&, const Args&) {});
+    engine.enqueue_program(self, "t:timed", make_args(), {});
+    engine.execute_process(self);
+    const ProcessRef process = engine.get_current_process(self);
+    ASSERT_TRUE(process);
+
+    run(self, instr::WAIT, Value::map({{"time", 5}}));
+    EXPECT_EQ(process->execution_context.instr_interval, 4);
+    ASSERT_EQ(process->instruction_queue.size(), 1u);
+    EXPECT_EQ(process->instruction_queue.back()->name, instr::SET_INTERVAL);
+    EXPECT_EQ((*process->instruction_queue.back()->args)["interval"], Value(1)) << "the reset, at the end";
+    run(self, instr::WAIT, Value::map({{"time", 1}}));
+    EXPECT_EQ(process->execution_context.instr_interval, 0) << "the next instruction at the next step";
+
+    process->interrupt_options.allow_rightclick = false;
+    run(self, "keldrin:set_interrupt_options");
+    EXPECT_TRUE(process->interrupt_options.allow_punch);
+    EXPECT_TRUE(process->interrupt_options.allow_rightclick);
+    EXPECT_TRUE(process->interrupt_options.allow_schedule);
+    EXPECT_TRUE(game.logged("[keldrin] INFO: New process: "));
+}
+
+TEST_F(Instructions, AnUnknownProgramIsReportedAndRunsNothing) {
+    int runs = 0;
+    keldrin.engine.register_callback(callback_type::program, "t:absent", "t:seen",
+                                     [&](Engine&, VillagerRecord&) { ++runs; });
+    keldrin.engine.execute_program(self, "t:absent", make_args());
+    EXPECT_TRUE(game.logged("[keldrin] ERROR: Attempted to execute program with name \"t:absent\".\n"
+                            "Program doesn't exists."));
+    keldrin.engine.monitor_routine(self, 0);
+    EXPECT_EQ(runs, 0) << "no callback of it is queued";
+}
+
 TEST_F(Instructions, RegistriesRefuseASecondNameAndQueueCallbacksBeforeRunning) {
     Engine& engine = keldrin.engine;
     EXPECT_FALSE(engine.register_instruction(std::string(instr::SIT), {}));

@@ -134,5 +134,39 @@ TEST(Log, WritesOnlyItsLevelsThatAreOn) {
     EXPECT_EQ(lines[0].second, "[keldrin] ERROR: no bed here");
 }
 
+/// Counts how often it is written out.
+struct Costly {
+    int* written;
+};
+
+}  // namespace
+}  // namespace tessalune::keldrin
+
+template <>
+struct fmt::formatter<tessalune::keldrin::Costly> {
+    constexpr auto parse(format_parse_context& context) { return context.begin(); }
+    auto format(const tessalune::keldrin::Costly& costly, format_context& context) const {
+        ++*costly.written;
+        return fmt::format_to(context.out(), "costly");
+    }
+};
+
+namespace tessalune::keldrin {
+namespace {
+
+TEST(Log, WritesOutNothingThatTheEngineLogLeavesOut) {
+    std::vector<std::string> lines;
+    int written = 0;
+    const Log quiet([&](LogLevel, std::string_view line) { lines.emplace_back(line); }, LogLevel::action);
+    KeldrinLog(quiet).write(KeldrinLog::INFO, "a {} line", Costly{&written});
+    EXPECT_EQ(written, 0);
+    EXPECT_TRUE(lines.empty());
+
+    const Log all([&](LogLevel, std::string_view line) { lines.emplace_back(line); }, LogLevel::info);
+    KeldrinLog(all).write(KeldrinLog::WARNING, "a {} line", Costly{&written});
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(lines, std::vector<std::string>{"[keldrin] WARNING: a costly line"});
+}
+
 }  // namespace
 }  // namespace tessalune::keldrin

@@ -65,6 +65,10 @@ TEST_F(NodeInstructions, PlacingTakesFromTheInventoryAsItsSourceSays) {
     EXPECT_EQ(place(place_src::force_place), "default:dirt");
     EXPECT_EQ(holds("default:dirt"), 1);
     EXPECT_EQ(place("anything else"), "air");
+    add_item_to_inventory(self, "default:stick", 1);
+    run(self, instr::PLACE,
+        Value::map({{"pos", at}, {"node", "default:stick"}, {"source", "take_from_inventory"}}));
+    EXPECT_EQ(holds("default:stick"), 1) << "what is no node is neither placed nor taken";
 
     game.set_node(at, "default:stone");
     run(self, instr::PLACE, Value::map({{"pos", at}, {"node", "default:dirt"}, {"source", "force_place"}}));
@@ -78,6 +82,49 @@ TEST_F(NodeInstructions, PlacingTakesFromTheInventoryAsItsSourceSays) {
         Value::map(
             {{"pos", at}, {"node", "default:dirt"}, {"source", "force_place"}, {"bypass_protection", true}}));
     EXPECT_EQ(game.node(at).name(), "default:dirt");
+}
+
+TEST_F(NodeInstructions, PunchesAndRightClicksReachObjectsAndNodesWithWhatIsPutInTheHand) {
+    Villager& tam = *game.spawn("household:npc", Vec3{0, -0.5, 2}).as<Villager>();
+    Target& target = *game.spawn("household:target", Vec3{1, -0.5, 2}).as<Target>();
+    const auto at_object = [](const ObjectRef& ref) {
+        return Value::map({{"type", "object"}, {"ref", double(ref.id())}});
+    };
+    game.step(2);
+    run(tam.record, "keldrin:punch",
+        Value::map({{"pointed_thing", at_object(target.ref())}, {"wielded_item", "default:sword_steel"}}));
+    ASSERT_EQ(target.punches.size(), 1u);
+    EXPECT_EQ(target.punches[0].by, tam.record.npc_id);
+    EXPECT_EQ(target.punches[0].holding, "default:sword_steel");
+    EXPECT_GE(target.punches[0].seconds, 2) << "the first punch strikes with full strength";
+    EXPECT_EQ(tam.wielded_item().name(), "default:sword_steel") << "the sword stays in its hand";
+    game.step(3);
+    run(tam.record, "keldrin:punch", Value::map({{"pointed_thing", at_object(target.ref())}}));
+    ASSERT_EQ(target.punches.size(), 2u);
+    EXPECT_NEAR(target.punches[1].seconds, 3, 1) << "the seconds since the last punch";
+
+    const int hp = ann->hp();
+    ann.move_to({0, -0.5, 3});
+    game.step(2);
+    run(tam.record, "keldrin:punch",
+        Value::map({{"pointed_thing", at_object(ann->ref())}, {"wielded_item", "default:sword_steel"}}));
+    EXPECT_LT(ann->hp(), hp) << "a player is hurt by it";
+    EXPECT_GT(tam.wielded_item().wear(), 0) << "and the sword wears";
+
+    run(tam.record, "keldrin:rightclick",
+        Value::map({{"pointed_thing", at_object(target.ref())}, {"wielded_item", "default:apple 3"}}));
+    ASSERT_EQ(target.clicks.size(), 1u);
+    EXPECT_EQ(target.clicks[0].by, tam.record.npc_id);
+    EXPECT_EQ(target.clicks[0].holding, "default:apple");
+
+    // A node's handler gets what it holds, and what the handler takes is gone from its hand.
+    const Pos box{3, 0, 2};
+    game.set_node(box, "household:box");
+    run(tam.record, "keldrin:rightclick",
+        Value::map({{"pointed_thing", Value::map({{"type", "node"}, {"above", box}})}}));
+    EXPECT_EQ(game.meta(box).get_string("clicked_by"), tam.record.npc_id);
+    EXPECT_EQ(game.meta(box).get_string("holding"), "default:apple 3");
+    EXPECT_EQ(tam.wielded_item().to_string(), "default:apple 2");
 }
 
 TEST_F(NodeInstructions, CraftingCountsWhatItNeedsAndMatchesGroupsAgainstWhatIsHeld) {
@@ -181,6 +228,44 @@ TEST_F(NodeInstructions, TheVillagersOwnItemsAndTradeList) {
     EXPECT_EQ(self.execution.monitor.timer[0].first, Keldrin::casual_offer_timer);
     run(self, "keldrin:trade:change_trader_status", Value::map({{"status", "none"}}));
     EXPECT_TRUE(self.execution.monitor.timer[0].second.remove);
+}
+
+// A casual trader's offers change at once and every minute after; whatever its status was before, even a
+// moment before, and however often it is made casual.
+TEST_F(NodeInstructions, ACasualTradersOffersChangeEveryMinute) {
+    int made = 0;
+    keldrin.social.generate_trade_offers_by_status =
+        [&made, made_by = keldrin.social.generate_trade_offers_by_status](VillagerRecord& v) {
+            ++made;
+            made_by(v);
+        };
+    self.inventory[0] = "default:apple 20";
+    const auto minutes = [&](int count) {
+        for (int second = 0; second < 60 * count; ++second)
+            keldrin.engine.monitor_routine(self, 1);
+    };
+
+    keldrin.set_trading_status(self, "casual");
+    EXPECT_EQ(made, 1);
+    minutes(2);
+    EXPECT_EQ(made, 3);
+    keldrin.set_trading_status(self, "casual");
+    minutes(1);
+    EXPECT_EQ(made, 5) << "made casual again, it keeps its minute";
+
+    keldrin.set_trading_status(self, "none");
+    EXPECT_TRUE(self.trader_data.buy_offers.empty() && self.trader_data.sell_offers.empty());
+    minutes(2);
+    EXPECT_EQ(made, 6) << "no longer a casual trader";
+    EXPECT_TRUE(self.execution.monitor.timer.empty());
+
+    // Stopped and made casual again before the monitor has let the timer go.
+    keldrin.set_trading_status(self, "casual");
+    keldrin.set_trading_status(self, "none");
+    keldrin.set_trading_status(self, "casual");
+    made = 0;
+    minutes(2);
+    EXPECT_EQ(made, 2);
 }
 
 }  // namespace

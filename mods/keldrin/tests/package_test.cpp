@@ -33,5 +33,28 @@ TEST(Package, TellsPlayersFromEntitiesAndSpeaksToOnePlayer) {
     EXPECT_FALSE(get_entity_wielded_item(*item));
 }
 
+TEST(Package, ABurstOfParticlesFliesTwoNodesAndFalls) {
+    TestWorld game;
+    auto& ann = game.join("ann", Vec3{0, 10, 0});
+    const auto& keldrin = game.package<Keldrin>();
+    keldrin.effect({1, 10, 1}, 12, "heart.png");
+    ASSERT_FALSE(ann.particles.empty());
+    const Particles& burst = ann.particles.back();
+    EXPECT_EQ(burst.amount, 12);
+    EXPECT_EQ(burst.time, 0.25);
+    EXPECT_EQ(burst.pos.min, (Vec3{1, 10, 1}));
+    EXPECT_EQ(burst.pos.max, (Vec3{1, 10, 1}));
+    EXPECT_EQ(burst.velocity.min, (Vec3{-2, -2, -2}));
+    EXPECT_EQ(burst.velocity.max, (Vec3{2, 2, 2}));
+    EXPECT_EQ(burst.acceleration.min, (Vec3{0, -10, 0}));
+    EXPECT_EQ(burst.acceleration.max, (Vec3{0, -10, 0}));
+    EXPECT_EQ(burst.lifetime.min, 0.1);
+    EXPECT_EQ(burst.lifetime.max, 1);
+    EXPECT_EQ(burst.size.min, 0.5);
+    EXPECT_EQ(burst.size.max, 1);
+    EXPECT_EQ(burst.glow, 0);
+    EXPECT_EQ(burst.texture, "heart.png");
+}
+
 }  // namespace
 }  // namespace tessalune::keldrin

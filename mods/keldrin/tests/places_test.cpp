@@ -85,6 +85,10 @@ TEST_F(Places, UseMarksChangeOnlyToANewValue) {
     EXPECT_TRUE(places.mark_place_used({0, 0, 0}, USED));
     places.add_shared(bea, "seat", place_type::sit_shared, {0, 0, 0});
     EXPECT_EQ(used({0, 0, 0}), "true") << "a mark that is set stays";
+
+    // A bed named by its coordinates, which no villager has as a place: its mark stays on the server too.
+    EXPECT_TRUE(places.mark_place_used({5, 0, 5}, USED));
+    EXPECT_TRUE(game.meta({5, 0, 5}).is_private(used_mark));
 }
 
 TEST_F(Places, AFreeAlternativeTakesThePlaceOfOneInUse) {

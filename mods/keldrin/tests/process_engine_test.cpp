@@ -153,6 +153,8 @@ TEST_F(ProcessEngine, AnInterruptedProcessResumesAndRepeatsItsLastInstruction) {
     EXPECT_THAT(ran, ElementsAre("w1", "w2"));
 
     engine.interrupt(villager, "talk", make_args(), {});
+    EXPECT_THAT(lines, testing::Contains(testing::AllOf(HasSubstr("Interrupted process: "),
+                                                        HasSubstr("\"walk\""), HasSubstr("\"w3\""))));
     EXPECT_THAT(queue_names(), ElementsAre("talk"));
     const ProcessRef talk = villager.execution.process_queue.front();
     EXPECT_EQ(talk->state, ProcessState::RUNNING);
@@ -273,7 +275,10 @@ TEST_F(ProcessEngine, InputWaitFreezesUntilReadyAndAnUnstartedProcessStartsThen)
     engine.enqueue_program(villager, "chat", make_args(), {});
     steps(1);
     engine.set_input_wait_state(villager);
-    EXPECT_THAT(lines, testing::Contains(HasSubstr("WARNING: Unable to pause current process")));
+    // The warning shows the whole queue: its processes with what they still have to do.
+    EXPECT_THAT(lines, testing::Contains(testing::AllOf(HasSubstr("WARNING: Unable to pause current process"),
+                                                        HasSubstr("\nCurrent queue: "), HasSubstr("\"chat\""),
+                                                        HasSubstr("\"c2\""))));
     EXPECT_EQ(villager.execution.process_queue.front()->state, ProcessState::WAITING_USER_INPUT);
     steps(3);
     EXPECT_THAT(ran, ElementsAre("c1"));

@@ -86,6 +86,90 @@ TEST(VillagerRecord, ADamagedRecordReadsAsANewOne) {
     EXPECT_EQ(fresh.schedules.lock, -1);
 }
 
+// Numbers beyond any whole number, as a damaged file may hold them, read as numbers far out, not as nonsense.
+TEST(VillagerRecord, NumbersBeyondAnyWholeNumberStayFarOut) {
+    VillagerRecord v;
+    v.schedules.generic[0][7].entries.push_back({"keldrin:idle", make_args(), {}, false, 100, {}});
+    auto process = std::make_shared<Process>();
+    process->id = 5;
+    process->program_name = "keldrin:idle";
+    v.execution.process_queue.push_back(process);
+    Value saved = v.save();
+    Value schedules = saved["schedules"];
+    Value generic = schedules["generic"];
+    Value day = generic["0"];
+    Value hour = day["7"];
+    Value entries = Value::list({hour["entries"].items()[0]});
+    Value entry = entries.items()[0];
+    entry.set("chance", 1e300);
+    hour.set("entries", Value::list({entry}));
+    day.set("7", hour);
+    generic.set("0", day);
+    schedules.set("generic", generic);
+    saved.set("schedules", schedules);
+    Value execution = saved["execution"];
+    Value queued = execution["process_queue"].items()[0];
+    queued.set("id", -1e300);
+    execution.set("process_queue", Value::list({queued, Value::map({{"state_ref", 1e300}})}));
+    saved.set("execution", execution);
+
+    const VillagerRecord loaded = VillagerRecord::load(saved);
+    EXPECT_GE(loaded.schedules.generic.at(0).at(7).entries[0].chance.value_or(0), 100)
+        << "a chance beyond a hundred is always taken";
+    ASSERT_EQ(loaded.execution.process_queue.size(), 1u) << "no state process under that number";
+    EXPECT_LT(*loaded.execution.process_queue[0]->id, -10000);
+}
+
+/// A farmer's day: home at seven, to bed at ten at night, where it idles half the time.
+JobDay farmers_day() {
+    return {{7,
+             {{.program_name = "keldrin:walk_to_pos",
+               .arguments = make_args(Value::map({{"end_pos", "home"}}))}}},
+            {22,
+             {{.program_name = "keldrin:use_bed", .arguments = make_args(Value::map({{"action", 1}}))},
+              {.program_name = "keldrin:idle",
+               .is_state_program = true,
+               .chance = 50,
+               .depends = std::vector<int>{1}}}}};
+}
+
+TEST(VillagerRecord, ADayThatIsItsJobsIsSavedByTheJobsName) {
+    const JobDay job = farmers_day();
+    const JobDays job_days = [&](std::string_view name) { return name == "farmer" ? &job : nullptr; };
+    VillagerRecord v;
+    v.occupation_name = "farmer";
+    v.schedules.generic[0] = day_of_job(job);
+    // The walk to bed is under way: its process holds the very arguments of the hour's entry.
+    auto walking = std::make_shared<Process>();
+    walking->program_name = "keldrin:use_bed";
+    walking->arguments = v.schedules.generic[0][22].entries[0].arguments;
+    v.execution.process_queue.push_back(walking);
+
+    const Value saved = v.save(job_days);
+    EXPECT_EQ(saved["schedules"]["generic"]["0"]["job"], Value("farmer"));
+    EXPECT_FALSE(saved["schedules"]["generic"]["0"].has("7")) << "no copy of the day";
+    const VillagerRecord loaded = VillagerRecord::load(*deserialize(serialize(saved)), job_days);
+    const DaySchedule& day = loaded.schedules.generic.at(0);
+    EXPECT_TRUE(is_day_of_job(day, job));
+    EXPECT_EQ(day.at(22).entries[0].arguments, loaded.execution.process_queue[0]->arguments)
+        << "the process and the hour still hold one record";
+    EXPECT_NE(day.at(7).entries[0].arguments, job.at(7)[0].arguments) << "each villager its own copy";
+
+    // A day that is no longer the job's goes whole: an hour replaced, or an argument that a program changed.
+    VillagerRecord changed = loaded;
+    changed.schedules.generic[0][7].entries[0].arguments->set("end_pos", "field");
+    const VillagerRecord reloaded = VillagerRecord::load(changed.save(job_days), job_days);
+    EXPECT_EQ((*reloaded.schedules.generic.at(0).at(7).entries[0].arguments)["end_pos"], Value("field"));
+    changed = loaded;
+    changed.schedules.generic[0].erase(7);
+    EXPECT_TRUE(changed.save(job_days)["schedules"]["generic"]["0"].has("22"));
+
+    // A record written with its copy of the day still reads; one whose job is gone has no day.
+    EXPECT_TRUE(is_day_of_job(VillagerRecord::load(v.save(), job_days).schedules.generic.at(0), job));
+    EXPECT_THAT(VillagerRecord::load(saved, [](std::string_view) { return nullptr; }).schedules.generic,
+                IsEmpty());
+}
+
 TEST(VillagerRecord, GenderComesFromTheTextureNames) {
     EXPECT_EQ(assign_gender_from_texture({"npc_male2.png", "npc_female1.png"}), "female");
     EXPECT_EQ(assign_gender_from_texture({"npc_male_farmer1.png"}), "male");
@@ -191,6 +275,8 @@ TEST(TagSearch, EachSearchedTagCountsOnce) {
         {{"male", "adult"}, C::all_match, {}},
         {{"male", "adult"}, C::any_match, {"Mira", "Oren", "Twice"}},
         {{"female", "adult"}, C::exact_match, {"Mira"}},
+        {{"female", "female"}, C::exact_match, {}},
+        {{"male", "male"}, C::all_match, {"Oren", "Twice"}},
         {{"fem"}, C::any_match, {}},
         {{}, C::any_match, {}},
         {{}, C::all_match, {}},

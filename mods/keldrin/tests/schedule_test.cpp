@@ -32,7 +32,8 @@ protected:
         schedule::execution_routine(engine, villager, dtime, (hour + minute / 60) / 24, random);
     }
 
-    Log log{[](LogLevel, std::string_view) {}};
+    std::vector<std::string> lines;
+    Log log{[this](LogLevel, std::string_view line) { lines.emplace_back(line); }, LogLevel::info};
     Engine engine{log};
     VillagerRecord villager;
     Random random{7};
@@ -45,6 +46,12 @@ TEST_F(Schedule, ChanceAndDependencyChooseTheEntries) {
                            entry("other", {}, std::vector<int>{}), entry("eat", {}, std::vector{1, 2})});
     step_at(8);
     EXPECT_THAT(queue_names(), ElementsAre("walk", "eat", "eat"));
+    EXPECT_THAT(lines,
+                testing::Contains(testing::AllOf(
+                    testing::StartsWith("[keldrin] INFO: Enqueueing the following programs into process "
+                                        "queue for time: 8\n"),
+                    testing::HasSubstr("\"chance\":100"), testing::HasSubstr("\"depends\":[1,2]"))))
+        << "the entries taken, whole";
 }
 
 TEST_F(Schedule, EachHourIsHandledOnceInItsWindow) {

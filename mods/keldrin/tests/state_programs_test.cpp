@@ -58,11 +58,25 @@ TEST_F(StatePrograms, AVisitorWhoNeverRightClicksIsIgnoredAfterAWhileAndThenLook
     ASSERT_EQ(state_program(mira), "keldrin:wander");
     EXPECT_EQ(state_args(mira)["acknowledge_nearby_objs"], Value(false));
 
-    // An hour that makes it look again lets the reversal bring the idling back.
-    set_state(mira, "keldrin:wander", Value::map({{"acknowledge_nearby_objs", true}, {"chance", 0}}));
-    game.step(15);
+    // Its wandering off lasts as long as it looked: then it idles, looking again.
+    game.step(12);
     EXPECT_EQ(state_program(mira), "keldrin:idle");
     EXPECT_EQ(state_args(mira)["acknowledge_nearby_objs"], Value(true));
+}
+
+TEST_F(StatePrograms, WhatTheDaySetsAfterAVisitorWasIgnoredStaysAsItWasSet) {
+    Walker& mira = villager({0, -0.5, 0});
+    ann.move_to({2, -0.5, 0});
+    set_state(mira, "keldrin:idle",
+              Value::map({{"acknowledge_nearby_objs", true}, {"max_acknowledge_time", 10}}));
+    game.step(14);
+    ASSERT_EQ(state_program(mira), "keldrin:wander");
+    ASSERT_EQ(state_args(mira)["acknowledge_nearby_objs"], Value(false));
+    // An hour seats it on a bench, looking about but never wandering off.
+    set_state(mira, "keldrin:idle", Value::map({{"acknowledge_nearby_objs", true}, {"wander_chance", 0}}));
+    game.step(20);
+    EXPECT_EQ(state_program(mira), "keldrin:idle");
+    EXPECT_EQ(state_args(mira)["wander_chance"], Value(0));
 }
 
 TEST_F(StatePrograms, AWandererWalksBackOnceItHasStrayedTooFar) {
@@ -130,6 +144,27 @@ TEST_F(Following, AFlagSetFalseOrAPlayerWhoLeftEndsIt) {
     game.leave(bob);
     game.step(1.5);
     EXPECT_FALSE(follows(mira)) << "nobody to follow";
+}
+
+TEST_F(Following, ItsCallbackRunsOnceOnReachingThePlayerAndTheFollowingEnds) {
+    std::vector<std::string> greeted;
+    keldrin.on_reach.add("test:greet", [&](VillagerRecord& self, Object& player) {
+        greeted.push_back(self.npc_name + " meets " + player.player_name());
+    });
+    Walker& mira = villager({0, -0.5, 0});
+    ann.move_to({5, -0.5, 0});
+    add_flag(mira.record, "follow_player", true);
+    keldrin.engine.interrupt(mira.record, "keldrin:follow",
+                             make_args(Value::map({{"target", "player"},
+                                                   {"player_name", "ann"},
+                                                   {"radius", 8},
+                                                   {"follow_flag", "follow_player"},
+                                                   {"on_reach", "test:greet"}})),
+                             {});
+    game.step(6);
+    EXPECT_EQ(greeted, std::vector<std::string>{"Mira meets ann"});
+    EXPECT_FALSE(follows(mira));
+    EXPECT_DOUBLE_EQ(mira.properties->step_height, 1.1) << "as it was while following";
 }
 
 class NodeQuery : public StatePrograms {

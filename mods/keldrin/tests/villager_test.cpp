@@ -338,16 +338,25 @@ TEST_F(VillagerTest, AnItemInHandAsksAboutAGiftAndNoStartsTheTalk) {
 
 TEST_F(VillagerTest, ItComesBackInThePoseItWasSavedInAndFacingAsBeforeTheClick) {
     Villager& mira = baker();
-    mira.record.npc_state.movement.is_laying = true;
     mira.record.yaw_before_interaction = 0.75;
     Villager& again = spawn({4, 0, 0}, mira.save());
-    EXPECT_THAT(again.record.execution.monitor.to_execute,
-                testing::Contains(PendingCallback{"hamlet:laid", "instruction", "keldrin:lay"}))
-        << "the lay instruction ran at activation";
     EXPECT_NEAR(again.yaw(), 0.75, 1e-9) << "the yaw from before the click";
     game.step(0.5);
     EXPECT_NEAR(again.yaw(), again.value(&mobs::MobFields::target_yaw), 1e-9)
         << "then the framework's smooth turn to the yaw that its activation drew";
+
+    // In bed it lies as it lay, whatever it faced at its last click: not across its bed at a random yaw.
+    again.remove();
+    mira.record.npc_state.movement.is_laying = true;
+    mira.Object::set_yaw(2.0);
+    game.restart();
+    game.join("ann", Vec3{0, -0.5, -3});
+    const Villager& laid = only_villager();
+    EXPECT_THAT(laid.record.execution.monitor.to_execute,
+                testing::Contains(PendingCallback{"hamlet:laid", "instruction", "keldrin:lay"}))
+        << "the lay instruction ran at activation";
+    game.step(0.5);
+    EXPECT_NEAR(laid.yaw(), 2.0, 1e-9);
 }
 
 TEST_F(VillagerTest, RelationshipsCoolDownOneTimerAtATime) {

@@ -154,8 +154,28 @@ TEST(ChestFilling, RowsOfThisGameAreKeptAndEachChestDrawsOnItsOwn) {
     EXPECT_FALSE(world.items(0).contains("default:sword_stone"));
     EXPECT_FALSE(world.items(0).empty());
     for (const std::string& item : world.items(0)) {
+        EXPECT_TRUE(row(item)->types.contains("chest_default") || row(item)->types.contains("guard")) << item;
+    }
+
+    // A plain chest keeps a household's goods; the forge's anvils and lava stay in the forge.
+    for (const std::string_view item : {"cottages:anvil", "bucket:bucket_lava", "default:pick_mese"}) {
+        EXPECT_FALSE(row(item)->types.contains("chest_default")) << item;
+    }
+    for (const std::string_view item : {"default:torch", "default:apple", "default:pick_stone"}) {
         EXPECT_TRUE(row(item)->types.contains("chest_default")) << item;
     }
+    std::set<std::string> in_houses;
+    std::set<std::string> in_forges;
+    for (int repeat = 0; repeat < 100; ++repeat) {
+        filling.fill_chest_random(world.entry(0), random, "house");
+        in_houses.merge(world.items(0));
+        filling.fill_chest_random(world.entry(2), random, "forge");
+        in_forges.merge(world.items(2));
+    }
+    EXPECT_FALSE(in_houses.contains("cottages:anvil"));
+    EXPECT_FALSE(in_houses.contains("bucket:bucket_lava"));
+    EXPECT_TRUE(in_houses.contains("default:torch"));
+    EXPECT_TRUE(in_forges.contains("cottages:anvil"));
 }
 
 TEST(ChestFilling, AContainerWithoutAKindOrARowStaysEmpty) {

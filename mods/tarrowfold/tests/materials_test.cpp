@@ -43,13 +43,15 @@ struct Palette {
     Materials materials() {
         return {config,
                 {.is_registered = [this](std::string_view node) { return nodes.contains(node); },
-                 .is_installed = [this](std::string_view package) { return packages.contains(package); }},
+                 .is_installed = [this](std::string_view package) { return packages.contains(package); },
+                 .moretrees_treelist = treelist},
                 groups};
     }
 
     Configuration config;
     std::set<std::string, std::less<>> nodes;
     std::set<std::string, std::less<>> packages;
+    std::optional<std::vector<std::vector<std::string>>> treelist;
     StandInGroups groups;
 };
 
@@ -153,6 +155,37 @@ TEST(Materials, AStairChoiceTakesEveryShapeOfItsMaterialAndNoneWhenTheDrawIsTheO
     Random tower_source(3);
     const ReplacementList tower = brick.materials().replacements_tower(tower_source, {});
     EXPECT_THAT(tower, testing::ElementsAre(testing::Pair("wood step", testing::_)));
+}
+
+TEST(Materials, OutsideWoodsJoinEveryChoiceOfPlainPlanksTheTreePackagesFirst) {
+    Palette woods({"default:wood", "moretrees:oak_planks", "ethereal:willow_wood"}, {"ethereal"});
+    woods.treelist = {{"oak", "leaves"}, {"birch"}, {}};
+    const Materials materials = woods.materials();
+    // Its oak has planks, its birch none; the outside package's frost and mushroom woods count untested.
+    const std::vector<std::string> known = {
+        "default:wood",        "moretrees:oak_planks",   "ethereal:willow_wood",   "ethereal:frost_wood",
+        "ethereal:frost_wood", "ethereal:mushroom_pore", "ethereal:mushroom_pore", "ethereal:mushroom_pore"};
+    std::set<std::string> drawn;
+    for (int seed = 0; seed < 40; ++seed) {
+        ReplacementList list;
+        Random source(seed);
+        const std::optional<std::string> chosen =
+            materials.replace_materials(list, source, {"default:wood"}, {""}, {"default:wood"}, "");
+        Random replay(seed);
+        EXPECT_EQ(chosen, known[replay.integer(1, static_cast<int>(known.size())) - 1]) << seed;
+        drawn.insert(chosen.value_or(""));
+    }
+    EXPECT_TRUE(drawn.contains("moretrees:oak_planks"));
+
+    // Without the tree package, or where a choice holds no plain planks, no outside wood joins.
+    Palette plain({"default:wood", "moretrees:oak_planks"});
+    ReplacementList list;
+    Random source(1);
+    EXPECT_EQ(plain.materials().replace_materials(list, source, {"default:wood"}, {""}, {"default:wood"}, ""),
+              "default:wood");
+    Random again(1);
+    EXPECT_EQ(materials.replace_materials(list, again, {"default:clay"}, {""}, {"default:clay"}, ""),
+              std::nullopt);
 }
 
 TEST(Materials, ObsidianGlassTakesADrawWhetherOrNotItExists) {

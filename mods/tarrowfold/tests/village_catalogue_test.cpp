@@ -115,5 +115,33 @@ TEST(VillageCatalogue, PlacesForEachNameTheNodeThatItsMaterialsAndTheRenamesLead
     EXPECT_EQ(soil, village_soil ? village_soil->id : content.find_node("air")->id);
 }
 
+/// The outside tree package: an oak with planks, and a birch without.
+struct TreePackage : Package, Moretrees {
+    explicit TreePackage(const Services& services) : Package(services) {
+        content.register_node("moretrees:oak_planks", {.description = "Oak Planks"}, {.tiles = {"oak.png"}});
+    }
+    std::vector<std::vector<std::string>> treelist() const override { return {{"oak"}, {"birch"}}; }
+};
+
+TEST(VillageCatalogue, BuildsWithThePlanksOfTheOutsideTreePackageWhereItIsInstalled) {
+    TestWorld plain;
+    EXPECT_FALSE(plain.package<Tarrowfold>().moretrees_treelist);
+
+    TestWorld game{{}, game_with(package_entry<TreePackage>("moretrees"))};
+    const Tarrowfold& villages = game.package<Tarrowfold>();
+    ASSERT_TRUE(villages.moretrees_treelist);
+    EXPECT_EQ(villages.moretrees_treelist->size(), 2);
+    std::set<std::string> drawn;
+    for (int seed = 0; seed < 60; ++seed) {
+        ReplacementList list;
+        Random source(seed);
+        drawn.insert(villages.materials()
+                         .replace_materials(list, source, {"default:wood"}, {""}, {"default:wood"}, "")
+                         .value_or(""));
+    }
+    EXPECT_TRUE(drawn.contains("moretrees:oak_planks"));
+    EXPECT_FALSE(drawn.contains("moretrees:birch_planks"));
+}
+
 }  // namespace
 }  // namespace tessalune::tarrowfold

@@ -7,6 +7,7 @@ namespace tessalune::tarrowfold_npc {
 namespace {
 
 using keldrin::Villager;
+using ::testing::ElementsAre;
 
 /// A one-room house on flat stone: its door at (0, 0, 0) in the wall toward -z, a bed, a bench and a chest
 /// inside; its villager is brought in by the egg just outside the door.
@@ -95,7 +96,7 @@ TEST_F(Day, TheMorningTakesTradeAwayAndTheDayGivesItBackAsACasualOrADedicatedTra
         at(7);
         game.step(6);
         EXPECT_EQ(mira.record.trader_data.trader_status, "none") << "day " << day;
-        at(10);
+        at(11);
         game.step(6);
         const keldrin::TraderData& trade = mira.record.trader_data;
         casual = casual || trade.trader_status == "casual";
@@ -140,6 +141,88 @@ TEST_F(Day, AFarmerDigsRipeWheatAndSetsItAnew) {
         if (slot.starts_with("farming:wheat") || slot.starts_with("farming:seed_wheat"))
             held += keldrin::get_item_count(slot);
     EXPECT_GE(held, 1) << "it keeps what it dug";
+}
+
+TEST_F(Day, TheHoursThatBothJobsKeep) {
+    // Each entry by its program, its chance and whether it becomes the state program.
+    const auto hour = [&](std::string_view job, int hour) {
+        std::vector<std::string> entries;
+        for (const auto& [name, def] : keldrin.occupations.registered_occupations())
+            if (name == job)
+                for (const keldrin::ScheduleEntry& entry : def.schedules_entries.at(hour))
+                    entries.push_back(entry.program_name +
+                                      (entry.chance ? fmt::format(" {}", *entry.chance) : "") +
+                                      (entry.is_state_program ? " state" : ""));
+        return entries;
+    };
+    EXPECT_THAT(hour("default_basic", 7), ElementsAre("keldrin:internal_property_change", "keldrin:use_bed",
+                                                      "keldrin:walk_to_pos 75", "keldrin:idle state"));
+    EXPECT_THAT(hour("default_basic", 10), ElementsAre("keldrin:walk_to_pos 75"));
+    EXPECT_THAT(hour(farmer, 6), ElementsAre("keldrin:internal_property_change", "schedules:default:wake_up",
+                                             "keldrin:walk_to_pos 75", "keldrin:idle state"));
+    for (const std::string_view job : {std::string_view("default_basic"), std::string_view(farmer)})
+        EXPECT_THAT(hour(job, 22),
+                    ElementsAre("keldrin:walk_to_pos", "keldrin:use_bed", "keldrin:idle state"))
+            << job;
+}
+
+TEST_F(Day, FollowOnceAskedAndStopWhenToldEvenRightAfterAStop) {
+    at(12);
+    Villager& mira = spawn("default_basic");
+    const keldrin::Dialogue* hello = nullptr;
+    for (int key = 1; key <= int(keldrin.dialogue.size()); ++key)
+        if (keldrin.dialogue.find(key)->text == "Hello!")
+            hello = keldrin.dialogue.find(key);
+    ASSERT_TRUE(hello && hello->responses && hello->responses->size() == 2u);
+    const keldrin::Response& follow = hello->responses->at(0);
+    const keldrin::Response& stop = hello->responses->at(1);
+    ASSERT_EQ(follow.text, "Follow");
+    ASSERT_EQ(stop.text, "Stop following");
+    const auto following = [&] {
+        const keldrin::ProcessRef current = keldrin.engine.get_current_process(mira.record);
+        return current && current->program_name == "keldrin:follow" ? current : nullptr;
+    };
+
+    follow.action(mira, ann.player());
+    const keldrin::ProcessRef first = following();
+    ASSERT_TRUE(first);
+    follow.action(mira, ann.player());
+    EXPECT_EQ(following(), first) << "a second Follow starts nothing";
+
+    // Asked to follow again before it has stopped, it goes on.
+    stop.action(mira, ann.player());
+    ASSERT_FALSE(ann.chat_lines.empty());
+    EXPECT_EQ(ann.chat_lines.back(), mira.record.npc_name + ": Ok!");
+    follow.action(mira, ann.player());
+    game.step(3);
+    EXPECT_EQ(following(), first);
+
+    stop.action(mira, ann.player());
+    game.step(3);
+    EXPECT_FALSE(following());
+}
+
+TEST_F(Day, AFarmerWalksToTheFirstGateOfItsAreaThatOpensOntoItsField) {
+    at(12);
+    Villager& tam = spawn(farmer);
+    const Pos home = tam.record.places_map.at("home_plotmarker").pos;
+    game.meta(home).set_string("keldrin:area_pos1", serialize(Value(Vec3{-8, 0, -10})));
+    game.meta(home).set_string("keldrin:area_pos2", serialize(Value(Vec3{8, 2, -3})));
+    // First in the search, a gate onto bare ground; then an open gate turned east onto wheat; last, a
+    // closed one onto cotton.
+    game.set_node({-5, 0, -8}, "cottages:gate_closed", 0);
+    game.set_node({5, 0, -8}, "cottages:gate_open", 1);
+    game.set_node({6, 0, -8}, "farming:wheat_3");
+    game.set_node({0, 0, -6}, "cottages:gate_closed", 0);
+    game.set_node({0, 0, -5}, "farming:cotton_2");
+    tam.record.execution.process_queue.clear();
+    keldrin.engine.enqueue_program(tam.record, "tarrowfold_npc:farmer:walk_to_field", keldrin::make_args(),
+                                   {});
+    keldrin.engine.execute_process(tam.record);
+    const keldrin::ProcessRef walk = keldrin.engine.get_current_process(tam.record);
+    ASSERT_TRUE(walk);
+    EXPECT_EQ(walk->program_name, "keldrin:walk_to_pos");
+    EXPECT_EQ((*walk->arguments)["end_pos"].position(), (Vec3{6, 0, -8}));
 }
 
 TEST(GrowthStage, RipeCropsStartAgainAndOthersGrowOneStage) {

@@ -134,6 +134,41 @@ TEST_F(Catalogue, EveryBedHasRoomAboveItsHeadToLieDown) {
     }
 }
 
+TEST_F(Catalogue, EveryRoofClosesItsGables) {
+    // A roof piece is two steps with its lower back open. Where it stands on a gable wall with the wall
+    // behind it, that opening runs along the course out of the gable and lets the sky into the loft: a
+    // connector, whose lower half is whole, closes it.
+    const auto is_wall = [](std::string_view name) {
+        return name != "air" && !name.starts_with("cottages:roof") &&
+               name.find("torch") == std::string_view::npos;
+    };
+    for (const Building& building : buildings_) {
+        const Schematic& schematic = building.schematic;
+        const auto name_at = [&](Pos pos) -> std::string_view {
+            const bool inside = pos.x >= 0 && pos.y >= 0 && pos.z >= 0 && pos.x < schematic.size.x &&
+                                pos.y < schematic.size.y && pos.z < schematic.size.z;
+            return inside ? std::string_view(schematic.names[schematic.at(pos).name]) : "air";
+        };
+        for (int z = 0; z < schematic.size.z; ++z) {
+            for (int y = 1; y < schematic.size.y; ++y) {
+                for (int x = 0; x < schematic.size.x; ++x) {
+                    const Pos pos{x, y, z};
+                    const std::string_view name = name_at(pos);
+                    const int facing = schematic.at(pos).param2;
+                    if (!name.starts_with("cottages:roof_") || name.starts_with("cottages:roof_connector_") ||
+                        name.starts_with("cottages:roof_flat_") || facing > 3) {
+                        continue;
+                    }
+                    EXPECT_FALSE(is_wall(name_at(pos + facedir_to_dir(facing))) &&
+                                 is_wall(name_at(pos.below())))
+                        << building.row.scm << ": the roof at " << x << "," << y << "," << z
+                        << " leaves a gap in its gable";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Catalogue, EveryVillageTypeCanFillItsPlotsAndEveryLoneHouseHasATypeToStandFor) {
     std::set<std::string, std::less<>> types_with_a_free_building;
     std::set<std::string, std::less<>> types_with_buildings;
