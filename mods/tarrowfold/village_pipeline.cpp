@@ -270,6 +270,12 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
     }
     // The crowns that made land hangs over land not made yet, so that the trees the shaping cuts go whole.
     const std::vector<Pos> pending = world.read_pending_overhangs(working, buffer_);
+    std::unordered_set<Pos> left_alone_blocks;
+    for (const Area& block : left_alone) {
+        left_alone_blocks.insert(block_of(block.min));
+    }
+    // A tree grown on such land would reach into the chunk without its trunk.
+    const auto is_left_alone = [&](Pos pos) { return left_alone_blocks.contains(block_of(pos)); };
     t = time_elapsed(t, "get_vmap_data");
 
     village_area_get_height(run);
@@ -305,7 +311,10 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
         schematics.placement.place_dirt_roads(*village, working, buffer_, dirt_road);
         if (calls) {
             for (const plandrel::ExtraCalls::Tree& tree : calls->trees) {
-                trees_->grow_a_tree(tree.pos, tree.typ, buffer_, tree.snow, run.trees_to_grow_via_voxelmanip);
+                if (!is_left_alone(tree.pos)) {
+                    trees_->grow_a_tree(tree.pos, tree.typ, buffer_, tree.snow,
+                                        run.trees_to_grow_via_voxelmanip);
+                }
             }
         }
         run.extra_calls.push_back(calls ? std::move(*calls) : plandrel::ExtraCalls{});
@@ -319,6 +328,7 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
         .random = package_.random,
         .use_soil_snow = config.use_soil_snow,
         .place_water_for_farming = config.PLACE_WATER_FOR_FARMING,
+        .is_left_alone = is_left_alone,
     };
     village_area_fill_with_plants(run.map, villages, working, buffer_, package_.wseed, planting,
                                   run.trees_to_grow_via_voxelmanip);
@@ -337,10 +347,6 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
         }
     }
     // What is left of the trees that the shaping cut goes from made land too.
-    std::unordered_set<Pos> left_alone_blocks;
-    for (const Area& block : left_alone) {
-        left_alone_blocks.insert(block_of(block.min));
-    }
     for (const Pos pos : cut) {
         if (left_alone_blocks.contains(block_of(pos))) {
             buffer_.set(pos, air_id);
