@@ -55,7 +55,7 @@ Tarrowfold::Tarrowfold(const Services& services)
     all_villages = std::move(restored.villages);
     qv_generated_map = std::move(restored.generated_map);
     anz_villages = static_cast<int>(all_villages.size());
-    writer_ = std::make_unique<VillageTableWriter>(info.folder / village_table_file, log);
+    writer_ = std::make_unique<VillageTableWriter>(info.folder / village_table_file, log, all_villages);
     // The records change in many hands (plot forms, the build chest's materials, the inhabitants), so the
     // table goes to disk with every save of the world, the last at shutdown, and not only after new land.
     schedule.on_save.add([this] { save_data(); });
@@ -238,6 +238,17 @@ VillageRecord& Tarrowfold::store_village(const VillageRecord& village) {
 
 void Tarrowfold::save_data() {
     writer_->save(all_villages);
+}
+
+void Tarrowfold::save_villages(const std::vector<VillageRecord*>& villages) {
+    std::vector<VillageRecord> copies;
+    copies.reserve(villages.size());
+    for (const VillageRecord* village : villages) {
+        if (const auto stored = all_villages.find(village->id()); stored != all_villages.end()) {
+            copies.push_back(stored->second);
+        }
+    }
+    writer_->save_records(std::move(copies));
 }
 
 void Tarrowfold::wait_for_saving() {
