@@ -266,6 +266,30 @@ TEST_F(Steel, TheSwordStrikesAndBurnsWithinThirtyNodes) {
     EXPECT_TRUE(std::ranges::count(ann.sounds, "ostervane_draconic_steel_swing"));
 }
 
+TEST_F(Steel, SwingAndShatterSoundAboutTheirOwnPitch) {
+    ItemStack sword = forged("ostervane:sword_fire_draconic_steel");
+    for (int swing = 0; swing < 40; ++swing) {
+        package.draconic_step(sword, ann.player(), {});
+    }
+    package.registry.erase(id);
+    for (int shatter = 0; shatter < 40; ++shatter) {
+        ItemStack shovel = forged("ostervane:shovel_ice_draconic_steel");
+        package.draconic_step(shovel, ann.player(), {});
+    }
+    std::map<std::string, std::pair<double, double>> heard;
+    for (std::size_t n = 0; n < ann.sounds.size(); ++n) {
+        const double pitch = ann.sound_params[n].pitch;
+        const auto at = heard.try_emplace(ann.sounds[n], pitch, pitch).first;
+        at->second = {std::min(at->second.first, pitch), std::max(at->second.second, pitch)};
+    }
+    const auto swing = heard.at("ostervane_draconic_steel_swing");
+    const auto shatter = heard.at("ostervane_draconic_steel_shatter");
+    EXPECT_NEAR(swing.first, 0.7, 1e-9);
+    EXPECT_NEAR(swing.second, 1.3, 1e-9);
+    EXPECT_NEAR(shatter.first, 0.5, 1e-9);
+    EXPECT_NEAR(shatter.second, 1.5, 1e-9);
+}
+
 TEST_F(Steel, CraftingBindsToTheIngotsDragonAndTwoDragonsSteelFallsBackAsItWasTaken) {
     const std::string other_id = spawn_dragon(100, {5, 0, 0}).dragon_id;
     dragon.nametag = "Ember";
