@@ -508,6 +508,13 @@ TEST_F(Libri, TheTextSizeIsTheReadersAndOnlyTheDropdownsOwnEntries) {
     ann.submit({{"drp_font_scale", "1e300"}});
     EXPECT_THAT(ann.form(), HasSubstr("size=6 halign=center>"));
     EXPECT_EQ(package.libri_font_size.at("ann"), 0.25);
+
+    // The stored table is read by the same rule: a scale that the dropdown does not offer is dropped.
+    package.storage.set_string(
+        "libri_font_size", serialize(Value::map({{"ann", 0.75}, {"bob", 1e300}, {"cy", -2}, {"di", "0.5"}})));
+    package.read_storage();
+    EXPECT_EQ(package.libri_font_size,
+              (std::map<std::string, double, std::less<>>{{"ann", 0.75}, {"di", 0.5}}));
 }
 
 TEST_F(Libri, AnOldBestiaryIsRenamedAtItsFirstUse) {
