@@ -127,8 +127,6 @@ protected:
         if (beds.empty()) {
             found.push_back(fmt::format("no bed between {} and {}", marker, far));
         }
-        // The search walks through the marker once it is the villagers'; it is only its place that counts.
-        game.set_node(marker, "air");
         for (const keldrin::NodeEntry& bed : beds) {
             const Pos at = bed.node_pos;
             if (at.y < marker.y) {
