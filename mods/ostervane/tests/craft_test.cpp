@@ -264,6 +264,14 @@ TEST_F(Steel, TheSwordStrikesAndBurnsWithinThirtyNodes) {
     EXPECT_LT(target.hp, health);
     EXPECT_TRUE(package.effect_cooldown.contains(target.ref())) << "set on fire";
     EXPECT_TRUE(std::ranges::count(ann.sounds, "ostervane_draconic_steel_swing"));
+
+    ann.move_to({30, 0, 0});
+    Dragon& farther = spawn_dragon(100, {30, 0, 3}, ice_dragon);
+    const double whole = farther.hp;
+    package.draconic_step(sword, ann.player(),
+                          PointedThing{.type = PointedThing::Type::object, .object = farther.ref()});
+    EXPECT_LT(farther.hp, whole);
+    EXPECT_FALSE(package.effect_cooldown.contains(farther.ref())) << "at 30 nodes it only strikes";
 }
 
 TEST_F(Steel, SwingAndShatterSoundAboutTheirOwnPitch) {
