@@ -19,6 +19,14 @@ TEST(VillageCatalogue, TakesEveryRowAndNumbersThemForGood) {
         EXPECT_EQ(building.row.scm, rows[index].scm);
         EXPECT_GT(building.data.sizex(), 0);
         EXPECT_EQ(building.data.orients.front(), rows[index].orients ? rows[index].orients->front() : 0);
+        // Every bed and workplace found its way out: no place is left empty, so none loses its sleeper or
+        // worker.
+        EXPECT_EQ(building.bed_count, building.data.bed_count()) << building.row.scm;
+        EXPECT_TRUE(std::ranges::all_of(building.bed_list, [](const auto& bed) { return bed.has_value(); }))
+            << building.row.scm;
+        EXPECT_TRUE(std::ranges::all_of(building.workplace_list, [](const auto& place) {
+            return place.has_value();
+        })) << building.row.scm;
     }
     EXPECT_EQ(villages->BUILDINGS.at(1).data.bed_count(), 4) << "house_1_0";
     // Placement finds the same records by number.
