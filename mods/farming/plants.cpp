@@ -77,6 +77,14 @@ NodeTraits Farming::stage_traits() {
         .holds_light = true,
         .selection_box = fixed_box({-0.5, -0.5, -0.5, 0.5, -5. / 16, 0.5}),
         .walkable = false,
+        // A crop set down by other hands than a sower's, such as a villager's replanting its field, grows
+        // too.
+        .on_construct =
+            [this](Pos pos) {
+                if (!world.is_timer_started(pos) && has_next_stage(world.node(pos).def())) {
+                    tick(pos);
+                }
+            },
         .on_timer =
             [this](Pos pos, double) {
                 grow_plant(pos);

@@ -116,11 +116,23 @@ TEST_F(Farm, GrowthDependsOnGroundAndLight) {
     for (const auto& [ground, stage, time, result, goes_on] : cases) {
         game.set_node(plot, ground);
         game.set_node(crop, stage);
+        game->world.stop_timer(crop);
         game->clock.set_time_of_day(time);
         grow();
         EXPECT_EQ(game.node(crop).name(), result) << stage << " on " << ground;
         EXPECT_EQ(game->world.is_timer_started(crop), goes_on) << stage << " on " << ground;
     }
+}
+
+/// As a villager replants its field: the next stage set in place of the harvested one.
+TEST_F(Farm, ACropSetDownWithoutSowingGrowsAndARipeOneWaits) {
+    game.fill(Area::around(plot.below(3), 3), "default:stone");
+    game.set_node(plot.offset(2, 0, 0), "default:water_source");
+    game.set_node(plot, "farming:soil_wet");
+    game.set_node(crop, "farming:wheat_1");
+    EXPECT_TRUE(game.step_until([&] { return game.node(crop).is("farming:wheat_2"); }, 600));
+    game.set_node(crop, "farming:wheat_8");
+    EXPECT_FALSE(game->world.is_timer_started(crop));
 }
 
 TEST_F(Farm, ACropGrowsInBakedSunlight) {

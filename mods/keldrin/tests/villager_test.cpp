@@ -156,6 +156,8 @@ TEST_F(VillagerTest, AVillagerComesBackWholeAndAnAutosaveChangesNothing) {
     EXPECT_EQ(w.execution.state_process_counter, before.execution.state_process_counter);
     EXPECT_EQ(w.schedules.lock, before.schedules.lock);
     EXPECT_EQ(w.schedules.generic.at(0).at(22).entries[0].program_name, "hamlet:sleep");
+    EXPECT_EQ(saved["section"]["schedules"]["generic"]["0"]["job"], Value("hamlet:baker"))
+        << "the day went by its job's name";
 }
 
 TEST_F(VillagerTest, AChildLooksLikeTheFrameworksChildAndKeepsItsTexture) {
