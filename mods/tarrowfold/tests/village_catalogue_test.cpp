@@ -2,6 +2,7 @@
 // village type laid out from its own buildings with its own materials.
 #include <gmock/gmock.h>
 
+#include "mods/plandrel/plandrel.h"
 #include "mods/tarrowfold/layout.h"
 #include "mods/tarrowfold/tarrowfold.h"
 #include "tools/testing/test_world.h"
@@ -38,6 +39,17 @@ TEST(VillageCatalogue, TakesEveryRowAndNumbersThemForGood) {
     villages = &game.package<Tarrowfold>();
     EXPECT_EQ(villages->catalogue().all_buildings_list(), numbers);
     EXPECT_EQ(villages->BUILDINGS.size(), rows.size());
+}
+
+TEST(VillageCatalogue, OffersABuildingThatAnotherPackageAddsInTheBuildChestsMenu) {
+    TestWorld game;
+    Tarrowfold& villages = game.package<Tarrowfold>();
+    ASSERT_TRUE(villages.add_building(
+        {.scm = "small_house_1_0", .vxm_path = "manors/schems/", .weight = {{"velm", 1}}, .typ = "manor"}));
+    const plandrel::MenuLevel& menu = game.package<plandrel::Plandrel>().build_chest().cache.menu();
+    const plandrel::MenuLevel& catalogue = menu.children.at("main").children.at("tarrowfold");
+    ASSERT_TRUE(catalogue.children.contains("manor"));
+    EXPECT_TRUE(catalogue.children.at("manor").children.contains("small_house_1_0"));
 }
 
 TEST(VillageCatalogue, LaysOutEveryVillageTypeFromItsOwnBuildingsAndMaterials) {
