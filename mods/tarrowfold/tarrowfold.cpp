@@ -151,11 +151,7 @@ void Tarrowfold::load_catalogue() {
         analyze_building_for_mobs(building, file_name, building.row.typ);
     };
     catalogue_->load(catalogue_rows(), modpath);
-    // The Construction Sign offers each catalogue building under the key that its read cached it by.
-    for (std::vector<std::string> entry : catalogue_->menu_entries) {
-        entry.back() = cache_key(entry.back());
-        schematics.build_chest().cache.add_entry(entry);
-    }
+    offer_in_build_chest(0);
     catalogue_host_ = std::make_unique<CatalogueHost>(CatalogueHostParts{
         .buildings = BUILDINGS,
         .log = village_log_,
@@ -192,7 +188,21 @@ bool Tarrowfold::add_village_type(std::string name, VillageType record) {
 }
 
 bool Tarrowfold::add_building(CatalogueRow row) {
-    return catalogue_->add_building(row);
+    const std::size_t offered = catalogue_->menu_entries.size();
+    const bool is_taken = catalogue_->add_building(row);
+    offer_in_build_chest(offered);
+    return is_taken;
+}
+
+void Tarrowfold::offer_in_build_chest(std::size_t first) {
+    // The Construction Sign offers each catalogue building under the key that its read cached it by.
+    auto& schematics = packages.get<plandrel::Plandrel>();
+    const std::vector<std::vector<std::string>>& entries = catalogue_->menu_entries;
+    for (std::size_t index = first; index < entries.size(); ++index) {
+        std::vector<std::string> entry = entries[index];
+        entry.back() = cache_key(entry.back());
+        schematics.build_chest().cache.add_entry(entry);
+    }
 }
 
 Tarrowfold::~Tarrowfold() {

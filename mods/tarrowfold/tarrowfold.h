@@ -225,6 +225,8 @@ public:
 private:
     InhabitantsContext inhabitants_context();
     void load_catalogue();
+    /// Offers the catalogue's menu entries from `first` on in the build chest's menu.
+    void offer_in_build_chest(std::size_t first);
     /// The outside game whose woods and stones stand in for ours.
     bool is_realtest() const;
     VillageTypeContext village_type_context() const;
