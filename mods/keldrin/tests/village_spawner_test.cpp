@@ -360,6 +360,18 @@ TEST_F(VillageSpawner, AfterARestartCompleteMarkersStayCompleteAndOneStillSpawni
     EXPECT_EQ(game.meta({-1, 0, 17}).get_int("spawned_npc_count"), 4);
 }
 
+TEST_F(VillageSpawner, AWorkplaceTakenInLandNotLoadedSinceARestartStaysTaken) {
+    const Pos far{200, 0, 200};
+    game.meta(far).set_string("work_data", serialize(Value::map({{"npc_name", "Bram"}})));
+    game.restart();
+    ASSERT_FALSE(game->world.find_meta(far)) << "its land is not in memory";
+    Keldrin& again = game.package<Keldrin>();
+    again.occupations.register_occupation("t:farmer", {.surrounding_building_types = {{"field", {"house"}}}});
+    const std::vector<WorkplaceEntry> field = {
+        {.node_pos = far, .building_type = "field", .surrounding_workplace = true}};
+    EXPECT_EQ(again.spawner.determine_npc_occupation("house", field, {}).workplace, std::nullopt);
+}
+
 TEST(WithoutVillages, NoPlotMarkerSpawnsAndNoRestoreCommandIsThere) {
     TestWorld game({}, game_without({"tarrowfold", "tarrowfold_npc"}));
     EXPECT_FALSE(game->commands.registered().contains("restore_area"));
