@@ -176,14 +176,20 @@ TEST(Server, AWorldWhoseFileIsFoundDamagedStopsAndWritesNothingMoreIntoIt) {
         attempt([&] { game.step(); });
         attempt([&] { game->shut_down(); });
     });
-    // The shutdown fails in words too: what it saves goes elsewhere, unless saving needs a record that lies
-    // in the damaged page.
-    EXPECT_THAT(
-        failures,
-        ElementsAre(HasSubstr("damaged"), HasSubstr("The world's database is damaged"),
-                    testing::AnyOf(HasSubstr("world-unsaved.sqlite"), HasSubstr("cannot be read")), ""));
+    // Which records share the damaged page depends on the order of the first save's writes. When one of them
+    // is a record that the start needs, the world does not start at all.
+    if (failures.size() == 1) {
+        EXPECT_THAT(failures[0], HasSubstr("cannot be read"));
+    } else {
+        // The shutdown fails in words too: what it saves goes elsewhere, unless saving needs a record that
+        // lies in the damaged page.
+        EXPECT_THAT(
+            failures,
+            ElementsAre(HasSubstr("damaged"), HasSubstr("The world's database is damaged"),
+                        testing::AnyOf(HasSubstr("world-unsaved.sqlite"), HasSubstr("cannot be read")), ""));
+        EXPECT_TRUE(std::filesystem::exists(folder.path() / "world-unsaved.sqlite"));
+    }
     EXPECT_TRUE(read_file(file) == damaged);
-    EXPECT_TRUE(std::filesystem::exists(folder.path() / "world-unsaved.sqlite"));
 }
 
 }  // namespace
