@@ -205,6 +205,22 @@ private:
     std::unordered_map<std::string, ProcessRef> states_;
 };
 
+/// Whether a day is its job's, compared only when something may have changed it since it last was.
+bool is_still_day_of_job(const Schedules& schedules, const DaySchedule& day, const JobDay& job) {
+    bool held_elsewhere = false;
+    for (const auto& [hour, list] : day)
+        for (const ScheduleEntry& entry : list.entries)
+            held_elsewhere = held_elsewhere || entry.arguments.use_count() != 1;
+    if (!held_elsewhere && schedules.known_day_of_job.job() == &job)
+        return true;
+    const bool is = is_day_of_job(day, job);
+    if (is && !held_elsewhere)
+        schedules.known_day_of_job.remember(&job);
+    else
+        schedules.known_day_of_job.forget();
+    return is;
+}
+
 Value save_day(Writer& writer, const DaySchedule& day) {
     Value saved = Value::map();
     for (const auto& [hour, list] : day) {
@@ -572,16 +588,15 @@ Value VillagerRecord::save(const JobDays& job_days) const {
     for (const auto& [date, schedule] : schedules.date_based)
         date_based.set(date, save_day(writer, schedule));
     const JobDay* job = job_days && occupation_name ? job_days(*occupation_name) : nullptr;
-    const auto by_job = [&](int day, const DaySchedule& schedule) {
-        return day == 0 && job && is_day_of_job(schedule, *job);
-    };
+    const auto day_zero = schedules.generic.find(0);
+    const bool day_zero_by_job =
+        job && day_zero != schedules.generic.end() && is_still_day_of_job(schedules, day_zero->second, *job);
     Value generic = Value::map();
     for (const auto& [day, schedule] : schedules.generic)
-        if (!by_job(day, schedule))
+        if (day != 0 || !day_zero_by_job)
             generic.set(std::to_string(day), save_day(writer, schedule));
-    for (const auto& [day, schedule] : schedules.generic)
-        if (by_job(day, schedule))
-            generic.set(std::to_string(day), save_day_of_job(writer, *occupation_name, schedule));
+    if (day_zero_by_job)
+        generic.set("0", save_day_of_job(writer, *occupation_name, day_zero->second));
     Value saved_schedules = Value::map({{"enabled", schedules.enabled}, {"lock", schedules.lock}});
     saved_schedules.set("dependency_queue", schedules.dependency_queue);
     saved_schedules.set("generic", std::move(generic));
