@@ -72,11 +72,11 @@ Dialogue Relationships::married_dialogue() {
         villager.own.order = "follow";
         Engine& engine = villager.keldrin.engine;
         villager.keldrin.chat(villager.record.npc_name, player.player_name(), translate("Ok, let's go!"));
-        // Already at the spouse's heels: the first follow goes on.
+        // Already at the spouse's heels, also when just told to wait: the first follow goes on.
+        add_flag(villager.record, follow_flag, true);
         if (const ProcessRef current = engine.get_current_process(villager.record);
             current && current->program_name == "keldrin:follow")
             return;
-        add_flag(villager.record, follow_flag, true);
         engine.interrupt(villager.record, "keldrin:follow",
                          make_args(Value::map({{"target", "player"},
                                                {"radius", follow_radius},

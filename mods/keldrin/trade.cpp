@@ -391,8 +391,12 @@ bool Trade::perform_trade(Villager& villager, const std::string& player_name, co
                 say("I have no room left for that, sorry.");
                 return false;
             }
+        // Two payments of one item are each there alone, but not always both together.
         for (const ItemStack& payment : payments)
-            mine.remove_item("main", payment);
+            if (mine.remove_item("main", payment).count() < payment.count()) {
+                say("Looks like you don't have what I'm asking for!");
+                return false;
+            }
         if (!mine.add_item("main", goods).empty()) {
             say("Looks like you can't carry anything else...");
             return false;

@@ -68,7 +68,7 @@ public:
     std::string get_random_trade_status();
     /// Both offer lists anew for the villager's status; another status leaves them.
     void generate_trade_offers_by_status(VillagerRecord& self);
-    /// Tier 3, 2, then 1, each as much as the villager holds of it across its slots.
+    /// Tier 3, 2, then 1, each as much as the first slot that holds it has: what its offers can pay.
     std::vector<CurrencyHolding> get_currencies_in_inventory(const VillagerRecord& self) const;
     std::optional<TradeOffer> get_casual_trade_offer(const VillagerRecord& self, std::string_view offer_type);
     DedicatedOffers get_dedicated_trade_offers(VillagerRecord& self);

@@ -3,6 +3,7 @@
 // for every two beds is planned. The marker's timer then brings them one at a time, each with its job and its
 // places. All that a marker knows lives in its metadata, so it goes on after a restart where it stopped.
 #include "engine/forms/form.h"
+#include "engine/map/block.h"
 #include "engine/objects/player.h"
 #include "engine/world/node_actions.h"
 #include "mods/keldrin/keldrin.h"
@@ -29,6 +30,18 @@ void set_private_value(NodeMeta& meta, std::string_view key, const Value& value)
     meta.mark_as_private(key);
 }
 
+/// Whether every block that the box touches is in memory: a building half in land not yet made or loaded
+/// would be scanned as the part that is.
+bool is_loaded_whole(const World& world, const Area& box) {
+    for (int x = box.min.x; x <= box.max.x + block_size - 1; x += block_size)
+        for (int y = box.min.y; y <= box.max.y + block_size - 1; y += block_size)
+            for (int z = box.min.z; z <= box.max.z + block_size - 1; z += block_size)
+                if (!world.is_loaded(
+                        {std::min(x, box.max.x), std::min(y, box.max.y), std::min(z, box.max.z)}))
+                    return false;
+    return true;
+}
+
 /// Which way the building lies from its marker, by the plot's orientation toward its road: the marker
 /// stands just outside one corner of the plot.
 Pos building_direction(int orientation) {
@@ -38,6 +51,13 @@ Pos building_direction(int orientation) {
     case 3: return {1, 0, 1};
     default: return {1, 0, -1};
     }
+}
+
+/// The corner of the building's box across from its marker: the plot's extents along x and z are the
+/// building's in the world already, and the marker stands just outside the plot's corner on its road side.
+Pos far_corner(Pos marker, const village_records::PlotEntry& plot, int height) {
+    const Pos sign = building_direction(plot.o);
+    return {marker.x + sign.x * plot.bsizex, marker.y + height, marker.z + sign.z * plot.bsizez};
 }
 
 }  // namespace
@@ -107,6 +127,11 @@ void Spawner::adapt_tarrowfold_plotmarker(Pos pos) {
                   building_type) == tarrowfold_supported_building_types.end())
         return;
 
+    // Looked at again at the next run, once the whole building is there.
+    if (!is_loaded_whole(world,
+                         Area::between(pos, far_corner(pos, live->bpos, live->building_data.data.ysize()))))
+        return;
+
     log.write(KeldrinLog::INFO, "Replacing tarrowfold:plotmarker at {}", pos);
     NodeMeta& meta = world.meta(pos);
     meta.set_string("village_id", village_id);
@@ -147,11 +172,8 @@ void Spawner::adapt_tarrowfold_plotmarker(Pos pos) {
 }
 
 std::optional<NodeData> Spawner::scan_tarrowfold_building(Pos pos, const village_records::PlotEntry& plot) {
-    // The plot's extents along x and z are the building's in the world already; the marker stands just
-    // outside the plot's corner on its road side, so the box reaches across the plot from there.
-    const Pos sign = building_direction(plot.o);
-    const Pos far = {pos.x + sign.x * plot.bsizex, pos.y + plot.ysize.value_or(0),
-                     pos.z + sign.z * plot.bsizez};
+    // One box, by the plot's orientation: turned about, it would reach into the neighbours' plots.
+    const Pos far = far_corner(pos, plot, plot.ysize.value_or(0));
     NodeData found = keldrin_.building_scan.scan_area_for_usable_nodes(pos, far);
     if (found.bed_type.empty()) {
         keldrin_.engine.log.write(KeldrinLog::WARNING,

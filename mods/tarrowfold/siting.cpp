@@ -246,11 +246,17 @@ std::vector<VillageRecord> houses_in_mapchunk(Pos corner, int side, const Siting
     std::map<std::pair<int, int>, Sited> sited;
     const int village_radius = context.config.VILLAGE_CHECK_RADIUS;
     const int reach = house_radius + std::max(house_radius, village_radius);
+    // Only this chunk's own villages can be the world's first, since it stores them all; those farther out
+    // are stored later, as what they are, and are judged so here.
+    SitingContext later = context;
+    later.village_counter = std::max(context.village_counter, 1);
     for (int i = -reach; i <= reach; ++i) {
         for (int k = -reach; k <= reach; ++k) {
             const Pos chunk = corner.offset(i * side, 0, k * side);
             Sited& here = sited[{i, k}];
-            here.village = villages_at_point(chunk.x, chunk.z, siting_noise, context);
+            const bool is_listed_here = std::abs(i) <= village_radius && std::abs(k) <= village_radius;
+            here.village =
+                villages_at_point(chunk.x, chunk.z, siting_noise, is_listed_here ? context : later);
             // A stored village stands in for its candidate: the first village of a world is of a type, and
             // a size, that its block sites no more once it is stored.
             if (here.village) {

@@ -187,6 +187,23 @@ TEST_F(VillageSpawner, OnlyMarkersOfInhabitedBuildingsBecomeSpawnersAndTheOthers
     EXPECT_EQ(game.meta({-1, 0, 17}).get_string("replaced"), "true");
 }
 
+TEST_F(VillageSpawner, AHouseHalfInLandNotYetThereWaitsForTheRest) {
+    // A long plot whose far end lies in land that nothing has brought in yet.
+    VillageRecord& village = villages.all_villages.at(village_id);
+    PlotEntry plot = plot_at({400, -1, 400}, 0);
+    plot.bsizex = 90;
+    village.to_add_data.bpos.push_back(plot);
+    set_marker({399, 0, 405}, 2);
+    build_house({400, 0, 400});
+    const Pos far{489, 0, 399};
+    ASSERT_FALSE(game->world.is_loaded(far));
+    spawner.adapt_tarrowfold_plotmarker({399, 0, 405});
+    EXPECT_FALSE(game.meta({399, 0, 405}).has("building_type"));
+    game.fill({{399, 8, 399}, {489, 8, 405}}, "air");
+    spawner.adapt_tarrowfold_plotmarker({399, 0, 405});
+    EXPECT_EQ(game.meta({399, 0, 405}).get_string("replaced"), "true");
+}
+
 TEST_F(VillageSpawner, OneVillagerForTwoBedsRoundedDownAndAtLeastOne) {
     const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {9, 4}};
     for (const auto& [beds, planned] : cases) {

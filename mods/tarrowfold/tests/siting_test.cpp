@@ -183,5 +183,60 @@ TEST(Siting, EveryChunkAgreesOnTheLoneHousesThatItsNeighboursShare) {
     }
 }
 
+TEST(Siting, TheFirstChunkOfAWorldAgreesWithItsNeighboursOnTheLoneHouses) {
+    // The first chunk of a world sites its own villages as medieval, and they are stored so; villages
+    // farther out are sited later as what they are. Lone houses near the first chunk must not depend on
+    // which of the two a judgement saw.
+    int disagreements = 0;
+    int shared = 0;
+    for (int i = 0; i < 8; ++i) {
+        for (int k = 0; k < 8; ++k) {
+            Siting siting;
+            siting.config.INVERSE_HOUSE_DENSITY = 1;
+            siting.design.types_["velm"].min = 10;
+            siting.design.types_["velm"].max = 15;
+            siting.design.types_["medieval"].min = 85;
+            siting.design.types_["medieval"].max = 90;
+            siting.design.type_names_ = {"velm"};
+            siting.counter = 0;
+            const Pos first{corner(i), -32, corner(k)};
+            std::map<std::string, Pos> listed_first;
+            for (const VillageRecord& house : houses_in_mapchunk(first, side, siting.context())) {
+                listed_first.emplace(house.id(), Pos{house.vx, 0, house.vz});
+                // What the first chunk placed is stored with its villages.
+                siting.villages.emplace(house.id(), house);
+            }
+            for (const VillageRecord& village : villages_in_mapchunk(first, side, siting.context())) {
+                siting.villages.emplace(village.id(), village);
+            }
+            siting.counter = static_cast<int>(siting.villages.size());
+            const auto is_near = [](Pos centre, Pos chunk) {
+                return centre.x > chunk.x - 40 && centre.x < chunk.x + side + 40 && centre.z > chunk.z - 40 &&
+                       centre.z < chunk.z + side + 40;
+            };
+            for (const Pos next : {first.offset(side, 0, 0), first.offset(0, 0, side)}) {
+                std::map<std::string, Pos> listed_next;
+                for (const VillageRecord& house : houses_in_mapchunk(next, side, siting.context())) {
+                    listed_next.emplace(house.id(), Pos{house.vx, 0, house.vz});
+                }
+                for (const auto& [id, centre] : listed_first) {
+                    if (is_near(centre, next)) {
+                        ++shared;
+                        disagreements += listed_next.contains(id) ? 0 : 1;
+                    }
+                }
+                for (const auto& [id, centre] : listed_next) {
+                    if (is_near(centre, first)) {
+                        ++shared;
+                        disagreements += listed_first.contains(id) ? 0 : 1;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(shared, 10);
+    EXPECT_EQ(disagreements, 0);
+}
+
 }  // namespace
 }  // namespace tessalune::tarrowfold

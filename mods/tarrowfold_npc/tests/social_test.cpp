@@ -25,35 +25,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-/// What the social life calls of the villagers' programs, where those are not in the game yet: following a
-/// player, and taking from a player's inventory.
-class StandIns : public Package {
-public:
-    explicit StandIns(const Services& services) : Package(services) {
-        schedule.on_loaded.add([this] {
-            keldrin::Engine& engine = packages.get<keldrin::Keldrin>().engine;
-            if (!engine.is_registered_program("keldrin:follow"))
-                engine.register_program(
-                    "keldrin:follow", [](keldrin::Engine& e, VillagerRecord& self, const keldrin::Args&) {
-                        e.enqueue(self, "keldrin:wait", keldrin::make_args(Value::map({{"time", 1000}})));
-                    });
-            if (!engine.is_registered_instruction("keldrin:external_inventory_take"))
-                engine.register_instruction(
-                    "keldrin:external_inventory_take",
-                    [this](keldrin::Engine&, VillagerRecord& self, const keldrin::Args& args) {
-                        const Value& a = *args;
-                        Player* player = players.find(a["player"].text_or(""));
-                        const ItemStack stack(a["item_name"].text_or(""), a["count"].int_or(1));
-                        if (!player || !player->inventory.contains_item("main", stack) ||
-                            !keldrin::add_item_to_inventory(self, stack.name(), stack.count()))
-                            return Value(false);
-                        player->inventory.remove_item("main", stack);
-                        return Value(true);
-                    });
-        });
-    }
-};
-
 class Social : public testing::Test {
 protected:
     Social() { game.fill({{-8, -1, -8}, {8, -1, 8}}, "default:stone"); }
@@ -91,8 +62,7 @@ protected:
         player.wield(std::move(stack));
     }
 
-    TestWorld game{{.settings = {"time_speed=0", "log_level=info"}},
-                   game_with(package_entry<StandIns>("stand_ins"))};
+    TestWorld game{{.settings = {"time_speed=0", "log_level=info"}}};
     keldrin::Keldrin& keldrin = game.package<keldrin::Keldrin>();
     SimulatedPlayer& ann = game.join("ann", Vec3{0, 0, -2});
 };
@@ -365,9 +335,18 @@ TEST_F(Social, ARingAtAHundredPointsSometimesWinsASpouse) {
 
     // A suitor at 100 points gives nothing but a ring; a married villager takes nothing from anyone else.
     SimulatedPlayer& bob = game.join("bob", Vec3{1, 0, -2});
+    mira.own.owner = "";
     entry(mira, "bob") = {.name = "bob", .points = 100, .phase = "phase5", .gift_timer_value = 360};
     give(bob, ItemStack("default:apple"));
+    EXPECT_TRUE(keldrin.relationships.receive_gift(mira, bob.player()));
+    EXPECT_EQ(last_chat(bob), "Mira: enough gifts for now. Maybe we should go a step further");
+    EXPECT_EQ(bob.count("default:apple"), 1);
+    EXPECT_EQ(entry(mira, "bob").points, 100);
+    EXPECT_EQ(entry(mira, "bob").gift_timer_value, 0);
+    mira.own.owner = "ann";
+    entry(mira, "bob").gift_timer_value = 360;
     EXPECT_FALSE(keldrin.relationships.receive_gift(mira, bob.player()));
+    EXPECT_EQ(last_chat(bob), "Mira: Thanks, but I don't need anything for now");
     EXPECT_EQ(bob.count("default:apple"), 1);
 }
 
@@ -389,6 +368,12 @@ TEST_F(Social, TheSpouseIsGreetedAsSuchAndFollowsWhenAsked) {
     EXPECT_EQ(last_chat(ann), "Mira: Ok dear, I will wait here for you.");
     EXPECT_EQ(keldrin::get_flag(mira.record, "follow_player"), Value(false));
     EXPECT_EQ(mira.own.order, "stand");
+
+    // Asked to come after all, before the following has seen that it was to wait: it goes on following.
+    mira.start_dialogue(ann.player(), true);
+    ann.submit({{"opt3", ""}, {"quit", "true"}});
+    EXPECT_EQ(keldrin::get_flag(mira.record, "follow_player"), Value(true));
+    EXPECT_EQ(keldrin.engine.get_current_process(mira.record)->program_name, "keldrin:follow");
 }
 
 TEST_F(Social, ATalkCountsOnceAnInterval) {
@@ -560,6 +545,45 @@ TEST_F(Social, ThePlayersSideOfAnExchange) {
     EXPECT_EQ(ann.count("default:iron_lump"), 1);
     EXPECT_EQ(mira.record.inventory[0], "default:apple 3");
     EXPECT_EQ(mira.record.inventory[1], "default:iron_lump 11");
+}
+
+TEST_F(Social, ACustomOfferIsPaidInFull) {
+    Villager& mira = villager();
+    mira.record.inventory = {"default:diamond 2"};
+    // Two payments of one item are paid twice over.
+    mira.record.trader_data.custom_trades = {keldrin::Trade::create_custom_sell_trade_offer(
+        "I found something shiny.", "A diamond for six iron lumps.", "Take it", "default:diamond 1",
+        {"default:iron_lump 3", "default:iron_lump 3"})};
+    give(ann, ItemStack("default:iron_lump 3"));
+    keldrin.conversation.start_dialogue(mira, ann.player(), false);
+    for (int i = 0; i < 100 && open_form(ann) != "keldrin:options"; ++i) {
+        ann.submit({{"quit", "true"}});
+        keldrin.conversation.start_dialogue(mira, ann.player(), false);
+    }
+    EXPECT_EQ(last_chat(ann), "Mira: I found something shiny.");
+    ann.submit({{"opt1", "Take it"}, {"quit", "true"}});
+    EXPECT_EQ(open_form(ann), "keldrin:custom_trade_offer");
+    EXPECT_THAT(ann.form(), HasSubstr("Mira: A diamond for six iron lumps."));
+    for (const char* button : {"price1", "price2", "yes_option;Take it", "no_option;Nevermind"})
+        EXPECT_THAT(ann.form(), HasSubstr(button));
+    ann.submit({{"yes_option", ""}, {"quit", "true"}});
+    EXPECT_EQ(last_chat(ann), "Mira: Looks like you don't have what I'm asking for!");
+    EXPECT_EQ(ann.count("default:iron_lump"), 3);
+    EXPECT_EQ(ann.count("default:diamond"), 0);
+    EXPECT_EQ(mira.record.inventory[0], "default:diamond 2");
+    EXPECT_EQ(state(mira), ProcessState::READY);
+
+    // Two payments of two items: both.
+    const TradeOffer both{.offer_type = "sell",
+                          .item = "default:diamond 1",
+                          .price = {"default:iron_lump 3", "default:gold_lump 1"}};
+    EXPECT_FALSE(keldrin.trade.perform_trade(mira, "ann", both));
+    ann->inventory.add_item("main", ItemStack("default:gold_lump"));
+    EXPECT_TRUE(keldrin.trade.perform_trade(mira, "ann", both));
+    EXPECT_EQ(ann.count("default:diamond"), 1);
+    EXPECT_EQ(ann.count("default:iron_lump") + ann.count("default:gold_lump"), 0);
+    EXPECT_THAT(mira.record.inventory,
+                testing::IsSupersetOf({"default:diamond 1", "default:iron_lump 3", "default:gold_lump 1"}));
 }
 
 TEST_F(Social, TradeForms) {
