@@ -112,9 +112,9 @@ OccupationChoice Spawner::determine_npc_occupation(std::string_view building_typ
                 [&](const SurroundingBuildingType& entry) { return entry.type == workplace.building_type; });
             if (!local && !around)
                 continue;
-            const NodeMeta* meta = keldrin_.world.find_meta(workplace.node_pos);
-            const bool taken =
-                meta && !deserialize(meta->get_string("work_data")).value_or(Value()).is_nothing();
+            // Read where its land is not in memory too: a neighbour's field may lie beyond the loaded land.
+            const NodeMeta& meta = keldrin_.world.meta(workplace.node_pos);
+            const bool taken = !deserialize(meta.get_string("work_data")).value_or(Value()).is_nothing();
             if (!taken) {
                 result.push_back({name, i});
                 log.write(KeldrinLog::INFO, "Found suitable occupation and workplace: {}",

@@ -143,6 +143,15 @@ std::string number(double value) {
 
 }  // namespace
 
+std::optional<double> libri_scale(const Value& chosen) {
+    const std::optional<double> stored = chosen.number();
+    const std::string text = stored ? number(*stored) : chosen.text_or("");
+    if (std::ranges::find(scales, text) == scales.end()) {
+        return std::nullopt;
+    }
+    return std::stod(text);
+}
+
 void Ostervane::register_libri() {
     const auto open = [this](ItemStack& stack, Actor& user, const PointedThing&) {
         Player* player = user.as_player();
@@ -323,9 +332,8 @@ bool Ostervane::on_libri_fields(Player& player, const std::string& form, const F
         return true;
     }
     if (const std::optional<std::string> scale = fields.find("drp_font_scale")) {
-        // Only the dropdown's own entries: the size goes into the markup of every page.
-        if (std::ranges::find(scales, *scale) != scales.end()) {
-            libri_font_size[player.player_name()] = std::stod(*scale);
+        if (const std::optional<double> x = libri_scale(Value(*scale))) {
+            libri_font_size[player.player_name()] = *x;
             show_libri(player, *page);
         }
         return true;

@@ -115,7 +115,7 @@ void Ostervane::read_storage() {
     }
     const Value font_sizes = read("libri_font_size");
     for (const auto& [name, size] : font_sizes.entries()) {
-        if (const std::optional<double> scale = size.number()) {
+        if (const std::optional<double> scale = libri_scale(size)) {
             libri_font_size[name] = *scale;
         }
     }

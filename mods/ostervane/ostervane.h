@@ -281,5 +281,8 @@ std::string stat_texture(std::string_view stat, double percentage);
 std::string display_name(std::string_view name);
 /// The first line, then the colour's display name in grey: the description of a thing of one colour.
 std::string colored_description(std::string_view first_line, std::string_view color);
+/// One of the guide book's text scales, as the reader chose it or as it was stored; nothing for anything
+/// else, since the scale goes into the markup of every page.
+std::optional<double> libri_scale(const Value& chosen);
 
 }  // namespace tessalune::ostervane

@@ -161,7 +161,12 @@ bool BuildingCatalogue::add_building(CatalogueRow& row) {
         return skip(DEBUG_LEVEL_INFO, "due to village type not supported.");
     }
 
-    std::optional<village_records::BuildingRecord> record = reader_.analyze_file(file_name, facts_of(row));
+    std::optional<Pos> we_origin;
+    if (row.we_origin) {
+        we_origin = Pos{(*row.we_origin)[0], (*row.we_origin)[1], (*row.we_origin)[2]};
+    }
+    std::optional<village_records::BuildingRecord> record =
+        reader_.analyze_file(file_name, facts_of(row), we_origin);
     if (!record) {
         return skip(DEBUG_LEVEL_WARNING, "due to import failure.");
     }

@@ -31,9 +31,11 @@ constexpr int max_weight_scale = 3000;
 class BuildingReader {
 public:
     virtual ~BuildingReader() = default;
-    /// Nothing when the file is missing or unreadable, or gives no size.
+    /// Nothing when the file is missing or unreadable, or gives no size. `we_origin` is where a very old
+    /// text schematic starts.
     virtual std::optional<village_records::BuildingRecord> analyze_file(
-        const std::string& file_name, const village_records::BuildingFacts& facts) = 0;
+        const std::string& file_name, const village_records::BuildingFacts& facts,
+        std::optional<Pos> we_origin) = 0;
 };
 
 /// Writes the list of building names from a copy, off the game thread; a newer copy takes the place of

@@ -11,9 +11,12 @@ std::string cache_key(const std::string& file_name) {
 }
 
 std::optional<village_records::BuildingRecord> PlandrelBuildingReader::analyze_file(
-    const std::string& file_name, const village_records::BuildingFacts& facts) {
-    const std::shared_ptr<village_records::BuildingRecord> record =
-        reader_.analyze_file(cache_key(file_name), {.building_data = facts, .no_build_chest_entry = true});
+    const std::string& file_name, const village_records::BuildingFacts& facts, std::optional<Pos> we_origin) {
+    // A schematic read from text is read from text again at the next start: the media folder is the
+    // build's, and takes no converted copies.
+    const std::shared_ptr<village_records::BuildingRecord> record = reader_.analyze_file(
+        cache_key(file_name),
+        {.origin_offset = we_origin, .building_data = facts, .no_build_chest_entry = true});
     if (!record || record->sizex() <= 0 || record->sizez() <= 0) {
         return std::nullopt;
     }

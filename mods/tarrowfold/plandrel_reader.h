@@ -16,8 +16,9 @@ class PlandrelBuildingReader : public BuildingReader {
 public:
     explicit PlandrelBuildingReader(plandrel::BuildingReader& reader) : reader_(reader) {}
 
-    std::optional<village_records::BuildingRecord> analyze_file(
-        const std::string& file_name, const village_records::BuildingFacts& facts) override;
+    std::optional<village_records::BuildingRecord> analyze_file(const std::string& file_name,
+                                                                const village_records::BuildingFacts& facts,
+                                                                std::optional<Pos> we_origin) override;
 
 private:
     plandrel::BuildingReader& reader_;

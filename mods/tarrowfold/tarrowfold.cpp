@@ -55,7 +55,7 @@ Tarrowfold::Tarrowfold(const Services& services)
     all_villages = std::move(restored.villages);
     qv_generated_map = std::move(restored.generated_map);
     anz_villages = static_cast<int>(all_villages.size());
-    writer_ = std::make_unique<VillageTableWriter>(info.folder / village_table_file, log);
+    writer_ = std::make_unique<VillageTableWriter>(info.folder / village_table_file, log, all_villages);
     // The records change in many hands (plot forms, the build chest's materials, the inhabitants), so the
     // table goes to disk with every save of the world, the last at shutdown, and not only after new land.
     schedule.on_save.add([this] { save_data(); });
@@ -151,11 +151,7 @@ void Tarrowfold::load_catalogue() {
         analyze_building_for_mobs(building, file_name, building.row.typ);
     };
     catalogue_->load(catalogue_rows(), modpath);
-    // The Construction Sign offers each catalogue building under the key that its read cached it by.
-    for (std::vector<std::string> entry : catalogue_->menu_entries) {
-        entry.back() = cache_key(entry.back());
-        schematics.build_chest().cache.add_entry(entry);
-    }
+    offer_in_build_chest(0);
     catalogue_host_ = std::make_unique<CatalogueHost>(CatalogueHostParts{
         .buildings = BUILDINGS,
         .log = village_log_,
@@ -192,7 +188,21 @@ bool Tarrowfold::add_village_type(std::string name, VillageType record) {
 }
 
 bool Tarrowfold::add_building(CatalogueRow row) {
-    return catalogue_->add_building(row);
+    const std::size_t offered = catalogue_->menu_entries.size();
+    const bool is_taken = catalogue_->add_building(row);
+    offer_in_build_chest(offered);
+    return is_taken;
+}
+
+void Tarrowfold::offer_in_build_chest(std::size_t first) {
+    // The Construction Sign offers each catalogue building under the key that its read cached it by.
+    auto& schematics = packages.get<plandrel::Plandrel>();
+    const std::vector<std::vector<std::string>>& entries = catalogue_->menu_entries;
+    for (std::size_t index = first; index < entries.size(); ++index) {
+        std::vector<std::string> entry = entries[index];
+        entry.back() = cache_key(entry.back());
+        schematics.build_chest().cache.add_entry(entry);
+    }
 }
 
 Tarrowfold::~Tarrowfold() {
@@ -238,6 +248,17 @@ VillageRecord& Tarrowfold::store_village(const VillageRecord& village) {
 
 void Tarrowfold::save_data() {
     writer_->save(all_villages);
+}
+
+void Tarrowfold::save_villages(const std::vector<VillageRecord*>& villages) {
+    std::vector<VillageRecord> copies;
+    copies.reserve(villages.size());
+    for (const VillageRecord* village : villages) {
+        if (const auto stored = all_villages.find(village->id()); stored != all_villages.end()) {
+            copies.push_back(stored->second);
+        }
+    }
+    writer_->save_records(std::move(copies));
 }
 
 void Tarrowfold::wait_for_saving() {

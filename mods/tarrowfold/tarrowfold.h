@@ -84,6 +84,8 @@ public:
     VillageRecord& store_village(const VillageRecord& village);
     /// Hands a copy of the whole table to be written; the step goes on at once.
     void save_data();
+    /// The same, where only these villages can have changed since: only they are copied.
+    void save_villages(const std::vector<VillageRecord*>& villages);
     /// For tests and shutdown: returns once the last copy is on disk.
     void wait_for_saving();
 
@@ -223,6 +225,8 @@ public:
 private:
     InhabitantsContext inhabitants_context();
     void load_catalogue();
+    /// Offers the catalogue's menu entries from `first` on in the build chest's menu.
+    void offer_in_build_chest(std::size_t first);
     /// The outside game whose woods and stones stand in for ours.
     bool is_realtest() const;
     VillageTypeContext village_type_context() const;

@@ -1,8 +1,6 @@
 #include "mods/tarrowfold/terrain_shaping.h"
 
 #include <cmath>
-#include <deque>
-#include <unordered_map>
 
 #include "mods/plandrel/replacements.h"
 
@@ -175,8 +173,8 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
     const auto at = [&](int y) { return buffer[bottom + (y - min_y) * stride].id; };
     const auto set = [&](int y, ContentId id) {
         Voxel& voxel = buffer[bottom + (y - min_y) * stride];
-        if (column.cut_trunks && ground_.is_trunk(voxel.id) && !ground_.is_trunk(id)) {
-            column.cut_trunks->push_back({x, y, z});
+        if (column.cut_tree_parts && ground_.is_tree_part(voxel.id) && !ground_.is_tree_part(id)) {
+            column.cut_tree_parts->push_back({x, y, z});
         }
         voxel.id = id;
         voxel.param2 = 0;
@@ -321,8 +319,8 @@ void TerrainShaping::ease_from_above(const ColumnShape& column, const Area& chun
     const ContentId ground = at(std::max(eased, chunk.min.y));
     for (int y = std::max(chunk.min.y, eased + 1); y <= chunk.max.y; ++y) {
         const Pos pos{column.x, y, column.z};
-        if (column.cut_trunks && ground_.is_trunk(at(y))) {
-            column.cut_trunks->push_back(pos);
+        if (column.cut_tree_parts && ground_.is_tree_part(at(y))) {
+            column.cut_tree_parts->push_back(pos);
         }
         buffer.set(pos, y <= water_level_ ? or_air(ids_.water) : air_id);
     }
@@ -344,7 +342,7 @@ std::vector<Pos> TerrainShaping::flatten_village_area(const std::vector<VillageR
                                                       const VillageAreaMap& map,
                                                       FileTrees& file_trees) const {
     std::vector<TreeToRegrow> trees;
-    std::vector<Pos> cut_trunks;
+    std::vector<Pos> cut_tree_parts;
     const Area& held = buffer.area();
     for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
         for (int x = chunk.min.x; x <= chunk.max.x; ++x) {
@@ -357,7 +355,7 @@ std::vector<Pos> TerrainShaping::flatten_village_area(const std::vector<VillageR
             ColumnShape column{
                 .x = x,
                 .z = z,
-                .cut_trunks = &cut_trunks,
+                .cut_tree_parts = &cut_tree_parts,
                 .artificial_snow = ground.artificial_snow,
                 .forced_ground = ground.forced_ground,
                 .forced_underground = ground.forced_underground,
@@ -388,14 +386,14 @@ std::vector<Pos> TerrainShaping::flatten_village_area(const std::vector<VillageR
             }
         }
     }
-    std::vector<Pos> removed = remove_cut_trees(cut_trunks, buffer);
+    std::vector<Pos> removed = remove_cut_trees(cut_tree_parts, buffer);
     for (const TreeToRegrow& tree : trees) {
         trees_.grow_a_tree(tree.pos, tree.sapling, buffer, tree.snow, file_trees);
     }
     return removed;
 }
 
-std::vector<Pos> TerrainShaping::remove_cut_trees(const std::vector<Pos>& cut_trunks,
+std::vector<Pos> TerrainShaping::remove_cut_trees(const std::vector<Pos>& cut_tree_parts,
                                                   VoxelBuffer& buffer) const {
     const Area& held = buffer.area();
     const auto id_at = [&](Pos pos) { return held.contains(pos) ? buffer.get(pos).id : ignore_id; };
@@ -408,37 +406,48 @@ std::vector<Pos> TerrainShaping::remove_cut_trees(const std::vector<Pos>& cut_tr
         return ground_.check_if_ground(id_at(below));
     };
 
-    // What of the cut trees is left, found from their trunks through what touches it.
-    std::unordered_map<Pos, int> reached;
-    std::deque<Pos> queue;
-    for (const Pos pos : cut_trunks) {
-        if (reached.emplace(pos, 0).second) {
-            queue.push_back(pos);
+    // What of the cut trees is left, found from the parts taken away through what touches them. Each
+    // position's distance from them, plus one, is kept in a table over the buffer, cleared afterwards.
+    reached_.resize(static_cast<std::size_t>(held.volume()), 0);
+    std::vector<Pos> queue;
+    const auto reach = [&](Pos pos, int distance) {
+        std::uint8_t& mark = reached_[static_cast<std::size_t>(buffer.index(pos))];
+        if (mark != 0) {
+            return false;
+        }
+        mark = static_cast<std::uint8_t>(distance + 1);
+        queue.push_back(pos);
+        return true;
+    };
+    for (const Pos pos : cut_tree_parts) {
+        if (held.contains(pos)) {
+            reach(pos, 0);
         }
     }
     std::vector<Pos> removed;
     std::vector<Pos> leaves;
-    while (!queue.empty()) {
-        const Pos pos = queue.front();
-        queue.pop_front();
-        const int distance = reached.at(pos);
-        if (distance >= crown_reach) {
+    for (std::size_t next_in_queue = 0; next_in_queue < queue.size(); ++next_in_queue) {
+        const Pos pos = queue[next_in_queue];
+        const int distance = reached_[static_cast<std::size_t>(buffer.index(pos))] - 1;
+        // A trunk still there stands, and belongs to another tree: nothing is looked for beyond it.
+        if (distance >= crown_reach || ground_.is_trunk(buffer.get(pos).id)) {
             continue;
         }
-        for (const Pos next : Area::around(pos, 1)) {
-            const ContentId id = id_at(next);
-            if (!ground_.is_tree_part(id) || !reached.emplace(next, distance + 1).second) {
+        for (const Pos next : Area::around(pos, 1).intersection(held)) {
+            const ContentId id = buffer.get(next).id;
+            if (!ground_.is_tree_part(id) || !reach(next, distance + 1)) {
                 continue;
             }
             if (!ground_.is_trunk(id)) {
                 leaves.push_back(next);
-                queue.push_back(next);
             } else if (!stands(next)) {
                 buffer.set(next, air_id);
                 removed.push_back(next);
-                queue.push_back(next);
             }
         }
+    }
+    for (const Pos pos : queue) {
+        reached_[static_cast<std::size_t>(buffer.index(pos))] = 0;
     }
     // Leaves that a standing trunk still holds stay, as leaf decay would leave them.
     for (const Pos pos : leaves) {

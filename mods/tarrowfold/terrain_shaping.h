@@ -65,8 +65,8 @@ struct ColumnShape {
     int vh = 0;
     /// Null: a tree cut here is not set again.
     std::vector<TreeToRegrow>* trees = nullptr;
-    /// Where the shaping took a trunk away, so that the rest of its tree goes too.
-    std::vector<Pos>* cut_trunks = nullptr;
+    /// Where the shaping took trunks and leaves away, so that the rest of their trees goes too.
+    std::vector<Pos>* cut_tree_parts = nullptr;
     bool artificial_snow = false;
     double blend = 0;
     std::optional<ContentId> forced_ground, forced_underground;
@@ -95,10 +95,11 @@ public:
                                           const std::vector<VillageGround>& grounds, const Area& chunk,
                                           VoxelBuffer& buffer, const VillageAreaMap& map,
                                           FileTrees& file_trees) const;
-    /// A tree whose trunk the shaping cut goes whole: its other trunk nodes that no longer stand, such as
-    /// branches, and the leaves that no trunk holds any more, wherever in the buffer they reach. Leaves
-    /// within a tree's reach of a standing trunk stay. Gives the positions it emptied.
-    std::vector<Pos> remove_cut_trees(const std::vector<Pos>& cut_trunks, VoxelBuffer& buffer) const;
+    /// A tree that the shaping cut goes whole: what touches the parts it took away, within a tree's reach of
+    /// them, and no longer stands or is held: trunk nodes off the ground, such as branches, and leaves with
+    /// no trunk near, wherever in the buffer they are. Leaves within reach of a standing trunk stay. Gives
+    /// the positions it emptied.
+    std::vector<Pos> remove_cut_trees(const std::vector<Pos>& cut_tree_parts, VoxelBuffer& buffer) const;
     /// Fills the one node at the village's height where a cave opened it, in a box of the shell.
     void fill_cavegen_holes_in_outer_shell(const std::vector<VillageRecord*>& villages, const Area& box,
                                            VoxelBuffer& buffer, const VillageAreaMap& map) const;
@@ -125,6 +126,8 @@ private:
     Random& random_;
     int water_level_;
     bool terrain_blend_;
+    /// Kept from one chunk to the next: how far from a cut tree's parts each node of the buffer lies.
+    mutable std::vector<std::uint8_t> reached_;
 };
 
 }  // namespace tessalune::tarrowfold

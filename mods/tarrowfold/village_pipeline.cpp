@@ -70,8 +70,6 @@ struct VillagePipeline::Run {
     /// By village, in list order.
     std::vector<plandrel::ExtraCalls> extra_calls;
     std::int64_t started = 0;
-    /// The villages as the chunk met them, to tell whether the table needs saving.
-    std::vector<VillageRecord> before;
 };
 
 std::optional<int> height_from_histogram(const std::map<int, int>& histogram, const Area& working) {
@@ -212,11 +210,7 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
 
     chunk_steps_.clear();
     std::int64_t t = package_.clock.work_microseconds();
-    Run run{villages, chunk, working, VillageAreaMap(working), schematics.writer.get_cid_table(), {},
-            {},       t,     {}};
-    for (const VillageRecord* village : villages) {
-        run.before.push_back(*village);
-    }
+    Run run{villages, chunk, working, VillageAreaMap(working), schematics.writer.get_cid_table(), {}, {}, t};
     t = time_elapsed(t, "defines");
 
     const LayoutContext layout{config, package_.wseed, package_.design(), package_.translate};
@@ -276,6 +270,12 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
     }
     // The crowns that made land hangs over land not made yet, so that the trees the shaping cuts go whole.
     const std::vector<Pos> pending = world.read_pending_overhangs(working, buffer_);
+    std::unordered_set<Pos> left_alone_blocks;
+    for (const Area& block : left_alone) {
+        left_alone_blocks.insert(block_of(block.min));
+    }
+    // A tree grown on such land would reach into the chunk without its trunk.
+    const auto is_left_alone = [&](Pos pos) { return left_alone_blocks.contains(block_of(pos)); };
     t = time_elapsed(t, "get_vmap_data");
 
     village_area_get_height(run);
@@ -311,7 +311,10 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
         schematics.placement.place_dirt_roads(*village, working, buffer_, dirt_road);
         if (calls) {
             for (const plandrel::ExtraCalls::Tree& tree : calls->trees) {
-                trees_->grow_a_tree(tree.pos, tree.typ, buffer_, tree.snow, run.trees_to_grow_via_voxelmanip);
+                if (!is_left_alone(tree.pos)) {
+                    trees_->grow_a_tree(tree.pos, tree.typ, buffer_, tree.snow,
+                                        run.trees_to_grow_via_voxelmanip);
+                }
             }
         }
         run.extra_calls.push_back(calls ? std::move(*calls) : plandrel::ExtraCalls{});
@@ -325,6 +328,7 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
         .random = package_.random,
         .use_soil_snow = config.use_soil_snow,
         .place_water_for_farming = config.PLACE_WATER_FOR_FARMING,
+        .is_left_alone = is_left_alone,
     };
     village_area_fill_with_plants(run.map, villages, working, buffer_, package_.wseed, planting,
                                   run.trees_to_grow_via_voxelmanip);
@@ -343,10 +347,6 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
         }
     }
     // What is left of the trees that the shaping cut goes from made land too.
-    std::unordered_set<Pos> left_alone_blocks;
-    for (const Area& block : left_alone) {
-        left_alone_blocks.insert(block_of(block.min));
-    }
     for (const Pos pos : cut) {
         if (left_alone_blocks.contains(block_of(pos))) {
             buffer_.set(pos, air_id);
@@ -617,14 +617,10 @@ void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) 
     }
     t = time_elapsed(t, "do spawn mobs");
 
-    bool changed = false;
-    for (std::size_t index = 0; index < run.villages.size(); ++index) {
-        VillageRecord* village = run.villages[index];
+    for (VillageRecord* village : run.villages) {
         if (package_.all_villages.contains(village->id())) {
-            changed = changed || *village != run.before[index];
             continue;
         }
-        changed = true;
         const VillageRecord& stored = package_.store_village(*village);
         package_.print(DEBUG_LEVEL_NORMAL,
                        fmt::format("Village No. {} of type '{}' of size {} spawned at: x = {}, z = {}",
@@ -634,10 +630,9 @@ void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) 
         }
     }
     t = time_elapsed(t, "update village data");
-    // A table that the chunk left as it was is on disk already.
-    if (changed) {
-        package_.save_data();
-    }
+    // Only the chunk's own villages can have changed; what others do to the table goes to disk with the
+    // world's saves. A table that reads as the file is not written again.
+    package_.save_villages(run.villages);
     time_elapsed(t, "save village data");
 }
 

@@ -69,7 +69,8 @@ void village_area_fill_with_plants(const VillageAreaMap& map, const std::vector<
                 }
                 needs_soil = is(plants.c_wheat, candidate) || is(plants.c_cotton, candidate);
             }
-            if (!chosen || ground_node == ignore_id || candidate == ignore_id) {
+            if (!chosen || ground_node == ignore_id || candidate == ignore_id ||
+                (context.is_left_alone && context.is_left_alone(plant_pos))) {
                 continue;
             }
             if (context.trees.grow_a_tree(plant_pos, candidate, buffer, snowy, file_trees)) {

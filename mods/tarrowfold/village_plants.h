@@ -26,6 +26,9 @@ struct PlantingContext {
     Random& random;
     bool use_soil_snow = false;
     bool place_water_for_farming = false;
+    /// Land made already that the buffer is not written back to: nothing is planted there, since a tree
+    /// grown there would reach into the chunk without its trunk. Null: every column is written.
+    std::function<bool(Pos)> is_left_alone;
 };
 
 /// Plants every column of flat land and free core in `working`; only where the working area reaches down to

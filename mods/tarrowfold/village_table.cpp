@@ -85,8 +85,8 @@ RestoredVillages restore_villages(const std::filesystem::path& folder, const Log
     return restored;
 }
 
-VillageTableWriter::VillageTableWriter(std::filesystem::path path, const Log& log)
-    : path_(std::move(path)), log_(log) {}
+VillageTableWriter::VillageTableWriter(std::filesystem::path path, const Log& log, VillageTable on_disk)
+    : path_(std::move(path)), log_(log), table_(std::move(on_disk)) {}
 
 VillageTableWriter::~VillageTableWriter() {
     wait();
@@ -96,6 +96,16 @@ void VillageTableWriter::save(const VillageTable& villages) {
     auto copy = std::make_unique<VillageTable>(villages);
     const std::scoped_lock lock(mutex_);
     pending_ = std::move(copy);
+    pending_records_.clear();
+    if (!is_job_queued_) {
+        is_job_queued_ = true;
+        thread_.submit([this] { write_pending(); });
+    }
+}
+
+void VillageTableWriter::save_records(std::vector<VillageRecord> records) {
+    const std::scoped_lock lock(mutex_);
+    std::ranges::move(records, std::back_inserter(pending_records_));
     if (!is_job_queued_) {
         is_job_queued_ = true;
         thread_.submit([this] { write_pending(); });
@@ -108,17 +118,23 @@ void VillageTableWriter::wait() {
 
 void VillageTableWriter::write_pending() {
     std::unique_ptr<VillageTable> villages;
+    std::vector<VillageRecord> records;
     {
         const std::scoped_lock lock(mutex_);
         villages = std::move(pending_);
+        records = std::exchange(pending_records_, {});
         is_job_queued_ = false;
     }
-    if (!villages) {
-        return;
+    if (villages) {
+        table_ = std::move(*villages);
+    }
+    for (VillageRecord& record : records) {
+        std::string id = record.id();
+        table_.insert_or_assign(std::move(id), std::move(record));
     }
     Value::Map entries;
-    entries.reserve(villages->size());
-    for (const auto& [id, village] : *villages) {
+    entries.reserve(table_.size());
+    for (const auto& [id, village] : table_) {
         entries.emplace_back(id, village_records::to_value(village));
     }
     std::string text = serialize(Value::map(std::move(entries)));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/value.h"
 #include "engine/core/workers.h"
@@ -39,11 +40,15 @@ void set_file_aside(const std::filesystem::path& path, const Log& log);
 /// that reads as the file last written is not written again.
 class VillageTableWriter {
 public:
-    VillageTableWriter(std::filesystem::path path, const Log& log);
+    /// `on_disk` is what the file holds already.
+    VillageTableWriter(std::filesystem::path path, const Log& log, VillageTable on_disk = {});
     /// Waits for the last copy to be written.
     ~VillageTableWriter();
 
     void save(const VillageTable& villages);
+    /// Only these records can have changed since the last whole copy: the file gets them, and the others
+    /// as that copy had them. Far cheaper than a whole copy when the table is large.
+    void save_records(std::vector<VillageRecord> records);
     /// For tests: returns once every copy handed over so far is written.
     void wait();
 
@@ -54,7 +59,10 @@ private:
     const Log& log_;
     std::mutex mutex_;
     std::unique_ptr<VillageTable> pending_;
-    /// Only the writing thread touches it.
+    /// Newer than `pending_`, in the order of saving.
+    std::vector<VillageRecord> pending_records_;
+    // Only the writing thread touches these: the table as last handed over, and its text last written.
+    VillageTable table_;
     std::string written_;
     bool is_job_queued_ = false;
     // Last, so that it stops before what its job reads goes.

@@ -74,14 +74,17 @@ public:
     // Everything since joining.
     std::vector<std::string> chat_lines;
     std::vector<std::string> sounds;
+    /// How each of `sounds` was played.
+    std::vector<SoundParams> sound_params;
     std::vector<Particles> particles;
     /// The sum of all pushes.
     Vec3 push;
 
 private:
     void chat(std::string_view line) override { chat_lines.push_back(plain_text(line)); }
-    void play_sound(EffectId, const SoundSpec& sound, const SoundParams&) override {
+    void play_sound(EffectId, const SoundSpec& sound, const SoundParams& params) override {
         sounds.push_back(sound.name);
+        sound_params.push_back(params);
     }
     void fade_sound(EffectId, double, double) override {}
     void stop_sound(EffectId) override {}

@@ -281,11 +281,24 @@ TEST_F(VillageSpawner, RestoringPlotmarkersFreesTheHouseAndItsNextVillagersComeB
 
     game.set_node({2, 0, 20}, "tarrowfold:plotmarker");
     game.set_node({2, 1, 20}, "default:stone");
+    // Markers reach 5 nodes up and down from the player.
+    game.set_node({-6, 5, 6}, "tarrowfold:plotmarker");
+    game.set_node({-6, 6, 8}, "tarrowfold:plotmarker");
+    game.meta({-6, 6, 8}).set_string("replaced", "true");
+    // A workplace that the house's first villager took is free again.
+    const Pos workplace{-3, 0, 9};
+    std::vector<SpawnedNpc> recorded = *npcs_from_value(marker_meta().get_value("npcs"));
+    recorded[0].workplace = workplace.center();
+    game.meta(marker).set_value("npcs", to_value(recorded));
+    game.meta(workplace).set_string("work_data", serialize(Value::map({{"npc_name", "Bram"}})));
     // However wide it is typed, the search reaches 100 nodes.
     ann.say("/restore_plotmarkers 1e12");
-    EXPECT_EQ(ann.chat_lines[ann.chat_lines.size() - 2], "Found 1 nodes to replace...")
-        << "a marker under a node is left alone";
-    EXPECT_EQ(ann.chat_lines.back(), "Finished replacement of 1 auto-spawners successfully");
+    EXPECT_EQ(ann.chat_lines[ann.chat_lines.size() - 2], "Found 2 nodes to replace...")
+        << "a marker under a node, or 6 above the player, is left alone";
+    EXPECT_EQ(ann.chat_lines.back(), "Finished replacement of 2 auto-spawners successfully");
+    EXPECT_EQ(game.meta({-6, 5, 6}).get_string("replaced"), "false");
+    EXPECT_EQ(game.meta({-6, 6, 8}).get_string("replaced"), "true");
+    EXPECT_FALSE(game.meta(workplace).has("work_data"));
     const NodeMeta& meta = marker_meta();
     EXPECT_EQ(meta.get_string("replaced"), "false");
     EXPECT_FALSE(meta.has("node_data"));
@@ -345,6 +358,18 @@ TEST_F(VillageSpawner, AfterARestartCompleteMarkersStayCompleteAndOneStillSpawni
     game.step(25);
     EXPECT_EQ(game.entities(villager_name).size(), 6u);
     EXPECT_EQ(game.meta({-1, 0, 17}).get_int("spawned_npc_count"), 4);
+}
+
+TEST_F(VillageSpawner, AWorkplaceTakenInLandNotLoadedSinceARestartStaysTaken) {
+    const Pos far{200, 0, 200};
+    game.meta(far).set_string("work_data", serialize(Value::map({{"npc_name", "Bram"}})));
+    game.restart();
+    ASSERT_FALSE(game->world.find_meta(far)) << "its land is not in memory";
+    Keldrin& again = game.package<Keldrin>();
+    again.occupations.register_occupation("t:farmer", {.surrounding_building_types = {{"field", {"house"}}}});
+    const std::vector<WorkplaceEntry> field = {
+        {.node_pos = far, .building_type = "field", .surrounding_workplace = true}};
+    EXPECT_EQ(again.spawner.determine_npc_occupation("house", field, {}).workplace, std::nullopt);
 }
 
 TEST(WithoutVillages, NoPlotMarkerSpawnsAndNoRestoreCommandIsThere) {

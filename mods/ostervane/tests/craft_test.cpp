@@ -264,6 +264,38 @@ TEST_F(Steel, TheSwordStrikesAndBurnsWithinThirtyNodes) {
     EXPECT_LT(target.hp, health);
     EXPECT_TRUE(package.effect_cooldown.contains(target.ref())) << "set on fire";
     EXPECT_TRUE(std::ranges::count(ann.sounds, "ostervane_draconic_steel_swing"));
+
+    ann.move_to({30, 0, 0});
+    Dragon& farther = spawn_dragon(100, {30, 0, 3}, ice_dragon);
+    const double whole = farther.hp;
+    package.draconic_step(sword, ann.player(),
+                          PointedThing{.type = PointedThing::Type::object, .object = farther.ref()});
+    EXPECT_LT(farther.hp, whole);
+    EXPECT_FALSE(package.effect_cooldown.contains(farther.ref())) << "at 30 nodes it only strikes";
+}
+
+TEST_F(Steel, SwingAndShatterSoundAboutTheirOwnPitch) {
+    ItemStack sword = forged("ostervane:sword_fire_draconic_steel");
+    for (int swing = 0; swing < 40; ++swing) {
+        package.draconic_step(sword, ann.player(), {});
+    }
+    package.registry.erase(id);
+    for (int shatter = 0; shatter < 40; ++shatter) {
+        ItemStack shovel = forged("ostervane:shovel_ice_draconic_steel");
+        package.draconic_step(shovel, ann.player(), {});
+    }
+    std::map<std::string, std::pair<double, double>> heard;
+    for (std::size_t n = 0; n < ann.sounds.size(); ++n) {
+        const double pitch = ann.sound_params[n].pitch;
+        const auto at = heard.try_emplace(ann.sounds[n], pitch, pitch).first;
+        at->second = {std::min(at->second.first, pitch), std::max(at->second.second, pitch)};
+    }
+    const auto swing = heard.at("ostervane_draconic_steel_swing");
+    const auto shatter = heard.at("ostervane_draconic_steel_shatter");
+    EXPECT_NEAR(swing.first, 0.7, 1e-9);
+    EXPECT_NEAR(swing.second, 1.3, 1e-9);
+    EXPECT_NEAR(shatter.first, 0.5, 1e-9);
+    EXPECT_NEAR(shatter.second, 1.5, 1e-9);
 }
 
 TEST_F(Steel, CraftingBindsToTheIngotsDragonAndTwoDragonsSteelFallsBackAsItWasTaken) {
@@ -484,6 +516,13 @@ TEST_F(Libri, TheTextSizeIsTheReadersAndOnlyTheDropdownsOwnEntries) {
     ann.submit({{"drp_font_scale", "1e300"}});
     EXPECT_THAT(ann.form(), HasSubstr("size=6 halign=center>"));
     EXPECT_EQ(package.libri_font_size.at("ann"), 0.25);
+
+    // The stored table is read by the same rule: a scale that the dropdown does not offer is dropped.
+    package.storage.set_string(
+        "libri_font_size", serialize(Value::map({{"ann", 0.75}, {"bob", 1e300}, {"cy", -2}, {"di", "0.5"}})));
+    package.read_storage();
+    EXPECT_EQ(package.libri_font_size,
+              (std::map<std::string, double, std::less<>>{{"ann", 0.75}, {"di", 0.5}}));
 }
 
 TEST_F(Libri, AnOldBestiaryIsRenamedAtItsFirstUse) {

@@ -13,13 +13,14 @@ using village_records::BuildingRecord;
 /// Gives each known name a building of its size, and nothing for the others.
 class StandInReader : public BuildingReader {
 public:
-    std::optional<BuildingRecord> analyze_file(const std::string& file_name,
-                                               const BuildingFacts& facts) override {
+    std::optional<BuildingRecord> analyze_file(const std::string& file_name, const BuildingFacts& facts,
+                                               std::optional<Pos> we_origin) override {
         const auto found = sizes.find(facts.scm);
         if (found == sizes.end()) {
             return std::nullopt;
         }
         read.push_back(file_name);
+        origins.push_back(we_origin);
         BuildingRecord record;
         record.size = found->second;
         record.orients = facts.orients.value_or(std::vector<int>{});
@@ -33,6 +34,7 @@ public:
                                                      {"barn", {7, 6, 12}},
                                                      {"hut", {5, 4, 5}}};
     std::vector<std::string> read;
+    std::vector<std::optional<Pos>> origins;
 };
 
 /// A catalogue in a world folder of its own, which a second catalogue over the same folder finds again.
@@ -103,8 +105,15 @@ TEST(BuildingCatalogue, NumbersBuildingsInOrderAndKeepsEachNumberWhileItsNameAnd
         EXPECT_EQ(shelf.number_of("house"), 1);
         EXPECT_EQ(shelf.number_of("shed"), 3);
         EXPECT_EQ(shelf.reader.read.front(), "tarrowfold/schems/house");
+        // A very old text schematic that starts elsewhere is read from where its row says it starts.
+        CatalogueRow old = row("hut", {{"velm", 1}});
+        old.we_origin = {-3, 0, 7};
+        EXPECT_TRUE(shelf.catalogue().add_building(old));
+        EXPECT_THAT(shelf.reader.origins, testing::ElementsAre(std::nullopt, std::nullopt, std::nullopt,
+                                                               std::optional(Pos{-3, 0, 7})));
         shelf.catalogue().wait_for_saving();
-        EXPECT_THAT(stored_list(folder.path()), testing::ElementsAre("7x5_house", "3x3_well", "4x4_shed"));
+        EXPECT_THAT(stored_list(folder.path()),
+                    testing::ElementsAre("7x5_house", "3x3_well", "4x4_shed", "5x5_hut"));
     }
     // Another order, and the well redrawn larger: the others keep their numbers, the well gets a new one and
     // its old number stays free.
@@ -116,11 +125,11 @@ TEST(BuildingCatalogue, NumbersBuildingsInOrderAndKeepsEachNumberWhileItsNameAnd
     }
     EXPECT_EQ(shelf.number_of("house"), 1);
     EXPECT_EQ(shelf.number_of("shed"), 3);
-    EXPECT_EQ(shelf.number_of("well"), 4);
+    EXPECT_EQ(shelf.number_of("well"), 5);
     EXPECT_FALSE(shelf.buildings.contains(2));
-    EXPECT_THAT(*shelf.types["velm"].building_list, testing::ElementsAre(3, 4, 1));
+    EXPECT_THAT(*shelf.types["velm"].building_list, testing::ElementsAre(3, 5, 1));
     shelf.catalogue().wait_for_saving();
-    EXPECT_EQ(stored_list(folder.path()).size(), 4);
+    EXPECT_EQ(stored_list(folder.path()).size(), 5);
 }
 
 TEST(BuildingCatalogue, LeavesOutRowsThatNoTypeCanUseOrThatCannotBeRead) {

@@ -195,8 +195,8 @@ TEST_F(Shaping, ATreeCutInTheRingIsSetAgainAsItsSapling) {
 }
 
 TEST_F(Shaping, ATreeThatTheShapingCutsGoesWholeIntoTheNextChunkButItsNeighbourStays) {
-    // A pine on a hill at the chunk's border, its needles reaching into the next chunk's land, with a
-    // branch there; four nodes west of it another pine stands on land that the village leaves alone.
+    // A pine on a hill near the chunk's border, its needles reaching into the next chunk's land, with a
+    // branch there; six nodes west of it another pine stands on land that the village leaves alone.
     const auto pine = [&](int x) {
         fill(-32, 20, "default:dirt_with_grass", x);
         fill(21, 30, "default:pine_tree", x);
@@ -207,16 +207,21 @@ TEST_F(Shaping, ATreeThatTheShapingCutsGoesWholeIntoTheNextChunkButItsNeighbourS
         }
     };
     const int border = chunk.max.x;
-    const int neighbour = border - 6;
+    const int cut_pine = border - 2;
+    const int neighbour = cut_pine - 6;
     pine(neighbour);
-    pine(border);
-    const Pos branch{border + 2, 29, 1};
+    pine(cut_pine);
+    const Pos branch{border + 1, 29, 1};
     buffer.set(branch, id("default:acacia_tree"));
 
+    // The village takes the columns from the pine's west to the border: the needles beyond them touch only
+    // what the shaping took away.
     std::vector<Pos> cut;
-    shaping.lower_or_raise_terrain_at_point({.x = border, .z = 0, .target = 10, .vh = 10, .cut_trunks = &cut},
-                                            chunk, buffer);
-    EXPECT_EQ(cut.size(), 10);
+    for (const Pos column : Area{{cut_pine - 2, 0, -3}, {border, 0, 3}}) {
+        shaping.lower_or_raise_terrain_at_point(
+            {.x = column.x, .z = column.z, .target = 10, .vh = 10, .cut_tree_parts = &cut}, chunk, buffer);
+    }
+    EXPECT_GT(cut.size(), 10);  // the trunk and the needles of those columns
     const std::vector<Pos> removed = shaping.remove_cut_trees(cut, buffer);
     EXPECT_THAT(removed, testing::Contains(branch));
 

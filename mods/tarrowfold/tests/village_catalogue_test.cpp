@@ -2,6 +2,7 @@
 // village type laid out from its own buildings with its own materials.
 #include <gmock/gmock.h>
 
+#include "mods/plandrel/plandrel.h"
 #include "mods/tarrowfold/layout.h"
 #include "mods/tarrowfold/tarrowfold.h"
 #include "tools/testing/test_world.h"
@@ -19,6 +20,14 @@ TEST(VillageCatalogue, TakesEveryRowAndNumbersThemForGood) {
         EXPECT_EQ(building.row.scm, rows[index].scm);
         EXPECT_GT(building.data.sizex(), 0);
         EXPECT_EQ(building.data.orients.front(), rows[index].orients ? rows[index].orients->front() : 0);
+        // Every bed and workplace found its way out: no place is left empty, so none loses its sleeper or
+        // worker.
+        EXPECT_EQ(building.bed_count, building.data.bed_count()) << building.row.scm;
+        EXPECT_TRUE(std::ranges::all_of(building.bed_list, [](const auto& bed) { return bed.has_value(); }))
+            << building.row.scm;
+        EXPECT_TRUE(std::ranges::all_of(building.workplace_list, [](const auto& place) {
+            return place.has_value();
+        })) << building.row.scm;
     }
     EXPECT_EQ(villages->BUILDINGS.at(1).data.bed_count(), 4) << "house_1_0";
     // Placement finds the same records by number.
@@ -30,6 +39,17 @@ TEST(VillageCatalogue, TakesEveryRowAndNumbersThemForGood) {
     villages = &game.package<Tarrowfold>();
     EXPECT_EQ(villages->catalogue().all_buildings_list(), numbers);
     EXPECT_EQ(villages->BUILDINGS.size(), rows.size());
+}
+
+TEST(VillageCatalogue, OffersABuildingThatAnotherPackageAddsInTheBuildChestsMenu) {
+    TestWorld game;
+    Tarrowfold& villages = game.package<Tarrowfold>();
+    ASSERT_TRUE(villages.add_building(
+        {.scm = "small_house_1_0", .vxm_path = "manors/schems/", .weight = {{"velm", 1}}, .typ = "manor"}));
+    const plandrel::MenuLevel& menu = game.package<plandrel::Plandrel>().build_chest().cache.menu();
+    const plandrel::MenuLevel& catalogue = menu.children.at("main").children.at("tarrowfold");
+    ASSERT_TRUE(catalogue.children.contains("manor"));
+    EXPECT_TRUE(catalogue.children.at("manor").children.contains("small_house_1_0"));
 }
 
 TEST(VillageCatalogue, LaysOutEveryVillageTypeFromItsOwnBuildingsAndMaterials) {

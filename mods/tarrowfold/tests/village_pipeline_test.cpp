@@ -257,6 +257,25 @@ TEST_F(NewLand, LandAPlayerChangedBesideNewLandStaysAsItIs) {
     EXPECT_EQ(name_at(changed), "default:goldblock");
 }
 
+TEST(NewLandFirst, NoCrownHangsOverAVillageWithoutItsTrunk) {
+    // The world's first village, on a beach across the border of two chunks, the southern one made first:
+    // the northern chunk's trees would grow in its shell on the made land, and its pines reach over.
+    TestWorld game{{.terrain = "v7", .seed = 1}};
+    const Area south = chunk(14, -5);
+    const Area north = chunk(14, -4);
+    game->world.generate_area(south);
+    game->world.generate_area(north);
+    ASSERT_FALSE(game.package<Tarrowfold>().all_villages.empty());
+    const Area border{{north.min.x, -10, north.min.z - 12}, {north.max.x, 40, north.min.z + 12}};
+    const std::vector<Pos> trunks = game->world.find_nodes_in_area(border.grown(3), "group:tree");
+    int loose = 0;
+    for (const Pos leaf : game->world.find_nodes_in_area(border, "group:leaves")) {
+        const Area reach = Area::around(leaf, 3);
+        loose += std::ranges::none_of(trunks, [&](Pos trunk) { return reach.contains(trunk); }) ? 1 : 0;
+    }
+    EXPECT_EQ(loose, 0);
+}
+
 TEST_F(NewLand, AfterARestartTheSameVillagesStandAndNewLandCountsOn) {
     const VillageTable before = villages.all_villages;
     game.restart();

@@ -77,6 +77,18 @@ TEST_F(Catalogue, AnInhabitedBuildingHasABedForEachInhabitantAndAWorkplaceWhereI
     EXPECT_EQ(beds_in(*inn), 4) << "two for the innkeeper's family, two for guests";
 }
 
+TEST_F(Catalogue, EveryHomeKeepsItsPeoplesThingsInAChest) {
+    // Tents excepted: a traveller sleeps on a mat with his pack.
+    const auto is_chest = [](std::string_view name) {
+        return name == "default:chest" || name.starts_with("cottages:chest_");
+    };
+    for (const Building& building : buildings_) {
+        if (beds_in(building) > 0 && building.row.typ != "tent") {
+            EXPECT_TRUE(std::ranges::any_of(building.schematic.names, is_chest)) << building.row.scm;
+        }
+    }
+}
+
 TEST_F(Catalogue, EveryBedAndWorkplaceLeadsOutThroughOneFrontDoor) {
     for (const Building& building : buildings_) {
         const Survey survey =
