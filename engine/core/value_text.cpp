@@ -1,6 +1,10 @@
 // The stored form of a Value: {"name":"Ada\n","home":(1,2.5,-3),"seen":[true,nothing,inf]}
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <iterator>
+
+#include <fmt/compile.h>
 
 #include "engine/core/error.h"
 #include "engine/core/text.h"
@@ -44,6 +48,21 @@ void write_text(std::string& out, std::string_view text) {
     out += '"';
 }
 
+/// As fmt's "{}" writes it, the shortest text that reads back exactly. Whole numbers, which most saved
+/// numbers are, go straight to digits; fmt writes these without an exponent too.
+void write_number(std::string& out, double number) {
+    constexpr double plain_whole_numbers = 1e15;
+    if (number == std::trunc(number) && std::abs(number) < plain_whole_numbers &&
+        !(number == 0 && std::signbit(number))) {
+        char digits[24];
+        const auto end =
+            std::to_chars(std::begin(digits), std::end(digits), static_cast<std::int64_t>(number)).ptr;
+        out.append(digits, end);
+        return;
+    }
+    fmt::format_to(std::back_inserter(out), FMT_COMPILE("{}"), number);
+}
+
 void write_value(std::string& out, const Value& value) {
     std::string_view separator;
     if (value.is_list()) {
@@ -63,13 +82,19 @@ void write_value(std::string& out, const Value& value) {
         }
         out += '}';
     } else if (const auto number = value.number()) {
-        fmt::format_to(std::back_inserter(out), "{}", *number);
+        write_number(out, *number);
     } else if (const auto text = value.text()) {
         write_text(out, *text);
     } else if (const auto flag = value.flag()) {
         out += *flag ? "true" : "false";
     } else if (const auto position = value.position()) {
-        fmt::format_to(std::back_inserter(out), "({},{},{})", position->x, position->y, position->z);
+        out += '(';
+        write_number(out, position->x);
+        out += ',';
+        write_number(out, position->y);
+        out += ',';
+        write_number(out, position->z);
+        out += ')';
     } else {
         out += "nothing";
     }

@@ -62,6 +62,7 @@ DaySchedule* find_day(VillagerRecord& self, Type type, const Date& date) {
 
 void create(VillagerRecord& self, Type type, const Date& date) {
     Schedules& schedules = self.schedules;
+    schedules.known_day_of_job.forget();
     if (type == Type::generic) {
         const int* day = std::get_if<int>(&date);
         if (day && *day >= 0 && *day <= 7 && schedules.generic.size() < 7)
@@ -72,6 +73,7 @@ void create(VillagerRecord& self, Type type, const Date& date) {
 }
 
 void remove_day(VillagerRecord& self, Type type, const Date& date) {
+    self.schedules.known_day_of_job.forget();
     if (type == Type::generic) {
         if (const int* day = std::get_if<int>(&date))
             self.schedules.generic.erase(*day);
@@ -82,11 +84,13 @@ void remove_day(VillagerRecord& self, Type type, const Date& date) {
 
 void put_entries(VillagerRecord& self, Type type, const Date& date, int hour,
                  std::vector<ScheduleEntry> entries) {
+    self.schedules.known_day_of_job.forget();
     if (DaySchedule* day = find_day(self, type, date); day && hour >= 0 && hour <= 23)
         (*day)[hour] = {std::move(entries), {}};
 }
 
 void put_check(VillagerRecord& self, Type type, const Date& date, int hour, Value check) {
+    self.schedules.known_day_of_job.forget();
     if (DaySchedule* day = find_day(self, type, date))
         if (const auto found = day->find(hour); found != day->end())
             found->second.check = std::move(check);
@@ -94,6 +98,7 @@ void put_check(VillagerRecord& self, Type type, const Date& date, int hour, Valu
 
 void set_entries(VillagerRecord& self, Type type, const Date& date, int hour,
                  std::vector<ScheduleEntry> entries) {
+    self.schedules.known_day_of_job.forget();
     if (DaySchedule* day = find_day(self, type, date))
         if (const auto found = day->find(hour); found != day->end())
             found->second = {std::move(entries), {}};
@@ -108,6 +113,7 @@ const HourList* get(const VillagerRecord& self, Type type, const Date& date, int
 }
 
 void remove(VillagerRecord& self, Type type, const Date& date, int hour) {
+    self.schedules.known_day_of_job.forget();
     if (DaySchedule* day = find_day(self, type, date))
         day->erase(hour);
 }
@@ -166,6 +172,8 @@ void execution_routine(Engine& engine, VillagerRecord& self, double dtime, doubl
     }
     if (selection.empty())
         return;
+    // The programs may change the argument records that they are given.
+    schedules.known_day_of_job.forget();
     engine.log.write(KeldrinLog::INFO,
                      "Enqueueing the following programs into process queue for time: {}\n{}", hour,
                      EntriesDump{taken_entries});

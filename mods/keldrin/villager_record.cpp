@@ -96,9 +96,10 @@ public:
                                   {"is_state_process", process.is_state_process},
                                   {"state_process_id", process.state_process_id}});
         const ExecutionContext& context = process.execution_context;
-        saved.set("execution_context", Value::map({{"instr_interval", context.instr_interval},
-                                                   {"instr_timer", context.instr_timer},
-                                                   {"variables", save_variables(context.variables)}}));
+        Value saved_context =
+            Value::map({{"instr_interval", context.instr_interval}, {"instr_timer", context.instr_timer}});
+        saved_context.set("variables", save_variables(context.variables));
+        saved.set("execution_context", std::move(saved_context));
         Value queue = Value::list();
         std::optional<std::size_t> current_index;
         for (std::size_t i = 0; i < process.instruction_queue.size(); ++i) {
@@ -123,8 +124,9 @@ public:
         return saved;
     }
 
-    Value args_pool() const { return args_pool_; }
-    Value state_pool() const { return state_pool_; }
+    /// Once all is written.
+    Value take_args_pool() { return std::move(args_pool_); }
+    Value take_state_pool() { return std::move(state_pool_); }
 
 private:
     std::unordered_map<const Value*, std::size_t> arg_index_;
@@ -204,6 +206,22 @@ private:
     std::vector<Args> args_;
     std::unordered_map<std::string, ProcessRef> states_;
 };
+
+/// Whether a day is its job's, compared only when something may have changed it since it last was.
+bool is_still_day_of_job(const Schedules& schedules, const DaySchedule& day, const JobDay& job) {
+    bool held_elsewhere = false;
+    for (const auto& [hour, list] : day)
+        for (const ScheduleEntry& entry : list.entries)
+            held_elsewhere = held_elsewhere || entry.arguments.use_count() != 1;
+    if (!held_elsewhere && schedules.known_day_of_job.job() == &job)
+        return true;
+    const bool is = is_day_of_job(day, job);
+    if (is && !held_elsewhere)
+        schedules.known_day_of_job.remember(&job);
+    else
+        schedules.known_day_of_job.forget();
+    return is;
+}
 
 Value save_day(Writer& writer, const DaySchedule& day) {
     Value saved = Value::map();
@@ -500,8 +518,8 @@ Value saved_processes(std::span<const ProcessRef> processes) {
         saved_list.push(writer.process(process));
     Value saved = Value::map();
     saved.set("processes", std::move(saved_list));
-    saved.set("args", writer.args_pool());
-    saved.set("state_processes", writer.state_pool());
+    saved.set("args", writer.take_args_pool());
+    saved.set("state_processes", writer.take_state_pool());
     return saved;
 }
 
@@ -572,16 +590,15 @@ Value VillagerRecord::save(const JobDays& job_days) const {
     for (const auto& [date, schedule] : schedules.date_based)
         date_based.set(date, save_day(writer, schedule));
     const JobDay* job = job_days && occupation_name ? job_days(*occupation_name) : nullptr;
-    const auto by_job = [&](int day, const DaySchedule& schedule) {
-        return day == 0 && job && is_day_of_job(schedule, *job);
-    };
+    const auto day_zero = schedules.generic.find(0);
+    const bool day_zero_by_job =
+        job && day_zero != schedules.generic.end() && is_still_day_of_job(schedules, day_zero->second, *job);
     Value generic = Value::map();
     for (const auto& [day, schedule] : schedules.generic)
-        if (!by_job(day, schedule))
+        if (day != 0 || !day_zero_by_job)
             generic.set(std::to_string(day), save_day(writer, schedule));
-    for (const auto& [day, schedule] : schedules.generic)
-        if (by_job(day, schedule))
-            generic.set(std::to_string(day), save_day_of_job(writer, *occupation_name, schedule));
+    if (day_zero_by_job)
+        generic.set("0", save_day_of_job(writer, *occupation_name, day_zero->second));
     Value saved_schedules = Value::map({{"enabled", schedules.enabled}, {"lock", schedules.lock}});
     saved_schedules.set("dependency_queue", schedules.dependency_queue);
     saved_schedules.set("generic", std::move(generic));
@@ -593,19 +610,22 @@ Value VillagerRecord::save(const JobDays& job_days) const {
         pending.push(
             Value::map({{"name", callback.name}, {"type", callback.type}, {"subtype", callback.subtype}}));
 
-    Value saved_execution = Value::map({{"process_id", e.process_id},
-                                        {"process_queue", std::move(queue)},
-                                        {"state_process", std::move(state_process)},
-                                        {"state_process_changed", e.state_process_changed},
-                                        {"enable", e.enable},
-                                        {"scheduler_interval", e.scheduler_interval},
-                                        {"scheduler_timer", e.scheduler_timer},
-                                        {"state_process_counter", e.state_process_counter}});
-    saved_execution.set("monitor", Value::map({{"timer", std::move(timers)},
-                                               {"to_execute", std::move(pending)},
-                                               {"enabled", e.monitor.enabled}}));
-    saved_execution.set("args", writer.args_pool());
-    saved_execution.set("state_processes", writer.state_pool());
+    // Trees go in by set(), which moves them; an initializer list would copy them.
+    Value saved_execution = Value::map({{"process_id", e.process_id}});
+    saved_execution.set("process_queue", std::move(queue));
+    saved_execution.set("state_process", std::move(state_process));
+    saved_execution.set("state_process_changed", e.state_process_changed);
+    saved_execution.set("enable", e.enable);
+    saved_execution.set("scheduler_interval", e.scheduler_interval);
+    saved_execution.set("scheduler_timer", e.scheduler_timer);
+    saved_execution.set("state_process_counter", e.state_process_counter);
+    Value monitor = Value::map();
+    monitor.set("timer", std::move(timers));
+    monitor.set("to_execute", std::move(pending));
+    monitor.set("enabled", e.monitor.enabled);
+    saved_execution.set("monitor", std::move(monitor));
+    saved_execution.set("args", writer.take_args_pool());
+    saved_execution.set("state_processes", writer.take_state_pool());
 
     Value inventory_saved = Value::list();
     for (const std::string& slot : inventory)

@@ -206,6 +206,27 @@ DaySchedule day_of_job(const JobDay& job);
 /// Whether a villager's day is still exactly its job's, arguments included.
 bool is_day_of_job(const DaySchedule& day, const JobDay& job);
 
+/// Not saved, nor taken by a copy: the job's day that a villager's day 0 was last found to be exactly, which
+/// spares comparing the two at every save. Whatever writes the schedule forgets it (schedule.h), and so does
+/// handing an hour's argument records to a program; while another holds one, the days are compared at every
+/// save. The jobs' days are registered before any villager lives, so a job's day stays where it was found.
+class KnownDayOfJob {
+public:
+    KnownDayOfJob() = default;
+    KnownDayOfJob(const KnownDayOfJob&) {}
+    KnownDayOfJob& operator=(const KnownDayOfJob&) {
+        forget();
+        return *this;
+    }
+
+    const JobDay* job() const { return job_; }
+    void remember(const JobDay* job) const { job_ = job; }
+    void forget() const { job_ = nullptr; }
+
+private:
+    mutable const JobDay* job_ = nullptr;
+};
+
 struct Schedules {
     bool enabled = true;
     /// The last hour handled, -1 for none.
@@ -217,6 +238,7 @@ struct Schedules {
     std::map<int, DaySchedule> generic;
     /// By date, "MM:DD".
     std::map<std::string, DaySchedule> date_based;
+    KnownDayOfJob known_day_of_job;
 };
 
 /// One step of a path that a villager walks: where its feet go, and what stands there.

@@ -1,5 +1,6 @@
 #include "mods/mobs/mob_fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -394,19 +395,26 @@ bool decode(const Value& value, CauseOfDeath& into) {
 
 }  // namespace
 
+// Gathered in a list and made a map once: setting each field in turn would look up every key before it.
 Value encode_fields(const MobFields& fields, const Value& kept) {
-    Value map = Value::map();
+    Value::Map entries;
+    entries.reserve(128);
     visit_fields(fields, [&](std::string_view name, const auto& field) {
         if (field) {
-            map.set(name, encode(*field));
+            if (Value encoded = encode(*field); !encoded.is_nothing()) {
+                entries.emplace_back(name, std::move(encoded));
+            }
         }
     });
+    const std::size_t field_count = entries.size();
     for (const auto& [name, value] : kept.entries()) {
-        if (!map.has(name)) {
-            map.set(name, value);
+        const auto fields_end = entries.begin() + static_cast<std::ptrdiff_t>(field_count);
+        if (std::none_of(entries.begin(), fields_end,
+                         [&](const auto& entry) { return entry.first == name; })) {
+            entries.emplace_back(name, value);
         }
     }
-    return map;
+    return Value::map(std::move(entries));
 }
 
 void decode_fields(const Value& map, MobFields& fields, Value* unknown) {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/metadata.h"
@@ -28,6 +29,19 @@ TEST(Value, SurvivesItsStoredFormExactly) {
     // Past a run of plain letters: escapes, readable UTF-8 as it stands, bytes of broken UTF-8 as numbers.
     EXPECT_EQ(serialize(Value::list({"plain", "say \"hi\"\\", "größe", "ok\xc3(", -0.0, 2.5, 1e21})),
               R"(["plain","say \"hi\"\\","größe","ok\xc3(",-0,2.5,1e+21])");
+}
+
+// Stored numbers keep the form that worlds were saved in: the shortest exact text, as fmt writes it.
+TEST(Value, WritesNumbersAsTheyWereAlwaysWritten) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double numbers[] = {0,           -0.0,    1,        -1,        42,          -273,
+                              2.5,         0.1,     1e-7,     5e-324,    1e14 + 1,    1e15 - 1,
+                              -(1e15 - 1), 1e15,    -1e15,    1e16,      1e21,        9007199254740993.0,
+                              123456789.5, 1.5e300, infinity, -infinity, std::nan("")};
+    for (const double number : numbers) {
+        EXPECT_EQ(serialize(number), fmt::format("{}", number));
+        EXPECT_EQ(serialize(Vec3{number, -number, 3}), fmt::format("({},{},3)", number, -number));
+    }
 }
 
 TEST(Value, RefusesMalformedAndBottomlessText) {

@@ -117,5 +117,45 @@ TEST_F(Schedule, DaySchedulesAreMadeOnceAndListsReplacedOrChecked) {
     EXPECT_EQ(loaded.schedules.date_based.at("12:24").at(7).entries[0].program_name, "sleep");
 }
 
+// The save remembers that the day is its job's; whatever changes the day after one save reaches the next.
+TEST_F(Schedule, EveryChangeToADaySavedByItsJobsNameReachesTheNextSave) {
+    const JobDay job{{8, {{.program_name = "walk", .arguments = make_args(Value::map({{"radius", 3}}))}}},
+                     {9, {entry("eat")}}};
+    const JobDays job_days = [&](std::string_view name) { return name == "farmer" ? &job : nullptr; };
+    villager.occupation_name = "farmer";
+    villager.schedules.generic[0] = day_of_job(job);
+    const auto saved_by_job = [&] { return villager.save(job_days)["schedules"]["generic"]["0"].has("job"); };
+    ASSERT_TRUE(saved_by_job());
+    ASSERT_TRUE(saved_by_job());
+
+    // The hour's program grows the radius it was given, and ends.
+    step_at(8);
+    ASSERT_EQ(villager.execution.process_queue.size(), 1u);
+    villager.execution.process_queue.front()->arguments->set("radius", 5);
+    villager.execution.process_queue.clear();
+    const Value saved = villager.save(job_days);
+    EXPECT_EQ(saved["schedules"]["generic"]["0"]["8"]["entries"].items().size(), 1u);
+    const VillagerRecord loaded = VillagerRecord::load(saved, job_days);
+    EXPECT_EQ((*loaded.schedules.generic.at(0).at(8).entries[0].arguments)["radius"], Value(5));
+    EXPECT_FALSE(saved_by_job());
+
+    // Back to the job's, then an hour written over.
+    villager.schedules.generic[0][8].entries[0].arguments->set("radius", 3);
+    EXPECT_TRUE(saved_by_job());
+    schedule::put_entries(villager, Type::generic, 0, 9, {entry("other")});
+    EXPECT_FALSE(saved_by_job());
+    schedule::put_entries(villager, Type::generic, 0, 9, {entry("eat")});
+    EXPECT_TRUE(saved_by_job());
+    schedule::remove(villager, Type::generic, 0, 9);
+    EXPECT_FALSE(saved_by_job());
+
+    // A copy compares its own day afresh.
+    schedule::put_entries(villager, Type::generic, 0, 9, {entry("eat")});
+    EXPECT_TRUE(saved_by_job());
+    VillagerRecord copy = villager;
+    copy.schedules.generic[0][9].entries[0].program_name = "sleep";
+    EXPECT_FALSE(copy.save(job_days)["schedules"]["generic"]["0"].has("job"));
+}
+
 }  // namespace
 }  // namespace tessalune::keldrin
