@@ -151,6 +151,9 @@ public:
     void attach_passenger(Draconic& mount, Player& player);
     void detach_player(Draconic& mount, Player& player);
     void send_passenger_request(Draconic& mount, Player& player);
+    /// What the rider's crosshair meets, up to 64 nodes along their look, passing over the mount and what it
+    /// carries; the point 64 nodes out if nothing. A ridden dragon breathes at it.
+    Vec3 rider_aim(const Draconic& mount, const Player& rider) const;
     /// By player name: each seated player, from seating to unseating.
     std::map<std::string, MountedPlayer, std::less<>> mounted_player_data;
     /// By rider: who asked to ride along, on which dragon.
@@ -275,6 +278,9 @@ Vec3 seat_lift(const Draconic& mount);
 /// Sets the rider's first-person eye offset from the seat, and reads it back so.
 void set_eye(Player& rider, const Draconic& mount, Vec3 offset);
 Vec3 eye_of(const Player& rider, const Draconic& mount);
+/// Where the rider's window places the camera, and with it the crosshair: the eye moved by the first-person
+/// eye offset, turned with the look.
+Vec3 rider_camera(const Player& rider);
 /// A stat's bar: its background, covered from below by the share of its foreground.
 std::string stat_texture(std::string_view stat, double percentage);
 /// "ostervane:fire_dragon" gives "Fire Dragon", and "light_blue" "Light Blue".

@@ -4,6 +4,7 @@
 // however the seat ends.
 #include <cmath>
 
+#include "engine/scene/appearance.h"
 #include "mods/ostervane/behaviors.h"
 #include "mods/player_api/player_api.h"
 
@@ -79,6 +80,11 @@ void set_eye(Player& rider, const Draconic& mount, Vec3 offset) {
 
 Vec3 eye_of(const Player& rider, const Draconic& mount) {
     return rider.eye_offset->first_person - seat_lift(mount);
+}
+
+Vec3 rider_camera(const Player& rider) {
+    return rider.eye_position() +
+           rotate_by_yaw(rider.eye_offset->first_person / mesh_units_per_node, rider.yaw());
 }
 
 std::string stat_texture(std::string_view stat, double percentage) {
@@ -314,6 +320,26 @@ DragonView dragon_view(int view, double s) {
 
 }  // namespace
 
+Vec3 Ostervane::rider_aim(const Draconic& mount, const Player& rider) const {
+    constexpr double reach = 64;
+    const Vec3 from = rider_camera(rider);
+    const Vec3 to = from + rider.look_dir() * reach;
+    const auto carried = [&](const ObjectRef& object) {
+        for (const Object* on = object.get(); on; on = on->parent().get()) {
+            if (on == &mount) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const PointedThing& hit : objects.raycast(from, to, {.objects = true, .liquids = true})) {
+        if (!hit.is_object() || !carried(hit.object)) {
+            return hit.point;
+        }
+    }
+    return to;
+}
+
 void Ostervane::renew_bars(const Dragon& dragon, Player& rider) {
     const auto found = mounted_player_data.find(rider.player_name());
     if (found == mounted_player_data.end() || !found->second.huds) {
@@ -429,10 +455,7 @@ void Ostervane::register_riding() {
                     }
                 }
                 if (keys.dig && self.kind.breath_attack) {
-                    const Vec3 eye = eye_of(*rider, self);
-                    const Vec3 start = self.position() + Vec3{look.x, 0, look.z} * (0.125 * eye.z) +
-                                       Vec3{0, 0.125 * eye.y, 0};
-                    self.kind.breath_attack(self, start + look * 64);
+                    self.kind.breath_attack(self, rider_aim(self, *rider));
                     animation += "_fire";
                 }
                 self.animate(animation);

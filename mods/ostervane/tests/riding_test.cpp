@@ -1,3 +1,4 @@
+#include "engine/scene/appearance.h"
 #include "mods/ostervane/tests/field.h"
 #include "mods/player_api/player_api.h"
 
@@ -235,5 +236,47 @@ TEST_F(Riding, OnlyAPlayerWhoLeavesOrStopsTheWorldOnTheDragonsBackIsSetDownOnCom
     EXPECT_NEAR(again->position().y, 3, 0.01) << "a swimmer not carried stays afloat";
 }
 
+/// Where the rider's window puts the camera, and so the crosshair: above the feet of what carries them by
+/// their eye height, moved by the first-person eye offset turned with the look.
+Vec3 window_camera(const Player& rider) {
+    return rider.position().offset(0, rider.properties->eye_height, 0) +
+           rotate_by_yaw(rider.eye_offset->first_person / mesh_units_per_node, rider.yaw());
+}
+
+/// The nearest that a line comes to a point.
+double miss(Vec3 from, Vec3 dir, Vec3 point) {
+    const Vec3 along = dir.normalized();
+    const Vec3 to = point - from;
+    return (to - along * dot(to, along)).length();
+}
+
+TEST_F(Riding, TheBreathLandsWhereTheRidersCrosshairPointsInEveryView) {
+    // A wall ahead, and on it the spot that the rider aims at.
+    game.fill({{-20, 0, 30}, {20, 30, 31}}, "default:stone");
+    const Vec3 spot{3, 4, 29.5};
+    Dragon& dragon = mountable();
+    click(ann, dragon);
+    ASSERT_TRUE(game.step_until([&] { return dragon.get_utility() == "ostervane:mount"; }, 2));
+    for (const std::string_view view : {"behind", "first person"}) {
+        SCOPED_TRACE(view);
+        if (view == "first person") {
+            press(ann, {.aux1 = true});
+        }
+        // The camera turns with the look, so the aim is found in a few tries, as a player's hand finds it.
+        for (int turn = 0; turn < 20; ++turn) {
+            ann.look(direction(window_camera(ann.player()), spot));
+        }
+        ann.particles.clear();
+        ann.hold({.dig = true});
+        game.step(0.2);
+        ann.hold({});
+        // Each pulse of the breath is a stream of flames from the head along the breath's line.
+        ASSERT_FALSE(ann.particles.empty());
+        const Particles& flames = ann.particles.back();
+        EXPECT_LT(miss(flames.pos.min - dragon.velocity() * 0.25, flames.velocity.min, spot), 1)
+            << "the flames go where the crosshair meets the wall";
+        game.step(0.2);
+    }
+}
 }  // namespace
 }  // namespace tessalune::ostervane
