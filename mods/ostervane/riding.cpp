@@ -4,6 +4,7 @@
 // however the seat ends.
 #include <cmath>
 
+#include "engine/physics/rays.h"
 #include "engine/scene/appearance.h"
 #include "mods/ostervane/behaviors.h"
 #include "mods/player_api/player_api.h"
@@ -323,7 +324,9 @@ DragonView dragon_view(int view, double s) {
 Vec3 Ostervane::rider_aim(const Draconic& mount, const Player& rider) const {
     constexpr double reach = 64;
     const Vec3 from = rider_camera(rider);
-    const Vec3 to = from + rider.look_dir() * reach;
+    // The nodes first, as far as the first of them, so that the line is traced only so far.
+    const PointedThing node = first_node_on_ray(world.map(), from, from + rider.look_dir() * reach, true);
+    const Vec3 to = node.is_node() ? node.point : from + rider.look_dir() * reach;
     const auto carried = [&](const ObjectRef& object) {
         for (const Object* on = object.get(); on; on = on->parent().get()) {
             if (on == &mount) {
