@@ -107,7 +107,8 @@ void measure_steps(benchmark::State& state, PeopledVillage& village, double seco
     state.counters["villagers"] = village.villagers;
 }
 
-void village_villagers_around_noon(benchmark::State& state) {
+/// The village from `hour` on: a warm-up of `warm_up` seconds, then `seconds` measured.
+void run_the_village(benchmark::State& state, double hour, double warm_up, double seconds) {
     for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         PeopledVillage village;
@@ -115,28 +116,21 @@ void village_villagers_around_noon(benchmark::State& state) {
             state.SkipWithError("no medieval village of 25 inhabited buildings near the origin");
             return;
         }
-        village.game->clock.set_time_of_day(11.5 / 24);
-        village.game.step(5);
+        village.game->clock.set_time_of_day(hour / 24);
+        village.game.step(warm_up);
         state.ResumeTiming();
-        measure_steps(state, village, 60);
+        measure_steps(state, village, seconds);
     }
+}
+
+void village_villagers_around_noon(benchmark::State& state) {
+    run_the_village(state, 11.5, 5, 60);
 }
 BENCHMARK(village_villagers_around_noon)->Unit(benchmark::kSecond)->Iterations(1);
 
 /// From 21:54 over the step that holds 22:00, and the 30 s after it.
 void village_villagers_across_ten_at_night(benchmark::State& state) {
-    for ([[maybe_unused]] auto _ : state) {
-        state.PauseTiming();
-        PeopledVillage village;
-        if (village.buildings < wanted_buildings) {
-            state.SkipWithError("no medieval village of 25 inhabited buildings near the origin");
-            return;
-        }
-        village.game->clock.set_time_of_day(21.9 / 24);
-        village.game.step(3);
-        state.ResumeTiming();
-        measure_steps(state, village, 35);
-    }
+    run_the_village(state, 21.9, 3, 35);
 }
 BENCHMARK(village_villagers_across_ten_at_night)->Unit(benchmark::kSecond)->Iterations(1);
 
