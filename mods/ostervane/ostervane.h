@@ -154,6 +154,8 @@ public:
     /// What the rider's crosshair meets, up to 64 nodes along their look, passing over the mount and what it
     /// carries; the point 64 nodes out if nothing. A ridden dragon breathes at it.
     Vec3 rider_aim(const Draconic& mount, const Player& rider) const;
+    /// The mount's rider while they are still seated on it; nothing once they have left or been taken off.
+    Player* seated_rider(const Draconic& mount) const;
     /// By player name: each seated player, from seating to unseating.
     std::map<std::string, MountedPlayer, std::less<>> mounted_player_data;
     /// By rider: who asked to ride along, on which dragon.

@@ -375,6 +375,12 @@ void Ostervane::show_visual(const Draconic& mount, Player& player, bool shown) {
     }
 }
 
+Player* Ostervane::seated_rider(const Draconic& mount) const {
+    Player* rider = mount.rider.as<Player>();
+    return rider && !rider->is_removed() && mounted_player_data.contains(rider->player_name()) ? rider
+                                                                                               : nullptr;
+}
+
 void Ostervane::register_riding() {
     objects.register_entity<MountedPlayerVisual>(std::string(visual_name), std::ref(*this));
     hooks.attach_player = [this](Draconic& mount, Player& player) { attach_player(mount, player); };
@@ -393,8 +399,8 @@ void Ostervane::register_riding() {
         const bool landed = self.sensor_floor(5) < 4;
         self.halt();
         return [this, &self, state = State{landed}]() mutable {
-            Player* rider = self.rider.as<Player>();
-            if (!rider || rider->is_removed() || !mounted_player_data.contains(rider->player_name())) {
+            Player* rider = seated_rider(self);
+            if (!rider) {
                 return true;
             }
             const double s = self.growth_scale;
@@ -490,8 +496,8 @@ void Ostervane::register_riding() {
         const bool landed = self.sensor_floor(5) < 4;
         self.halt();
         return [this, &self, state = State{landed}]() mutable {
-            Player* rider = self.rider.as<Player>();
-            if (!rider || rider->is_removed() || !mounted_player_data.contains(rider->player_name())) {
+            Player* rider = seated_rider(self);
+            if (!rider) {
                 return true;
             }
             const Vec3 look = rider->look_dir();
