@@ -516,6 +516,9 @@ TEST_F(Libri, TheTextSizeIsTheReadersAndOnlyTheDropdownsOwnEntries) {
     ann.submit({{"drp_font_scale", "1e300"}});
     EXPECT_THAT(ann.form(), HasSubstr("size=6 halign=center>"));
     EXPECT_EQ(package.libri_font_size.at("ann"), 0.25);
+    // The dropdown shows the size chosen, wide enough for "0.75".
+    ann.submit({{"drp_font_scale", "0.75"}});
+    EXPECT_THAT(ann.form(), HasSubstr("dropdown[17,0;1.25,0.5;drp_font_scale;0.25,0.5,0.75,1;3]"));
 
     // The stored table is read by the same rule: a scale that the dropdown does not offer is dropped.
     package.storage.set_string(
@@ -523,6 +526,21 @@ TEST_F(Libri, TheTextSizeIsTheReadersAndOnlyTheDropdownsOwnEntries) {
     package.read_storage();
     EXPECT_EQ(package.libri_font_size,
               (std::map<std::string, double, std::less<>>{{"ann", 0.75}, {"di", 0.5}}));
+}
+
+TEST_F(Libri, ABookOpenedAtACreatureShowsTheChapterThatTheCreatureOpens) {
+    // The book opens before the creature answers the click; its page must not show the book of before.
+    Dragon& dragon = hold_still(spawn_dragon(10));
+    click(ann, dragon);
+    EXPECT_THAT(ann.form(), HasSubstr("btn_dragons"));
+    Wyvern& wyvern = hold_still(spawn_wyvern({20, 0, 0}));
+    click(ann, wyvern);
+    EXPECT_THAT(ann.form(), HasSubstr("btn_wyverns"));
+    // A chapter opened with no book open opens none.
+    ann->dismiss_form();
+    ann->inventory.set_stack("main", 7, ItemStack("ostervane:dragonstone_block_fire"));
+    game.step();
+    EXPECT_EQ(ann.form(), "");
 }
 
 TEST_F(Libri, AnOldBestiaryIsRenamedAtItsFirstUse) {
