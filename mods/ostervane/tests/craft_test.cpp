@@ -91,6 +91,30 @@ TEST_F(Forge, AFireForgeBuiltInTheBooksOrderMeltsAFullStackAndCoolsItIntoAnIngot
     EXPECT_FALSE(game->world.is_timer_started(at)) << "nothing left to do";
 }
 
+TEST_F(Forge, ARiddenDragonThatBreathesAtTheStructureFillsTheCrucible) {
+    game.set_node(at, fire.name);
+    build_forge_structure(game, at, fire);
+    inventory().set_stack("input", 0, ItemStack("default:steel_ingot", 99));
+    inventory().set_stack("crucible", 0, ItemStack(crucible));
+    Dragon& dragon = spawn_dragon(100, at.center().offset(0, -3, -14));
+    dragon.set_owner("ann");
+    ann->set_wielded_item({});
+    ann.move_to(dragon.position().offset(0, 0, -4));
+    ann.click(dragon.ref());
+    ASSERT_TRUE(game.step_until([&] { return dragon.get_utility() == "ostervane:mount"; }, 2));
+    // The rider looks at the chimney's side and holds the button down.
+    for (int turn = 0; turn < 20; ++turn) {
+        const Vec3 camera = ann->position().offset(0, ann->properties->eye_height, 0) +
+                            rotate_by_yaw(ann->eye_offset->first_person / mesh_units_per_node, ann->yaw());
+        ann.look(direction(camera, at.center().offset(0, 2, -1.5)));
+    }
+    ann.hold({.dig = true});
+    game.step(22);
+    EXPECT_EQ(inventory().stack("crucible", 0).name(), crucible_full)
+        << "the breath stops on the chimney's wall, a node thick, and feeds the forge";
+    EXPECT_EQ(inventory().stack("crucible", 0).meta.get_string("dragon_id"), dragon.dragon_id);
+}
+
 TEST_F(Forge, TooLittleSteelMeltsNothingAndTheWrongContentsOnlySmoke) {
     game.set_node(at, fire.name);
     build_forge_structure(game, at, fire);
