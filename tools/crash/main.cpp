@@ -150,8 +150,9 @@ void go_up_to(SimulatedPlayer& player, const Object& object, Vec3 side) {
 }
 
 /// One exchange at the villager's price: a diamond for a gold lump, or back. The offer is set just before
-/// the form shows it, so that the villager's own offers, which change, do not matter.
-void trade(Harness& game, SimulatedPlayer& player, keldrin::Villager& villager, bool player_sells) {
+/// the form shows it, so that the villager's own offers, which change, do not matter. Tells whether the
+/// goods changed hands.
+bool trade(Harness& game, SimulatedPlayer& player, keldrin::Villager& villager, bool player_sells) {
     keldrin::Keldrin& keldrin = game.package<keldrin::Keldrin>();
     const std::string_view type = player_sells ? keldrin::OFFER_BUY : keldrin::OFFER_SELL;
     const keldrin::TradeOffer offer{.offer_type = std::string(type),
@@ -161,9 +162,11 @@ void trade(Harness& game, SimulatedPlayer& player, keldrin::Villager& villager, 
     villager.record.trader_data.sell_offers = {offer};
     keldrin.trade.show_trade_offer_formspec(villager, player.player(), type);
     if (player.form().empty()) {
-        return;
+        return false;
     }
+    const int before = player.count(goods);
     player.submit({{"yes_option", player_sells ? "Sell" : "Buy"}, {"quit", "true"}});
+    return player.count(goods) != before;
 }
 
 /// Offers the villager a crystal and says yes. Tells whether one was taken.
@@ -203,8 +206,9 @@ void bind(Harness& game, SimulatedPlayer& ann) {
     }
 }
 
-/// Plays at the speed of real time, and writes the clock's steps to standard output after every step, and
-/// "gift STEP" for every crystal that the villager took. It ends only when it is killed.
+/// Plays at the speed of real time, and writes "step STEP" to standard output after every step, "gift STEP"
+/// for every crystal that the villager took and "trade STEP" for every exchange. It ends only when it is
+/// killed.
 void play(const std::filesystem::path& folder, std::uint64_t seed) {
     Harness game = open_world(folder, nullptr);
     std::vector<SimulatedPlayer*> players;
@@ -233,7 +237,9 @@ void play(const std::filesystem::path& folder, std::uint64_t seed) {
             if (keldrin::Villager* villager = find_villager(game)) {
                 if (chance(2) == 0) {
                     go_up_to(player, *villager, {1.5, 0, 0});
-                    trade(game, player, *villager, chance(2) == 0);
+                    if (trade(game, player, *villager, chance(2) == 0)) {
+                        std::printf("trade %lld\n", static_cast<long long>(game->clock.steps()));
+                    }
                 } else if (give(player, *villager)) {
                     std::printf("gift %lld\n", static_cast<long long>(game->clock.steps()));
                 }
@@ -367,10 +373,12 @@ Inspection inspect(const std::filesystem::path& folder) {
     return found;
 }
 
-/// What one life of the player reported: its last step, and the steps at which the villager took a gift.
+/// What one life of the player reported: its last step, the steps at which the villager took a gift, and
+/// how many trades it made.
 struct Life {
     std::int64_t last_step = 0;
     std::vector<std::int64_t> gifts;
+    int trades = 0;
 };
 
 /// Starts a player, waits until it has played for the given time, kills it, and returns what it reported,
@@ -404,6 +412,10 @@ std::optional<Life> play_and_kill(const std::filesystem::path& folder, std::uint
     while (std::fscanf(lines, "%15s %lld", word, &step) == 2) {
         if (std::string_view(word) == "gift") {
             life.gifts.push_back(step);
+            continue;
+        }
+        if (std::string_view(word) == "trade") {
+            ++life.trades;
             continue;
         }
         life.last_step = step;
@@ -474,7 +486,7 @@ int run(int kills, std::uint64_t seed, std::optional<std::filesystem::path> fold
         return last.faults.empty() ? 0 : 1;
     }
     std::mt19937_64 random(seed);
-    int failed = 0, gifts = 0;
+    int failed = 0, gifts = 0, trades = 0;
     std::int64_t most_lost = 0;
     std::map<std::string, int, std::less<>> dragon_places;
     for (int round = 1; round <= kills; ++round) {
@@ -495,6 +507,7 @@ int run(int kills, std::uint64_t seed, std::optional<std::filesystem::path> fold
             found.faults.push_back(std::move(fault));
         }
         gifts += static_cast<int>(life->gifts.size());
+        trades += life->trades;
         ++dragon_places[found.dragon_in];
         std::string holders;
         for (const auto& [where, count] : found.holders) {
@@ -509,9 +522,9 @@ int run(int kills, std::uint64_t seed, std::optional<std::filesystem::path> fold
         last = std::move(found);
     }
     std::cout << fmt::format(
-        "{} of {} kills left the world whole; at most {:.2f} s of play was lost; {} gifts; "
+        "{} of {} kills left the world whole; at most {:.2f} s of play was lost; {} gifts and {} trades; "
         "the dragon was found {} times in the world and {} in the binder\n",
-        kills - failed, kills, static_cast<double>(most_lost) / steps_per_second, gifts,
+        kills - failed, kills, static_cast<double>(most_lost) / steps_per_second, gifts, trades,
         dragon_places["the world"], dragon_places["the binder"]);
     return failed == 0 ? 0 : 1;
 }

@@ -956,22 +956,24 @@ private:
         const std::string kind(random_.pick(
             std::array{ostervane::fire_dragon, ostervane::ice_dragon, ostervane::jungle_wyvern}));
         const int age = random_.pick(std::array{1, 3, 10, 35, 50, 100});
-        if (kind == ostervane::jungle_wyvern) {
-            game_.spawn(kind, at);
-        } else {
-            game_.package<ostervane::Ostervane>().spawn_dragon(at, kind, false, age);
-        }
+        const ObjectRef added =
+            kind == ostervane::jungle_wyvern
+                ? game_.spawn(kind, at)
+                : game_.package<ostervane::Ostervane>().spawn_dragon(at, kind, false, age);
         std::string done = fmt::format("sees a {} of age {} appear at {}", kind, age, at.rounded());
-        // Often their own, so that they are ridden, stored and told what to do.
+        auto* dragon = added.as<ostervane::Draconic>();
+        if (!dragon) {
+            return done;
+        }
+        // Often their own, as a hatchling of theirs would be, so that they ride, store and command it; or
+        // tamed by an admin's command.
         if (random_.one_in(2)) {
-            for (const ObjectRef& dragon : nearby<ostervane::Draconic>(player, 8)) {
-                if (dragon.as<ostervane::Draconic>()->owner.empty()) {
-                    approach(player, dragon);
-                    player.say("/tamedragon");
-                    done += ", and tames it";
-                    break;
-                }
-            }
+            dragon->set_owner(player->player_name());
+            done += ", and it is theirs";
+        } else if (random_.one_in(2)) {
+            approach(player, added);
+            player.say("/tamedragon");
+            done += ", and tries to tame it";
         }
         return done;
     }
@@ -1006,7 +1008,12 @@ private:
         if (dragons.empty()) {
             return bring_dragon(player);
         }
-        const ObjectRef dragon = random_.pick(dragons);
+        // Mostly one's own, which does the most for its owner.
+        std::vector<ObjectRef> own;
+        std::copy_if(dragons.begin(), dragons.end(), std::back_inserter(own), [&](const ObjectRef& object) {
+            return object.as<ostervane::Draconic>()->owner == player->player_name();
+        });
+        const ObjectRef dragon = random_.pick(!own.empty() && !random_.one_in(3) ? own : dragons);
         const auto& body = *dragon.as<ostervane::Draconic>();
         const std::string name = fmt::format("{} {} of {}", dragon->entity_name(), dragon.id(),
                                              body.owner.empty() ? "nobody" : body.owner);
