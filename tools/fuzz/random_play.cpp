@@ -174,6 +174,8 @@ private:
     struct Choice {
         int weight;
         Action run;
+        /// For the diary, should the action not come to its end.
+        const char* name;
     };
 
     std::string choose_and_run() {
@@ -183,17 +185,37 @@ private:
             return "a restart after /shutdown";
         }
         static constexpr Choice choices[] = {
-            {12, &RandomPlay::wield},         {14, &RandomPlay::place},       {10, &RandomPlay::punch_node},
-            {14, &RandomPlay::click_node},    {8, &RandomPlay::dig},          {6, &RandomPlay::punch_object},
-            {8, &RandomPlay::click_object},   {3, &RandomPlay::use},          {12, &RandomPlay::transfer},
-            {8, &RandomPlay::submit},         {2, &RandomPlay::submit_stray}, {6, &RandomPlay::command},
-            {1, &RandomPlay::chat},           {2, &RandomPlay::die},          {2, &RandomPlay::respawn},
-            {6, &RandomPlay::walk},           {1, &RandomPlay::go_far},       {1, &RandomPlay::leave},
-            {4, &RandomPlay::step},           {2, &RandomPlay::keys},         {2, &RandomPlay::spawn},
-            {1, &RandomPlay::drop},           {1, &RandomPlay::hurt},         {6, &RandomPlay::talk},
-            {1, &RandomPlay::bring_villager}, {6, &RandomPlay::dragon},       {1, &RandomPlay::bring_dragon},
-            {2, &RandomPlay::nest},           {3, &RandomPlay::sign},         {2, &RandomPlay::plot_marker},
-            {1, &RandomPlay::villages},
+            {12, &RandomPlay::wield, "wield"},
+            {14, &RandomPlay::place, "place"},
+            {10, &RandomPlay::punch_node, "punch_node"},
+            {14, &RandomPlay::click_node, "click_node"},
+            {8, &RandomPlay::dig, "dig"},
+            {6, &RandomPlay::punch_object, "punch_object"},
+            {8, &RandomPlay::click_object, "click_object"},
+            {3, &RandomPlay::use, "use"},
+            {12, &RandomPlay::transfer, "transfer"},
+            {8, &RandomPlay::submit, "submit"},
+            {2, &RandomPlay::submit_stray, "submit_stray"},
+            {6, &RandomPlay::command, "command"},
+            {1, &RandomPlay::chat, "chat"},
+            {2, &RandomPlay::die, "die"},
+            {2, &RandomPlay::respawn, "respawn"},
+            {6, &RandomPlay::walk, "walk"},
+            {1, &RandomPlay::go_far, "go_far"},
+            {1, &RandomPlay::leave, "leave"},
+            {4, &RandomPlay::step, "step"},
+            {2, &RandomPlay::keys, "keys"},
+            {2, &RandomPlay::spawn, "spawn"},
+            {1, &RandomPlay::drop, "drop"},
+            {1, &RandomPlay::hurt, "hurt"},
+            {6, &RandomPlay::talk, "talk"},
+            {1, &RandomPlay::bring_villager, "bring_villager"},
+            {6, &RandomPlay::dragon, "dragon"},
+            {1, &RandomPlay::bring_dragon, "bring_dragon"},
+            {2, &RandomPlay::nest, "nest"},
+            {3, &RandomPlay::sign, "sign"},
+            {2, &RandomPlay::plot_marker, "plot_marker"},
+            {1, &RandomPlay::villages, "villages"},
         };
         SimulatedPlayer* actor = pick_player();
         if (!actor) {
@@ -220,7 +242,7 @@ private:
         for (const Choice& choice : choices) {
             if ((drawn -= choice.weight) <= 0) {
                 const std::string who = (*actor)->player_name();
-                diary.lines.back() = fmt::format("#{} {}: (cut short)", diary.number, who);
+                diary.lines.back() = fmt::format("#{} {}: {} (cut short)", diary.number, who, choice.name);
                 return fmt::format("{} {}", who, (this->*choice.run)(*actor));
             }
         }
@@ -840,11 +862,18 @@ private:
             auto fields = random_.one_in(6) ? random_fields(open->text) : plausible_fields(open->text);
             done += fmt::format(", answers {} with {}", quoted(open->name), fields_text(fields));
             player.submit(std::move(fields));
-            if (random_.one_in(4)) {
-                game_.step(random_.real(0.05, 1));
+            if (random_.one_in(4) && !wait(player, random_.real(0.05, 1))) {
+                break;
             }
         }
         return done;
+    }
+
+    /// Lets time pass in the middle of an action; false if the player was put out of the game meanwhile, as
+    /// a kicked player is at the next step.
+    bool wait(SimulatedPlayer& player, double seconds) {
+        game_.step(seconds);
+        return player.is_connected();
     }
 
     // Going up to things.
@@ -1086,14 +1115,18 @@ private:
             controls.aux1 = random_.one_in(6);
             player.look(Vec3{random_.real(-1, 1), random_.real(-1, 0.5), random_.real(-1, 1)});
             player.hold(controls);
-            game_.step(random_.real(0.1, 2));
             done += controls.dig ? ", breathes" : ", flies";
+            if (!wait(player, random_.real(0.1, 2))) {
+                return done;
+            }
         }
         if (!random_.one_in(4)) {
             press(player, true);
-            game_.step(0.2);
-            press(player, false);
             done += ", gets off";
+            if (!wait(player, 0.2)) {
+                return done;
+            }
+            press(player, false);
         }
         return done;
     }
@@ -1132,7 +1165,9 @@ private:
             return done;
         }
         // The egg wakes on its nest within seconds; then its node is free for the flame or the water.
-        game_.step(random_.real(6.5, 12));
+        if (!wait(player, random_.real(6.5, 12))) {
+            return done;
+        }
         const std::string warmth = random_.one_in(8) ? random_item()
                                    : fire            ? std::string("fire:basic_flame")
                                                      : std::string("bucket:bucket_water");
