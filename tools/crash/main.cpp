@@ -513,10 +513,11 @@ int run(int kills, std::uint64_t seed, std::optional<std::filesystem::path> fold
         for (const auto& [where, count] : found.holders) {
             holders += fmt::format(" {} {}", where, count);
         }
-        std::cout << fmt::format("kill {} after {:.1f} s: {} s lost, {} ({}; the dragon in {})\n", round,
-                                 lifetime.count() / 1000.0, static_cast<double>(lost) / steps_per_second,
-                                 found.faults.empty() ? "every tool and the dragon exist once" : "FAILED",
-                                 trim(holders), found.dragon_in);
+        std::cout << fmt::format(
+            "kill {} after {:.1f} s: {} s lost, {} ({}; {} gifts, {} trades; the dragon in {})\n", round,
+            lifetime.count() / 1000.0, static_cast<double>(lost) / steps_per_second,
+            found.faults.empty() ? "every tool and the dragon exist once" : "FAILED", trim(holders),
+            life->gifts.size(), life->trades, found.dragon_in);
         print(found);
         failed += found.faults.empty() ? 0 : 1;
         last = std::move(found);
