@@ -22,6 +22,10 @@ inline void check_building(const village_records::BuildingRecord& record) {
             require(record.scm_data_cache.contains(entry.pos), "metadata lies in the grid");
         }
     }
+    // Nothing to compare in a building without a cell, though its other two sides may be long.
+    if (std::int64_t{size.x} * size.y * size.z == 0) {
+        return;
+    }
     Schematic schematic;
     schematic.size = size;
     schematic.layer_chances.assign(size.y, Schematic::always);
