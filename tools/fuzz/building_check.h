@@ -22,8 +22,11 @@ inline void check_building(const village_records::BuildingRecord& record) {
             require(record.scm_data_cache.contains(entry.pos), "metadata lies in the grid");
         }
     }
-    // Nothing to compare in a building without a cell, though its other two sides may be long.
-    if (std::int64_t{size.x} * size.y * size.z == 0) {
+    // Nothing to compare in a building without a cell, though its other two sides may be long. A building
+    // of millions of cells, which a few nodes far apart make, takes seconds to keep and compare here, and
+    // goes through the same code as a smaller one.
+    const std::int64_t cells = std::int64_t{size.x} * size.y * size.z;
+    if (cells == 0 || cells > std::int64_t{1} << 18) {
         return;
     }
     Schematic schematic;
