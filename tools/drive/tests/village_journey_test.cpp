@@ -91,8 +91,8 @@ protected:
         auto& villages = game.package<tarrowfold::Tarrowfold>();
         const village_records::VillageRecord* nearest = nullptr;
         for (const auto& [id, village] : villages.all_villages) {
-            if (!nearest || distance(Vec3(village.vx, 0, village.vz), arrival.with_y(0)) <
-                                distance(Vec3(nearest->vx, 0, nearest->vz), arrival.with_y(0))) {
+            if (!nearest || distance(Vec3(Pos{village.vx, 0, village.vz}), arrival.with_y(0)) <
+                                distance(Vec3(Pos{nearest->vx, 0, nearest->vz}), arrival.with_y(0))) {
                 nearest = &village;
             }
         }
@@ -102,7 +102,7 @@ protected:
         ASSERT_EQ(open_form(), "tarrowfold:formspec_list_villages");
         EXPECT_NE(ada.form().find(nearest->name), std::string::npos) << ada.form();
         close_form();
-        village = Vec3(nearest->vx, nearest->vh + 1, nearest->vz);
+        village = Vec3(Pos{nearest->vx, nearest->vh + 1, nearest->vz});
         EXPECT_LT(distance(arrival, village), 8);
         // Its people come as the player walks among its houses.
         ASSERT_TRUE(game.step_until([&] { return villagers().size() >= 10; }, 120));
