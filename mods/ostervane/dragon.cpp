@@ -6,6 +6,7 @@
 namespace tessalune::ostervane {
 namespace {
 
+constexpr double growth_seconds = 1200;
 constexpr int oldest_growing_age = 150;
 constexpr double growth_per_age = 0.0099;
 constexpr double child_scale = 0.25;
@@ -61,7 +62,7 @@ void Dragon::activate_func(const Value& /*state*/, double /*seconds_away*/) {
         memorize("gender", gender);
     }
     growth_scale = std::clamp(recall("growth_scale").number_or(1), least_scale, most_scale);
-    growth_timer = recall("growth_timer").number_or(package.growth_seconds);
+    growth_timer = recall("growth_timer").number_or(growth_seconds);
     age = recall("age").int_or(100);
     stage = growth_stage(age);
     restore_common(full_flight_stamina, max_health / 4 * growth_scale);
@@ -248,7 +249,7 @@ void Dragon::do_growth() {
     growth_timer -= 1;
     if (growth_timer <= 0) {
         increase_age();
-        growth_timer += package.growth_seconds;
+        growth_timer += growth_seconds;
     }
     hp = std::min(hp, max_health * growth_scale);
     hunger = std::min(hunger, max_health * growth_scale / 2);

@@ -199,9 +199,6 @@ public:
     /// `dragon_terrain_destruction`: whether dragons break what they fly into.
     const bool terrain_destruction = settings.flag("dragon_terrain_destruction", true);
     const bool creative_mode = settings.flag("creative_mode", false);
-    /// `dragon_growth_seconds`: the seconds of a dragon's active time for each age step, a whole one at
-    /// least; 1200 as shipped, so that a hatchling can be ridden after some eleven hours.
-    const double growth_seconds = std::max(1.0, settings.number("dragon_growth_seconds", 1200));
 
 private:
     friend class Dragon;

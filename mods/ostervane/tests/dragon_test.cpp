@@ -24,24 +24,6 @@ TEST_F(Field, SpawnedDragonsGrowThroughFourStagesByAgeAndStopGrowingAt150) {
     EXPECT_EQ(old.stage, 4);
 }
 
-TEST_F(Field, AServerMayLetDragonsGrowFasterThanAnAgeStepInTwentyMinutes) {
-    EXPECT_EQ(package.growth_seconds, 1200);
-    TestWorld quick{{.settings = {"time_speed=0", "simple_spawning=false", "dragon_growth_seconds=30"}}};
-    quick.fill({{-8, -1, -8}, {8, -1, 8}}, "default:stone");
-    quick.join("ann", Vec3{0, 0, -6});
-    auto& dragon =
-        *quick.package<Ostervane>().spawn_dragon(Vec3{0, 0, 0}, fire_dragon, false, 1).as<Dragon>();
-    // Its activation took the first second off already.
-    EXPECT_DOUBLE_EQ(dragon.growth_timer, 29);
-    quick.step(28.5);
-    EXPECT_EQ(dragon.age, 1);
-    quick.step(1);
-    EXPECT_EQ(dragon.age, 2);
-    EXPECT_DOUBLE_EQ(dragon.growth_timer, 30);
-    quick.step(60);
-    EXPECT_EQ(dragon.age, 4);
-}
-
 TEST_F(Field, TwentyCookedMealsMakeOneAgeStepWhileRawMeatOnlyHealsAndFeeds) {
     Dragon& dragon = spawn_dragon(100);
     dragon.set_owner("ann");
