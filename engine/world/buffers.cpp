@@ -122,7 +122,7 @@ void World::write_buffer(const VoxelBuffer& buffer, const Area& area) {
                      });
         parts_->writer.write(block, changes);
     }
-    parts_->writer.mend_light();
+    parts_->writer.mend_light_in_bulk();
 }
 
 std::vector<Pos> World::read_pending_overhangs(const Area& area, VoxelBuffer& into) {
