@@ -25,13 +25,11 @@ constexpr Cell fixed = 32;
 
 class BoxGrid {
 public:
-    explicit BoxGrid(const Area& grid)
-        : cells_(static_cast<std::size_t>(grid.volume()), closed), steps_{1,
-                                                                          -1,
-                                                                          grid.size().x,
-                                                                          -grid.size().x,
-                                                                          grid.size().x * grid.size().y,
-                                                                          -grid.size().x * grid.size().y} {}
+    explicit BoxGrid(const Area& grid) : cells_(static_cast<std::size_t>(grid.volume()), closed) {
+        const int row = grid.size().x;
+        const int slice = row * grid.size().y;
+        steps_ = {1, -1, row, -row, slice, -slice};
+    }
 
     Cell& operator[](int cell) { return cells_[cell]; }
     Cell level(int cell) const { return cells_[cell] & 15; }
