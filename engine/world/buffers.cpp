@@ -159,8 +159,9 @@ void World::drop_pending_overhangs(const std::vector<Pos>& positions) {
         if (parts_->store.chunks().at(block).made) {
             continue;
         }
-        std::erase_if(parts_->store.chunks().edit(block).draft.overhangs,
-                      [&dropped = dropped](const Overhang& overhang) { return dropped.contains(overhang.pos); });
+        std::erase_if(
+            parts_->store.chunks().edit(block).draft.overhangs,
+            [&dropped = dropped](const Overhang& overhang) { return dropped.contains(overhang.pos); });
     }
 }
 
