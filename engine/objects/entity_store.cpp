@@ -36,7 +36,8 @@ struct EntityStore::Record {
     double saved_at = 0;
     Value state;
 
-    std::string encode() const {
+    /// With the state in its stored form, which the saving entity wrote itself.
+    std::string encode(std::string_view stored_state) const {
         ByteWriter writer;
         writer.u8(record_version);
         writer.text(name);
@@ -47,7 +48,7 @@ struct EntityStore::Record {
         }
         writer.signed_varint(hp);
         writer.f64(saved_at);
-        writer.text(serialize(state));
+        writer.text(stored_state);
         return writer.take();
     }
 
@@ -173,9 +174,11 @@ std::string EntityStore::record_of(const Entity& entity) const {
                   entity.rotation(),
                   entity.hp(),
                   clock_.game_time()};
-    objects_.guard().run(entity.entity_name(), [&] { record.state = entity.save(); });
+    ValueWriter state;
+    const bool written = objects_.guard().run(entity.entity_name(), [&] { entity.write_save(state); });
     ByteWriter writer;
-    writer.text(record.encode());
+    // A save that failed stopped somewhere in the middle: the entity is kept, with no state.
+    writer.text(record.encode(written ? state.written() : std::string_view()));
     return writer.take();
 }
 
