@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include <fmt/compile.h>
@@ -26,13 +27,39 @@ constexpr auto plain_bytes = [] {
     return plain;
 }();
 
-/// The text in quotes, with `before` (a comma or nothing) in front and `after` (a colon or nothing) behind.
-void write_text(std::string& out, std::string_view text, std::string_view before = {},
-                std::string_view after = {}) {
+/// Whether eight bytes at once are all plain: a byte below ' ', a quote or a backslash shows as a borrow into
+/// its high bit, and one of 0x7f or above as a high bit of its own or of its successor.
+bool are_plain(std::uint64_t bytes) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    const auto has_below = [&](std::uint64_t word, std::uint64_t bound) {
+        return (word - ones * bound) & ~word;
+    };
+    const std::uint64_t control = has_below(bytes, ' ');
+    const std::uint64_t quote = has_below(bytes ^ (ones * '"'), 1);
+    const std::uint64_t backslash = has_below(bytes ^ (ones * '\\'), 1);
+    return ((control | quote | backslash | bytes | (bytes + ones)) & highs) == 0;
+}
+
+/// How many bytes at the start of the text are plain.
+std::size_t plain_prefix(std::string_view text) {
     std::size_t plain = 0;
+    for (std::uint64_t word = 0; plain + sizeof word <= text.size(); plain += sizeof word) {
+        std::memcpy(&word, text.data() + plain, sizeof word);
+        if (!are_plain(word)) {
+            break;
+        }
+    }
     while (plain < text.size() && plain_bytes[static_cast<unsigned char>(text[plain])]) {
         ++plain;
     }
+    return plain;
+}
+
+/// The text in quotes, with `before` (a comma or nothing) in front and `after` (a colon or nothing) behind.
+void write_text(std::string& out, std::string_view text, std::string_view before = {},
+                std::string_view after = {}) {
+    const std::size_t plain = plain_prefix(text);
     if (plain == text.size()) {
         // Most texts are plain letters alone, which go in at one stroke.
         const std::size_t at = out.size();

@@ -11,6 +11,8 @@ namespace tessalune {
 namespace {
 
 constexpr int record_version = 1;
+/// Room enough for the state of most entities, so that writing it seldom has to move what it wrote.
+constexpr std::size_t typical_state_bytes = 4096;
 
 Pos block_holding(const Object& object) {
     return block_of(object.position().rounded());
@@ -174,7 +176,7 @@ std::string EntityStore::record_of(const Entity& entity) const {
                   entity.rotation(),
                   entity.hp(),
                   clock_.game_time()};
-    ValueWriter state;
+    ValueWriter state(typical_state_bytes);
     const bool written = objects_.guard().run(entity.entity_name(), [&] { entity.write_save(state); });
     ByteWriter writer;
     // A save that failed stopped somewhere in the middle: the entity is kept, with no state.

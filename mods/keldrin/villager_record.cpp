@@ -1,5 +1,6 @@
 #include "mods/keldrin/villager_record.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -16,6 +17,9 @@ namespace {
 
 /// The version of the saved form.
 constexpr int record_version = 1;
+/// Room for a large part written on its own before the record is put together (a process, the argument
+/// records), enough for most.
+constexpr std::size_t part_bytes = 1024;
 
 constexpr std::string_view process_states[] = {"inactive", "executing",          "running",
                                                "paused",   "waiting_user_input", "ready"};
@@ -56,22 +60,25 @@ Variables load_variables(const Value& saved) {
 /// whatever refers to them is written first, each part on its own, and the record put together after.
 class Writer {
 public:
-    Writer() { args_pool_.begin_list(); }
+    Writer() : args_pool_(part_bytes) { args_pool_.begin_list(); }
 
     /// The record's place in the pool, or nothing for none.
     Value args_ref(const Args& args) {
         if (!args)
             return {};
-        const auto [found, added] = arg_index_.try_emplace(args.get(), arg_index_.size());
-        if (added)
-            args_pool_.write(*args);
-        return static_cast<double>(found->second);
+        if (const auto known = known_ref(args))
+            return static_cast<double>(*known);
+        args_written_.push_back(args.get());
+        args_pool_.write(*args);
+        return static_cast<double>(args_written_.size() - 1);
     }
 
     /// The record's place in the pool when something written before holds it too; none otherwise.
     std::optional<std::size_t> known_ref(const Args& args) const {
-        const auto found = args ? arg_index_.find(args.get()) : arg_index_.end();
-        return found == arg_index_.end() ? std::nullopt : std::make_optional(found->second);
+        const auto found = std::ranges::find(args_written_, args.get());
+        return args && found != args_written_.end()
+                   ? std::make_optional(static_cast<std::size_t>(found - args_written_.begin()))
+                   : std::nullopt;
     }
 
     /// Writes nothing for no process.
@@ -80,13 +87,13 @@ public:
             return;
         if (process->is_state_process) {
             const int id = process->state_process_id;
-            if (!state_index_.contains(id)) {
+            if (std::ranges::none_of(state_pool_, [&](const auto& entry) { return entry.first == id; })) {
                 // Its place is kept before its body is written: a state process may be met again inside it.
-                state_index_.emplace(id, state_pool_.size());
+                const std::size_t place = state_pool_.size();
                 state_pool_.emplace_back(id, std::string());
-                ValueWriter written;
+                ValueWriter written(part_bytes);
                 body(written, *process);
-                state_pool_[state_index_.at(id)].second = written.take();
+                state_pool_[place].second = written.take();
             }
             out.begin_map();
             out.entry("state_ref", id);
@@ -175,9 +182,10 @@ public:
     }
 
 private:
-    std::unordered_map<const Value*, std::size_t> arg_index_;
+    /// A villager holds some dozens of records at most, and a state process or two: a look along a list finds
+    /// them sooner than a table.
+    std::vector<const Value*> args_written_;
     ValueWriter args_pool_;
-    std::unordered_map<int, std::size_t> state_index_;
     std::vector<std::pair<int, std::string>> state_pool_;
 };
 
@@ -254,20 +262,39 @@ private:
     std::unordered_map<std::string, ProcessRef> states_;
 };
 
-/// Whether a day is its job's, compared only when something may have changed it since it last was.
+bool are_job_arguments(const ScheduleEntry& own, const ScheduleEntry& given) {
+    static const Value no_arguments = Value::map();
+    return own.arguments && *own.arguments == (given.arguments ? *given.arguments : no_arguments);
+}
+
+/// Whether a day is its job's. Once found so, only the entries whose records others held are compared again.
 bool is_still_day_of_job(const Schedules& schedules, const DaySchedule& day, const JobDay& job) {
-    bool held_elsewhere = false;
+    const KnownDayOfJob& known = schedules.known_day_of_job;
+    if (known.job() == &job) {
+        bool still = true;
+        std::erase_if(known.watched(), [&](const KnownDayOfJob::Entry& watched) {
+            const auto& [hour, place] = watched;
+            const ScheduleEntry& own = day.at(hour).entries[place];
+            still = still && are_job_arguments(own, job.at(hour)[place]);
+            // Let go of and still the job's: nobody can change it now but through the schedule.
+            return still && own.arguments.use_count() == 1;
+        });
+        if (still)
+            return true;
+        known.forget();
+        return false;
+    }
+    if (!is_day_of_job(day, job)) {
+        known.forget();
+        return false;
+    }
+    std::vector<KnownDayOfJob::Entry> watched;
     for (const auto& [hour, list] : day)
-        for (const ScheduleEntry& entry : list.entries)
-            held_elsewhere = held_elsewhere || entry.arguments.use_count() != 1;
-    if (!held_elsewhere && schedules.known_day_of_job.job() == &job)
-        return true;
-    const bool is = is_day_of_job(day, job);
-    if (is && !held_elsewhere)
-        schedules.known_day_of_job.remember(&job);
-    else
-        schedules.known_day_of_job.forget();
-    return is;
+        for (std::size_t place = 0; place < list.entries.size(); ++place)
+            if (list.entries[place].arguments.use_count() != 1)
+                watched.emplace_back(hour, place);
+    known.remember(&job, std::move(watched));
+    return true;
 }
 
 void write_day(ValueWriter& out, Writer& writer, const DaySchedule& day) {
@@ -626,7 +653,7 @@ template <class Part, class WritePart>
 void write_stored(ValueWriter& out, std::string_view key, StoredPart<Part>& kept, const Part& part,
                   WritePart write_part) {
     if (!kept.written_from || !(*kept.written_from == part)) {
-        ValueWriter fresh;
+        ValueWriter fresh(part_bytes);
         write_part(fresh, part);
         kept.stored = fresh.take();
         kept.written_from = part;
@@ -684,11 +711,9 @@ bool is_day_of_job(const DaySchedule& day, const JobDay& job) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const ScheduleEntry& own = list->second.entries[i];
             const ScheduleEntry& given = entries[i];
-            static const Value no_arguments = Value::map();
             if (own.program_name != given.program_name || own.is_state_program != given.is_state_program ||
                 own.chance != given.chance || own.depends != given.depends ||
-                !(own.interrupt_options == given.interrupt_options) || !own.arguments ||
-                !(*own.arguments == (given.arguments ? *given.arguments : no_arguments)))
+                !(own.interrupt_options == given.interrupt_options) || !are_job_arguments(own, given))
                 return false;
         }
         ++list;
@@ -717,7 +742,7 @@ void VillagerRecord::write(ValueWriter& out, const JobDays& job_days) const {
     // What refers to the pools of argument records and state processes first, in this order, each on its own.
     Writer writer;
     const Execution& e = execution;
-    ValueWriter queue;
+    ValueWriter queue(part_bytes);
     queue.begin_list();
     for (const ProcessRef& process : e.process_queue) {
         if (process)
@@ -752,7 +777,7 @@ void VillagerRecord::write(ValueWriter& out, const JobDays& job_days) const {
     const auto day_zero = schedules.generic.find(0);
     const bool day_zero_by_job =
         job && day_zero != schedules.generic.end() && is_still_day_of_job(schedules, day_zero->second, *job);
-    ValueWriter generic;
+    ValueWriter generic(part_bytes);
     generic.begin_map();
     for (const auto& [day, schedule] : schedules.generic) {
         if (day != 0 || !day_zero_by_job) {

@@ -208,10 +208,14 @@ bool is_day_of_job(const DaySchedule& day, const JobDay& job);
 
 /// Not saved, nor taken by a copy: the job's day that a villager's day 0 was last found to be exactly, which
 /// spares comparing the two at every save. Whatever writes the schedule forgets it (schedule.h), and so does
-/// handing an hour's argument records to a program; while another holds one, the days are compared at every
-/// save. The jobs' days are registered before any villager lives, so a job's day stays where it was found.
+/// handing an hour's argument records to a program. The entries whose records another held when the days were
+/// compared are watched: each save compares those alone, until one finds it no longer held and still the
+/// job's. The jobs' days are registered before any villager lives, so a job's day stays where it was found.
 class KnownDayOfJob {
 public:
+    /// An entry of the day: its hour and its place in the hour's list.
+    using Entry = std::pair<int, std::size_t>;
+
     KnownDayOfJob() = default;
     KnownDayOfJob(const KnownDayOfJob&) {}
     KnownDayOfJob& operator=(const KnownDayOfJob&) {
@@ -220,11 +224,20 @@ public:
     }
 
     const JobDay* job() const { return job_; }
-    void remember(const JobDay* job) const { job_ = job; }
-    void forget() const { job_ = nullptr; }
+    void remember(const JobDay* job, std::vector<Entry> watched) const {
+        job_ = job;
+        watched_ = std::move(watched);
+    }
+    void forget() const {
+        job_ = nullptr;
+        watched_.clear();
+    }
+    /// The entries that may have changed since the days were found alike.
+    std::vector<Entry>& watched() const { return watched_; }
 
 private:
     mutable const JobDay* job_ = nullptr;
+    mutable std::vector<Entry> watched_;
 };
 
 struct Schedules {

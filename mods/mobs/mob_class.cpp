@@ -26,6 +26,8 @@ constexpr double liquid_lift = 0.6;
 constexpr int thickest_liquid = 7;
 /// The key of a subclass's own section in the saved state.
 constexpr std::string_view section_key = "section";
+/// Room enough for most mobs' saved state, a villager's included, so that writing it seldom moves it.
+constexpr std::size_t typical_state_bytes = 4096;
 
 Box halved(const Box& box) {
     return {box.min / 2, box.max / 2};
@@ -266,7 +268,7 @@ void MobClass::write_save(ValueWriter& out) const {
 }
 
 std::string MobClass::staticdata() const {
-    ValueWriter out;
+    ValueWriter out(typical_state_bytes);
     write_save(out);
     return out.take();
 }

@@ -31,6 +31,15 @@ TEST(Value, SurvivesItsStoredFormExactly) {
     // Past a run of plain letters: escapes, readable UTF-8 as it stands, bytes of broken UTF-8 as numbers.
     EXPECT_EQ(serialize(Value::list({"plain", "say \"hi\"\\", "größe", "ok\xc3(", -0.0, 2.5, 1e21})),
               R"(["plain","say \"hi\"\\","größe","ok\xc3(",-0,2.5,1e+21])");
+    // Plain letters are looked over eight at a time: a byte to escape is found wherever it stands among them.
+    for (std::size_t before = 0; before < 18; ++before) {
+        for (const char odd : {'"', '\\', '\n', '\x01', '\x7f', '\xff'}) {
+            const std::string text = std::string(before, 'a') + odd + "bcdefghijk";
+            const std::string stored = serialize(text);
+            EXPECT_EQ(stored.find('\\'), before + 1) << stored;
+            EXPECT_EQ(deserialize(stored).value(), Value(text)) << stored;
+        }
+    }
 }
 
 // Stored numbers keep the form that worlds were saved in: the shortest exact text, as fmt writes it.

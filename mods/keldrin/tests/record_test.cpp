@@ -297,6 +297,36 @@ TEST(VillagerRecord, AStoredRecordReadsBackWholeAndIsStoredAlike) {
     EXPECT_EQ(out.written(), stored_record) << "stored again byte for byte";
 }
 
+// A program may change the hour's arguments that it was given, and be done with them before the next save.
+TEST(VillagerRecord, ADayStaysItsJobsOnlyWhileNoProgramChangedIt) {
+    const JobDay job = farmers_day();
+    const JobDays job_days = [&](std::string_view name) { return name == "farmer" ? &job : nullptr; };
+    const auto saved_by_job = [&](const VillagerRecord& v) {
+        return v.save(job_days)["schedules"]["generic"]["0"].has("job");
+    };
+    VillagerRecord v;
+    v.occupation_name = "farmer";
+    v.schedules.generic[0] = day_of_job(job);
+    EXPECT_TRUE(saved_by_job(v));
+    // The hour hands its records to a program, as the schedule does, which holds them over a save.
+    Args held = v.schedules.generic[0][22].entries[0].arguments;
+    v.schedules.known_day_of_job.forget();
+    EXPECT_TRUE(saved_by_job(v));
+    EXPECT_TRUE(saved_by_job(v));
+    held->set("action", 2);
+    held.reset();
+    EXPECT_FALSE(saved_by_job(v)) << "changed while held, though let go of since";
+    EXPECT_EQ((*VillagerRecord::load(v.save(job_days), job_days)
+                    .schedules.generic.at(0)
+                    .at(22)
+                    .entries[0]
+                    .arguments)["action"],
+              Value(2));
+    v.schedules.generic[0][22].entries[0].arguments->set("action", 1);
+    v.schedules.known_day_of_job.forget();
+    EXPECT_TRUE(saved_by_job(v)) << "the job's again";
+}
+
 TEST(VillagerRecord, GenderComesFromTheTextureNames) {
     EXPECT_EQ(assign_gender_from_texture({"npc_male2.png", "npc_female1.png"}), "female");
     EXPECT_EQ(assign_gender_from_texture({"npc_male_farmer1.png"}), "male");
