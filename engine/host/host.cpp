@@ -98,8 +98,11 @@ const Stay* Host::find_stay(std::string_view name) const {
 }
 
 void Host::step(double seconds) {
+    laps.start();
     listen(seconds);
+    laps.lap("listen");
     server_.step();
+    laps.lap("server");
     report(server_.changes());
 }
 
@@ -126,6 +129,7 @@ void Host::report(const BlockKeeper::Changes& changes) {
         budget -= std::min(budget, session.report(changes, budget, encoded_blocks_));
     }
     encoded_blocks_.forget();
+    laps.lap("land and news");
     std::vector<std::pair<std::string, bool>> packets;
     std::vector<Session*> recipients;
     for (Session& session : sessions_) {
@@ -138,6 +142,7 @@ void Host::report(const BlockKeeper::Changes& changes) {
     for (std::size_t index = 0; index < packets.size(); ++index) {
         recipients[index]->send_report(std::move(packets[index].first));
     }
+    laps.lap("packing");
     sessions_.remove_if([](const Session& session) { return session.is_over(); });
     // Each in turn is the first to be served.
     if (!sessions_.empty()) {

@@ -27,14 +27,19 @@ void BlockKeeper::stop() {
 }
 
 void BlockKeeper::step(const std::vector<Pos>& player_blocks) {
+    laps.start();
     parts_.supply.receive();
+    laps.lap("land in");
     if (player_blocks != player_blocks_) {
         player_blocks_ = player_blocks;
         choose_active_blocks();
     }
+    laps.lap("active blocks");
     wake_arrived_blocks();
+    laps.lap("waking");
     parts_.metadata.notice_changes();
     parts_.store.tidy();
+    laps.lap("writes and unloads");
 }
 
 // Players move a block at a time, so only the claims that changed are worked through: those of a crowd
