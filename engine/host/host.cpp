@@ -126,10 +126,10 @@ void Host::report(const BlockKeeper::Changes& changes) {
     // the last they hear of it.
     encoded_blocks_.forget();
     for (Session& session : sessions_) {
-        budget -= std::min(budget, session.report(changes, budget, encoded_blocks_));
+        budget -= std::min(budget, session.report(changes, budget, encoded_blocks_, laps));
     }
     encoded_blocks_.forget();
-    laps.lap("land and news");
+    laps.lap("other news");
     std::vector<std::pair<std::string, bool>> packets;
     std::vector<Session*> recipients;
     for (Session& session : sessions_) {
