@@ -104,6 +104,8 @@ void Host::step(double seconds) {
     server_.step();
     laps.lap("server");
     report(server_.changes());
+    // The report is part of the step's work.
+    server_.clock.finish_step();
 }
 
 void Host::step_paused(double seconds) {

@@ -243,6 +243,7 @@ void Server::step() {
     changes_ = world.blocks().take_changes();
     objects.free_retired();
     laps.lap("changes");
+    clock.finish_step();
     // Even where a package's handler came upon the damage and the step went on, the world stops with it.
     if (const std::optional<std::string> damage = database.damage()) {
         throw Error("The world's database is damaged: {}", *damage);
