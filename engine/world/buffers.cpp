@@ -160,7 +160,7 @@ void World::drop_pending_overhangs(const std::vector<Pos>& positions) {
             continue;
         }
         std::erase_if(parts_->store.chunks().edit(block).draft.overhangs,
-                      [&](const Overhang& overhang) { return dropped.contains(overhang.pos); });
+                      [&dropped = dropped](const Overhang& overhang) { return dropped.contains(overhang.pos); });
     }
 }
 
