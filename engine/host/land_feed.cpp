@@ -246,7 +246,8 @@ void LandFeed::send_wanted(std::size_t limit, EncodedBlocks& blocks, Outbox& out
         const auto [rank, block] = wanted_.front();
         if (sent_->contains(block)) {
             pop_wanted();
-        } else if (outbox.size() >= limit || sent >= most_sent || std::ssize(missed) >= most_missed) {
+        } else if (outbox.size() >= limit || sent >= most_sent || std::ssize(missed) >= most_missed ||
+                   blocks.is_full()) {
             break;
         } else if (pop_wanted(); send(block, blocks, outbox)) {
             ++sent;
