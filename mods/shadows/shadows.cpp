@@ -14,7 +14,7 @@ constexpr double day_ends = 20.0 / 24;
 /// whose other work is long bakes less, down to the least slice, and the rest of the second's budget waits
 /// for the steps after it. The work still to come after the baking is unknown, so the last step's other
 /// work stands for this one's: a server with a crowd bakes little in each of its steps.
-constexpr double step_slice_microseconds = 6000;
+constexpr double step_slice_microseconds = 3000;
 constexpr double least_slice_microseconds = 1000;
 constexpr double step_work_with_baking_microseconds = 12000;
 
