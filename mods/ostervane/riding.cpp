@@ -397,6 +397,8 @@ void Ostervane::register_riding() {
             int view = 3;
             bool latch = false;
             double eye_height = 45;
+            /// What the rider's crosshair met when the breath last pulsed.
+            Vec3 aim;
         };
         const bool landed = self.sensor_floor(5) < 4;
         self.halt();
@@ -466,7 +468,11 @@ void Ostervane::register_riding() {
                     }
                 }
                 if (keys.dig && self.kind.breath_attack) {
-                    self.kind.breath_attack(self, rider_aim(self, *rider));
+                    // Only a pulse aims, so the crosshair's line is traced only for the calls that send one.
+                    if (breath_pulses_next(self)) {
+                        state.aim = rider_aim(self, *rider);
+                    }
+                    self.kind.breath_attack(self, state.aim);
                     animation += "_fire";
                 }
                 self.animate(animation);
