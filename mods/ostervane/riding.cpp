@@ -269,6 +269,7 @@ void Ostervane::seat(Draconic& mount, Player& player, bool passenger) {
             });
         }
         record.huds = ids;
+        record.shown_stats = values;
     }
 }
 
@@ -350,9 +351,14 @@ void Ostervane::renew_bars(const Dragon& dragon, Player& rider) {
     if (found == mounted_player_data.end() || !found->second.huds) {
         return;
     }
+    MountedPlayer& record = found->second;
     const std::array<double, 4> values = stat_percentages(dragon);
     for (std::size_t bar = 0; bar < bars.size(); ++bar) {
-        const HudId id = (*found->second.huds)[bar];
+        if (values[bar] == record.shown_stats[bar]) {
+            continue;
+        }
+        record.shown_stats[bar] = values[bar];
+        const HudId id = (*record.huds)[bar];
         const std::string texture = stat_texture(bars[bar].key, values[bar]);
         const auto element = rider.hud->elements.find(id);
         if (element != rider.hud->elements.end() && element->second.text != texture) {
