@@ -15,10 +15,15 @@ using namespace keldrin;
 /// A farmer's day: home at seven, to bed at ten at night, where it idles half the time.
 const JobDay& farmers_day() {
     static const JobDay day = {
-        {7, {{.program_name = "keldrin:walk_to_pos", .arguments = make_args(Value::map({{"end_pos", "home"}}))}}},
+        {7,
+         {{.program_name = "keldrin:walk_to_pos",
+           .arguments = make_args(Value::map({{"end_pos", "home"}}))}}},
         {22,
          {{.program_name = "keldrin:use_bed", .arguments = make_args(Value::map({{"action", 1}}))},
-          {.program_name = "keldrin:idle", .is_state_program = true, .chance = 50, .depends = std::vector<int>{1}}}}};
+          {.program_name = "keldrin:idle",
+           .is_state_program = true,
+           .chance = 50,
+           .depends = std::vector<int>{1}}}}};
     return day;
 }
 
