@@ -1,6 +1,8 @@
 // tessalune-crash: kills a world's server with SIGKILL at random moments while two players pass marked tools
-// between each other, a chest and the ground, and after every kill checks that the world opens, that each
-// tool exists exactly once, and that no more than the last autosave's worth of play is lost.
+// between each other, a chest and the ground, trade diamonds for gold with a villager, give it mese crystals,
+// and store their dragon in a binder and let it out again. After every kill it checks that the world opens,
+// that each tool and the dragon exist exactly once, that no diamond or gold lump came or went, that the
+// crystals given are gone and no others, and that no more than the last autosave's worth of play is lost.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,7 +17,12 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/objects/dropped_item.h"
+#include "engine/objects/player.h"
 #include "mods/game.h"
+#include "mods/keldrin/inventory.h"
+#include "mods/keldrin/keldrin.h"
+#include "mods/keldrin/villager.h"
+#include "mods/ostervane/ostervane.h"
 #include "tools/harness/harness.h"
 
 namespace tessalune {
@@ -31,8 +38,38 @@ const std::array<std::pair<const char*, Vec3>, 2> people = {{{"ann", {0, 0, 2}},
 /// Play is saved every 5 s; the write itself may take a moment beyond that.
 constexpr int max_lost_steps = 5 * steps_per_second + steps_per_second;
 
+/// The villager trades one diamond for one gold lump either way, and takes crystals as gifts.
+constexpr const char* goods = "default:diamond";
+constexpr const char* coin = "default:gold_lump";
+constexpr const char* gift = "default:mese_crystal";
+constexpr const char* villager_kind = "tarrowfold_npc:npc";
+constexpr Vec3 villager_home{-3, 0, -3};
+constexpr Vec3 dragon_home{3, 0, -3};
+
 bool is_marked(const ItemStack& stack) {
     return stack.name() == tool && stack.wear() >= first_wear && stack.wear() < first_wear + marked_count;
+}
+
+bool holds_dragon(const ItemStack& stack) {
+    return stack.name() == ostervane::dragonbinder && !stack.meta.get_string("staticdata").empty();
+}
+
+keldrin::Villager* find_villager(const Harness& game) {
+    for (const ObjectRef& object : game.entities(villager_kind)) {
+        if (auto* villager = object.as<keldrin::Villager>(); villager && villager->record.initialized) {
+            return villager;
+        }
+    }
+    return nullptr;
+}
+
+ostervane::Dragon* find_dragon(const Harness& game) {
+    for (const ObjectRef& object : game.entities(ostervane::fire_dragon)) {
+        if (auto* dragon = object.as<ostervane::Dragon>()) {
+            return dragon;
+        }
+    }
+    return nullptr;
 }
 
 Harness open_world(const std::filesystem::path& folder, std::vector<std::string>* errors) {
@@ -62,6 +99,35 @@ void make_world(const std::filesystem::path& folder) {
         Inventory& holder = index % 2 ? game.player("bob")->inventory : game.meta(chest).inventory;
         holder.add_item("main", ItemStack(tool, 1, first_wear + index));
     }
+    Inventory& ann = game.player("ann")->inventory;
+    ann.add_item("main", ItemStack(goods, 20));
+    ann.add_item("main", ItemStack(coin, 20));
+    for (int stack = 0; stack < 3; ++stack) {
+        ann.add_item("main", ItemStack(gift, 99));
+    }
+    ann.add_item("main", ItemStack(ostervane::dragonbinder));
+
+    // A villager who may always trade and take gifts, with goods and money of its own.
+    game.spawn(villager_kind, villager_home);
+    if (!game.step_until([&] { return find_villager(game) != nullptr; }, 5)) {
+        throw Error("the villager did not come to life");
+    }
+    keldrin::VillagerRecord& record = find_villager(game)->record;
+    record.can_have_relationship = record.can_receive_gifts = true;
+    keldrin::add_item_to_inventory(record, goods, 10);
+    keldrin::add_item_to_inventory(record, coin, 10);
+
+    // And ann's young dragon, which stays where it is told.
+    auto& dragons = game.package<ostervane::Ostervane>();
+    auto* dragon =
+        dragons.spawn_dragon(dragon_home, ostervane::fire_dragon, false, 10).as<ostervane::Dragon>();
+    if (!dragon) {
+        throw Error("the dragon did not come to life");
+    }
+    dragon->set_owner("ann");
+    dragon->order = "stay";
+    dragon->memorize("order", std::string("stay"));
+    game.step(1);
     game->shut_down();
 }
 
@@ -75,8 +141,74 @@ int first_slot(const Inventory& inventory, const std::function<bool(const ItemSt
     return -1;
 }
 
-/// Plays at the speed of real time, and writes the clock's steps to standard output after every step.
-/// It ends only when it is killed.
+/// Stands the player next to the object, looking at it, so that a click reaches it.
+void go_up_to(SimulatedPlayer& player, const Object& object, Vec3 side) {
+    const Box box = object.selection_box();
+    const Vec3 middle = (box.min + box.max) / 2;
+    player.move_to(Vec3{middle.x, box.min.y, middle.z} + side);
+    player.look(middle - player->eye_position());
+}
+
+/// One exchange at the villager's price: a diamond for a gold lump, or back. The offer is set just before
+/// the form shows it, so that the villager's own offers, which change, do not matter. Tells whether the
+/// goods changed hands.
+bool trade(Harness& game, SimulatedPlayer& player, keldrin::Villager& villager, bool player_sells) {
+    keldrin::Keldrin& keldrin = game.package<keldrin::Keldrin>();
+    const std::string_view type = player_sells ? keldrin::OFFER_BUY : keldrin::OFFER_SELL;
+    const keldrin::TradeOffer offer{.offer_type = std::string(type),
+                                    .item = fmt::format("{} 1", goods),
+                                    .price = {fmt::format("{} 1", coin)}};
+    villager.record.trader_data.buy_offers = {offer};
+    villager.record.trader_data.sell_offers = {offer};
+    keldrin.trade.show_trade_offer_formspec(villager, player.player(), type);
+    if (player.form().empty()) {
+        return false;
+    }
+    const int before = player.count(goods);
+    player.submit({{"yes_option", player_sells ? "Sell" : "Buy"}, {"quit", "true"}});
+    return player.count(goods) != before;
+}
+
+/// Offers the villager a crystal and says yes. Tells whether one was taken.
+bool give(SimulatedPlayer& player, keldrin::Villager& villager) {
+    if (!player.take_in_hand(gift)) {
+        return false;
+    }
+    // It is ready for a gift whenever one comes.
+    for (keldrin::Relationship& relationship : villager.record.relationships) {
+        relationship.gift_timer_value = relationship.gift_interval;
+    }
+    const int before = player.count(gift);
+    go_up_to(player, villager, {0, 0, 1.5});
+    player.click(villager.ref());
+    if (!player->open_form()->has_value() || (*player->open_form())->name != keldrin::dialogue_form::yes_no) {
+        return false;
+    }
+    player.submit({{"yes_option", "yes"}, {"quit", "true"}});
+    return player.count(gift) < before;
+}
+
+/// Ann stores her dragon in the binder, or lets it out onto the floor.
+void bind(Harness& game, SimulatedPlayer& ann) {
+    const std::vector<ItemStack>& main = ann->inventory.list("main");
+    const auto binder = std::find_if(main.begin(), main.end(), [](const ItemStack& stack) {
+        return stack.name() == ostervane::dragonbinder;
+    });
+    if (binder == main.end() || !ann.take_in_hand(ostervane::dragonbinder)) {
+        return;
+    }
+    if (holds_dragon(ann->wielded_item())) {
+        ann.move_to({0, 0, 2});
+        ann.click(dragon_home.rounded().below());
+    } else if (ostervane::Dragon* dragon = find_dragon(game)) {
+        go_up_to(ann, *dragon, {0, 0, 2.5});
+        ann.click(dragon->ref());
+    }
+}
+
+/// Plays at the speed of real time, and writes "step STEP" to standard output after every step, "gift STEP"
+/// for every crystal that the villager took and "trade STEP" for every exchange. It ends only when it is
+/// killed.
 void play(const std::filesystem::path& folder, std::uint64_t seed) {
     Harness game = open_world(folder, nullptr);
     std::vector<SimulatedPlayer*> players;
@@ -90,10 +222,30 @@ void play(const std::filesystem::path& folder, std::uint64_t seed) {
     const auto began = Clocked::now();
     const auto empty = [](const ItemStack& stack) { return stack.empty(); };
     for (;;) {
-        SimulatedPlayer& player = *players[chance(2)];
+        const int who = chance(2);
+        SimulatedPlayer& player = *players[who];
+        // Back where they stand, after a walk to the villager or the dragon.
+        if (distance(player->position(), people[who].second) > 0.5) {
+            player.move_to(people[who].second);
+            player.look({0, -1, 0});
+        }
         Inventory& own = player->inventory;
         Inventory& box = game.meta(chest).inventory;
-        switch (chance(4)) {
+        switch (chance(7)) {
+        case 4:
+        case 5:
+            if (keldrin::Villager* villager = find_villager(game)) {
+                if (chance(2) == 0) {
+                    go_up_to(player, *villager, {1.5, 0, 0});
+                    if (trade(game, player, *villager, chance(2) == 0)) {
+                        std::printf("trade %lld\n", static_cast<long long>(game->clock.steps()));
+                    }
+                } else if (give(player, *villager)) {
+                    std::printf("gift %lld\n", static_cast<long long>(game->clock.steps()));
+                }
+            }
+            break;
+        case 6: bind(game, *players[0]); break;
         case 0:
             if (const int from = first_slot(own, is_marked), to = first_slot(box, empty);
                 from >= 0 && to >= 0) {
@@ -121,7 +273,7 @@ void play(const std::filesystem::path& folder, std::uint64_t seed) {
         }
         for (int steps = 1 + chance(4); steps > 0; --steps) {
             game.step();
-            std::printf("%lld\n", static_cast<long long>(game->clock.steps()));
+            std::printf("step %lld\n", static_cast<long long>(game->clock.steps()));
             std::fflush(stdout);
             std::this_thread::sleep_until(
                 began +
@@ -135,6 +287,10 @@ struct Inspection {
     std::int64_t saved_steps = 0;
     /// How many tools each holder has, so that a run shows that they do move.
     std::map<std::string, int, std::less<>> holders;
+    /// Of the goods, the coins and the gifts, wherever they are.
+    std::map<std::string, int, std::less<>> totals;
+    /// Where the dragon is: "the world" or "the binder".
+    std::string dragon_in;
 };
 
 Inspection inspect(const std::filesystem::path& folder) {
@@ -144,6 +300,7 @@ Inspection inspect(const std::filesystem::path& folder) {
         Harness game = open_world(folder, &errors);
         found.saved_steps = game->clock.steps();
         std::array<int, marked_count> copies{};
+        std::vector<std::string> stored_dragons;
         const auto tally = [&](const ItemStack& stack, std::string_view where) {
             if (is_marked(stack)) {
                 ++copies[stack.wear() - first_wear];
@@ -151,6 +308,13 @@ Inspection inspect(const std::filesystem::path& folder) {
             } else if (stack.name() == tool) {
                 found.faults.push_back(
                     fmt::format("a tool that was never made, {}, is in {}", stack.to_string(), where));
+            } else if (stack.name() == goods || stack.name() == coin || stack.name() == gift) {
+                found.totals[stack.name()] += stack.count();
+            } else if (stack.name() == ostervane::dragonbinder) {
+                ++found.totals[stack.name()];
+                if (holds_dragon(stack)) {
+                    stored_dragons.push_back(stack.meta.get_string("dragon_id"));
+                }
             }
         };
         const auto tally_all = [&](const Inventory& inventory, std::string_view where) {
@@ -174,6 +338,31 @@ Inspection inspect(const std::filesystem::path& folder) {
                     fmt::format("the tool of wear {} exists {} times", first_wear + index, copies[index]));
             }
         }
+        const std::vector<ObjectRef> villagers = game.entities(villager_kind);
+        if (villagers.size() != 1) {
+            found.faults.push_back(fmt::format("there are {} villagers", villagers.size()));
+        }
+        for (const ObjectRef& villager : villagers) {
+            for (const std::string& slot : villager.as<keldrin::Villager>()->record.inventory) {
+                if (!slot.empty()) {
+                    tally(ItemStack(slot), "the villager");
+                }
+            }
+        }
+        // The dragon by its id: in the world, or in the binder, and nowhere else.
+        std::vector<std::string> dragons = stored_dragons;
+        for (const std::string_view kind : {ostervane::fire_dragon, ostervane::ice_dragon}) {
+            for (const ObjectRef& object : game.entities(kind)) {
+                if (const auto* dragon = object.as<ostervane::Dragon>(); dragon && !dragon->is_removed()) {
+                    dragons.push_back(dragon->dragon_id);
+                }
+            }
+        }
+        if (dragons.size() != 1) {
+            found.faults.push_back(
+                fmt::format("there are {} dragons: {}", dragons.size(), join(dragons, ", ")));
+        }
+        found.dragon_in = stored_dragons.empty() ? "the world" : "the binder";
         game->shut_down();
     } catch (const std::exception& fault) {
         found.faults.push_back(fmt::format("the world does not open: {}", fault.what()));
@@ -184,10 +373,18 @@ Inspection inspect(const std::filesystem::path& folder) {
     return found;
 }
 
-/// Starts a player, waits until it has played for the given time, kills it, and returns the last step it
-/// reported, or nothing if it ended by itself.
-std::optional<std::int64_t> play_and_kill(const std::filesystem::path& folder, std::uint64_t seed,
-                                          std::chrono::milliseconds lifetime) {
+/// What one life of the player reported: its last step, the steps at which the villager took a gift, and
+/// how many trades it made.
+struct Life {
+    std::int64_t last_step = 0;
+    std::vector<std::int64_t> gifts;
+    int trades = 0;
+};
+
+/// Starts a player, waits until it has played for the given time, kills it, and returns what it reported,
+/// or nothing if it ended by itself.
+std::optional<Life> play_and_kill(const std::filesystem::path& folder, std::uint64_t seed,
+                                  std::chrono::milliseconds lifetime) {
     int output[2];
     if (pipe(output) != 0) {
         throw Error("cannot make a pipe");
@@ -207,11 +404,22 @@ std::optional<std::int64_t> play_and_kill(const std::filesystem::path& folder, s
     }
     close(output[1]);
     FILE* lines = fdopen(output[0], "r");
-    std::optional<std::int64_t> last;
+    Life life;
+    bool stepped = false;
     std::optional<Clocked::time_point> deadline;
+    char word[16];
     long long step = 0;
-    while (std::fscanf(lines, "%lld", &step) == 1) {
-        last = step;
+    while (std::fscanf(lines, "%15s %lld", word, &step) == 2) {
+        if (std::string_view(word) == "gift") {
+            life.gifts.push_back(step);
+            continue;
+        }
+        if (std::string_view(word) == "trade") {
+            ++life.trades;
+            continue;
+        }
+        life.last_step = step;
+        stepped = true;
         // From its first step on, since opening the world takes a while that varies.
         deadline = deadline.value_or(Clocked::now() + lifetime);
         if (Clocked::now() >= *deadline) {
@@ -222,10 +430,46 @@ std::optional<std::int64_t> play_and_kill(const std::filesystem::path& folder, s
     int status = 0;
     waitpid(child, &status, 0);
     std::fclose(lines);
-    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL || !stepped) {
         return std::nullopt;
     }
-    return last;
+    return life;
+}
+
+/// The totals of the goods and coins, which only move, and of the binder; and the crystals, of which only the
+/// gifts take any.
+std::vector<std::string> compare_totals(const Inspection& before, const Inspection& after, const Life& life) {
+    std::vector<std::string> faults;
+    const auto total = [](const Inspection& found, std::string_view item) {
+        const auto entry = found.totals.find(item);
+        return entry == found.totals.end() ? 0 : entry->second;
+    };
+    for (const std::string_view item :
+         {std::string_view(goods), std::string_view(coin), ostervane::dragonbinder}) {
+        if (total(before, item) != total(after, item)) {
+            faults.push_back(
+                fmt::format("there were {} of {}, now {}", total(before, item), item, total(after, item)));
+        }
+    }
+    // A gift at the saved step itself may be in the save or not.
+    const auto given = [&](bool at_saved_step) {
+        return std::count_if(life.gifts.begin(), life.gifts.end(), [&](std::int64_t step) {
+            return step < after.saved_steps || (at_saved_step && step == after.saved_steps);
+        });
+    };
+    const long most = total(before, gift) - given(false), least = total(before, gift) - given(true);
+    if (total(after, gift) < least || total(after, gift) > most) {
+        faults.push_back(fmt::format("there were {} crystals and {} were given by step {}, but {} are left",
+                                     total(before, gift), given(true), after.saved_steps,
+                                     total(after, gift)));
+    }
+    return faults;
+}
+
+void print(const Inspection& found) {
+    for (const std::string& fault : found.faults) {
+        std::cout << "    " << fault << '\n';
+    }
 }
 
 int run(int kills, std::uint64_t seed, std::optional<std::filesystem::path> folder) {
@@ -234,46 +478,55 @@ int run(int kills, std::uint64_t seed, std::optional<std::filesystem::path> fold
     if (!std::filesystem::exists(world / "world.sqlite")) {
         make_world(world);
     }
-    if (kills == 0) {
-        const Inspection found = inspect(world);
-        std::cout << fmt::format("saved at step {}: {}\n", found.saved_steps,
-                                 found.faults.empty() ? "every tool exists once" : "FAILED");
-        for (const std::string& fault : found.faults) {
-            std::cout << "    " << fault << '\n';
-        }
-        return found.faults.empty() ? 0 : 1;
+    Inspection last = inspect(world);
+    if (kills == 0 || !last.faults.empty()) {
+        std::cout << fmt::format("saved at step {}: {}\n", last.saved_steps,
+                                 last.faults.empty() ? "every tool and the dragon exist once" : "FAILED");
+        print(last);
+        return last.faults.empty() ? 0 : 1;
     }
     std::mt19937_64 random(seed);
-    int failed = 0;
+    int failed = 0, gifts = 0, trades = 0;
     std::int64_t most_lost = 0;
+    std::map<std::string, int, std::less<>> dragon_places;
     for (int round = 1; round <= kills; ++round) {
         const auto lifetime = std::chrono::milliseconds(200 + random() % 8000);
-        const std::optional<std::int64_t> reached = play_and_kill(world, random(), lifetime);
-        if (!reached) {
+        const std::optional<Life> life = play_and_kill(world, random(), lifetime);
+        if (!life) {
             std::cout << fmt::format("kill {}: the player ended by itself\n", round);
             return 1;
         }
         Inspection found = inspect(world);
-        const std::int64_t lost = *reached - found.saved_steps;
+        const std::int64_t lost = life->last_step - found.saved_steps;
         most_lost = std::max(most_lost, lost);
         if (lost > max_lost_steps || lost < 0) {
             found.faults.push_back(
-                fmt::format("{} steps were played, {} are saved", *reached, found.saved_steps));
+                fmt::format("{} steps were played, {} are saved", life->last_step, found.saved_steps));
         }
+        for (std::string& fault : compare_totals(last, found, *life)) {
+            found.faults.push_back(std::move(fault));
+        }
+        gifts += static_cast<int>(life->gifts.size());
+        trades += life->trades;
+        ++dragon_places[found.dragon_in];
         std::string holders;
         for (const auto& [where, count] : found.holders) {
             holders += fmt::format(" {} {}", where, count);
         }
-        std::cout << fmt::format("kill {} after {:.1f} s: {} s lost, {} ({})\n", round,
-                                 lifetime.count() / 1000.0, static_cast<double>(lost) / steps_per_second,
-                                 found.faults.empty() ? "every tool exists once" : "FAILED", trim(holders));
-        for (const std::string& fault : found.faults) {
-            std::cout << "    " << fault << '\n';
-        }
+        std::cout << fmt::format(
+            "kill {} after {:.1f} s: {} s lost, {} ({}; {} gifts, {} trades; the dragon in {})\n", round,
+            lifetime.count() / 1000.0, static_cast<double>(lost) / steps_per_second,
+            found.faults.empty() ? "every tool and the dragon exist once" : "FAILED", trim(holders),
+            life->gifts.size(), life->trades, found.dragon_in);
+        print(found);
         failed += found.faults.empty() ? 0 : 1;
+        last = std::move(found);
     }
-    std::cout << fmt::format("{} of {} kills left the world whole; at most {:.2f} s of play was lost\n",
-                             kills - failed, kills, static_cast<double>(most_lost) / steps_per_second);
+    std::cout << fmt::format(
+        "{} of {} kills left the world whole; at most {:.2f} s of play was lost; {} gifts and {} trades; "
+        "the dragon was found {} times in the world and {} in the binder\n",
+        kills - failed, kills, static_cast<double>(most_lost) / steps_per_second, gifts, trades,
+        dragon_places["the world"], dragon_places["the binder"]);
     return failed == 0 ? 0 : 1;
 }
 

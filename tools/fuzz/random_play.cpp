@@ -7,11 +7,16 @@
 #include <cstdio>
 #include <deque>
 #include <iostream>
+#include <numbers>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/translation.h"
 #include "engine/objects/player.h"
 #include "mods/game.h"
+#include "mods/keldrin/keldrin.h"
+#include "mods/keldrin/villager.h"
+#include "mods/ostervane/ostervane.h"
 #include "tools/harness/harness.h"
 
 // The sanitizers' runtime offers this; elsewhere the weak declaration stays null.
@@ -169,6 +174,8 @@ private:
     struct Choice {
         int weight;
         Action run;
+        /// For the diary, should the action not come to its end.
+        const char* name;
     };
 
     std::string choose_and_run() {
@@ -178,14 +185,37 @@ private:
             return "a restart after /shutdown";
         }
         static constexpr Choice choices[] = {
-            {12, &RandomPlay::wield},       {14, &RandomPlay::place},       {10, &RandomPlay::punch_node},
-            {14, &RandomPlay::click_node},  {8, &RandomPlay::dig},          {6, &RandomPlay::punch_object},
-            {8, &RandomPlay::click_object}, {3, &RandomPlay::use},          {12, &RandomPlay::transfer},
-            {8, &RandomPlay::submit},       {2, &RandomPlay::submit_stray}, {6, &RandomPlay::command},
-            {1, &RandomPlay::chat},         {2, &RandomPlay::die},          {2, &RandomPlay::respawn},
-            {6, &RandomPlay::walk},         {1, &RandomPlay::go_far},       {1, &RandomPlay::leave},
-            {4, &RandomPlay::step},         {2, &RandomPlay::keys},         {2, &RandomPlay::spawn},
-            {1, &RandomPlay::drop},         {1, &RandomPlay::hurt},
+            {12, &RandomPlay::wield, "wield"},
+            {14, &RandomPlay::place, "place"},
+            {10, &RandomPlay::punch_node, "punch_node"},
+            {14, &RandomPlay::click_node, "click_node"},
+            {8, &RandomPlay::dig, "dig"},
+            {6, &RandomPlay::punch_object, "punch_object"},
+            {8, &RandomPlay::click_object, "click_object"},
+            {3, &RandomPlay::use, "use"},
+            {12, &RandomPlay::transfer, "transfer"},
+            {8, &RandomPlay::submit, "submit"},
+            {2, &RandomPlay::submit_stray, "submit_stray"},
+            {6, &RandomPlay::command, "command"},
+            {1, &RandomPlay::chat, "chat"},
+            {2, &RandomPlay::die, "die"},
+            {2, &RandomPlay::respawn, "respawn"},
+            {6, &RandomPlay::walk, "walk"},
+            {1, &RandomPlay::go_far, "go_far"},
+            {1, &RandomPlay::leave, "leave"},
+            {4, &RandomPlay::step, "step"},
+            {2, &RandomPlay::keys, "keys"},
+            {2, &RandomPlay::spawn, "spawn"},
+            {1, &RandomPlay::drop, "drop"},
+            {1, &RandomPlay::hurt, "hurt"},
+            {6, &RandomPlay::talk, "talk"},
+            {1, &RandomPlay::bring_villager, "bring_villager"},
+            {6, &RandomPlay::dragon, "dragon"},
+            {1, &RandomPlay::bring_dragon, "bring_dragon"},
+            {2, &RandomPlay::nest, "nest"},
+            {3, &RandomPlay::sign, "sign"},
+            {2, &RandomPlay::plot_marker, "plot_marker"},
+            {1, &RandomPlay::villages, "villages"},
         };
         SimulatedPlayer* actor = pick_player();
         if (!actor) {
@@ -212,7 +242,7 @@ private:
         for (const Choice& choice : choices) {
             if ((drawn -= choice.weight) <= 0) {
                 const std::string who = (*actor)->player_name();
-                diary.lines.back() = fmt::format("#{} {}: (cut short)", diary.number, who);
+                diary.lines.back() = fmt::format("#{} {}: {} (cut short)", diary.number, who, choice.name);
                 return fmt::format("{} {}", who, (this->*choice.run)(*actor));
             }
         }
@@ -259,6 +289,12 @@ private:
         privileges_.clear();
         for (const auto& [name, privilege] : game_->privileges.registered()) {
             privileges_.push_back(name);
+        }
+        meats_.clear();
+        for (const ItemDef* item : game_->content.items()) {
+            if (item->group("food_meat") > 0) {
+                meats_.push_back(item->name);
+            }
         }
     }
 
@@ -734,11 +770,466 @@ private:
         return fmt::format("drops {} of {}", dropped, count);
     }
 
+    // Forms answered as a client answers them.
+
+    /// A number, a position, a name or an item near what the field held, or junk now and then.
+    std::string plausible_text(const std::string& given) {
+        switch (random_.integer(0, 7)) {
+        case 0: return std::to_string(random_.integer(-5, 120));
+        case 1:
+            return fmt::format("({},{},{})", random_.integer(-40, 40), random_.integer(-10, 30),
+                               random_.integer(-40, 40));
+        case 2: return random_.pick(items_);
+        case 3: return names_.empty() ? given : random_.pick(names_);
+        case 4: return junk();
+        default: return given;
+        }
+    }
+
+    /// What the client sends when its player uses one element of the form: every field, list and bar as
+    /// it stands, and that element's own event; now and then a field holds something else.
+    std::map<std::string, std::string, std::less<>> plausible_fields(const std::string& form_text) {
+        std::map<std::string, std::string, std::less<>> fields;
+        std::vector<std::pair<std::string, std::string>> events;
+        bool exits = false;
+        std::vector<bool> exiting;
+        for (const FormElement& element : parse_form(form_text).elements) {
+            const std::string& name = element.name;
+            if (name.empty()) {
+                continue;
+            }
+            if (const auto* input = std::get_if<element::TextInput>(&element.kind)) {
+                const std::string text = plain_text(input->text);
+                fields[name] = random_.one_in(4) ? plausible_text(text) : text;
+                events.emplace_back("key_enter_field", name);
+                exiting.push_back(input->closes_on_enter);
+            } else if (const auto* bar = std::get_if<element::Scrollbar>(&element.kind)) {
+                fields[name] = fmt::format("VAL:{}", bar->value);
+                events.emplace_back(name, fmt::format("CHG:{}", random_.integer(bar->min, bar->max)));
+                exiting.push_back(false);
+            } else if (const auto* dropdown = std::get_if<element::Dropdown>(&element.kind)) {
+                if (dropdown->selected >= 1 && dropdown->selected <= std::ssize(dropdown->entries)) {
+                    fields[name] = dropdown->entries[dropdown->selected - 1];
+                }
+                if (!dropdown->entries.empty()) {
+                    events.emplace_back(name, random_.pick(dropdown->entries));
+                    exiting.push_back(false);
+                }
+            } else if (const auto* button = std::get_if<element::Button>(&element.kind)) {
+                events.emplace_back(name, button->label);
+                exiting.push_back(button->exits);
+            } else if (const auto* checkbox = std::get_if<element::Checkbox>(&element.kind)) {
+                events.emplace_back(name, checkbox->checked ? "false" : "true");
+                exiting.push_back(false);
+            } else if (const auto* tabs = std::get_if<element::Tabs>(&element.kind)) {
+                if (!tabs->captions.empty()) {
+                    events.emplace_back(name, std::to_string(random_.integer(1, int(tabs->captions.size()))));
+                    exiting.push_back(false);
+                }
+            } else if (const auto* table = std::get_if<element::Table>(&element.kind)) {
+                const int rows = int(table->cells.size() / std::max<std::size_t>(1, table->columns.size()));
+                events.emplace_back(name, fmt::format("{}:{}:{}", random_.one_in(3) ? "DCL" : "CHG",
+                                                      random_.integer(1, std::max(1, rows)),
+                                                      random_.integer(1, int(table->columns.size()))));
+                exiting.push_back(false);
+            }
+        }
+        if (!events.empty()) {
+            const int chosen = random_.integer(0, int(events.size()) - 1);
+            const auto& [name, value] = events[chosen];
+            fields[name] = value;
+            if (name == "key_enter_field") {
+                fields["key_enter"] = "true";
+            }
+            exits = exiting[chosen];
+        } else {
+            exits = true;
+        }
+        if (exits || random_.one_in(20)) {
+            fields["quit"] = "true";
+        }
+        return fields;
+    }
+
+    /// Answers whatever form is open, page after page, mostly as a client would.
+    std::string answer_forms(SimulatedPlayer& player, int pages) {
+        std::string done;
+        for (int page = 0; page < pages; ++page) {
+            const std::optional<OpenForm> open = *player->open_form();
+            if (!open) {
+                break;
+            }
+            auto fields = random_.one_in(6) ? random_fields(open->text) : plausible_fields(open->text);
+            done += fmt::format(", answers {} with {}", quoted(open->name), fields_text(fields));
+            player.submit(std::move(fields));
+            if (random_.one_in(4) && !wait(player, random_.real(0.05, 1))) {
+                break;
+            }
+        }
+        return done;
+    }
+
+    /// Lets time pass in the middle of an action; false if the player was put out of the game meanwhile, as
+    /// a kicked player is at the next step.
+    bool wait(SimulatedPlayer& player, double seconds) {
+        game_.step(seconds);
+        return player.is_connected();
+    }
+
+    // Going up to things.
+
+    static Vec3 middle(const Object& object) {
+        const Box box = object.selection_box();
+        return (box.min + box.max) / 2;
+    }
+
+    /// Stands the player a step or two from the point, looking at it.
+    void approach(SimulatedPlayer& player, Vec3 at, double below) {
+        const double angle = random_.real(0, 2 * std::numbers::pi);
+        const double away = random_.real(1.2, 2.8);
+        player.move_to({at.x + away * std::cos(angle), at.y - below, at.z + away * std::sin(angle)});
+        const Vec3 look = at - player->eye_position();
+        if (look.length() > 0.01) {
+            player.look(look / look.length());
+        }
+    }
+
+    void approach(SimulatedPlayer& player, const ObjectRef& object) {
+        const Box box = object->selection_box();
+        approach(player, middle(*object), middle(*object).y - box.min.y);
+    }
+
+    template <class Kind>
+    std::vector<ObjectRef> nearby(SimulatedPlayer& player, double radius) {
+        std::vector<ObjectRef> found;
+        for (const ObjectRef& object : game_->objects.in_radius(player->position(), radius)) {
+            if (object.as<Kind>()) {
+                found.push_back(object);
+            }
+        }
+        return found;
+    }
+
+    void press(SimulatedPlayer& player, bool sneak) {
+        Controls controls;
+        controls.sneak = sneak;
+        player.hold(controls);
+    }
+
+    // The villagers.
+
+    std::string talk(SimulatedPlayer& player) {
+        const std::vector<ObjectRef> villagers = nearby<keldrin::Villager>(player, 32);
+        if (villagers.empty()) {
+            return bring_villager(player);
+        }
+        const ObjectRef villager = random_.pick(villagers);
+        const keldrin::VillagerRecord& record = villager.as<keldrin::Villager>()->record;
+        const std::string name = record.npc_name;
+        approach(player, villager);
+        press(player, false);
+        std::string with = "an empty hand";
+        switch (random_.integer(0, 5)) {
+        case 0:
+        case 1: player.wield(ItemStack()); break;
+        case 2: {
+            // What it likes or dislikes, which a gift changes the most.
+            const std::optional<std::string> liked = random_.pick(std::array{
+                record.gift_data.fav1, record.gift_data.fav2, record.gift_data.dis1, record.gift_data.dis2});
+            if (liked && game_->content.find_item(*liked)) {
+                player.wield(ItemStack(*liked, random_.integer(1, 3)));
+                with = *liked;
+            }
+            break;
+        }
+        case 3: {
+            // Money, for its trades.
+            const std::string tier = random_.pick(std::array{"tier1", "tier2", "tier3"});
+            const std::string coin = game_.package<keldrin::Keldrin>().prices.get_currency_itemstring(tier);
+            if (game_->content.find_item(coin)) {
+                player->inventory.add_item("main", ItemStack(coin, random_.integer(1, 99)));
+            }
+            player.wield(ItemStack());
+            with = "money in the bag and an empty hand";
+            break;
+        }
+        default: {
+            player.wield(random_stack());
+            with = player->wielded_item().to_string();
+        }
+        }
+        player.click(villager);
+        std::string done =
+            fmt::format("talks to villager {} ({}) with {}", villager.id(), quoted(name), quoted(with));
+        return done + answer_forms(player, random_.integer(0, 4));
+    }
+
+    std::string bring_villager(SimulatedPlayer& player) {
+        const std::string kind = "tarrowfold_npc:npc";
+        if (random_.one_in(2)) {
+            const Pos pos = near(player, 3);
+            player.place(ItemStack(kind + "_spawn_egg"), pos);
+            return fmt::format("places an NPC spawner at {}", pos) + answer_forms(player, 2);
+        }
+        const Vec3 at =
+            player->position() + Vec3{random_.real(-3, 3), random_.real(0, 1), random_.real(-3, 3)};
+        game_.spawn(kind, at);
+        return fmt::format("sees a villager appear at {}", at.rounded());
+    }
+
+    // The dragons.
+
+    std::string bring_dragon(SimulatedPlayer& player) {
+        const Vec3 at =
+            player->position() + Vec3{random_.real(-4, 4), random_.real(0, 2), random_.real(-4, 4)};
+        const std::string kind(random_.pick(
+            std::array{ostervane::fire_dragon, ostervane::ice_dragon, ostervane::jungle_wyvern}));
+        const int age = random_.pick(std::array{1, 3, 10, 35, 50, 100});
+        const ObjectRef added =
+            kind == ostervane::jungle_wyvern
+                ? game_.spawn(kind, at)
+                : game_.package<ostervane::Ostervane>().spawn_dragon(at, kind, false, age);
+        std::string done = fmt::format("sees a {} of age {} appear at {}", kind, age, at.rounded());
+        auto* dragon = added.as<ostervane::Draconic>();
+        if (!dragon) {
+            return done;
+        }
+        // Often their own, as a hatchling of theirs would be, so that they ride, store and command it; or
+        // tamed by an admin's command.
+        if (random_.one_in(2)) {
+            dragon->set_owner(player->player_name());
+            done += ", and it is theirs";
+        } else if (random_.one_in(2)) {
+            approach(player, added);
+            player.say("/tamedragon");
+            done += ", and tries to tame it";
+        }
+        return done;
+    }
+
+    std::optional<int> binder_slot(SimulatedPlayer& player, bool full) {
+        const std::vector<ItemStack>& main = player->inventory.list("main");
+        for (int slot = 0; slot < int(main.size()); ++slot) {
+            if (main[slot].name() == ostervane::dragonbinder &&
+                main[slot].meta.get_string("staticdata").empty() != full) {
+                return slot;
+            }
+        }
+        return std::nullopt;
+    }
+
+    /// Wields the first slot's stack again: the binder that was found in the bag.
+    void wield_slot(SimulatedPlayer& player, int slot) {
+        const ItemStack stack = player->inventory.stack("main", slot);
+        player->inventory.set_stack("main", slot, ItemStack());
+        player.wield(stack);
+    }
+
+    std::string dragon(SimulatedPlayer& player) {
+        // A dragon that waits in a binder is let out first.
+        if (const std::optional<int> full = binder_slot(player, true); full && random_.one_in(2)) {
+            wield_slot(player, *full);
+            const Pos pos = target_node(player);
+            player.click(pos);
+            return fmt::format("lets the dragon out of a binder at {}", pos);
+        }
+        std::vector<ObjectRef> dragons = nearby<ostervane::Draconic>(player, 40);
+        if (dragons.empty()) {
+            return bring_dragon(player);
+        }
+        // Mostly one's own, which does the most for its owner.
+        std::vector<ObjectRef> own;
+        std::copy_if(dragons.begin(), dragons.end(), std::back_inserter(own), [&](const ObjectRef& object) {
+            return object.as<ostervane::Draconic>()->owner == player->player_name();
+        });
+        const ObjectRef dragon = random_.pick(!own.empty() && !random_.one_in(3) ? own : dragons);
+        const auto& body = *dragon.as<ostervane::Draconic>();
+        const std::string name = fmt::format("{} {} of {}", dragon->entity_name(), dragon.id(),
+                                             body.owner.empty() ? "nobody" : body.owner);
+        approach(player, dragon);
+        switch (random_.integer(0, 9)) {
+        case 0:
+            player.say(random_.one_in(3) ? fmt::format("/set_dragon_owner {}", random_.pick(names_))
+                                         : std::string("/tamedragon"));
+            return fmt::format("tames {}", name);
+        case 1:
+            if (!meats_.empty()) {
+                player.wield(ItemStack(random_.pick(meats_), random_.integer(1, 20)));
+            }
+            player.click(dragon);
+            return fmt::format("feeds {} with {}", name, quoted(player->wielded_item().to_string()));
+        case 2: {
+            player.wield(ItemStack());
+            press(player, true);
+            player.click(dragon);
+            press(player, false);
+            return fmt::format("asks {} how it is", name) + answer_forms(player, random_.integer(1, 5));
+        }
+        case 3:
+        case 4: return ride(player, dragon, name);
+        case 5: {
+            if (const std::optional<int> empty = binder_slot(player, false)) {
+                wield_slot(player, *empty);
+            } else {
+                player.wield(ItemStack(ostervane::dragonbinder));
+            }
+            press(player, random_.one_in(6));
+            player.click(dragon);
+            press(player, false);
+            return fmt::format("holds a binder to {}", name);
+        }
+        case 6:
+            player.wield(ItemStack(ostervane::libri));
+            player.secondary_use();
+            return fmt::format("reads of dragons near {}", name) +
+                   answer_forms(player, random_.integer(0, 3));
+        case 7:
+            player.wield(random_stack());
+            player.punch(dragon);
+            return fmt::format("punches {} with {}", name, quoted(player->wielded_item().to_string()));
+        default:
+            player.wield(random_.one_in(2) ? ItemStack() : random_stack());
+            player.click(dragon);
+            return fmt::format("right-clicks {} with {}", name, quoted(player->wielded_item().to_string()));
+        }
+    }
+
+    /// Climbs on, flies about with random keys, breathes now and then, and often gets off again.
+    std::string ride(SimulatedPlayer& player, const ObjectRef& dragon, const std::string& name) {
+        player.wield(ItemStack());
+        press(player, false);
+        player.click(dragon);
+        std::string done = fmt::format("climbs on {}", name);
+        if (!player->parent()) {
+            return done + " in vain";
+        }
+        const int turns = random_.integer(1, 6);
+        for (int turn = 0; turn < turns; ++turn) {
+            Controls controls;
+            controls.up = random_.one_in(2);
+            controls.down = random_.one_in(5);
+            controls.left = random_.one_in(5);
+            controls.right = random_.one_in(5);
+            controls.jump = random_.one_in(2);
+            controls.dig = random_.one_in(3);
+            controls.aux1 = random_.one_in(6);
+            player.look(Vec3{random_.real(-1, 1), random_.real(-1, 0.5), random_.real(-1, 1)});
+            player.hold(controls);
+            done += controls.dig ? ", breathes" : ", flies";
+            if (!wait(player, random_.real(0.1, 2))) {
+                return done;
+            }
+        }
+        if (!random_.one_in(4)) {
+            press(player, true);
+            done += ", gets off";
+            if (!wait(player, 0.2)) {
+                return done;
+            }
+            press(player, false);
+        }
+        return done;
+    }
+
+    /// Lays a nest of bone piles, sets an egg on it, warms or wets it, and now and then waits for it to
+    /// hatch.
+    std::string nest(SimulatedPlayer& player) {
+        const bool fire = random_.one_in(2);
+        const ostervane::EggKind& kind = fire ? ostervane::fire_eggs : ostervane::ice_eggs;
+        // An egg that warms already is waited for, or taken up again.
+        for (const ObjectRef& egg : nearby<ostervane::DragonEgg>(player, 16)) {
+            if (random_.one_in(5)) {
+                approach(player, egg);
+                player.wield(ItemStack());
+                player.click(egg);
+                return fmt::format("takes up egg {}", egg.id());
+            }
+            if (egg.as<ostervane::DragonEgg>()->hatching && random_.one_in(3)) {
+                const double seconds = ostervane::DragonEgg::hatching_seconds + random_.real(1, 30);
+                game_.step(seconds);
+                return fmt::format("waits {:.0f} s for egg {} to hatch", seconds, egg.id());
+            }
+        }
+        const Pos centre =
+            player->position().rounded() + Pos{random_.integer(-2, 2), 0, random_.integer(-2, 2)};
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dz = -1; dz <= 1; ++dz) {
+                player.place(ItemStack(kind.nest_node), centre + Pos{dx, -1, dz});
+            }
+        }
+        const auto& colors = fire ? ostervane::colors_fire : ostervane::colors_ice;
+        const std::string egg = ostervane::egg_node_name(kind, random_.pick(colors).name);
+        player.place(ItemStack(egg), centre);
+        std::string done = fmt::format("lays a nest at {} and sets {} on it", centre, egg);
+        if (random_.one_in(3)) {
+            return done;
+        }
+        // The egg wakes on its nest within seconds; then its node is free for the flame or the water.
+        if (!wait(player, random_.real(6.5, 12))) {
+            return done;
+        }
+        const std::string warmth = random_.one_in(8) ? random_item()
+                                   : fire            ? std::string("fire:basic_flame")
+                                                     : std::string("bucket:bucket_water");
+        player.wield(ItemStack(warmth));
+        player.click(centre.below());
+        remember(centre);
+        return done + fmt::format(", then puts {} to it", warmth);
+    }
+
+    // The buildings and the villages.
+
+    std::string sign(SimulatedPlayer& player) {
+        const Pos at = player->position().rounded();
+        std::vector<Pos> signs = game_->world.find_nodes_in_area(Area::around(at, 12), "plandrel:build");
+        if (signs.empty() || random_.one_in(5)) {
+            const Pos pos = near(player, 3);
+            player.place(ItemStack("plandrel:build"), pos);
+            remember(pos);
+            return fmt::format("places a construction sign at {}", pos);
+        }
+        const Pos pos = random_.pick(signs);
+        approach(player, Vec3(pos), 0);
+        player.wield(random_.one_in(4) ? random_stack() : ItemStack());
+        player.click(pos);
+        return fmt::format("opens the construction sign at {}", pos) +
+               answer_forms(player, random_.integer(1, 8));
+    }
+
+    std::string plot_marker(SimulatedPlayer& player) {
+        const Pos at = player->position().rounded();
+        std::vector<Pos> markers =
+            game_->world.find_nodes_in_area(Area::around(at, 40), "tarrowfold:plotmarker");
+        if (markers.empty()) {
+            if (!random_.one_in(3)) {
+                return villages(player);
+            }
+            const Pos pos = near(player, 3);
+            player.place(ItemStack("tarrowfold:plotmarker"), pos);
+            markers.push_back(pos);
+        }
+        const Pos pos = random_.pick(markers);
+        approach(player, Vec3(pos), 0);
+        player.wield(ItemStack());
+        player.click(pos);
+        return fmt::format("opens the plot marker at {}", pos) + answer_forms(player, random_.integer(1, 6));
+    }
+
+    std::string villages(SimulatedPlayer& player) {
+        const std::string line = random_.pick(std::array{
+            std::string("/villages"), std::string("/vmap"), fmt::format("/visit {}", random_.integer(0, 6)),
+            fmt::format("/restore_plotmarkers {}", random_.integer(0, 30))});
+        player.say(line);
+        return fmt::format("says {}", quoted(line)) + answer_forms(player, random_.integer(0, 4));
+    }
+
     Random random_;
     std::vector<std::string> errors_;
     Harness game_;
     std::vector<std::string> names_;
     std::vector<std::string> items_, entities_, commands_, privileges_;
+    /// What dragons eat.
+    std::vector<std::string> meats_;
     std::vector<std::string> containers_;
     std::vector<Pos> interesting_;
     std::optional<Pos> home_;

@@ -45,10 +45,15 @@ State read(const Value& saved) {
     return state;
 }
 
+/// As the entity writes it when the world saves.
 std::string write(const State& state) {
-    Value saved = mobs::encode_fields(state.fields, state.unknown);
-    saved.set(section_key, state.record.save(job_day));
-    return serialize(saved);
+    ValueWriter out;
+    out.begin_map();
+    mobs::write_fields(out, state.fields, state.unknown);
+    out.key(section_key);
+    state.record.write(out, job_day);
+    out.end_map();
+    return out.take();
 }
 
 /// A farmer after a day in her village: a walk under way that holds the hour's own arguments, a state
