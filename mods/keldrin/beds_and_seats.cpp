@@ -15,6 +15,12 @@ int facing_away(const Node& node) {
 /// Where a villager stands up to beside a bench: off its seat's edge.
 constexpr double bench_step_off = 0.3;
 
+/// A body's position is its feet: standing in a free node puts them on the floor below it, where a walk's
+/// path entries put them too. Higher, the villager would drop at the first step of its walk.
+Vec3 feet_in(Pos free) {
+    return {double(free.x), free.y - 0.5, double(free.z)};
+}
+
 }  // namespace
 
 Vec3 SitRegistration::get_sit_pos(Pos seat, int facing) const {
@@ -76,7 +82,7 @@ void Keldrin::register_bed_and_seat_programs() {
         if (!free.empty()) {
             const FoundNode& beside = free.front();
             dir = get_direction(rising, beside.pos);
-            exit = beside.pos.above();
+            exit = feet_in(beside.pos);
             if (beside.name == "cottages:bench" && beside.param2 < 4)
                 exit -= Vec3(facedir_to_dir(beside.param2)) * bench_step_off;
         }
@@ -124,7 +130,7 @@ void Keldrin::register_bed_and_seat_programs() {
             const auto free = places.find_node_orthogonally(pos, {"air"}, 0);
             if (!free.empty()) {
                 dir = get_direction(pos, free.front().pos);
-                exit = free.front().pos.above();
+                exit = feet_in(free.front().pos);
             }
             e.execute_instruction(self, instr::STAND, make_args(Value::map({{"pos", exit}, {"dir", dir}})));
             e.log.engine().info("Setting sittable at {} as not used", pos);

@@ -86,10 +86,22 @@ bool Conversation::choose_and_process(Villager& villager, Player& player, bool s
                 else
                     key = normal_line();
             } else if (trader.trader_status == trade_status::CASUAL) {
-                const int which = random.integer(1, custom ? 3 : 2);
-                if (which == 1)
+                // It speaks only of the trades it has: "I have some items to sell" from a villager with
+                // nothing to sell would open no form. With every kind on hand this is an even draw of all.
+                enum class Casual { buy, sell, custom };
+                std::vector<Casual> kinds;
+                if (Trade::casual_offer(trader, OFFER_BUY))
+                    kinds.push_back(Casual::buy);
+                if (Trade::casual_offer(trader, OFFER_SELL))
+                    kinds.push_back(Casual::sell);
+                if (custom)
+                    kinds.push_back(Casual::custom);
+                if (kinds.empty())
+                    key = normal_line();
+                else if (const Casual which = kinds[std::size_t(random.integer(1, int(kinds.size())) - 1)];
+                         which == Casual::buy)
                     key = get_cached_dialogue_key(cache_keys::CASUAL_BUY_DIALOGUE);
-                else if (which == 2)
+                else if (which == Casual::sell)
                     key = get_cached_dialogue_key(cache_keys::CASUAL_SELL_DIALOGUE);
                 else
                     built = create_custom_trade_options(villager, player);

@@ -254,14 +254,20 @@ TradeOffer Trade::create_custom_sell_trade_offer(std::string option_prompt, std:
             .button_prompt = std::move(button_prompt)};
 }
 
+const TradeOffer* Trade::casual_offer(const TraderData& trader, std::string_view offer_type) {
+    const std::vector<TradeOffer>& offers = offer_type == OFFER_BUY ? trader.buy_offers : trader.sell_offers;
+    if (offers.empty() || offers.front().item.empty() || offers.front().price.empty())
+        return nullptr;
+    return &offers.front();
+}
+
 // The forms.
 
 void Trade::show_trade_offer_formspec(Villager& villager, Player& player, std::string_view offer_type) {
-    const TraderData& trader = villager.record.trader_data;
-    const std::vector<TradeOffer>& offers = offer_type == OFFER_BUY ? trader.buy_offers : trader.sell_offers;
-    if (offers.empty() || offers.front().item.empty() || offers.front().price.empty())
+    const TradeOffer* found = casual_offer(villager.record.trader_data, offer_type);
+    if (!found)
         return;
-    const TradeOffer& offer = offers.front();
+    const TradeOffer& offer = *found;
     const bool buys = offer_type == OFFER_BUY;
     Form form({8, 4});
     form.append(keldrin_.form_prefix);

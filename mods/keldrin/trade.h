@@ -79,9 +79,13 @@ public:
                                                      std::string button_prompt, std::string item,
                                                      std::vector<std::string> price);
 
+    /// The offer that the casual trade form shows for the type: the first, when it has an item and a price.
+    /// The talk offers a casual trade only where this has one, so that the form never closes on nothing.
+    static const TradeOffer* casual_offer(const TraderData& trader, std::string_view offer_type);
+
     // The forms.
 
-    /// The villager's first offer of the type; nothing without one.
+    /// The villager's `casual_offer` of the type; nothing without one.
     void show_trade_offer_formspec(Villager& villager, Player& player, std::string_view offer_type);
     /// All its buy or all its sell offers, also none.
     void show_dedicated_trade_formspec(Villager& villager, Player& player, std::string_view offer_type);

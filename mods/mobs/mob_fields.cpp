@@ -410,7 +410,7 @@ Value encode_fields(const MobFields& fields, const Value& kept) {
     for (const auto& [name, value] : kept.entries()) {
         const auto fields_end = entries.begin() + static_cast<std::ptrdiff_t>(field_count);
         if (std::none_of(entries.begin(), fields_end,
-                         [&](const auto& entry) { return entry.first == name; })) {
+                         [&name = name](const auto& entry) { return entry.first == name; })) {
             entries.emplace_back(name, value);
         }
     }

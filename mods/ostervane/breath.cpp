@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/objects/dropped_item.h"
+#include "engine/physics/rays.h"
 #include "mods/ostervane/ostervane.h"
 #include "mods/pollimar/angles.h"
 
@@ -314,10 +315,25 @@ void Ostervane::breath_pulse(Dragon& self, Vec3 head, Vec3 dir, bool fire) {
 
     const double spread = fire ? std::clamp(3 * s, 1.0, 5.0) : std::floor(std::clamp(2.5 * s, 1.0, 4.0));
     const double step = std::floor(spread);
+    const auto stops = [fire](const NodeDef& there) {
+        return is_walkable(there) || (fire && is_liquid_source(there));
+    };
     Vec3 end = head + dir * reach;
+    Vec3 last = head;
     const int points = static_cast<int>((reach - 1) / step) + 1;
     for (int n = 0; n < points; ++n) {
-        const Vec3 point = head + dir * (1 + n * step);
+        Vec3 point = head + dir * (1 + n * step);
+        // The points lie a few nodes apart, so the line between them is searched too: a wall or a chimney
+        // thinner than their spacing stops the breath on its face rather than letting it through.
+        std::optional<Vec3> wall;
+        cast_ray(world.map(), last, point, fire, [&](const PointedThing& met) {
+            if (stops(world.node(met.under).def())) {
+                wall = met.point;
+            }
+            return !wall;
+        });
+        last = point;
+        point = wall.value_or(point);
         if (fire) {
             scorch_nodes(point, spread);
         } else {
@@ -326,8 +342,7 @@ void Ostervane::breath_pulse(Dragon& self, Vec3 head, Vec3 dir, bool fire) {
         if (random.one_in(strike_one_in)) {
             damage_objects(self, point, spread + 2, fire);
         }
-        const NodeDef& there = world.node(point).def();
-        if (is_walkable(there) || (fire && is_liquid_source(there))) {
+        if (wall || stops(world.node(point).def())) {
             end = point;
             break;
         }

@@ -55,7 +55,7 @@ void Ostervane::register_eggs() {
                     .collision_box = fixed_box(box),
                     .sounds = sounds.stone,
                     .on_construct = [this](Pos pos) { world.start_timer(pos, nest_check_seconds); },
-                    .on_timer = [this, kind, color = std::string(color)](
+                    .on_timer = [this, kind = kind, color = std::string(color)](
                                     Pos pos, double) { return !wake_egg(pos, *kind, color); },
                 });
             framework.register_mob<DragonEgg>(egg_creature_name(*kind, color),

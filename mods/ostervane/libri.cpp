@@ -183,15 +183,16 @@ void Ostervane::register_libri() {
             if (!contains_libri(&inventory).value_or(false)) {
                 continue;
             }
-            if (inventory.contains_item("main", ItemStack("ostervane:dragonstone_block_fire")) ||
-                inventory.contains_item("main", ItemStack("ostervane:dragonstone_block_ice"))) {
-                add_page(inventory, chapter_steel);
+            if ((inventory.contains_item("main", ItemStack("ostervane:dragonstone_block_fire")) ||
+                 inventory.contains_item("main", ItemStack("ostervane:dragonstone_block_ice"))) &&
+                add_page(inventory, chapter_steel)) {
+                redraw_open_libri(*player);
             }
         }
     });
     hooks.unlock_chapter = [this](Player& player, std::string_view chapter) {
-        if (contains_libri(&player.inventory).value_or(false)) {
-            add_page(player.inventory, chapter);
+        if (contains_libri(&player.inventory).value_or(false) && add_page(player.inventory, chapter)) {
+            redraw_open_libri(player);
         }
     };
 }
@@ -283,10 +284,23 @@ std::optional<Form> Ostervane::libri_page(int page, const Player& player, const 
             break;
         }
     }
+    // Wide enough to show "0.75" whole, and showing the size the page is drawn at.
+    const auto shown = std::ranges::find(scales, number(x));
+    const int selected = shown == scales.end() ? 1 : static_cast<int>(shown - scales.begin()) + 1;
     form.style("drp_font_scale", {{"noclip", "true"}});
-    form.dropdown({17, 0, 0.75, 0.5}, "drp_font_scale", scales, 1);
+    form.dropdown({17, 0, 1.25, 0.5}, "drp_font_scale", scales, selected);
     form.style("drp_font_scale", {{"noclip", "true"}});
     return form;
+}
+
+void Ostervane::redraw_open_libri(Player& player) {
+    // A right click at a creature opens the book in hand before the creature answers it, so the chapter
+    // that the creature opens must reach the page already drawn.
+    if (const std::optional<OpenForm>& open = *player.open_form(); open) {
+        if (const std::optional<int> page = page_of(open->name)) {
+            show_libri(player, *page);
+        }
+    }
 }
 
 void Ostervane::show_libri(Player& player, int page) {

@@ -233,6 +233,8 @@ private:
     ObjectRef add_copy(std::string_view kind, Vec3 pos, std::string_view id, std::string_view state);
     void bind_forged(ItemStack& crafted, Player& player, const std::vector<ItemStack>& old_grid);
     void show_libri(Player& player, int page);
+    /// Draws again the page of the book that the player has open, if any.
+    void redraw_open_libri(Player& player);
     bool on_libri_fields(Player& player, const std::string& form, const Fields& fields);
     /// Turns the egg node there into its creature if it lies on a whole nest, and tells whether it did.
     bool wake_egg(Pos pos, const EggKind& kind, std::string_view color);

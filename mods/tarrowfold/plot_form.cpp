@@ -123,7 +123,7 @@ void VillageBrowser::show_plot_page(const PlotContext& plot_context, const Form&
 
 Form VillageBrowser::plot_header(const PlotContext& plot_context) const {
     const VillageRecord& village = plot_context.village;
-    const Vec3 centre(village.vx, village.vh, village.vz);
+    const Vec3 centre = Pos{village.vx, village.vh, village.vz}.center();
     const int distance = static_cast<int>(std::floor(tessalune::distance(plot_context.pos.center(), centre)));
     const std::string owner = plot_context.plot.owner.empty() ? "- " + villages_.intllib("for sale") + " -"
                                                               : plot_context.plot.owner;
@@ -140,7 +140,7 @@ Form VillageBrowser::plot_header(const PlotContext& plot_context) const {
     page.label({0, 1.6}, "Part of village:");
     page.label({2.6, 1.6}, name);
     page.label({2.6, 2.0}, villages_.intllib("located at") + " " +
-                               fmt::format("{}", Pos(village.vx, village.vh, village.vz)));
+                               fmt::format("{}", Pos{village.vx, village.vh, village.vz}));
     page.label({0, 2.6}, "Owned by:");
     page.label({2.6, 2.6}, owner);
     page.label({0, 3.2}, villages_.intllib("Click on a menu entry to select it") + ":");

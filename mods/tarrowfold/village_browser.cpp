@@ -172,7 +172,7 @@ void VillageBrowser::visit(Actor& caller, const std::string& param) {
     caller.send_chat(villages_.intllib("Initiating transfer to village no. @1, called @2.", village->nr,
                                        village->name.empty() ? "unknown" : village->name));
     if (Player* player = caller.as_player()) {
-        player->set_position(Vec3(village->vx, village->vh + 1, village->vz));
+        player->set_position(Pos{village->vx, village->vh + 1, village->vz}.center());
     }
 }
 
@@ -197,7 +197,7 @@ void VillageBrowser::repopulate(Actor& caller, const std::string& param) {
                     "data for village no. {}, called {}.",
                     village->nr, village->name.empty() ? "unknown" : village->name));
     if (Player* player = caller.as_player()) {
-        player->set_position(Vec3(village->vx, village->vh + 1, village->vz));
+        player->set_position(Pos{village->vx, village->vh + 1, village->vz}.center());
     }
     const std::string id = village_records::village_id(village->vx, village->vz);
     inhabitants.assign_mobs(*village, id, true);

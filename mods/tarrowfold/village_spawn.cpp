@@ -66,7 +66,7 @@ std::optional<Vec3> VillageBrowser::village_spawn_point() {
                 continue;
             }
             if (node && node->def().walkable && free_above >= headroom) {
-                return Vec3(x, y + 1, z);
+                return Pos{x, y + 1, z}.center();
             }
             // Land up to the top of what is made reaches higher.
             if (free_above < headroom) {

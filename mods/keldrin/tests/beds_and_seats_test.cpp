@@ -44,7 +44,7 @@ TEST_F(BedsAndSeats, LiesDownTurnedAwayFromTheHeadAndGetsUpBeside) {
     game.step(1.1);
     EXPECT_EQ(mira.position(), (Vec3{10, 6, 20}));
     game.step(2);
-    EXPECT_EQ(mira.position(), (Vec3{11, 6, 20}));
+    EXPECT_EQ(mira.position(), (Vec3{11, 4.5, 20})) << "feet on the floor beside the bed";
     EXPECT_DOUBLE_EQ(mira.yaw(), 3 * pi / 2) << "east";
     EXPECT_TRUE(mira.record.npc_state.movement.is_idle);
     EXPECT_EQ(used(bed), "false");
@@ -79,13 +79,13 @@ TEST_F(BedsAndSeats, GettingUpFromAMatLooksAboveItAndFromABedOntoABenchSteppingO
     game.set_node({0, 1, 1}, "air");
     Walker& mira = hovering({0, 3, 0});
     use(mira, "keldrin:use_bed", at({0, 0, 0}, node_ops::beds::GET_UP));
-    EXPECT_EQ(mira.position(), (Vec3{0, 2, 1})) << "the mat's free neighbour one level up";
+    EXPECT_EQ(mira.position(), (Vec3{0, 0.5, 1})) << "in the mat's free neighbour one level up";
 
     game.fill({{4, 0, 4}, {6, 0, 6}}, "default:stone");
     game.set_node({5, 0, 5}, "beds:bed_bottom", 0);
     game.set_node({5, 0, 4}, "cottages:bench", 2);
     use(mira, "keldrin:use_bed", at({5, 0, 5}, node_ops::beds::GET_UP));
-    EXPECT_EQ(mira.position(), (Vec3{5, 1, 4.3}));
+    EXPECT_EQ(mira.position(), (Vec3{5, -0.5, 4.3})) << "on the floor, off the bench's seat";
     EXPECT_DOUBLE_EQ(mira.yaw(), pi) << "south, toward the bench";
 }
 
@@ -117,6 +117,32 @@ TEST_F(BedsAndSeats, AnUnknownPlaceOrNodeIsReported) {
     use(mira, "keldrin:use_sittable", at({0, 0, 0}, node_ops::sittable::SIT));
     EXPECT_TRUE(game.logged("[keldrin] WARNING: Couldn't find node def for sittable node for node: \"air\""));
     EXPECT_TRUE(mira.record.execution.process_queue.size() <= 1);
+}
+
+/// Under gravity: a villager that gets up stands on the floor at once, and its morning walk starts there.
+TEST_F(BedsAndSeats, GettingUpFromABedOrABenchPutsTheVillagerOnItsFeetOnTheFloor) {
+    game.fill({{-3, -1, -3}, {3, -1, 3}}, "default:stone");
+    game.set_node({0, 0, 0}, "beds:bed_bottom", 0);
+    game.set_node({0, 0, 1}, "beds:bed_top", 0);
+    game.set_node({-2, 0, 0}, "cottages:bench", 1);
+    game.set_node({1, 0, 0}, "default:stone");
+    Walker& mira = villager({0, -0.5, -1});
+    game.step(1);
+    ASSERT_THAT(mira.position().y, DoubleNear(-0.5, 1e-6)) << "standing on the floor to begin with";
+
+    const auto stands_up = [&](std::string_view program, Pos at_node) {
+        keldrin.engine.enqueue_program(mira.record, std::string(program), make_args(at(at_node, 1)), {});
+        game.step(3);
+        keldrin.engine.enqueue_program(mira.record, std::string(program), make_args(at(at_node, 2)), {});
+        const Movement& movement = mira.record.npc_state.movement;
+        return game.step_until([&] { return !movement.is_sitting && !movement.is_laying; }, 3);
+    };
+    ASSERT_TRUE(stands_up("keldrin:use_bed", {0, 0, 0}));
+    EXPECT_THAT(mira.position().x, DoubleNear(-1, 1e-6)) << "beside the bed, the first free side";
+    EXPECT_THAT(mira.position().y, DoubleNear(-0.5, 1e-6)) << "on its feet, not above the floor";
+
+    ASSERT_TRUE(stands_up("keldrin:use_sittable", {-2, 0, 0}));
+    EXPECT_EQ(mira.position(), (Vec3{-1, -0.5, 0})) << "off the bench, on the floor";
 }
 
 /// A room with a wooden door to the south, a bed and a bench; the villager walks in from outside.

@@ -91,6 +91,30 @@ TEST_F(Forge, AFireForgeBuiltInTheBooksOrderMeltsAFullStackAndCoolsItIntoAnIngot
     EXPECT_FALSE(game->world.is_timer_started(at)) << "nothing left to do";
 }
 
+TEST_F(Forge, ARiddenDragonThatBreathesAtTheStructureFillsTheCrucible) {
+    game.set_node(at, fire.name);
+    build_forge_structure(game, at, fire);
+    inventory().set_stack("input", 0, ItemStack("default:steel_ingot", 99));
+    inventory().set_stack("crucible", 0, ItemStack(crucible));
+    Dragon& dragon = spawn_dragon(100, at.center().offset(0, -3, -14));
+    dragon.set_owner("ann");
+    ann->set_wielded_item({});
+    ann.move_to(dragon.position().offset(0, 0, -4));
+    ann.click(dragon.ref());
+    ASSERT_TRUE(game.step_until([&] { return dragon.get_utility() == "ostervane:mount"; }, 2));
+    // The rider looks at the chimney's side and holds the button down.
+    for (int turn = 0; turn < 20; ++turn) {
+        const Vec3 camera = ann->position().offset(0, ann->properties->eye_height, 0) +
+                            rotate_by_yaw(ann->eye_offset->first_person / mesh_units_per_node, ann->yaw());
+        ann.look(direction(camera, at.center().offset(0, 2, -1.5)));
+    }
+    ann.hold({.dig = true});
+    game.step(22);
+    EXPECT_EQ(inventory().stack("crucible", 0).name(), crucible_full)
+        << "the breath stops on the chimney's wall, a node thick, and feeds the forge";
+    EXPECT_EQ(inventory().stack("crucible", 0).meta.get_string("dragon_id"), dragon.dragon_id);
+}
+
 TEST_F(Forge, TooLittleSteelMeltsNothingAndTheWrongContentsOnlySmoke) {
     game.set_node(at, fire.name);
     build_forge_structure(game, at, fire);
@@ -516,6 +540,9 @@ TEST_F(Libri, TheTextSizeIsTheReadersAndOnlyTheDropdownsOwnEntries) {
     ann.submit({{"drp_font_scale", "1e300"}});
     EXPECT_THAT(ann.form(), HasSubstr("size=6 halign=center>"));
     EXPECT_EQ(package.libri_font_size.at("ann"), 0.25);
+    // The dropdown shows the size chosen, wide enough for "0.75".
+    ann.submit({{"drp_font_scale", "0.75"}});
+    EXPECT_THAT(ann.form(), HasSubstr("dropdown[17,0;1.25,0.5;drp_font_scale;0.25,0.5,0.75,1;3]"));
 
     // The stored table is read by the same rule: a scale that the dropdown does not offer is dropped.
     package.storage.set_string(
@@ -523,6 +550,21 @@ TEST_F(Libri, TheTextSizeIsTheReadersAndOnlyTheDropdownsOwnEntries) {
     package.read_storage();
     EXPECT_EQ(package.libri_font_size,
               (std::map<std::string, double, std::less<>>{{"ann", 0.75}, {"di", 0.5}}));
+}
+
+TEST_F(Libri, ABookOpenedAtACreatureShowsTheChapterThatTheCreatureOpens) {
+    // The book opens before the creature answers the click; its page must not show the book of before.
+    Dragon& dragon = hold_still(spawn_dragon(10));
+    click(ann, dragon);
+    EXPECT_THAT(ann.form(), HasSubstr("btn_dragons"));
+    Wyvern& wyvern = hold_still(spawn_wyvern({20, 0, 0}));
+    click(ann, wyvern);
+    EXPECT_THAT(ann.form(), HasSubstr("btn_wyverns"));
+    // A chapter opened with no book open opens none.
+    ann->dismiss_form();
+    ann->inventory.set_stack("main", 7, ItemStack("ostervane:dragonstone_block_fire"));
+    game.step();
+    EXPECT_EQ(ann.form(), "");
 }
 
 TEST_F(Libri, AnOldBestiaryIsRenamedAtItsFirstUse) {

@@ -23,6 +23,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
 class Social : public testing::Test {
@@ -432,6 +433,45 @@ TEST_F(Social, TraderStatusesAndOffers) {
     casual.trader_data.trader_status = "none";
     trade.generate_trade_offers_by_status(casual);
     EXPECT_THAT(casual.trader_data.buy_offers, IsEmpty());
+}
+
+// A casual trader speaks only of the trades it has, so each answer it offers opens its form.
+TEST_F(Social, ACasualTraderOffersOnlyTheTradesItHas) {
+    Villager& mira = villager();
+    mira.record.gift_data.enable_gift_items_hints = false;
+    mira.record.trader_data.trader_status = "casual";
+    mira.record.inventory = {"default:iron_lump 5"};
+    keldrin.trade.generate_trade_offers_by_status(mira.record);
+    ASSERT_THAT(mira.record.trader_data.sell_offers, IsEmpty()) << "only currency: nothing to sell";
+
+    const std::string buys = "Mira: I'm looking to buy some items, are you interested?";
+    const std::string sells = "Mira: I have some items to sell, are you interested?";
+    int asked_to_sell = 0;
+    for (int talk = 0; talk < 60; ++talk) {
+        ann.chat_lines.clear();
+        keldrin.conversation.start_dialogue(mira, ann.player(), false);
+        EXPECT_THAT(ann.chat_lines, Not(Contains(sells)));
+        if (last_chat(ann) == buys) {
+            ++asked_to_sell;
+            ann.submit({{"opt1", "Sell"}, {"quit", "true"}});
+            EXPECT_EQ(open_form(ann), "keldrin:trade_offer") << "the answer opens the offer";
+        }
+        ann.submit({{"quit", "true"}});
+    }
+    EXPECT_GT(asked_to_sell, 3) << "about 29 in 100 talks turn to trade, all of them to its buy offer";
+
+    // With goods to sell as well, it speaks of either.
+    mira.record.inventory = {"default:iron_lump 5", "default:apple 4"};
+    keldrin.trade.generate_trade_offers_by_status(mira.record);
+    ASSERT_THAT(mira.record.trader_data.sell_offers, Not(IsEmpty()));
+    bool said_sells = false;
+    for (int talk = 0; talk < 100 && !said_sells; ++talk) {
+        ann.chat_lines.clear();
+        keldrin.conversation.start_dialogue(mira, ann.player(), false);
+        said_sells = last_chat(ann) == sells;
+        ann.submit({{"quit", "true"}});
+    }
+    EXPECT_TRUE(said_sells);
 }
 
 TEST_F(Social, ADedicatedTraderDealsByItsList) {
