@@ -140,6 +140,21 @@ void Terrain::register_ore(Ore ore) {
     parts_->ores.push_back(std::move(ore));
 }
 
+void Terrain::add_chunk_work(WorkOrder order) {
+    parts_->require_open();
+    work_orders_.push_back(std::move(order));
+}
+
+std::vector<std::shared_ptr<ChunkWork>> Terrain::order_work(const Area& area) {
+    std::vector<std::shared_ptr<ChunkWork>> work;
+    for (const WorkOrder& order : work_orders_) {
+        if (std::shared_ptr<ChunkWork> piece = order(area)) {
+            work.push_back(std::move(piece));
+        }
+    }
+    return work;
+}
+
 void Terrain::register_decoration(Decoration decoration) {
     parts_->require_open();
     if (decoration.nodes.empty() == decoration.schematic.empty()) {

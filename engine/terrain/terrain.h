@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,13 +71,20 @@ public:
     /// A chunk has become part of the world, lit and with its ores and decorations.
     Event<void(const Chunk&)> on_generated;
 
+    /// Asked on the game's thread as each chunk is ordered, in the order of registration: work for the
+    /// workers to do in the chunk's own making (engine/world/chunk.h), or null. Throws Error after `freeze`.
+    using WorkOrder = std::function<std::shared_ptr<ChunkWork>(const Area& chunk)>;
+    void add_chunk_work(WorkOrder order);
+
     NewChunk make_chunk(const Area& area) const override;
+    std::vector<std::shared_ptr<ChunkWork>> order_work(const Area& area) override;
     void chunk_added(const Chunk& chunk) override { on_generated.emit(chunk); }
 
 private:
     struct Parts;
 
     std::unique_ptr<Parts> parts_;
+    std::vector<WorkOrder> work_orders_;
 };
 
 }  // namespace tessalune

@@ -1,4 +1,6 @@
 // World's work in bulk.
+#include <bit>
+#include <cstring>
 #include <map>
 #include <unordered_set>
 
@@ -21,16 +23,36 @@ void for_each_row(const VoxelBuffer& buffer, const Area& part, Row&& row) {
     }
 }
 
+/// The bits of the ids of a run of voxels together: nought where all are "ignore", and at least the highest.
+/// Every voxel of a write passes through here, most of them "ignore", so it reads two at a time.
+ContentId ids_in(const Voxel* voxels, int length) {
+    static_assert(sizeof(Voxel) == 4 && std::endian::native == std::endian::little);
+    std::uint64_t bits = 0;
+    int x = 0;
+    for (; x + 2 <= length; x += 2) {
+        std::uint64_t pair;
+        std::memcpy(&pair, voxels + x, sizeof pair);
+        bits |= pair;
+    }
+    auto ids = static_cast<ContentId>((bits | bits >> 32) & 0xffff);
+    for (; x < length; ++x) {
+        ids |= voxels[x].id;
+    }
+    return ids;
+}
+
 bool has_nodes_in(const VoxelBuffer& buffer, const Area& part) {
-    bool found = false;
-    for_each_row(buffer, part, [&](Pos, const Voxel* voxels, int length) {
-        found =
-            found || std::any_of(voxels, voxels + length, [](Voxel voxel) { return voxel.id != ignore_id; });
-    });
-    return found;
+    ContentId ids = 0;
+    for_each_row(buffer, part, [&](Pos, const Voxel* voxels, int length) { ids |= ids_in(voxels, length); });
+    return ids != ignore_id;
 }
 
 void check_ids(const VoxelBuffer& buffer, const Area& part, const Content& content) {
+    ContentId ids = 0;
+    for_each_row(buffer, part, [&](Pos, const Voxel* voxels, int length) { ids |= ids_in(voxels, length); });
+    if (ids < content.id_count()) {
+        return;
+    }
     for_each_row(buffer, part, [&](Pos, const Voxel* voxels, int length) {
         for (int x = 0; x < length; ++x) {
             if (voxels[x].id >= content.id_count()) {
@@ -100,29 +122,33 @@ void World::write_buffer(const VoxelBuffer& buffer, const Area& area) {
     for (const Pos block : loaded) {
         const Block& present = *map_.find(block);
         changes.clear();
-        for_each_row(buffer, nodes_of(block).intersection(written),
-                     [&](Pos first, const Voxel* voxels, int length) {
-                         // Along a row of the buffer, the block's voxels lie side by side too. Most rows
-                         // come back as they were read, light and all.
-                         const int start = index_in_block(first);
-                         if (present.voxels() &&
-                             std::equal(voxels, voxels + length, present.voxels()->begin() + start)) {
-                             return;
-                         }
-                         for (int x = 0; x < length; ++x) {
-                             const Voxel wanted = voxels[x];
-                             if (wanted.id == ignore_id) {
-                                 continue;
-                             }
-                             const Voxel old_voxel = present.get(start + x);
-                             if (wanted.id != old_voxel.id || wanted.param2 != old_voxel.param2) {
-                                 changes.push_back({start + x, wanted});
-                             }
-                         }
-                     });
+        for_each_row(
+            buffer, nodes_of(block).intersection(written), [&](Pos first, const Voxel* voxels, int length) {
+                // Along a row of the buffer, the block's voxels lie side by side too. Most rows
+                // come back as they were read, light and all.
+                bool any = false;
+                for (int x = 0; x < length; ++x) {
+                    any |= voxels[x].id != ignore_id;
+                }
+                const int start = index_in_block(first);
+                if (!any || (present.voxels() &&
+                             std::equal(voxels, voxels + length, present.voxels()->begin() + start))) {
+                    return;
+                }
+                for (int x = 0; x < length; ++x) {
+                    const Voxel wanted = voxels[x];
+                    if (wanted.id == ignore_id) {
+                        continue;
+                    }
+                    const Voxel old_voxel = present.get(start + x);
+                    if (wanted.id != old_voxel.id || wanted.param2 != old_voxel.param2) {
+                        changes.push_back({start + x, wanted});
+                    }
+                }
+            });
         parts_->writer.write(block, changes);
     }
-    parts_->writer.mend_light();
+    parts_->writer.mend_light_in_bulk();
 }
 
 std::vector<Pos> World::read_pending_overhangs(const Area& area, VoxelBuffer& into) {
@@ -159,8 +185,9 @@ void World::drop_pending_overhangs(const std::vector<Pos>& positions) {
         if (parts_->store.chunks().at(block).made) {
             continue;
         }
-        std::erase_if(parts_->store.chunks().edit(block).draft.overhangs,
-                      [&dropped = dropped](const Overhang& overhang) { return dropped.contains(overhang.pos); });
+        std::erase_if(
+            parts_->store.chunks().edit(block).draft.overhangs,
+            [&dropped = dropped](const Overhang& overhang) { return dropped.contains(overhang.pos); });
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,23 @@ constexpr Area chunk_around(Pos node) {
     return {min, min + Pos{1, 1, 1} * (chunk_size - 1)};
 }
 
+struct NewChunk;
+struct Chunk;
+
+/// Work that a package orders on the game's thread for a chunk about to be made, and that is done on the
+/// workers, in the chunk's own making: after its land and decorations, before its light, which is then
+/// made with the rest. Each piece of work belongs to its chunk alone, and may run at the same time as
+/// other chunks' work; so it is made of copies, or of data that nothing changes any more, and it keeps what
+/// it finds in itself for `joined`.
+class ChunkWork {
+public:
+    virtual ~ChunkWork() = default;
+    /// On a worker. Writes into the chunk's voxels, and beyond it into `written_beyond`.
+    virtual void run(NewChunk& chunk) = 0;
+    /// On the game's thread, once the chunk is part of the world, before anyone hears of it.
+    virtual void joined(const Chunk& chunk) { (void)chunk; }
+};
+
 /// What packages are told of a new chunk.
 struct Chunk {
     /// In `height_map`, where a column has no ground within the chunk.
@@ -37,6 +55,8 @@ struct Chunk {
     /// Where things were put: under "dungeon" or "temple" the middle of each room's floor, and under a
     /// decoration's name the ground that each one stands on.
     std::map<std::string, std::vector<Pos>, std::less<>> notices;
+    /// What was ordered for the chunk, done.
+    std::vector<std::shared_ptr<ChunkWork>> work;
 };
 
 struct NewChunk {
@@ -46,6 +66,10 @@ struct NewChunk {
     VoxelBuffer voxels;
     /// For each column, like `height_map`, whether the sun shines in from above the chunk.
     std::vector<std::uint8_t> open_sky;
+    /// What the chunk's work writes into the land around it, "ignore" where nothing, and empty where it
+    /// writes nothing there: laid over land not made yet when that is made, as a write to it would be,
+    /// and dropped where land is made already, whatever has become of it since.
+    VoxelBuffer written_beyond{Area{}};
 };
 
 class ChunkSource {
@@ -54,6 +78,11 @@ public:
 
     /// Runs on workers, several at a time. The result depends on nothing but the area.
     virtual NewChunk make_chunk(const Area& area) const = 0;
+    /// Runs on the game's thread when the chunk is ordered: the work to do on it once it is made.
+    virtual std::vector<std::shared_ptr<ChunkWork>> order_work(const Area& area) {
+        (void)area;
+        return {};
+    }
     /// Runs on the game's thread once the chunk is part of the world.
     virtual void chunk_added(const Chunk& chunk) = 0;
 };

@@ -161,12 +161,19 @@ std::deque<LandSupply::Order>::iterator LandSupply::find_order(const Area& chunk
 }
 
 void LandSupply::order(const Area& chunk) {
-    if (find_order(chunk) == orders_.end()) {
-        orders_.push_back({chunk, submit([this, chunk] {
-                               return std::optional(
-                                   PreparedChunk(options_.source->make_chunk(chunk), context_.content));
-                           })});
+    if (find_order(chunk) != orders_.end()) {
+        return;
     }
+    std::vector<std::shared_ptr<ChunkWork>> work;
+    context_.guard.run("engine", [&] { work = options_.source->order_work(chunk); });
+    orders_.push_back({chunk, submit([this, chunk, work = std::move(work)] {
+                           NewChunk made = options_.source->make_chunk(chunk);
+                           for (const std::shared_ptr<ChunkWork>& piece : work) {
+                               piece->run(made);
+                           }
+                           made.chunk.work = work;
+                           return std::optional(PreparedChunk(std::move(made), context_.content));
+                       })});
 }
 
 /// Joining a chunk needs the blocks around it, and the game's thread should not be the one to read them.
@@ -195,7 +202,12 @@ void LandSupply::complete(const Area& chunk) {
         return;
     }
     new_land_.add_chunk(prepared);
-    context_.guard.run("engine", [&] { options_.source->chunk_added(prepared.chunk); });
+    context_.guard.run("engine", [&] {
+        for (const std::shared_ptr<ChunkWork>& piece : prepared.chunk.work) {
+            piece->joined(prepared.chunk);
+        }
+        options_.source->chunk_added(prepared.chunk);
+    });
 }
 
 }  // namespace tessalune

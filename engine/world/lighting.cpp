@@ -7,6 +7,79 @@
 
 namespace tessalune {
 
+namespace {
+
+/// Fewer changes than this are mended node by node.
+constexpr std::size_t bulk_changes = 2048;
+/// How far below a box that is lit anew the sun's new fall is followed.
+constexpr int deepest_fall = 128;
+/// A box is lit anew only where at least one of so many of its nodes has changed.
+constexpr std::int64_t bulk_share = 48;
+
+// A cell of a box's grid holds one node's level in one bank. A cell that holds no light is marked `closed`,
+// and one of the layer around the box `fixed`, so that neither compares as darker than anything and
+// neither is ever raised; the level is in the low four bits all the same.
+using Cell = std::uint8_t;
+constexpr Cell closed = 16;
+constexpr Cell fixed = 32;
+
+class BoxGrid {
+public:
+    explicit BoxGrid(const Area& grid) : cells_(static_cast<std::size_t>(grid.volume()), closed) {
+        const int row = grid.size().x;
+        const int slice = row * grid.size().y;
+        steps_ = {1, -1, row, -row, slice, -slice};
+    }
+
+    Cell& operator[](int cell) { return cells_[cell]; }
+    Cell level(int cell) const { return cells_[cell] & 15; }
+
+    void shine_from(int cell, int level) {
+        if (level > 1) {
+            shining_[level].push_back(cell);
+        }
+    }
+
+    /// Brightest first, so that a cell is raised to its final level at once.
+    void spread() {
+        for (int level = sunlight; level > 1; --level) {
+            std::vector<int>& cells = shining_[level];
+            for (const int cell : cells) {
+                for (const int step : steps_) {
+                    if (cells_[cell + step] < level - 1) {
+                        cells_[cell + step] = static_cast<Cell>(level - 1);
+                        shining_[level - 1].push_back(cell + step);
+                    }
+                }
+            }
+            cells.clear();
+        }
+    }
+
+private:
+    std::vector<Cell> cells_;
+    std::array<int, 6> steps_;
+    std::array<std::vector<int>, sunlight + 1> shining_;
+};
+
+/// The layer of nodes just beyond one face of the box.
+Area beyond_face(const Area& box, Pos direction) {
+    Area face = box;
+    const auto flatten = [](int step, int& low, int& high) {
+        if (step > 0) {
+            low = high = high + 1;
+        } else if (step < 0) {
+            high = low = low - 1;
+        }
+    };
+    flatten(direction.x, face.min.x, face.max.x);
+    flatten(direction.y, face.min.y, face.max.y);
+    flatten(direction.z, face.min.z, face.max.z);
+    return face;
+}
+
+}  // namespace
+
 bool Lighting::differ(ContentId one, ContentId other) const {
     const NodeFlags first = content_.flags(one);
     const NodeFlags second = content_.flags(other);
@@ -129,6 +202,222 @@ void Lighting::mend() {
     }
     changed_.clear();
     crossing_.clear();
+}
+
+void Lighting::mend_in_bulk() {
+    if (changed_.size() >= bulk_changes) {
+        Area box{changed_.front(), changed_.front()};
+        for (const Pos pos : changed_) {
+            box.min = {std::min(box.min.x, pos.x), std::min(box.min.y, pos.y), std::min(box.min.z, pos.z)};
+            box.max = {std::max(box.max.x, pos.x), std::max(box.max.y, pos.y), std::max(box.max.z, pos.z)};
+        }
+        if (box.volume() <= static_cast<std::int64_t>(changed_.size()) * bulk_share) {
+            if (const std::optional<Area> deeper = relight(box)) {
+                relight(*deeper);
+            }
+        }
+    }
+    mend();
+}
+
+std::optional<Area> Lighting::relight(const Area& box) {
+    std::erase_if(changed_, [&](Pos pos) { return box.contains(pos); });
+    edited_ = nullptr;
+    // The grids reach two layers beyond the box: the first is the land around it, whose light shines in
+    // and is kept as it is, and the second holds no light, so that no step needs a test of bounds.
+    const Area outer = box.grown(1);
+    const Area grid = box.grown(2);
+    const Pos size = grid.size();
+    const int slice = size.x * size.y;
+    const auto cell_of = [&](Pos pos) {
+        const Pos local = pos - grid.min;
+        return (local.z * size.y + local.y) * size.x + local.x;
+    };
+
+    // What the box and the land around it hold now, light and all. Light runs on into stored blocks.
+    std::vector<Voxel> voxels(static_cast<std::size_t>(grid.volume()));
+    for (int z = outer.min.z; z <= outer.max.z; ++z) {
+        for (int y = outer.min.y; y <= outer.max.y; ++y) {
+            for (int x = outer.min.x; x <= outer.max.x;) {
+                const Pos pos{x, y, z};
+                const int length = std::min(outer.max.x + 1, nodes_of(block_of(pos)).max.x + 1) - x;
+                Voxel* row = &voxels[cell_of(pos)];
+                const Block* block = map_.find(block_of(pos));
+                block = block ? block : load(block_of(pos));
+                if (block) {
+                    block->copy(index_in_block(pos), length, row);
+                }
+                x += length;
+            }
+        }
+    }
+
+    struct Kind {
+        Cell unlit, lamp;
+        bool passes_sun;
+    };
+    std::vector<Kind> kinds(content_.id_count());
+    for (std::size_t id = 0; id < kinds.size(); ++id) {
+        const NodeFlags flags = content_.flags(static_cast<ContentId>(id));
+        kinds[id] = {.unlit = flags.holds_light ? Cell{0} : closed,
+                     .lamp = static_cast<Cell>(flags.light_source),
+                     .passes_sun = flags.sunlight_propagates};
+    }
+    kinds[ignore_id] = {.unlit = closed, .lamp = 0, .passes_sun = false};
+
+    // How far down the sun will fall on below the box: through land that lets it through and lacks it.
+    const auto lowest_new_sun = [&](Pos pos) {
+        const int bottom = pos.y - deepest_fall;
+        Pos cached{0, 0, 0};
+        const Block* block = nullptr;
+        for (; pos.y > bottom; pos = pos.below()) {
+            if (!block || cached != block_of(pos)) {
+                cached = block_of(pos);
+                block = map_.find(cached);
+                block = block ? block : load(cached);
+            }
+            if (!block) {
+                break;
+            }
+            const Voxel voxel = block->get(index_in_block(pos));
+            if (!kinds[voxel.id].passes_sun || voxel.day_light() == sunlight) {
+                break;
+            }
+        }
+        return pos.y + 1;
+    };
+
+    BoxGrid day(grid);
+    BoxGrid night(grid);
+    const int width = box.size().x;
+    // The sun falls down each column from above the box, or from the sky where no land lies above.
+    std::vector<std::uint8_t> sun(static_cast<std::size_t>(width));
+    int floor = box.min.y;
+    for (int z = box.min.z; z <= box.max.z; ++z) {
+        for (int x = 0; x < width; ++x) {
+            sun[x] = has_sun_above({box.min.x + x, box.max.y, z});
+        }
+        for (int y = box.max.y; y >= box.min.y; --y) {
+            const int start = cell_of({box.min.x, y, z});
+            for (int x = 0; x < width; ++x) {
+                const int cell = start + x;
+                const ContentId id = voxels[cell].id;
+                const Kind kind = kinds[id];
+                if (id == ignore_id) [[unlikely]] {
+                    // Below land not made yet, the sky of its chunk decides again.
+                    sun[x] = y > box.min.y && has_sun_above({box.min.x + x, y - 1, z});
+                    continue;
+                }
+                sun[x] = sun[x] && kind.passes_sun;
+                night[cell] = static_cast<Cell>(kind.unlit | kind.lamp);
+                day[cell] = static_cast<Cell>(kind.unlit | (sun[x] ? Cell{sunlight} : kind.lamp));
+                if (kind.lamp > 0) [[unlikely]] {
+                    night.shine_from(cell, kind.lamp);
+                    day.shine_from(cell, kind.lamp);
+                }
+            }
+        }
+        for (int x = 0; x < width; ++x) {
+            if (sun[x]) {
+                floor = std::min(floor, lowest_new_sun({box.min.x + x, box.min.y - 1, z}));
+            }
+        }
+    }
+    // Sunlight that falls on through a floor, into a hollow that had none, is lit here too: node by node it
+    // would cost the most.
+    if (floor < box.min.y) {
+        return Area{box.min.with_y(floor), box.max};
+    }
+    // The light around the box shines in.
+    for (const Pos direction : face_directions) {
+        for (const Pos pos : beyond_face(box, direction)) {
+            const int cell = cell_of(pos);
+            if (voxels[cell].id == ignore_id) {
+                continue;
+            }
+            day[cell] = static_cast<Cell>(fixed | voxels[cell].day_light());
+            night[cell] = static_cast<Cell>(fixed | voxels[cell].night_light());
+            day.shine_from(cell, voxels[cell].day_light());
+            night.shine_from(cell, voxels[cell].night_light());
+        }
+    }
+    // Sunlit cells light their neighbours in the shade; only those go on to spread.
+    const std::array<int, 6> steps = {1, -1, size.x, -size.x, slice, -slice};
+    for (int z = box.min.z; z <= box.max.z; ++z) {
+        for (int y = box.min.y; y <= box.max.y; ++y) {
+            const int start = cell_of({box.min.x, y, z});
+            for (int cell = start; cell < start + width; ++cell) {
+                if (day[cell] >= sunlight - 1) {
+                    continue;
+                }
+                for (const int step : steps) {
+                    if (day.level(cell + step) == sunlight) {
+                        day[cell] = sunlight - 1;
+                        day.shine_from(cell, sunlight - 1);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    day.spread();
+    night.spread();
+
+    for (const Pos block : blocks_of(box)) {
+        if (!map_.find(block)) {
+            continue;
+        }
+        Block::Voxels* edited = nullptr;
+        const Area part = nodes_of(block).intersection(box);
+        for (int z = part.min.z; z <= part.max.z; ++z) {
+            for (int y = part.min.y; y <= part.max.y; ++y) {
+                const Pos first{part.min.x, y, z};
+                const int start = cell_of(first);
+                for (int x = 0; x < part.size().x; ++x) {
+                    const int cell = start + x;
+                    const auto light = static_cast<std::uint8_t>(night.level(cell) << 4 | day.level(cell));
+                    if (light != voxels[cell].light) [[unlikely]] {
+                        edited = edited ? edited : &store_.edit_voxels(block).edit();
+                        (*edited)[index_in_block(first) + x].light = light;
+                    }
+                }
+            }
+        }
+    }
+    // Where the light on a face of the box has changed, the land beyond has to follow: what it may have had
+    // from the box alone is taken away and lit again, and what the box now gives it spreads.
+    for (const Pos direction : face_directions) {
+        for (const Pos pos : beyond_face(box, direction)) {
+            const int inside = cell_of(pos - direction);
+            const Voxel was = voxels[inside];
+            const Voxel beyond = voxels[cell_of(pos)];
+            if (was.id == ignore_id) {
+                continue;
+            }
+            const int day_now = day.level(inside);
+            const int night_now = night.level(inside);
+            if (beyond.id == ignore_id) {
+                // Stored land that is not in memory yet, or none: mending looks.
+                if (day_now != was.day_light() || night_now != was.night_light()) {
+                    note_change(pos);
+                    crossing_.push_back(pos - direction);
+                }
+                continue;
+            }
+            const auto lost = [](int before, int now, int there) { return before > there && now <= there; };
+            const bool sun_lost = direction.y < 0 && beyond.day_light() == sunlight &&
+                                  was.day_light() == sunlight && day_now < sunlight;
+            if (sun_lost || lost(was.day_light(), day_now, beyond.day_light()) ||
+                lost(was.night_light(), night_now, beyond.night_light())) {
+                note_change(pos);
+            }
+            const bool sun_gained = direction.y < 0 && day_now == sunlight && beyond.day_light() < sunlight;
+            if (sun_gained || day_now > beyond.day_light() + 1 || night_now > beyond.night_light() + 1) {
+                crossing_.push_back(pos - direction);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 // A node goes dark once it has no brighter neighbour left. It is looked at again whenever it loses one, so

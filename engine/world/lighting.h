@@ -31,6 +31,9 @@ public:
     void note_assumed_sun(Pos block);
 
     void mend();
+    /// The same after a write in bulk: where the changes crowd into one box, the box is lit anew in one
+    /// sweep, which costs far less than mending it node by node, and only what lies around it is mended.
+    void mend_in_bulk();
 
     /// The day's light at a node, were there no lamps. Loads nothing.
     int light_from_sky(Pos pos) const;
@@ -52,6 +55,11 @@ private:
     Pos next_below(Pos pos) const;
     int brightest_neighbor(Pos pos, Bank bank);
     bool would_brighten(Voxel from, Voxel to, Pos direction) const;
+
+    /// Lights the box anew from what lies inside it and on its faces, and notes what that changes along
+    /// its faces for the mending of the land around. Gives, and lights nothing, a box reaching further
+    /// down where the sun will newly fall out of its floor into land that holds light.
+    std::optional<Area> relight(const Area& box);
 
     void darken(Bank bank);
     void put_out(Pos pos, Bank bank, int level);

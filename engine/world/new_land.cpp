@@ -24,6 +24,9 @@ void NewLand::add_chunk(PreparedChunk& chunk) {
     for (const Overhang& overhang : chunk.overhangs) {
         hang_over(overhang);
     }
+    for (auto& [block, written] : chunk.written_beyond) {
+        write_beyond(block, written);
+    }
     lighting_.mend();
 }
 
@@ -77,6 +80,19 @@ void NewLand::lay_over(const ChunkDraft& draft, const Area& blocks) {
         }
         if (const auto objects = draft.object_data.find(block); objects != draft.object_data.end()) {
             store_.find(block)->object_data = objects->second;
+        }
+    }
+}
+
+/// Kept for land not made yet, as a write to it would be; land that is made keeps what it has.
+void NewLand::write_beyond(Pos block, const Block& written) {
+    if (store_.chunks().at(block).made) {
+        return;
+    }
+    Block& draft = store_.chunks().edit(block).draft.written[block];
+    for (int index = 0; index < block_volume; ++index) {
+        if (const Voxel voxel = written.get(index); voxel.id != ignore_id) {
+            draft.set(index, voxel);
         }
     }
 }

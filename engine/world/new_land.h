@@ -23,6 +23,7 @@ private:
     BlockRecord& insert(ArrivingBlock block);
     void lay_over(const ChunkDraft& draft, const Area& blocks);
     void hang_over(const Overhang& overhang);
+    void write_beyond(Pos block, const Block& written);
 
     BlockStore& store_;
     Lighting& lighting_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "engine/world/chunk_light.h"
 
@@ -64,6 +65,22 @@ PreparedChunk::PreparedChunk(NewChunk made, const Content& content) {
             blocks.emplace_back(block, cut_block(made.voxels, block), content);
         } else {
             collect_overhangs(made.voxels, block, overhangs);
+        }
+    }
+    const VoxelBuffer& beyond = made.written_beyond;
+    for (const Pos block : blocks_of(beyond.area()).intersection(world_blocks)) {
+        if (own_blocks.contains(block)) {
+            continue;
+        }
+        std::optional<Block> written;
+        for (const Pos pos : nodes_of(block).intersection(beyond.area())) {
+            if (const Voxel voxel = beyond[beyond.index(pos)]; voxel.id != ignore_id) {
+                written = written ? std::move(written) : Block(Voxel{});
+                written->set(index_in_block(pos), voxel);
+            }
+        }
+        if (written) {
+            written_beyond.emplace_back(block, std::move(*written));
         }
     }
     for (std::size_t column = 0; column < open_sky.size(); ++column) {

@@ -14,6 +14,8 @@ struct PreparedChunk {
     Chunk chunk;
     std::vector<ArrivingBlock> blocks;
     std::vector<Overhang> overhangs;
+    /// What the chunk's work writes beyond it, by block: "ignore" where nothing.
+    std::vector<std::pair<Pos, Block>> written_beyond;
     decltype(ChunkRecord::open_sky) open_sky;
 };
 

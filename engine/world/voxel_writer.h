@@ -24,6 +24,8 @@ public:
     void write(Pos block, const std::vector<Change>& changes);
     /// Call after a run of writes; mending many at once is much cheaper.
     void mend_light() { lighting_.mend(); }
+    /// The same after writes in bulk.
+    void mend_light_in_bulk() { lighting_.mend_in_bulk(); }
 
 private:
     /// Tells light, liquids and periodic actions of a change in the block.

@@ -250,9 +250,11 @@ void Ostervane::seat(Draconic& mount, Player& player, bool passenger) {
     (passenger ? mount.passenger : mount.rider) = player.ref();
     player.meta.set_string(seated_mark, "1");
     MountedPlayer& record = mounted_player_data[name];
+    // Every seat looks on from behind the creature at first, where a hand held up before the eyes has no
+    // place: a wyvern's rider sees it again in the first-person view.
+    show_wielded(player, false);
     const auto* dragon = dynamic_cast<const Dragon*>(&mount);
     if (dragon && !record.huds) {
-        show_wielded(player, false);
         const std::array<double, 4> values = stat_percentages(*dragon);
         std::array<HudId, 4> ids{};
         for (std::size_t bar = 0; bar < bars.size(); ++bar) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "engine/server/package.h"
 
@@ -78,8 +79,9 @@ public:
     /// `index` counts from 0.
     void set_texture(Player& player, std::size_t index, std::string texture);
 
-    /// Frees the player from any other seat first. They come free by themselves when they die or leave, or
-    /// their vehicle goes.
+    /// Frees the player from any other seat first. They come free by themselves when they die or leave, when
+    /// their vehicle goes, or, without one, when something moves them away from where they are held, as a
+    /// teleport does.
     void seat(Player& player, const Seat& seat);
     /// Stands the player up where they are. Does nothing if they are not seated.
     void release(Player& player);
@@ -103,6 +105,8 @@ private:
         PhysicsOverride physics_before;
         Vec3 visual_size_before;
         bool pointable_before = true;
+        /// Where a player without a vehicle was held at the first step after seating.
+        std::optional<Vec3> pinned_at;
     };
 
     Appearance* appearance_or_warn(const Player& player, std::string_view operation);

@@ -99,7 +99,7 @@ void PlayerApi::release(Player& player) {
     if (!entry) {
         return;
     }
-    const auto& [seat, physics_before, visual_size_before, pointable_before] = entry.mapped();
+    const auto& [seat, physics_before, visual_size_before, pointable_before, pinned_at] = entry.mapped();
     player_attached[player.player_name()] = false;
     if (seat.visual_size || !seat.pointable) {
         ObjectProperties& body = player.properties.edit();
@@ -119,10 +119,23 @@ void PlayerApi::release(Player& player) {
 }
 
 void PlayerApi::release_the_stranded() {
+    // A player held without a vehicle cannot move by themselves, so one found away from their place has been
+    // moved by a command or a package: they are no longer on their seat.
+    constexpr double moved_away = 2;  // nodes
     for (Player* player : players.all()) {
         const auto found = seated_.find(player->player_name());
-        if (found != seated_.end() && found->second.seat.vehicle != player->parent()) {
+        if (found == seated_.end()) {
+            continue;
+        }
+        Seated& seated = found->second;
+        if (seated.seat.vehicle != player->parent()) {
             release(*player);
+        } else if (seated.seat.vehicle == ObjectRef{}) {
+            if (!seated.pinned_at) {
+                seated.pinned_at = player->position();
+            } else if (distance(*seated.pinned_at, player->position()) > moved_away) {
+                release(*player);
+            }
         }
     }
 }

@@ -92,6 +92,30 @@ TEST(Terrain, RefusesWhatMakesNoSenseAndNeedsNoNodes) {
     }
 }
 
+TEST(Terrain, OrdersTheWorkOfPackagesForEachChunkInTheirOrder) {
+    struct Marker : ChunkWork {
+        explicit Marker(int number) : number(number) {}
+        void run(NewChunk&) override {}
+        int number;
+    };
+    Land land("flat");
+    land.terrain.add_chunk_work([](const Area& chunk) { return std::make_shared<Marker>(chunk.min.x); });
+    land.terrain.add_chunk_work([](const Area& chunk) -> std::shared_ptr<ChunkWork> {
+        return chunk.min.x > 0 ? std::make_shared<Marker>(1) : nullptr;
+    });
+    land.start();
+    EXPECT_THROW(land.terrain.add_chunk_work({}), Error);
+    const auto numbers = [&](Pos node) {
+        std::vector<int> found;
+        for (const auto& piece : land.terrain.order_work(chunk_around(node))) {
+            found.push_back(dynamic_cast<const Marker&>(*piece).number);
+        }
+        return found;
+    };
+    EXPECT_THAT(numbers({}), testing::ElementsAre(-32));
+    EXPECT_THAT(numbers({80, 0, 0}), testing::ElementsAre(48, 1));
+}
+
 TEST(Terrain, ASeedGivesOneWorldOnAnyThread) {
     const auto make = [](std::uint64_t seed) {
         Land land("v7", seed);

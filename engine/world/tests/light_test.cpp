@@ -58,6 +58,63 @@ TEST_F(LightTest, StaysTrueThroughRandomEdits) {
     }
 }
 
+/// A box of layers of one material each, with lamps here and there: roofs and floors that come and go.
+VoxelBuffer layered_box(Random& random, const Area& within, const Content& content) {
+    const Pos corner = random_pos(random, within);
+    const Pos size{random.integer(14, 30), random.integer(8, 20), random.integer(14, 30)};
+    VoxelBuffer buffer(Area{corner, corner + size}.intersection(within));
+    const Area box = buffer.area();
+    for (int y = box.min.y; y <= box.max.y; ++y) {
+        const ContentId id = content.id(random.pick(materials));
+        for (const Pos pos : Area{box.min.with_y(y), box.max.with_y(y)}) {
+            buffer.set(pos, id);
+        }
+    }
+    for (int lamp = 0; lamp < 20; ++lamp) {
+        buffer.set(random_pos(random, box), content.id(random.one_in(2) ? "t:lamp" : "t:torch"));
+    }
+    return buffer;
+}
+
+TEST_F(LightTest, StaysTrueThroughWritesInBulk) {
+    // The boxes are big enough to be lit anew whole; the edits between them leave lamps and holes at their
+    // faces, whose light the boxes take away or let through.
+    const Area all = {{-48, -48, -48}, {47, 47, 47}};
+    const Area edited = Area::around({}, 20);
+    open();
+    world->load_area(all);
+    for (int round = 0; round < 10; ++round) {
+        for (int edit = 0; edit < 200; ++edit) {
+            world->set_node(random_pos(random, edited), random.pick(materials));
+        }
+        world->write_buffer(layered_box(random, edited, *content));
+        expect_true_light(all);
+    }
+}
+
+TEST_F(LightTest, WritesInBulkReachIntoHollowsAndLandNotMadeYet) {
+    options.source = &land;
+    open();
+    world->generate_area(Area::around({0, 0, 0}, 0));
+    // A roofed hall on the ground, and under it a dark hollow in the stone with a torch.
+    fill({{-20, 0, -20}, {40, 20, 40}}, "t:stone");
+    fill({{-19, 1, -19}, {39, 19, 39}}, "air");
+    fill({{-19, -25, -19}, {39, -5, 39}}, "air");
+    world->set_node({0, -20, 0}, "t:torch");
+    // One write takes the roof and the hall's floor away, and reaches on over land not made yet.
+    VoxelBuffer opened({{-10, -4, -10}, {60, 20, 30}});
+    for (const Pos pos : opened.area()) {
+        opened.set(pos, pos.x == 5 && pos.y == 10 ? content->id("t:glass") : air_id);
+    }
+    world->write_buffer(opened);
+    world->generate_area(Area::around({60, 0, 0}, 0));
+    const Area all = {{-32, -32, -32}, {127, 47, 47}};
+    world->load_area(all);
+    EXPECT_EQ(world->light({0, -15, 0}), 15);
+    EXPECT_EQ(name_at({55, 10, 0}), "air");
+    expect_true_light(all);
+}
+
 TEST_F(LightTest, ChunksJoinWithoutSeamsInAnyOrder) {
     options.source = &land;
     land.decorate = [&](NewChunk& made) {

@@ -21,9 +21,13 @@ class PlainLand : public ChunkSource {
 public:
     NewChunk make_chunk(const Area& area) const override;
     void chunk_added(const Chunk& chunk) override;
+    std::vector<std::shared_ptr<ChunkWork>> order_work(const Area& area) override {
+        return order ? order(area) : std::vector<std::shared_ptr<ChunkWork>>{};
+    }
 
     ContentId stone = ignore_id;
     std::function<void(NewChunk&)> decorate;
+    std::function<std::vector<std::shared_ptr<ChunkWork>>(const Area&)> order;
     std::function<void(const Chunk&)> on_added;
     std::vector<Pos> added;
 };

@@ -167,12 +167,15 @@ TEST_F(Riding, AWildWyvernIsTamedByTenFeedingsInFlight) {
     ann.take_in_hand("");
     click(ann, wyvern);
     ASSERT_EQ(wyvern.rider, ann->ref());
+    EXPECT_FALSE(ann->hud->flags.wielditem) << "the rider looks on from behind";
     ASSERT_TRUE(game.step_until([&] { return wyvern.get_utility() == "ostervane:wyvern_breaking"; }, 2));
     ASSERT_TRUE(game.step_until([&] { return !wyvern.owner.empty(); }, 105));
     EXPECT_EQ(wyvern.owner, "ann");
     EXPECT_EQ(ann.count("larder:meat_raw"), 10);
     EXPECT_THAT(ann.chat_lines, testing::Contains("The Jungle Wyvern has been tamed!"));
     ASSERT_TRUE(game.step_until([&] { return wyvern.get_utility() == "ostervane:wyvern_mount"; }, 2));
+    press(ann, {.aux1 = true});
+    EXPECT_TRUE(ann->hud->flags.wielditem) << "and holds it again in the first-person view";
 }
 
 TEST_F(Riding, AKillWhileADragonCarriesTwoLeavesBothFreeVisibleAndUnharmedOnTheGround) {

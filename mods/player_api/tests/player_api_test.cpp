@@ -108,6 +108,24 @@ TEST_F(PlayerApiTest, EveryWayOutOfASeatIsReportedOnce) {
     }
 }
 
+TEST_F(PlayerApiTest, APlayerHeldWithoutAVehicleIsFreedWhenMovedAwayAsByATeleport) {
+    int releases = 0;
+    api.seat(ann.player(), {.on_release = [&](Player&) { ++releases; }});
+    const Vec3 seat = ann->position();
+    game.step();
+    // Settling onto the seat is no way out.
+    ann->set_position(seat.offset(0.5, 0.4, 0));
+    game.step();
+    EXPECT_TRUE(api.is_attached("ann"));
+    EXPECT_EQ(releases, 0);
+
+    ann->set_position(seat.offset(40, 0, 0));
+    game.step();
+    EXPECT_FALSE(api.is_attached("ann"));
+    EXPECT_EQ(releases, 1);
+    EXPECT_EQ(*ann->physics_override, PhysicsOverride{});
+}
+
 TEST_F(PlayerApiTest, ARiderIsScaledAndUnpointableUntilReleasedHoweverThatComes) {
     const Vec3 size = ann->properties->visual_size;
     const std::function<void()> ways_out[] = {
