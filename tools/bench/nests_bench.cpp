@@ -65,7 +65,9 @@ void carve_a_home(benchmark::State& state) {
         state.SkipWithError("no chunk got a home");
         return;
     }
-    const auto& [chunk, land] = snapshots.before[*chosen];
+    // Named, not bound, so that the timed work can capture it.
+    const Chunk& chunk = snapshots.before[*chosen].first;
+    const VoxelBuffer& land = snapshots.before[*chosen].second;
     for ([[maybe_unused]] auto _ : state) {
         server.world.write_buffer(land);
         state.SetIterationTime(seconds_of([&] {

@@ -12,7 +12,6 @@
 namespace tessalune {
 namespace {
 
-using tarrowfold::PlotEntry;
 using tarrowfold::VillageRecord;
 
 constexpr int cube_side = 16;
