@@ -123,8 +123,7 @@ void BlockKeeper::wake_arrived_blocks() {
     }
     // What is left waits at the front, nearest first, as it came.
     std::vector<Pos> late;
-    // The world's clock is the server's own, which a reading of the work clock moves on when it is simulated.
-    Clock& clock = const_cast<Clock&>(parts_.context.clock);
+    const Clock& clock = parts_.context.clock;
     const std::int64_t began = clock.work_microseconds();
     std::size_t woken = 0;
     for (const Pos block : arrived) {
