@@ -476,7 +476,7 @@ void BuildChest::proceed_with_scaffolding(Pos pos, NodeMeta& meta, Player& playe
     if (meta.get_string("backup").empty()) {
         return;
     }
-    const bool direct = player.has_privilege("creative");
+    const bool direct = places_directly(player.player_name());
     if (direct) {
         // A chest that the building places would keep what the land's chest held.
         plandrel_.node_meta.clear_meta(*start, *end);
