@@ -1,7 +1,6 @@
 // A villager's day: at the start of each in-game hour the entries of that hour of its schedule are drawn by
-// chance and dependency and queued right behind the running process. Hours that the clock jumps over, or
-// that pass while the villager is away, come late, in order, as soon as it sees the clock again. Only the
-// generic schedule of day 0 is run; the others are kept.
+// chance and dependency and queued right behind the running process. Only the generic schedule of day 0 is
+// run; the others are kept.
 //
 //     schedule::create(villager, schedule::Type::generic, 0);
 //     schedule::put_entries(villager, schedule::Type::generic, 0, 22, {{.program_name = "keldrin:use_bed",

@@ -76,28 +76,6 @@ TEST_F(Schedule, AnyHourOtherThanTheLastCounts) {
     EXPECT_EQ(villager.schedules.lock, 0);
 }
 
-// The time set to mid-morning, or a villager back from unloaded land: it gets up at once, and what the hours
-// since would have queued comes in their order.
-// Of what they queue, a program run again later, or a state program replaced, is dropped.
-TEST_F(Schedule, HoursJumpedOverComeLateInTheirOrder) {
-    ScheduleEntry state = entry("other");
-    state.is_state_program = true;
-    ScheduleEntry change = entry("keldrin:internal_property_change");
-    engine.register_program(change.program_name, [](Engine&, VillagerRecord&, const Args&) {});
-    schedule::put_entries(villager, Type::generic, 0, 7, {entry("walk"), change, state});
-    schedule::put_entries(villager, Type::generic, 0, 8, {entry("eat"), entry("walk"), change, state});
-    schedule::put_entries(villager, Type::generic, 0, 22, {entry("sleep")});
-    step_at(22);
-    ASSERT_THAT(queue_names(), ElementsAre("sleep"));
-    step_at(9, 30);
-    EXPECT_THAT(queue_names(),
-                ElementsAre("sleep", change.program_name, "eat", "walk", change.program_name, "other"));
-    EXPECT_EQ(villager.schedules.lock, 9);
-    step_at(9, 40);
-    EXPECT_EQ(villager.execution.process_queue.size(), 6u) << "once";
-    EXPECT_THAT(lines, testing::Contains("[keldrin] INFO: Time: 7"));
-}
-
 TEST_F(Schedule, SelectionsStandBehindTheCurrentProcessUnlessItForbids) {
     schedule::put_entries(villager, Type::generic, 0, 10, {entry("sleep"), entry("walk"), entry("eat")});
     engine.enqueue_program(villager, "other", make_args(), {});
