@@ -130,7 +130,7 @@ VillagePipeline::VillagePipeline(Tarrowfold& package)
             }
         }
     }
-    trees_ = std::make_unique<TreeGrowing>(package.content, package.random, package.log,
+    trees_ = std::make_unique<TreeGrowing>(package.content, chunk_random_, package.log,
                                            std::move(realtest_saplings));
     // Each wood's trunk, by which a cut tree is set again as its sapling.
     std::map<ContentId, ContentId> trunks;
@@ -145,7 +145,7 @@ VillagePipeline::VillagePipeline(Tarrowfold& package)
         }
     }
     shaping_ = std::make_unique<TerrainShaping>(
-        ground_ids_, *ground_, std::move(trunks), *trees_, package.random, Terrain::water_level,
+        ground_ids_, *ground_, std::move(trunks), *trees_, chunk_random_, Terrain::water_level,
         package.config.ENABLE_TERRAIN_BLEND,
         [&terrain = package.terrain](int x, int z) { return terrain.ground_level(x, z); });
 }
@@ -210,6 +210,7 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
 
     chunk_steps_.clear();
     std::int64_t t = package_.clock.work_microseconds();
+    chunk_random_ = Random(mix_seed(package_.info.seed, chunk.min));
     Run run{villages, chunk, working, VillageAreaMap(working), schematics.writer.get_cid_table(), {}, {}, t};
     t = time_elapsed(t, "defines");
 
@@ -325,7 +326,7 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
         .ground = ground_ids_,
         .plants = plant_ids_,
         .trees = *trees_,
-        .random = package_.random,
+        .random = chunk_random_,
         .use_soil_snow = config.use_soil_snow,
         .place_water_for_farming = config.PLACE_WATER_FOR_FARMING,
         .is_left_alone = is_left_alone,

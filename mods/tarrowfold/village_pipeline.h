@@ -78,6 +78,10 @@ private:
     Tarrowfold& package_;
     GroundIds ground_ids_;
     PlantIds plant_ids_;
+    /// The draws of the tree shapes, coal heights and crop turns, made anew from the chunk's place for each
+    /// chunk. These differ from place to place as the server's general source would, but are the chunk's
+    /// own: no other chunk's making, in whatever order or on whatever thread, changes what they give.
+    Random chunk_random_{0};
     std::unique_ptr<GroundTest> ground_;
     std::unique_ptr<TreeGrowing> trees_;
     std::unique_ptr<TerrainShaping> shaping_;

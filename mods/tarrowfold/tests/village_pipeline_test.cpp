@@ -276,6 +276,31 @@ TEST(NewLandFirst, NoCrownHangsOverAVillageWithoutItsTrunk) {
     EXPECT_EQ(loose, 0);
 }
 
+TEST(NewLandFirst, AVillageChunkComesOutTheSameWhateverTheServerDrewBefore) {
+    // The beach village's northern chunk, with its trees and the ground filled under it, made in two
+    // worlds alike but for what the server's general source gave out in between: the chunk's own draws
+    // are its own.
+    const Area south = chunk(14, -5);
+    const Area north = chunk(14, -4);
+    std::vector<VoxelBuffer> made;
+    for (const int draws : {0, 1000}) {
+        TestWorld game{{.terrain = "v7", .seed = 1}};
+        game->world.generate_area(south);
+        ASSERT_FALSE(game.package<Tarrowfold>().all_villages.empty());
+        for (int draw = 0; draw < draws; ++draw) {
+            game.package<Tarrowfold>().random.next();
+        }
+        game->world.generate_area(north);
+        made.push_back(game->world.read_buffer(north));
+    }
+    int differing = 0;
+    for (const Pos pos : north) {
+        const Voxel first = made[0].get(pos);
+        const Voxel second = made[1].get(pos);
+        differing += first.id != second.id || first.param2 != second.param2 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+}
 TEST_F(NewLand, AfterARestartTheSameVillagesStandAndNewLandCountsOn) {
     const VillageTable before = villages.all_villages;
     game.restart();
