@@ -168,16 +168,15 @@ std::vector<VillageRecord> VillagePipeline::villages_in_mapchunk(Pos minp, int s
     return tarrowfold::villages_in_mapchunk(minp, side, package_.siting_context());
 }
 
-void VillagePipeline::on_generated(const Chunk& chunk) {
-    const Pos minp = chunk.area.min;
-    const Pos maxp = chunk.area.max;
+std::deque<VillageRecord> VillagePipeline::listed_in(const Area& chunk) const {
+    const Pos minp = chunk.min;
     const Configuration& config = package_.config;
+    std::deque<VillageRecord> fresh;
     if (minp.y < lowest_chunk || minp.y > config.MAX_HEIGHT_TREATED) {
-        return;
+        return fresh;
     }
     package_.init_weights();
-    const int side = maxp.x - minp.x + 1;
-    std::deque<VillageRecord> fresh;
+    const int side = chunk.max.x - minp.x + 1;
     if (config.ENABLE_VILLAGES) {
         for (VillageRecord& village : villages_in_mapchunk(minp, side)) {
             fresh.push_back(std::move(village));
@@ -188,13 +187,88 @@ void VillagePipeline::on_generated(const Chunk& chunk) {
             fresh.push_back(std::move(house));
         }
     }
-    std::vector<VillageRecord*> villages;
-    for (VillageRecord& candidate : fresh) {
-        if (candidate.name.empty()) {
-            candidate.name = "unknown";
+    return fresh;
+}
+
+void VillagePipeline::plan_ordered_chunk(const Area& chunk) {
+    for (VillageRecord& candidate : listed_in(chunk)) {
+        plan_listed(candidate, chunk);
+    }
+}
+
+VillageRecord& VillagePipeline::plan_listed(VillageRecord& candidate, const Area& chunk) {
+    const Configuration& config = package_.config;
+    const auto stored = package_.all_villages.find(candidate.id());
+    const bool is_new = stored == package_.all_villages.end();
+    VillageRecord& village = is_new ? candidate : stored->second;
+    if (is_new) {
+        if (village.name.empty()) {
+            village.name = "unknown";
         }
-        const auto stored = package_.all_villages.find(candidate.id());
-        villages.push_back(stored == package_.all_villages.end() ? &candidate : &stored->second);
+        generate_village(village, package_.village_noise(),
+                         {config, package_.wseed, package_.design(), package_.translate});
+    }
+    // Decided once, from the server's general source, and kept with the record, also by a village stored
+    // before such decisions were made.
+    if (!village.artificial_snow && !village.is_single_house && village.vs > 15) {
+        const VillageType* type = package_.design().village_type(village.village_type);
+        village.artificial_snow = config.artificial_snow_probability > 0 &&
+                                  package_.random.integer(1, config.artificial_snow_probability) == 1 &&
+                                  !(type && type->no_snow) && ground_ids_.snow.has_value();
+    }
+    if (!is_new) {
+        return village;
+    }
+    // The world's first village lies at the height of the first, the large ones at heights by their size,
+    // and the others where the land along their edge lies, whichever chunk meets them first.
+    if (package_.anz_villages < 1) {
+        village.optimal_height = 1;
+    } else if (!village.is_single_house && village.vs >= 40) {
+        village.optimal_height = 2;
+    } else if (!village.is_single_house && village.vs >= 30) {
+        village.optimal_height = 41 - village.vs;
+    } else if (!village.is_single_house && village.vs >= 25) {
+        village.optimal_height = 36 - village.vs;
+    } else {
+        std::map<int, int> histogram;
+        sample_edge(village, histogram);
+        const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
+        village.optimal_height = height_from_histogram(histogram, working);
+    }
+    if (package_.terrain.mg_name() == "flat") {
+        village.optimal_height = flat_ground;
+    }
+    if (village.vh < Terrain::water_level) {
+        village.optimal_height = Terrain::water_level;
+    }
+    if (village.optimal_height && *village.optimal_height >= Terrain::water_level &&
+        *village.optimal_height != village.vh && !village.keep_house_height) {
+        if (village.village_type == "tower") {
+            *village.optimal_height += std::max(village.vs / 2, 2);
+        }
+        change_village_height(village, *village.optimal_height);
+    }
+    return store_new_village(village);
+}
+
+VillageRecord& VillagePipeline::store_new_village(const VillageRecord& village) {
+    VillageRecord& stored = package_.store_village(village);
+    package_.print(DEBUG_LEVEL_NORMAL,
+                   fmt::format("Village No. {} of type '{}' of size {} spawned at: x = {}, z = {}", stored.nr,
+                               stored.village_type, stored.vs, stored.vx, stored.vz));
+    if (package_.new_village_spawned) {
+        package_.new_village_spawned(stored.id());
+    }
+    return stored;
+}
+
+void VillagePipeline::on_generated(const Chunk& chunk) {
+    // Each village was planned and stored as the first chunk that lists it was ordered; a chunk made
+    // without being ordered plans its own.
+    std::deque<VillageRecord> listed = listed_in(chunk.area);
+    std::vector<VillageRecord*> villages;
+    for (VillageRecord& candidate : listed) {
+        villages.push_back(&plan_listed(candidate, chunk.area));
     }
     if (!villages.empty()) {
         place_villages_via_voxelmanip(villages, chunk.area);
@@ -215,7 +289,6 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
     t = time_elapsed(t, "defines");
 
     const LayoutContext layout{config, package_.wseed, package_.design(), package_.translate};
-    const bool has_snow = ground_ids_.snow.has_value();
     for (std::size_t index = 0; index < villages.size(); ++index) {
         VillageRecord& village = *villages[index];
         const int position = static_cast<int>(index) + 1;
@@ -225,12 +298,6 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
                                         village.keep_house_height);
             continue;
         }
-        if (!village.artificial_snow && village.vs > 15) {
-            const VillageType* type = package_.design().village_type(village.village_type);
-            village.artificial_snow = config.artificial_snow_probability > 0 &&
-                                      package_.random.integer(1, config.artificial_snow_probability) == 1 &&
-                                      !(type && type->no_snow) && has_snow;
-        }
         village_area_mark_buildings(run.map, position, village.to_add_data.bpos, village.keep_house_height);
         village_area_mark_dirt_roads(run.map, position, village.to_add_data.dirt_roads);
     }
@@ -239,11 +306,8 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
                                           config.ENABLE_TERRAIN_BLEND);
     t = time_elapsed(t, "mark_inside_village_area");
 
-    // Villages whose land lies wholly outside the working area are planned, given their heights and stored
-    // all the same; the land is left as it is.
+    // Villages whose land lies wholly outside the working area leave the land as it is.
     if (!run.map.has_owner()) {
-        village_area_get_height(run);
-        change_heights(run);
         run.extra_calls.resize(villages.size());
         after_place_villages(run, nullptr);
         times.chunk_microseconds.push_back(package_.clock.work_microseconds() - run.started);
@@ -279,9 +343,8 @@ void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRec
     const auto is_left_alone = [&](Pos pos) { return left_alone_blocks.contains(block_of(pos)); };
     t = time_elapsed(t, "get_vmap_data");
 
-    village_area_get_height(run);
+    // The heights were fixed as the villages were planned.
     t = time_elapsed(t, "get_height");
-    change_heights(run);
     t = time_elapsed(t, "change_height");
 
     const std::vector<Pos> cut = shaping_->flatten_village_area(
@@ -453,95 +516,6 @@ void VillagePipeline::sample_edge(const VillageRecord& village, std::map<int, in
     }
 }
 
-void VillagePipeline::village_area_get_height(Run& run) {
-    const Area& area = run.working;
-    const std::vector<VillageRecord*>& villages = run.villages;
-    std::vector<std::map<int, int>> histograms(villages.size());
-    for (int x = area.min.x + 1; x < area.max.x; ++x) {
-        for (int z = area.min.z + 1; z < area.max.z; ++z) {
-            const AreaEntry& entry = run.map.at(x, z);
-            if (entry.list_position <= 0 || entry.code == 0 ||
-                entry.list_position > static_cast<int>(villages.size())) {
-                continue;
-            }
-            if (run.map.at(x - 1, z).code != 0 && run.map.at(x + 1, z).code != 0 &&
-                run.map.at(x, z - 1).code != 0 && run.map.at(x, z + 1).code != 0) {
-                continue;
-            }
-            for (int y = area.max.y; y > area.min.y && y >= 0; --y) {
-                const ContentId here = buffer_.get({x, y, z}).id;
-                if ((here != ignore_id && ground_->check_if_ground(here)) || y == 0) {
-                    histograms[entry.list_position - 1][y] += 1;
-                    break;
-                }
-            }
-        }
-    }
-
-    for (std::size_t index = 0; index < villages.size(); ++index) {
-        VillageRecord& village = *villages[index];
-        std::map<int, int>& histogram = histograms[index];
-        const bool is_village = !village.is_single_house;
-        if (village.nr == 1) {
-            village.optimal_height = 1;
-            continue;
-        }
-        if (village.optimal_height) {
-            continue;
-        }
-        if (is_village && village.vs >= 40) {
-            village.optimal_height = 2;
-            continue;
-        }
-        if (is_village && village.vs >= 30) {
-            village.optimal_height = 41 - village.vs;
-            continue;
-        }
-        if (is_village && village.vs >= 25) {
-            village.optimal_height = 36 - village.vs;
-            continue;
-        }
-        const auto total = [&] {
-            int count = 0;
-            for (const auto& [height, times] : histogram) {
-                count += times;
-            }
-            return count;
-        };
-        // Mended: a small village fixes its height in the first chunk that meets it, from the land along
-        // its edge where that chunk sees too little of it, so that no later chunk moves a house it placed.
-        if (total() <= few_samples) {
-            sample_edge(village, histogram);
-        }
-        if (const std::optional<int> height = height_from_histogram(histogram, area)) {
-            village.optimal_height = height;
-        }
-    }
-}
-
-void VillagePipeline::change_heights(Run& run) {
-    const int water_level = Terrain::water_level;
-    if (package_.anz_villages < 1 && !run.villages.empty()) {
-        run.villages.front()->optimal_height = 1;
-    }
-    const bool flat = package_.terrain.mg_name() == "flat";
-    for (VillageRecord* village : run.villages) {
-        if (flat) {
-            village->optimal_height = flat_ground;
-        }
-        if (village->vh < water_level) {
-            village->optimal_height = water_level;
-        }
-        if (village->optimal_height && *village->optimal_height >= water_level &&
-            *village->optimal_height != village->vh && !village->keep_house_height) {
-            if (village->village_type == "tower") {
-                *village->optimal_height += std::max(village->vs / 2, 2);
-            }
-            change_village_height(*village, *village->optimal_height);
-        }
-    }
-}
-
 void VillagePipeline::change_village_height(VillageRecord& village, int height) const {
     if (package_.village_log().is_shown(DEBUG_LEVEL_TIMING)) {
         package_.print(DEBUG_LEVEL_TIMING,
@@ -618,18 +592,6 @@ void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) 
     }
     t = time_elapsed(t, "do spawn mobs");
 
-    for (VillageRecord* village : run.villages) {
-        if (package_.all_villages.contains(village->id())) {
-            continue;
-        }
-        const VillageRecord& stored = package_.store_village(*village);
-        package_.print(DEBUG_LEVEL_NORMAL,
-                       fmt::format("Village No. {} of type '{}' of size {} spawned at: x = {}, z = {}",
-                                   stored.nr, stored.village_type, stored.vs, stored.vx, stored.vz));
-        if (package_.new_village_spawned) {
-            package_.new_village_spawned(stored.id());
-        }
-    }
     t = time_elapsed(t, "update village data");
     // Only the chunk's own villages can have changed; what others do to the table goes to disk with the
     // world's saves. A table that reads as the file is not written again.

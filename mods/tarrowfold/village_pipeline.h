@@ -1,9 +1,9 @@
 // Villages in new land. Each new chunk lists the villages whose centres lie within two chunks of it and the
-// lone houses near it; their plans are made once, in the first chunk that lists them, and every chunk
-// places its share from the stored record: the land shaped, the buildings, roads, trees and fields written,
-// and then what needs the written map (construction, doors, chests, the inhabitants). A chunk writes its
-// shell only where no land had been made there, and builds, sets up and fills only inside itself, so what
-// a player has changed next to new land stays changed.
+// lone houses near it; their plans and heights are made once, as the first chunk that lists them is ordered
+// (before any of its land is made), and every chunk places its share from the stored record: the land shaped,
+// the buildings, roads, trees and fields written, and then what needs the written map (construction, doors,
+// chests, the inhabitants). A chunk writes its shell only where no land had been made there, and builds, sets
+// up and fills only inside itself, so what a player has changed next to new land stays changed.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +50,11 @@ public:
     explicit VillagePipeline(Tarrowfold& package);
     ~VillagePipeline();
 
+    /// On the game thread as a chunk is ordered, before any land of it is made: the villages and lone houses
+    /// that it lists and that no chunk has listed before are planned, given their heights from the land's
+    /// own height along their edges (`Terrain::ground_level`) and stored, in the order in which chunks are
+    /// ordered. So no chunk's making needs what its neighbours made.
+    void plan_ordered_chunk(const Area& chunk);
     /// The chunk callback.
     void on_generated(const Chunk& chunk);
 
@@ -68,8 +73,14 @@ public:
 private:
     struct Run;
 
-    void village_area_get_height(Run& run);
-    void change_heights(Run& run);
+    /// The villages whose centres lie near the chunk and the lone houses near it, as fresh candidates;
+    /// nothing outside the villages' window of heights.
+    std::deque<VillageRecord> listed_in(const Area& chunk) const;
+    /// The stored record of a listed candidate; one that no chunk listed before is planned, given its
+    /// height and stored first. The artificial snow is decided here, on the game's thread.
+    VillageRecord& plan_listed(VillageRecord& candidate, const Area& chunk);
+    /// Stores a planned village or lone house, says so, and tells whoever listens.
+    VillageRecord& store_new_village(const VillageRecord& village);
     void after_place_villages(Run& run, const VoxelBuffer* buffer);
     /// Counts the land's own height along the edge of the village's blend ring.
     void sample_edge(const VillageRecord& village, std::map<int, int>& histogram) const;

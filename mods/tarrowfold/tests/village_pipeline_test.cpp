@@ -188,7 +188,19 @@ TEST_F(NewLand, AVillageIsBuiltPlannedAndStoredWhereNewLandMeetsIt) {
 
 TEST_F(NewLand, TheHooksHearOfEachVillageOnceAndReadTheChunkAsTheMapHasIt) {
     std::vector<std::string> announced;
-    villages.new_village_spawned = [&](const std::string& id) { announced.push_back(id); };
+    std::optional<bool> land_made_when_stored;
+    villages.new_village_spawned = [&](const std::string& id) {
+        announced.push_back(id);
+        if (id != claytraders) {
+            return;
+        }
+        // Planned, at its height, and stored as its first chunk is ordered, before any of its land is made.
+        land_made_when_stored = game->world.is_loaded({22, 0, -66});
+        const VillageRecord& record = village(id);
+        EXPECT_EQ(record.optimal_height, record.vh);
+        EXPECT_TRUE(std::ranges::all_of(record.to_add_data.bpos,
+                                        [&](const PlotEntry& plot) { return plot.y == record.vh; }));
+    };
     int mismatches = -1;
     villages.part_of_village_spawned = [&](VillageRecord& village, const PlacedChunk& placed) {
         if (village.id() != claytraders || !placed.buffer) {
@@ -203,6 +215,7 @@ TEST_F(NewLand, TheHooksHearOfEachVillageOnceAndReadTheChunkAsTheMapHasIt) {
         }
     };
     generate(west);
+    EXPECT_EQ(land_made_when_stored, false);
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(std::ranges::count(announced, std::string(claytraders)), 1);
     generate(east);
