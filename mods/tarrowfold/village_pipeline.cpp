@@ -191,8 +191,13 @@ std::deque<VillageRecord> VillagePipeline::listed_in(const Area& chunk) const {
 }
 
 void VillagePipeline::plan_ordered_chunk(const Area& chunk) {
-    for (VillageRecord& candidate : listed_in(chunk)) {
+    const std::int64_t started = package_.clock.work_microseconds();
+    std::deque<VillageRecord> listed = listed_in(chunk);
+    for (VillageRecord& candidate : listed) {
         plan_listed(candidate, chunk);
+    }
+    if (!listed.empty()) {
+        times.ordering_microseconds.push_back(package_.clock.work_microseconds() - started);
     }
 }
 

@@ -39,6 +39,9 @@ struct PipelineTimes {
     std::map<std::string, std::int64_t, std::less<>> step_microseconds;
     /// The steps of the slowest chunk.
     std::map<std::string, std::int64_t, std::less<>> slowest_chunk_steps;
+    /// The microseconds on the game thread of each chunk's ordering that listed a village or lone house:
+    /// listing, and planning and storing what is new.
+    std::vector<std::int64_t> ordering_microseconds;
 };
 
 /// The height of a small village or lone house from the ground heights counted at the edge of its land

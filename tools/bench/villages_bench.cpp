@@ -60,6 +60,13 @@ void generate_800_chunks(benchmark::State& state) {
                 state.counters["chunk_median_ms"] = chunks[chunks.size() / 2] / 1000.0;
                 state.counters["chunk_max_ms"] = chunks.back() / 1000.0;
             }
+            // Planning the villages that a chunk lists first, as it is ordered.
+            std::vector<std::int64_t> orders = generator.pipeline().times.ordering_microseconds;
+            std::ranges::sort(orders);
+            if (!orders.empty()) {
+                state.counters["ordering_p99_ms"] = orders[orders.size() * 99 / 100] / 1000.0;
+                state.counters["ordering_max_ms"] = orders.back() / 1000.0;
+            }
             // Where a chunk's time goes, on average over the chunks with villages.
             for (const auto& [label, microseconds] : generator.pipeline().times.step_microseconds) {
                 std::string name = "ms " + label;
