@@ -37,6 +37,13 @@ public:
 
     /// What to remember. Asked for at every autosave, so it must change nothing.
     virtual Value save() const { return {}; }
+    /// The same in its stored form, which is what the autosave asks for: an entity whose state is large
+    /// writes it straight, without building the tree first. Gives what `serialize(save())` gives.
+    virtual void write_save(ValueWriter& out) const {
+        if (const Value state = save(); !state.is_nothing()) {
+            out.write(state);
+        }
+    }
     /// The health that counts: a creature that keeps its own answers with that.
     virtual double health() const { return hp(); }
 

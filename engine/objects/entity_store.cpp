@@ -11,6 +11,8 @@ namespace tessalune {
 namespace {
 
 constexpr int record_version = 1;
+/// Room enough for the state of most entities, so that writing it seldom has to move what it wrote.
+constexpr std::size_t typical_state_bytes = 4096;
 
 Pos block_holding(const Object& object) {
     return block_of(object.position().rounded());
@@ -36,7 +38,8 @@ struct EntityStore::Record {
     double saved_at = 0;
     Value state;
 
-    std::string encode() const {
+    /// With the state in its stored form, which the saving entity wrote itself.
+    std::string encode(std::string_view stored_state) const {
         ByteWriter writer;
         writer.u8(record_version);
         writer.text(name);
@@ -47,7 +50,7 @@ struct EntityStore::Record {
         }
         writer.signed_varint(hp);
         writer.f64(saved_at);
-        writer.text(serialize(state));
+        writer.text(stored_state);
         return writer.take();
     }
 
@@ -173,9 +176,11 @@ std::string EntityStore::record_of(const Entity& entity) const {
                   entity.rotation(),
                   entity.hp(),
                   clock_.game_time()};
-    objects_.guard().run(entity.entity_name(), [&] { record.state = entity.save(); });
+    ValueWriter state(typical_state_bytes);
+    const bool written = objects_.guard().run(entity.entity_name(), [&] { entity.write_save(state); });
     ByteWriter writer;
-    writer.text(record.encode());
+    // A save that failed stopped somewhere in the middle: the entity is kept, with no state.
+    writer.text(record.encode(written ? state.written() : std::string_view()));
     return writer.take();
 }
 

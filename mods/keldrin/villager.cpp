@@ -64,6 +64,11 @@ Value Villager::save_section() const {
     return record.save(keldrin.occupations.job_days());
 }
 
+void Villager::write_section(ValueWriter& out, std::string_view key) const {
+    out.key(key);
+    record.write(out, keldrin.occupations.job_days());
+}
+
 void Villager::load_section(const Value& section) {
     record = VillagerRecord::load(section, keldrin.occupations.job_days());
     record.body = &body_;

@@ -77,6 +77,7 @@ public:
     void after_activate(const Value& state, double seconds_away) override;
     void on_rightclick(Actor& clicker) override;
     Value save_section() const override;
+    void write_section(ValueWriter& out, std::string_view key) const override;
     void load_section(const Value& section) override;
     /// What its instructions put in its hand for the punches and right-clicks that they make; not saved.
     ItemStack wielded_item() const override { return wielded_; }

@@ -1,5 +1,6 @@
 #include "mods/keldrin/villager_record.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -16,6 +17,9 @@ namespace {
 
 /// The version of the saved form.
 constexpr int record_version = 1;
+/// Room for a large part written on its own before the record is put together (a process, the argument
+/// records), enough for most.
+constexpr std::size_t part_bytes = 1024;
 
 constexpr std::string_view process_states[] = {"inactive", "executing",          "running",
                                                "paused",   "waiting_user_input", "ready"};
@@ -30,16 +34,18 @@ Enum enum_from(const Value& value, const std::string_view (&names)[N]) {
     return static_cast<Enum>(0);
 }
 
-Value save_variables(const Variables& variables) {
-    Value saved = Value::map();
+void write_variables(ValueWriter& out, const Variables& variables) {
+    out.begin_map();
     for (const auto& [name, variable] : variables) {
-        Value entry = Value::map({{"readonly", variable.readonly}});
-        entry.set("value", variable.value);
+        out.key(name);
+        out.begin_map();
+        out.entry("readonly", variable.readonly);
+        out.entry("value", variable.value);
         // A variable holding nothing is still a variable.
-        entry.set("set", true);
-        saved.set(name, std::move(entry));
+        out.entry("set", true);
+        out.end_map();
     }
-    return saved;
+    out.end_map();
 }
 
 Variables load_variables(const Value& saved) {
@@ -50,88 +56,137 @@ Variables load_variables(const Value& saved) {
 }
 
 /// Writes the graph of one villager's processes with its sharing: each argument record once, in `args`; each
-/// state process once, under its `state_process_id`.
+/// state process once, under its `state_process_id`. Both pools are written in the order first met, so
+/// whatever refers to them is written first, each part on its own, and the record put together after.
 class Writer {
 public:
+    Writer() : args_pool_(part_bytes) { args_pool_.begin_list(); }
+
+    /// The record's place in the pool, or nothing for none.
     Value args_ref(const Args& args) {
         if (!args)
             return {};
-        const auto [found, added] = arg_index_.try_emplace(args.get(), arg_index_.size());
-        if (added)
-            args_pool_.push(*args);
-        return static_cast<double>(found->second);
+        if (const auto known = known_ref(args))
+            return static_cast<double>(*known);
+        args_written_.push_back(args.get());
+        args_pool_.write(*args);
+        return static_cast<double>(args_written_.size() - 1);
     }
 
     /// The record's place in the pool when something written before holds it too; none otherwise.
     std::optional<std::size_t> known_ref(const Args& args) const {
-        const auto found = args ? arg_index_.find(args.get()) : arg_index_.end();
-        return found == arg_index_.end() ? std::nullopt : std::make_optional(found->second);
+        const auto found = std::ranges::find(args_written_, args.get());
+        return args && found != args_written_.end()
+                   ? std::make_optional(static_cast<std::size_t>(found - args_written_.begin()))
+                   : std::nullopt;
     }
 
-    Value process(const ProcessRef& process) {
+    /// Writes nothing for no process.
+    void process(ValueWriter& out, const ProcessRef& process) {
         if (!process)
-            return {};
+            return;
         if (process->is_state_process) {
-            const std::string key = std::to_string(process->state_process_id);
-            if (!state_pool_.has(key)) {
-                state_pool_.set(key, true);  // a placeholder while the entry itself is written
-                state_pool_.set(key, body(*process));
+            const int id = process->state_process_id;
+            if (std::ranges::none_of(state_pool_, [&](const auto& entry) { return entry.first == id; })) {
+                // Its place is kept before its body is written: a state process may be met again inside it.
+                const std::size_t place = state_pool_.size();
+                state_pool_.emplace_back(id, std::string());
+                ValueWriter written(part_bytes);
+                body(written, *process);
+                state_pool_[place].second = written.take();
             }
-            return Value::map({{"state_ref", process->state_process_id}});
+            out.begin_map();
+            out.entry("state_ref", id);
+            out.end_map();
+            return;
         }
-        return body(*process);
+        body(out, *process);
     }
 
-    Value instruction(const InstructionEntry& entry) {
-        return Value::map(
-            {{"name", entry.name}, {"args", args_ref(entry.args)}, {"var_name", entry.var_name}});
+    void process_entry(ValueWriter& out, std::string_view key, const ProcessRef& process) {
+        if (process) {
+            out.key(key);
+            this->process(out, process);
+        }
     }
 
-    Value body(const Process& process) {
-        Value saved = Value::map({{"id", process.id},
-                                  {"program_name", process.program_name},
-                                  {"arguments", args_ref(process.arguments)},
-                                  {"state", process_states[static_cast<int>(process.state)]},
-                                  {"started", process.started},
-                                  {"is_state_process", process.is_state_process},
-                                  {"state_process_id", process.state_process_id}});
+    void instruction(ValueWriter& out, const InstructionEntry& entry) {
+        out.begin_map();
+        out.entry("name", entry.name);
+        out.entry("args", args_ref(entry.args));
+        out.entry("var_name", entry.var_name);
+        out.end_map();
+    }
+
+    void body(ValueWriter& out, const Process& process) {
+        out.begin_map();
+        out.entry("id", process.id);
+        out.entry("program_name", process.program_name);
+        out.entry("arguments", args_ref(process.arguments));
+        out.entry("state", process_states[static_cast<int>(process.state)]);
+        out.entry("started", process.started);
+        out.entry("is_state_process", process.is_state_process);
+        out.entry("state_process_id", process.state_process_id);
         const ExecutionContext& context = process.execution_context;
-        Value saved_context =
-            Value::map({{"instr_interval", context.instr_interval}, {"instr_timer", context.instr_timer}});
-        saved_context.set("variables", save_variables(context.variables));
-        saved.set("execution_context", std::move(saved_context));
-        Value queue = Value::list();
+        out.key("execution_context");
+        out.begin_map();
+        out.entry("instr_interval", context.instr_interval);
+        out.entry("instr_timer", context.instr_timer);
+        out.key("variables");
+        write_variables(out, context.variables);
+        out.end_map();
+        out.key("instruction_queue");
+        out.begin_list();
         std::optional<std::size_t> current_index;
         for (std::size_t i = 0; i < process.instruction_queue.size(); ++i) {
-            queue.push(instruction(*process.instruction_queue[i]));
+            instruction(out, *process.instruction_queue[i]);
             if (process.instruction_queue[i] == process.current_instruction.entry)
                 current_index = i;
         }
-        saved.set("instruction_queue", std::move(queue));
+        out.end_list();
         const CurrentInstruction& current = process.current_instruction;
-        Value current_saved = Value::map(
-            {{"state", instruction_states[static_cast<int>(current.state)]}, {"pos", current.pos}});
-        if (current_index)
-            current_saved.set("queue_index", static_cast<double>(*current_index));
-        else if (current.entry)
-            current_saved.set("entry", instruction(*current.entry));
-        saved.set("current_instruction", std::move(current_saved));
+        out.key("current_instruction");
+        out.begin_map();
+        out.entry("state", instruction_states[static_cast<int>(current.state)]);
+        out.entry("pos", current.pos);
+        if (current_index) {
+            out.entry("queue_index", *current_index);
+        } else if (current.entry) {
+            out.key("entry");
+            instruction(out, *current.entry);
+        }
+        out.end_map();
         const InterruptOptions& options = process.interrupt_options;
-        saved.set("interrupt_options", Value::map({{"allow_punch", options.allow_punch},
-                                                   {"allow_rightclick", options.allow_rightclick},
-                                                   {"allow_schedule", options.allow_schedule}}));
-        saved.set("interrupted_process", this->process(process.interrupted_process));
-        return saved;
+        out.key("interrupt_options");
+        out.begin_map();
+        out.entry("allow_punch", options.allow_punch);
+        out.entry("allow_rightclick", options.allow_rightclick);
+        out.entry("allow_schedule", options.allow_schedule);
+        out.end_map();
+        process_entry(out, "interrupted_process", process.interrupted_process);
+        out.end_map();
     }
 
     /// Once all is written.
-    Value take_args_pool() { return std::move(args_pool_); }
-    Value take_state_pool() { return std::move(state_pool_); }
+    void write_args_pool(ValueWriter& out) {
+        args_pool_.end_list();
+        out.stored(args_pool_.written());
+    }
+    void write_state_pool(ValueWriter& out) const {
+        out.begin_map();
+        for (const auto& [id, body] : state_pool_) {
+            out.key(std::to_string(id));
+            out.stored(body);
+        }
+        out.end_map();
+    }
 
 private:
-    std::unordered_map<const Value*, std::size_t> arg_index_;
-    Value args_pool_ = Value::list();
-    Value state_pool_ = Value::map();
+    /// A villager holds some dozens of records at most, and a state process or two: a look along a list finds
+    /// them sooner than a table.
+    std::vector<const Value*> args_written_;
+    ValueWriter args_pool_;
+    std::vector<std::pair<int, std::string>> state_pool_;
 };
 
 class Reader {
@@ -207,60 +262,85 @@ private:
     std::unordered_map<std::string, ProcessRef> states_;
 };
 
-/// Whether a day is its job's, compared only when something may have changed it since it last was.
-bool is_still_day_of_job(const Schedules& schedules, const DaySchedule& day, const JobDay& job) {
-    bool held_elsewhere = false;
-    for (const auto& [hour, list] : day)
-        for (const ScheduleEntry& entry : list.entries)
-            held_elsewhere = held_elsewhere || entry.arguments.use_count() != 1;
-    if (!held_elsewhere && schedules.known_day_of_job.job() == &job)
-        return true;
-    const bool is = is_day_of_job(day, job);
-    if (is && !held_elsewhere)
-        schedules.known_day_of_job.remember(&job);
-    else
-        schedules.known_day_of_job.forget();
-    return is;
+bool are_job_arguments(const ScheduleEntry& own, const ScheduleEntry& given) {
+    static const Value no_arguments = Value::map();
+    return own.arguments && *own.arguments == (given.arguments ? *given.arguments : no_arguments);
 }
 
-Value save_day(Writer& writer, const DaySchedule& day) {
-    Value saved = Value::map();
-    for (const auto& [hour, list] : day) {
-        Value entries = Value::list();
-        for (const ScheduleEntry& entry : list.entries) {
-            Value depends;
-            if (entry.depends) {
-                depends = Value::list();
-                for (int position : *entry.depends)
-                    depends.push(position);
-            }
-            Value saved_entry = Value::map({{"program_name", entry.program_name},
-                                            {"arguments", writer.args_ref(entry.arguments)},
-                                            {"is_state_program", entry.is_state_program},
-                                            {"chance", entry.chance}});
-            saved_entry.set("interrupt_options", entry.interrupt_options);
-            saved_entry.set("depends", std::move(depends));
-            entries.push(std::move(saved_entry));
-        }
-        Value saved_list = Value::map();
-        saved_list.set("entries", std::move(entries));
-        saved_list.set("check", list.check);
-        saved.set(std::to_string(hour), std::move(saved_list));
+/// Whether a day is its job's. Once found so, only the entries whose records others held are compared again.
+bool is_still_day_of_job(const Schedules& schedules, const DaySchedule& day, const JobDay& job) {
+    const KnownDayOfJob& known = schedules.known_day_of_job;
+    if (known.job() == &job) {
+        bool still = true;
+        std::erase_if(known.watched(), [&](const KnownDayOfJob::Entry& watched) {
+            const auto& [hour, place] = watched;
+            const ScheduleEntry& own = day.at(hour).entries[place];
+            still = still && are_job_arguments(own, job.at(hour)[place]);
+            // Let go of and still the job's: nobody can change it now but through the schedule.
+            return still && own.arguments.use_count() == 1;
+        });
+        if (still)
+            return true;
+        known.forget();
+        return false;
     }
-    return saved;
+    if (!is_day_of_job(day, job)) {
+        known.forget();
+        return false;
+    }
+    std::vector<KnownDayOfJob::Entry> watched;
+    for (const auto& [hour, list] : day)
+        for (std::size_t place = 0; place < list.entries.size(); ++place)
+            if (list.entries[place].arguments.use_count() != 1)
+                watched.emplace_back(hour, place);
+    known.remember(&job, std::move(watched));
+    return true;
+}
+
+void write_day(ValueWriter& out, Writer& writer, const DaySchedule& day) {
+    out.begin_map();
+    for (const auto& [hour, list] : day) {
+        out.key(std::to_string(hour));
+        out.begin_map();
+        out.key("entries");
+        out.begin_list();
+        for (const ScheduleEntry& entry : list.entries) {
+            out.begin_map();
+            out.entry("program_name", entry.program_name);
+            out.entry("arguments", writer.args_ref(entry.arguments));
+            out.entry("is_state_program", entry.is_state_program);
+            out.entry("chance", entry.chance);
+            out.entry("interrupt_options", entry.interrupt_options);
+            if (entry.depends) {
+                out.key("depends");
+                out.begin_list();
+                for (int position : *entry.depends)
+                    out.write(position);
+                out.end_list();
+            }
+            out.end_map();
+        }
+        out.end_list();
+        out.entry("check", list.check);
+        out.end_map();
+    }
+    out.end_map();
 }
 
 /// A day that is its job's, by the job's name. Of its argument records only those that a process, an
 /// instruction or a timer also holds are named, so that they stay one record when read.
-Value save_day_of_job(Writer& writer, const std::string& job, const DaySchedule& day) {
-    Value shared = Value::map();
+void write_day_of_job(ValueWriter& out, const Writer& writer, const std::string& job,
+                      const DaySchedule& day) {
+    out.begin_map();
+    out.entry("job", job);
+    out.key("shared");
+    out.begin_map();
     for (const auto& [hour, list] : day)
         for (std::size_t i = 0; i < list.entries.size(); ++i)
             if (const auto ref = writer.known_ref(list.entries[i].arguments))
-                shared.set(fmt::format("{}.{}", hour, i), static_cast<double>(*ref));
-    Value saved = Value::map({{"job", job}});
-    saved.set("shared", std::move(shared));
-    return saved;
+                out.entry(fmt::format("{}.{}", hour, i), *ref);
+    out.end_map();
+    out.end_map();
 }
 
 DaySchedule load_day_of_job(Reader& reader, const JobDay& job, const Value& shared) {
@@ -299,11 +379,11 @@ DaySchedule load_day(Reader& reader, const Value& saved) {
     return day;
 }
 
-Value text_list(const std::vector<std::string>& texts) {
-    Value list = Value::list();
+void write_texts(ValueWriter& out, std::span<const std::string> texts) {
+    out.begin_list();
     for (const std::string& text : texts)
-        list.push(text);
-    return list;
+        out.write(text);
+    out.end_list();
 }
 
 std::vector<std::string> load_text_list(const Value& saved) {
@@ -314,15 +394,18 @@ std::vector<std::string> load_text_list(const Value& saved) {
     return texts;
 }
 
-Value save_offer(const TradeOffer& offer) {
-    Value saved = Value::map({{"offer_type", offer.offer_type}, {"item", offer.item}});
-    saved.set("price", text_list(offer.price));
+void write_offer(ValueWriter& out, const TradeOffer& offer) {
+    out.begin_map();
+    out.entry("offer_type", offer.offer_type);
+    out.entry("item", offer.item);
+    out.key("price");
+    write_texts(out, offer.price);
     for (const auto& [key, text] : {std::pair{"option_prompt", &offer.option_prompt},
                                     std::pair{"dialogue_prompt", &offer.dialogue_prompt},
                                     std::pair{"button_prompt", &offer.button_prompt}})
         if (!text->empty())
-            saved.set(key, *text);
-    return saved;
+            out.entry(key, *text);
+    out.end_map();
 }
 
 std::vector<TradeOffer> load_offers(const Value& saved) {
@@ -334,11 +417,12 @@ std::vector<TradeOffer> load_offers(const Value& saved) {
     return offers;
 }
 
-Value save_offers(const std::vector<TradeOffer>& offers) {
-    Value saved = Value::list();
+void write_offers(ValueWriter& out, std::string_view key, const std::vector<TradeOffer>& offers) {
+    out.key(key);
+    out.begin_list();
     for (const TradeOffer& offer : offers)
-        saved.push(save_offer(offer));
-    return saved;
+        write_offer(out, offer);
+    out.end_list();
 }
 
 std::optional<int> optional_int(const Value& value) {
@@ -347,23 +431,29 @@ std::optional<int> optional_int(const Value& value) {
     return std::nullopt;
 }
 
-Value save_trader_data(const TraderData& trader) {
-    Value trade_list = Value::map();
-    for (const auto& [item, entry] : trader.trade_list)
-        trade_list.set(item, Value::map({{"max_item_buy_count", entry.max_item_buy_count},
-                                         {"max_item_sell_count", entry.max_item_sell_count},
-                                         {"amount_to_keep", entry.amount_to_keep},
-                                         {"item_bought_count", entry.item_bought_count},
-                                         {"item_sold_count", entry.item_sold_count},
-                                         {"last_offer_type", entry.last_offer_type}}));
-    Value saved = Value::map({{"trader_status", trader.trader_status},
-                              {"change_offers_timer", trader.change_offers_timer},
-                              {"change_offers_timer_interval", trader.change_offers_timer_interval}});
-    saved.set("buy_offers", save_offers(trader.buy_offers));
-    saved.set("sell_offers", save_offers(trader.sell_offers));
-    saved.set("trade_list", std::move(trade_list));
-    saved.set("custom_trades", save_offers(trader.custom_trades));
-    return saved;
+void write_trader_data(ValueWriter& out, const TraderData& trader) {
+    out.begin_map();
+    out.entry("trader_status", trader.trader_status);
+    out.entry("change_offers_timer", trader.change_offers_timer);
+    out.entry("change_offers_timer_interval", trader.change_offers_timer_interval);
+    write_offers(out, "buy_offers", trader.buy_offers);
+    write_offers(out, "sell_offers", trader.sell_offers);
+    out.key("trade_list");
+    out.begin_map();
+    for (const auto& [item, entry] : trader.trade_list) {
+        out.key(item);
+        out.begin_map();
+        out.entry("max_item_buy_count", entry.max_item_buy_count);
+        out.entry("max_item_sell_count", entry.max_item_sell_count);
+        out.entry("amount_to_keep", entry.amount_to_keep);
+        out.entry("item_bought_count", entry.item_bought_count);
+        out.entry("item_sold_count", entry.item_sold_count);
+        out.entry("last_offer_type", entry.last_offer_type);
+        out.end_map();
+    }
+    out.end_map();
+    write_offers(out, "custom_trades", trader.custom_trades);
+    out.end_map();
 }
 
 TraderData load_trader_data(const Value& saved) {
@@ -382,18 +472,21 @@ TraderData load_trader_data(const Value& saved) {
     return trader;
 }
 
-Value save_relationships(const std::vector<Relationship>& relationships) {
-    Value saved = Value::list();
-    for (const Relationship& r : relationships)
-        saved.push(Value::map({{"name", r.name},
-                               {"points", r.points},
-                               {"phase", r.phase},
-                               {"gift_interval", r.gift_interval},
-                               {"gift_timer_value", r.gift_timer_value},
-                               {"relationship_decrease_interval", r.relationship_decrease_interval},
-                               {"relationship_decrease_timer_value", r.relationship_decrease_timer_value},
-                               {"talk_timer_value", r.talk_timer_value}}));
-    return saved;
+void write_relationships(ValueWriter& out, const std::vector<Relationship>& relationships) {
+    out.begin_list();
+    for (const Relationship& r : relationships) {
+        out.begin_map();
+        out.entry("name", r.name);
+        out.entry("points", r.points);
+        out.entry("phase", r.phase);
+        out.entry("gift_interval", r.gift_interval);
+        out.entry("gift_timer_value", r.gift_timer_value);
+        out.entry("relationship_decrease_interval", r.relationship_decrease_interval);
+        out.entry("relationship_decrease_timer_value", r.relationship_decrease_timer_value);
+        out.entry("talk_timer_value", r.talk_timer_value);
+        out.end_map();
+    }
+    out.end_list();
 }
 
 std::vector<Relationship> load_relationships(const Value& saved) {
@@ -410,18 +503,24 @@ std::vector<Relationship> load_relationships(const Value& saved) {
     return relationships;
 }
 
-Value save_dialogues(const DialogueSelection& dialogues) {
-    Value normal = Value::list();
+void write_dialogues(ValueWriter& out, const DialogueSelection& dialogues) {
+    out.begin_map();
+    out.key("normal");
+    out.begin_list();
     for (int key : dialogues.normal)
-        normal.push(key);
+        out.write(key);
+    out.end_list();
     // Empty slots are kept as false, so that the slots keep their positions.
-    Value hints = Value::list();
-    for (const std::optional<int>& key : dialogues.hints)
-        hints.push(key ? Value(*key) : Value(false));
-    Value saved = Value::map();
-    saved.set("normal", std::move(normal));
-    saved.set("hints", std::move(hints));
-    return saved;
+    out.key("hints");
+    out.begin_list();
+    for (const std::optional<int>& key : dialogues.hints) {
+        if (key)
+            out.write(*key);
+        else
+            out.write(false);
+    }
+    out.end_list();
+    out.end_map();
 }
 
 DialogueSelection load_dialogues(const Value& saved) {
@@ -435,32 +534,52 @@ DialogueSelection load_dialogues(const Value& saved) {
     return dialogues;
 }
 
-Value save_state(const NpcState& state) {
-    const Movement& movement = state.movement;
-    Value path = Value::list();
-    for (const PathStep& step : movement.walking.path)
-        path.push(Value::map({{"pos", step.pos}, {"type", step.type}}));
-    Value walking = Value::map(
-        {{"is_walking", movement.walking.is_walking}, {"target_pos", movement.walking.target_pos}});
-    walking.set("path", std::move(path));
-    Value saved_movement = Value::map({{"is_idle", movement.is_idle},
-                                       {"is_sitting", movement.is_sitting},
-                                       {"is_laying", movement.is_laying}});
-    saved_movement.set("walking", std::move(walking));
+void write_state(ValueWriter& out, const NpcState& state) {
+    out.begin_map();
     const InDialogue& dialogue = state.interaction.dialogues;
-    Value interaction = Value::map({{"yaw_before_interaction", state.interaction.yaw_before_interaction}});
-    interaction.set("dialogues", Value::map({{"is_in_dialogue", dialogue.is_in_dialogue},
-                                             {"in_dialogue_with", dialogue.in_dialogue_with},
-                                             {"in_dialogue_with_name", dialogue.in_dialogue_with_name}}));
+    out.key("interaction");
+    out.begin_map();
+    out.entry("yaw_before_interaction", state.interaction.yaw_before_interaction);
+    out.key("dialogues");
+    out.begin_map();
+    out.entry("is_in_dialogue", dialogue.is_in_dialogue);
+    out.entry("in_dialogue_with", dialogue.in_dialogue_with);
+    out.entry("in_dialogue_with_name", dialogue.in_dialogue_with_name);
+    out.end_map();
+    out.end_map();
+    out.key("punch");
+    out.begin_map();
+    out.entry("last_punch_time", state.punch.last_punch_time);
+    out.end_map();
+    const Movement& movement = state.movement;
+    out.key("movement");
+    out.begin_map();
+    out.entry("is_idle", movement.is_idle);
+    out.entry("is_sitting", movement.is_sitting);
+    out.entry("is_laying", movement.is_laying);
+    out.key("walking");
+    out.begin_map();
+    out.entry("is_walking", movement.walking.is_walking);
+    out.entry("target_pos", movement.walking.target_pos);
+    out.key("path");
+    out.begin_list();
+    for (const PathStep& step : movement.walking.path) {
+        out.begin_map();
+        out.entry("pos", step.pos);
+        out.entry("type", step.type);
+        out.end_map();
+    }
+    out.end_list();
+    out.end_map();
+    out.end_map();
     const Following& following = state.following;
-    Value saved = Value::map();
-    saved.set("interaction", std::move(interaction));
-    saved.set("punch", Value::map({{"last_punch_time", state.punch.last_punch_time}}));
-    saved.set("movement", std::move(saved_movement));
-    saved.set("following", Value::map({{"is_following", following.is_following},
-                                       {"following_obj", following.following_obj},
-                                       {"following_obj_name", following.following_obj_name}}));
-    return saved;
+    out.key("following");
+    out.begin_map();
+    out.entry("is_following", following.is_following);
+    out.entry("following_obj", following.following_obj);
+    out.entry("following_obj_name", following.following_obj_name);
+    out.end_map();
+    out.end_map();
 }
 
 NpcState load_state(const Value& saved) {
@@ -486,14 +605,18 @@ NpcState load_state(const Value& saved) {
     return state;
 }
 
-Value save_places(const std::map<std::string, Place, std::less<>>& places) {
-    Value saved = Value::map();
-    for (const auto& [name, place] : places)
-        saved.set(name, Value::map({{"type", place.type},
-                                    {"pos", place.pos},
-                                    {"access_node", place.access_node},
-                                    {"status", place.status}}));
-    return saved;
+void write_places(ValueWriter& out, const std::map<std::string, Place, std::less<>>& places) {
+    out.begin_map();
+    for (const auto& [name, place] : places) {
+        out.key(name);
+        out.begin_map();
+        out.entry("type", place.type);
+        out.entry("pos", place.pos);
+        out.entry("access_node", place.access_node);
+        out.entry("status", place.status);
+        out.end_map();
+    }
+    out.end_map();
 }
 
 std::map<std::string, Place, std::less<>> load_places(const Value& saved) {
@@ -509,18 +632,59 @@ std::map<std::string, Place, std::less<>> load_places(const Value& saved) {
     return places;
 }
 
+void write_gift_data(ValueWriter& out, const GiftData& gifts) {
+    out.begin_map();
+    out.entry("enable_gift_items_hints", gifts.enable_gift_items_hints);
+    out.key("favorite_items");
+    out.begin_map();
+    out.entry("fav1", gifts.fav1);
+    out.entry("fav2", gifts.fav2);
+    out.end_map();
+    out.key("disliked_items");
+    out.begin_map();
+    out.entry("dis1", gifts.dis1);
+    out.entry("dis2", gifts.dis2);
+    out.end_map();
+    out.end_map();
+}
+
+/// The part under `key`, written again only where it differs from what the last save wrote it from.
+template <class Part, class WritePart>
+void write_stored(ValueWriter& out, std::string_view key, StoredPart<Part>& kept, const Part& part,
+                  WritePart write_part) {
+    if (!kept.written_from || !(*kept.written_from == part)) {
+        ValueWriter fresh(part_bytes);
+        write_part(fresh, part);
+        kept.stored = fresh.take();
+        kept.written_from = part;
+    }
+    out.key(key);
+    out.stored(kept.stored);
+}
+
 }  // namespace
 
 Value saved_processes(std::span<const ProcessRef> processes) {
     Writer writer;
-    Value saved_list = Value::list();
-    for (const ProcessRef& process : processes)
-        saved_list.push(writer.process(process));
-    Value saved = Value::map();
-    saved.set("processes", std::move(saved_list));
-    saved.set("args", writer.take_args_pool());
-    saved.set("state_processes", writer.take_state_pool());
-    return saved;
+    ValueWriter list;
+    list.begin_list();
+    for (const ProcessRef& process : processes) {
+        if (process)
+            writer.process(list, process);
+        else
+            list.write(Value());
+    }
+    list.end_list();
+    ValueWriter out;
+    out.begin_map();
+    out.key("processes");
+    out.stored(list.written());
+    out.key("args");
+    writer.write_args_pool(out);
+    out.key("state_processes");
+    writer.write_state_pool(out);
+    out.end_map();
+    return deserialize(out.written()).value_or(Value());
 }
 
 DaySchedule day_of_job(const JobDay& job) {
@@ -547,11 +711,9 @@ bool is_day_of_job(const DaySchedule& day, const JobDay& job) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const ScheduleEntry& own = list->second.entries[i];
             const ScheduleEntry& given = entries[i];
-            static const Value no_arguments = Value::map();
             if (own.program_name != given.program_name || own.is_state_program != given.is_state_program ||
                 own.chance != given.chance || own.depends != given.depends ||
-                !(own.interrupt_options == given.interrupt_options) || !own.arguments ||
-                !(*own.arguments == (given.arguments ? *given.arguments : no_arguments)))
+                !(own.interrupt_options == given.interrupt_options) || !are_job_arguments(own, given))
                 return false;
         }
         ++list;
@@ -571,99 +733,143 @@ std::string_view name_of(ProcessState state) {
 }
 
 Value VillagerRecord::save(const JobDays& job_days) const {
+    ValueWriter out;
+    write(out, job_days);
+    return deserialize(out.written()).value_or(Value());
+}
+
+void VillagerRecord::write(ValueWriter& out, const JobDays& job_days) const {
+    // What refers to the pools of argument records and state processes first, in this order, each on its own.
     Writer writer;
     const Execution& e = execution;
-    Value queue = Value::list();
-    for (const ProcessRef& process : e.process_queue)
-        queue.push(writer.process(process));
-    Value state_process = writer.process(e.state_process);
-
-    Value timers = Value::list();
-    for (const auto& [name, timer] : e.monitor.timer)
-        timers.push(Value::map({{"name", name},
-                                {"value", timer.value},
-                                {"interval", timer.interval},
-                                {"args", writer.args_ref(timer.args)},
-                                {"remove", timer.remove}}));
+    ValueWriter queue(part_bytes);
+    queue.begin_list();
+    for (const ProcessRef& process : e.process_queue) {
+        if (process)
+            writer.process(queue, process);
+        else
+            queue.write(Value());
+    }
+    queue.end_list();
+    ValueWriter state_process;
+    writer.process(state_process, e.state_process);
+    ValueWriter timers;
+    timers.begin_list();
+    for (const auto& [name, timer] : e.monitor.timer) {
+        timers.begin_map();
+        timers.entry("name", name);
+        timers.entry("value", timer.value);
+        timers.entry("interval", timer.interval);
+        timers.entry("args", writer.args_ref(timer.args));
+        timers.entry("remove", timer.remove);
+        timers.end_map();
+    }
+    timers.end_list();
     // The days copied in full first: a day saved by its job's name names the records that others hold.
-    Value date_based = Value::map();
-    for (const auto& [date, schedule] : schedules.date_based)
-        date_based.set(date, save_day(writer, schedule));
+    ValueWriter date_based;
+    date_based.begin_map();
+    for (const auto& [date, schedule] : schedules.date_based) {
+        date_based.key(date);
+        write_day(date_based, writer, schedule);
+    }
+    date_based.end_map();
     const JobDay* job = job_days && occupation_name ? job_days(*occupation_name) : nullptr;
     const auto day_zero = schedules.generic.find(0);
     const bool day_zero_by_job =
         job && day_zero != schedules.generic.end() && is_still_day_of_job(schedules, day_zero->second, *job);
-    Value generic = Value::map();
-    for (const auto& [day, schedule] : schedules.generic)
-        if (day != 0 || !day_zero_by_job)
-            generic.set(std::to_string(day), save_day(writer, schedule));
-    if (day_zero_by_job)
-        generic.set("0", save_day_of_job(writer, *occupation_name, day_zero->second));
-    Value saved_schedules = Value::map({{"enabled", schedules.enabled}, {"lock", schedules.lock}});
-    saved_schedules.set("dependency_queue", schedules.dependency_queue);
-    saved_schedules.set("generic", std::move(generic));
-    saved_schedules.set("date_based", std::move(date_based));
-    saved_schedules.set("current_check_params", schedules.current_check_params);
+    ValueWriter generic(part_bytes);
+    generic.begin_map();
+    for (const auto& [day, schedule] : schedules.generic) {
+        if (day != 0 || !day_zero_by_job) {
+            generic.key(std::to_string(day));
+            write_day(generic, writer, schedule);
+        }
+    }
+    if (day_zero_by_job) {
+        generic.key("0");
+        write_day_of_job(generic, writer, *occupation_name, day_zero->second);
+    }
+    generic.end_map();
 
-    Value pending = Value::list();
-    for (const PendingCallback& callback : e.monitor.to_execute)
-        pending.push(
-            Value::map({{"name", callback.name}, {"type", callback.type}, {"subtype", callback.subtype}}));
-
-    // Trees go in by set(), which moves them; an initializer list would copy them.
-    Value saved_execution = Value::map({{"process_id", e.process_id}});
-    saved_execution.set("process_queue", std::move(queue));
-    saved_execution.set("state_process", std::move(state_process));
-    saved_execution.set("state_process_changed", e.state_process_changed);
-    saved_execution.set("enable", e.enable);
-    saved_execution.set("scheduler_interval", e.scheduler_interval);
-    saved_execution.set("scheduler_timer", e.scheduler_timer);
-    saved_execution.set("state_process_counter", e.state_process_counter);
-    Value monitor = Value::map();
-    monitor.set("timer", std::move(timers));
-    monitor.set("to_execute", std::move(pending));
-    monitor.set("enabled", e.monitor.enabled);
-    saved_execution.set("monitor", std::move(monitor));
-    saved_execution.set("args", writer.take_args_pool());
-    saved_execution.set("state_processes", writer.take_state_pool());
-
-    Value inventory_saved = Value::list();
-    for (const std::string& slot : inventory)
-        inventory_saved.push(slot);
-    Value flags_saved = Value::map();
+    out.begin_map();
+    out.entry("version", record_version);
+    out.entry("enable_rightclick_interaction", enable_rightclick_interaction);
+    out.entry("gender", gender);
+    out.entry("age", age);
+    out.entry("is_child", is_child);
+    out.entry("selected_texture", selected_texture);
+    out.entry("can_have_relationship", can_have_relationship);
+    out.entry("can_receive_gifts", can_receive_gifts);
+    out.entry("is_married_to", is_married_to);
+    out.entry("occupation_name", occupation_name);
+    out.entry("npc_name", npc_name);
+    out.entry("npc_id", npc_id);
+    out.entry("initialized", initialized);
+    out.entry("yaw_before_interaction", yaw_before_interaction);
+    StoredParts& kept = stored_parts;
+    write_stored(out, "gift_data", kept.gift_data, gift_data, write_gift_data);
+    write_stored(out, "relationships", kept.relationships, relationships, write_relationships);
+    write_stored(out, "dialogues", kept.dialogues, dialogues, write_dialogues);
+    write_stored(out, "inventory", kept.inventory, inventory, write_texts);
+    out.key("flags");
+    out.begin_map();
     for (const auto& [name, value] : flags)
-        flags_saved.set(name, value);
-    const GiftData& gifts = gift_data;
-    Value gifts_saved = Value::map({{"enable_gift_items_hints", gifts.enable_gift_items_hints}});
-    gifts_saved.set("favorite_items", Value::map({{"fav1", gifts.fav1}, {"fav2", gifts.fav2}}));
-    gifts_saved.set("disliked_items", Value::map({{"dis1", gifts.dis1}, {"dis2", gifts.dis2}}));
+        out.entry(name, value);
+    out.end_map();
+    write_stored(out, "trader_data", kept.trader_data, trader_data, write_trader_data);
 
-    Value saved = Value::map({{"version", record_version},
-                              {"enable_rightclick_interaction", enable_rightclick_interaction},
-                              {"gender", gender},
-                              {"age", age},
-                              {"is_child", is_child},
-                              {"selected_texture", selected_texture},
-                              {"can_have_relationship", can_have_relationship},
-                              {"can_receive_gifts", can_receive_gifts},
-                              {"is_married_to", is_married_to},
-                              {"occupation_name", occupation_name},
-                              {"npc_name", npc_name},
-                              {"npc_id", npc_id},
-                              {"initialized", initialized},
-                              {"yaw_before_interaction", yaw_before_interaction}});
-    saved.set("gift_data", std::move(gifts_saved));
-    saved.set("relationships", save_relationships(relationships));
-    saved.set("dialogues", save_dialogues(dialogues));
-    saved.set("inventory", std::move(inventory_saved));
-    saved.set("flags", std::move(flags_saved));
-    saved.set("trader_data", save_trader_data(trader_data));
-    saved.set("execution", std::move(saved_execution));
-    saved.set("data", save_variables(data));
-    saved.set("npc_state", save_state(npc_state));
-    saved.set("places_map", save_places(places_map));
-    saved.set("schedules", std::move(saved_schedules));
-    return saved;
+    out.key("execution");
+    out.begin_map();
+    out.entry("process_id", e.process_id);
+    out.key("process_queue");
+    out.stored(queue.written());
+    if (!state_process.written().empty()) {
+        out.key("state_process");
+        out.stored(state_process.written());
+    }
+    out.entry("state_process_changed", e.state_process_changed);
+    out.entry("enable", e.enable);
+    out.entry("scheduler_interval", e.scheduler_interval);
+    out.entry("scheduler_timer", e.scheduler_timer);
+    out.entry("state_process_counter", e.state_process_counter);
+    out.key("monitor");
+    out.begin_map();
+    out.key("timer");
+    out.stored(timers.written());
+    out.key("to_execute");
+    out.begin_list();
+    for (const PendingCallback& callback : e.monitor.to_execute) {
+        out.begin_map();
+        out.entry("name", callback.name);
+        out.entry("type", callback.type);
+        out.entry("subtype", callback.subtype);
+        out.end_map();
+    }
+    out.end_list();
+    out.entry("enabled", e.monitor.enabled);
+    out.end_map();
+    out.key("args");
+    writer.write_args_pool(out);
+    out.key("state_processes");
+    writer.write_state_pool(out);
+    out.end_map();
+
+    out.key("data");
+    write_variables(out, data);
+    write_stored(out, "npc_state", kept.npc_state, npc_state, write_state);
+    write_stored(out, "places_map", kept.places_map, places_map, write_places);
+    out.key("schedules");
+    out.begin_map();
+    out.entry("enabled", schedules.enabled);
+    out.entry("lock", schedules.lock);
+    out.entry("dependency_queue", schedules.dependency_queue);
+    out.key("generic");
+    out.stored(generic.written());
+    out.key("date_based");
+    out.stored(date_based.written());
+    out.entry("current_check_params", schedules.current_check_params);
+    out.end_map();
+    out.end_map();
 }
 
 VillagerRecord VillagerRecord::load(const Value& saved, const JobDays& job_days) {

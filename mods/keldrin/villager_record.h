@@ -208,10 +208,14 @@ bool is_day_of_job(const DaySchedule& day, const JobDay& job);
 
 /// Not saved, nor taken by a copy: the job's day that a villager's day 0 was last found to be exactly, which
 /// spares comparing the two at every save. Whatever writes the schedule forgets it (schedule.h), and so does
-/// handing an hour's argument records to a program; while another holds one, the days are compared at every
-/// save. The jobs' days are registered before any villager lives, so a job's day stays where it was found.
+/// handing an hour's argument records to a program. The entries whose records another held when the days were
+/// compared are watched: each save compares those alone, until one finds it no longer held and still the
+/// job's. The jobs' days are registered before any villager lives, so a job's day stays where it was found.
 class KnownDayOfJob {
 public:
+    /// An entry of the day: its hour and its place in the hour's list.
+    using Entry = std::pair<int, std::size_t>;
+
     KnownDayOfJob() = default;
     KnownDayOfJob(const KnownDayOfJob&) {}
     KnownDayOfJob& operator=(const KnownDayOfJob&) {
@@ -220,11 +224,20 @@ public:
     }
 
     const JobDay* job() const { return job_; }
-    void remember(const JobDay* job) const { job_ = job; }
-    void forget() const { job_ = nullptr; }
+    void remember(const JobDay* job, std::vector<Entry> watched) const {
+        job_ = job;
+        watched_ = std::move(watched);
+    }
+    void forget() const {
+        job_ = nullptr;
+        watched_.clear();
+    }
+    /// The entries that may have changed since the days were found alike.
+    std::vector<Entry>& watched() const { return watched_; }
 
 private:
     mutable const JobDay* job_ = nullptr;
+    mutable std::vector<Entry> watched_;
 };
 
 struct Schedules {
@@ -254,6 +267,8 @@ struct Walking {
     bool is_walking = false;
     std::optional<Vec3> target_pos;
     std::vector<PathStep> path;
+
+    bool operator==(const Walking&) const = default;
 };
 
 struct Movement {
@@ -261,28 +276,38 @@ struct Movement {
     bool is_sitting = false;
     bool is_laying = false;
     Walking walking;
+
+    bool operator==(const Movement&) const = default;
 };
 
 struct InDialogue {
     bool is_in_dialogue = false;
     std::string in_dialogue_with;
     std::string in_dialogue_with_name;
+
+    bool operator==(const InDialogue&) const = default;
 };
 
 struct Interaction {
     InDialogue dialogues;
     double yaw_before_interaction = 0;
+
+    bool operator==(const Interaction&) const = default;
 };
 
 struct PunchState {
     /// Game time in whole seconds.
     double last_punch_time = 0;
+
+    bool operator==(const PunchState&) const = default;
 };
 
 struct Following {
     bool is_following = false;
     std::string following_obj;
     std::string following_obj_name;
+
+    bool operator==(const Following&) const = default;
 };
 
 struct NpcState {
@@ -290,6 +315,8 @@ struct NpcState {
     PunchState punch;
     Movement movement;
     Following following;
+
+    bool operator==(const NpcState&) const = default;
 };
 
 /// The items that a villager likes or dislikes as gifts; none where nothing is registered.
@@ -297,6 +324,8 @@ struct GiftData {
     std::optional<std::string> fav1, fav2;
     std::optional<std::string> dis1, dis2;
     bool enable_gift_items_hints = true;
+
+    bool operator==(const GiftData&) const = default;
 };
 
 /// What one player and the villager are to each other.
@@ -310,6 +339,8 @@ struct Relationship {
     double relationship_decrease_interval = 720;
     double relationship_decrease_timer_value = 0;
     double talk_timer_value = 0;
+
+    bool operator==(const Relationship&) const = default;
 };
 
 /// The villager's own lines, as keys of the dialogue registry.
@@ -317,6 +348,8 @@ struct DialogueSelection {
     std::vector<int> normal;
     /// Slots 1 and 2 hint at the liked items, 3 and 4 at the disliked ones.
     std::array<std::optional<int>, 4> hints;
+
+    bool operator==(const DialogueSelection&) const = default;
 };
 
 /// One offer: the goods and what they cost, each as item strings. The prompts are a custom offer's.
@@ -326,6 +359,8 @@ struct TradeOffer {
     std::string item;
     std::vector<std::string> price;
     std::string option_prompt, dialogue_prompt, button_prompt;
+
+    bool operator==(const TradeOffer&) const = default;
 };
 
 /// How a trader deals in one item.
@@ -334,6 +369,8 @@ struct TradeListEntry {
     std::optional<int> item_bought_count, item_sold_count;
     /// "buy" or "sell".
     std::optional<std::string> last_offer_type;
+
+    bool operator==(const TradeListEntry&) const = default;
 };
 
 struct TraderData {
@@ -344,6 +381,8 @@ struct TraderData {
     double change_offers_timer_interval = 60;
     std::map<std::string, TradeListEntry, std::less<>> trade_list;
     std::vector<TradeOffer> custom_trades;
+
+    bool operator==(const TraderData&) const = default;
 };
 
 /// One of the villager's places: its bed, its seat, its home's door.
@@ -356,6 +395,14 @@ struct Place {
     std::string status;
 
     bool operator==(const Place&) const = default;
+};
+
+/// Not saved: a part of the record in its stored form, with a copy of what it was written from, so that a
+/// save writes the part again only once it differs from that copy.
+template <class Part>
+struct StoredPart {
+    std::optional<Part> written_from;
+    std::string stored;
 };
 
 constexpr std::size_t inventory_size = 16;
@@ -402,9 +449,23 @@ struct VillagerRecord {
     /// Not saved: the entity sets it when it activates.
     Body* body = nullptr;
 
+    /// Not saved: the parts that seldom change as the last save wrote them, which most saves write alike.
+    struct StoredParts {
+        StoredPart<GiftData> gift_data;
+        StoredPart<std::vector<Relationship>> relationships;
+        StoredPart<DialogueSelection> dialogues;
+        StoredPart<VillagerInventory> inventory;
+        StoredPart<TraderData> trader_data;
+        StoredPart<NpcState> npc_state;
+        StoredPart<std::map<std::string, Place, std::less<>>> places_map;
+    };
+    mutable StoredParts stored_parts;
+
     /// A generic day that is still exactly its job's is saved by the job's name, not copied, where
     /// `job_days` knows the job.
     Value save(const JobDays& job_days = {}) const;
+    /// The same in its stored form, written straight, as the world's save asks for it.
+    void write(ValueWriter& out, const JobDays& job_days = {}) const;
     /// Damaged parts read as their initial values. A day saved by its job's name is the job's day now; it is
     /// left out when `job_days` does not know the job.
     static VillagerRecord load(const Value& saved, const JobDays& job_days = {});

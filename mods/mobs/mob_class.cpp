@@ -26,6 +26,8 @@ constexpr double liquid_lift = 0.6;
 constexpr int thickest_liquid = 7;
 /// The key of a subclass's own section in the saved state.
 constexpr std::string_view section_key = "section";
+/// Room enough for most mobs' saved state, a villager's included, so that writing it seldom moves it.
+constexpr std::size_t typical_state_bytes = 4096;
 
 Box halved(const Box& box) {
     return {box.min / 2, box.max / 2};
@@ -249,7 +251,7 @@ void MobClass::mob_activate(const Value& state, double seconds_away) {
 
 // Saving and unloading.
 
-Value MobClass::mob_staticdata() const {
+void MobClass::write_save(ValueWriter& out) const {
     MobFields saved = own;
     saved.remove_ok = true;
     saved.state = "stand";
@@ -259,9 +261,20 @@ Value MobClass::mob_staticdata() const {
     if (package.cmi) {
         saved.serialized_cmi_components = package.cmi->serialize_components(cmi_components);
     }
-    Value state = encode_fields(saved, unknown_);
-    state.set(section_key, save_section());
-    return state;
+    out.begin_map();
+    write_fields(out, saved, unknown_);
+    write_section(out, section_key);
+    out.end_map();
+}
+
+std::string MobClass::staticdata() const {
+    ValueWriter out(typical_state_bytes);
+    write_save(out);
+    return out.take();
+}
+
+Value MobClass::mob_staticdata() const {
+    return deserialize(staticdata()).value_or(Value());
 }
 
 bool MobClass::is_removed_at_unloading() const {

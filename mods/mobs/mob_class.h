@@ -132,6 +132,11 @@ public:
     /// A subclass's own state, saved whole beside the fields.
     virtual Value save_section() const { return {}; }
     virtual void load_section(const Value& /*section*/) {}
+    /// The same as the entry `key` of the saved map, for a subclass that writes its large section straight
+    /// into its stored form. Writes nothing for no section.
+    virtual void write_section(ValueWriter& out, std::string_view key) const {
+        out.entry(key, save_section());
+    }
 
     // The fields.
 
@@ -170,9 +175,10 @@ public:
     double stored_yaw() const { return stored_yaw_; }
     /// What is saved: the own fields as at unloading, and the subclass's section. Changes nothing.
     Value mob_staticdata() const;
-    /// The same as text, which is also what a captured mob's item carries.
-    std::string staticdata() const { return serialize(mob_staticdata()); }
+    /// The same in its stored form, written straight, which is also what a captured mob's item carries.
+    std::string staticdata() const;
     Value save() const final { return mob_staticdata(); }
+    void write_save(ValueWriter& out) const final;
     void mob_step(double dtime);
     /// Counts down `lifetimer` by `seconds`, and removes a wild mob that nobody watches.
     void mob_expire(Vec3 pos, double seconds);

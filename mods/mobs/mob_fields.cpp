@@ -20,24 +20,24 @@ constexpr std::pair<Visual, std::string_view> visual_names[] = {
 };
 
 // Declared first, so that the templates find every one of them.
-Value encode(const Value& value);
-Value encode(const std::string& text);
-Value encode(bool flag);
-Value encode(double number);
-Value encode(int number);
-Value encode(Vec3 vector);
-Value encode(const Box& box);
-Value encode(Visual visual);
-Value encode(const Groups& groups);
-Value encode(const Armor& armor);
-Value encode(const Clip& clip);
-Value encode(const AnimationTable& table);
-Value encode(const MobSounds& sounds);
-Value encode(const MobDrop& drop);
-Value encode(const Immunity& immunity);
-Value encode(const StayNear& stay);
-Value encode(const PathRecord& path);
-Value encode(const CauseOfDeath& cause);
+void write(ValueWriter& out, const Value& value);
+void write(ValueWriter& out, const std::string& text);
+void write(ValueWriter& out, bool flag);
+void write(ValueWriter& out, double number);
+void write(ValueWriter& out, int number);
+void write(ValueWriter& out, Vec3 vector);
+void write(ValueWriter& out, const Box& box);
+void write(ValueWriter& out, Visual visual);
+void write(ValueWriter& out, const Groups& groups);
+void write(ValueWriter& out, const Armor& armor);
+void write(ValueWriter& out, const Clip& clip);
+void write(ValueWriter& out, const AnimationTable& table);
+void write(ValueWriter& out, const MobSounds& sounds);
+void write(ValueWriter& out, const MobDrop& drop);
+void write(ValueWriter& out, const Immunity& immunity);
+void write(ValueWriter& out, const StayNear& stay);
+void write(ValueWriter& out, const PathRecord& path);
+void write(ValueWriter& out, const CauseOfDeath& cause);
 bool decode(const Value& value, Value& into);
 bool decode(const Value& value, std::string& into);
 bool decode(const Value& value, bool& into);
@@ -57,84 +57,108 @@ bool decode(const Value& value, StayNear& into);
 bool decode(const Value& value, PathRecord& into);
 bool decode(const Value& value, CauseOfDeath& into);
 template <class T>
-Value encode(const std::vector<T>& items);
-template <class T>
-Value encode(const std::optional<T>& maybe);
+void write(ValueWriter& out, const std::vector<T>& items);
 template <class T>
 bool decode(const Value& value, std::vector<T>& into, std::size_t limit = max_list);
 
-// Encoding. Each type has one `encode` and one `decode`; `decode` leaves the target alone and returns false
-// when the value does not read as the type.
+// Encoding. Each type has one `write`, straight into the stored form, and one `decode`; `decode` leaves the
+// target alone and returns false when the value does not read as the type. Optional parts of a record are
+// left out where they are empty, as a map leaves out nothing.
 
-Value encode(const Value& value) {
-    return value;
-}
-Value encode(const std::string& text) {
-    return text;
-}
-Value encode(bool flag) {
-    return flag;
-}
-Value encode(double number) {
-    return number;
-}
-Value encode(int number) {
-    return number;
-}
-Value encode(Vec3 vector) {
-    return vector;
-}
-Value encode(const Box& box) {
-    return Value::list({box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z});
-}
-Value encode(Visual visual) {
+std::optional<std::string_view> name_of(Visual visual) {
     for (const auto& [kind, name] : visual_names) {
         if (kind == visual) {
             return name;
         }
     }
-    return {};
+    return std::nullopt;
+}
+
+/// Whether the value has a stored form at all: a field that has none is left out.
+template <class T>
+bool is_written(const T& value) {
+    if constexpr (std::is_same_v<T, Value>) {
+        return !value.is_nothing();
+    } else if constexpr (std::is_same_v<T, Visual>) {
+        return name_of(value).has_value();
+    } else {
+        return true;
+    }
+}
+
+void write(ValueWriter& out, const Value& value) {
+    out.write(value);
+}
+void write(ValueWriter& out, const std::string& text) {
+    out.write(text);
+}
+void write(ValueWriter& out, bool flag) {
+    out.write(flag);
+}
+void write(ValueWriter& out, double number) {
+    out.write(number);
+}
+void write(ValueWriter& out, int number) {
+    out.write(number);
+}
+void write(ValueWriter& out, Vec3 vector) {
+    out.write(vector);
+}
+void write(ValueWriter& out, const Box& box) {
+    out.begin_list();
+    for (const double number : {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z}) {
+        out.write(number);
+    }
+    out.end_list();
+}
+void write(ValueWriter& out, Visual visual) {
+    out.write(name_of(visual) ? Value(*name_of(visual)) : Value());
 }
 template <class T>
-Value encode(const std::vector<T>& items) {
-    Value list = Value::list();
+void write(ValueWriter& out, const std::vector<T>& items) {
+    out.begin_list();
     for (const T& item : items) {
-        list.push(encode(item));
+        write(out, item);
     }
-    return list;
+    out.end_list();
 }
-template <class T>
-Value encode(const std::optional<T>& maybe) {
-    return maybe ? encode(*maybe) : Value();
-}
-Value encode(const Groups& groups) {
-    Value map = Value::map();
+void write(ValueWriter& out, const Groups& groups) {
+    out.begin_map();
     for (const auto& [name, rating] : groups) {
-        map.set(name, rating);
+        out.entry(name, rating);
     }
-    return map;
+    out.end_map();
 }
-Value encode(const Armor& armor) {
-    return std::visit([](const auto& either) { return encode(either); }, armor);
+void write(ValueWriter& out, const Armor& armor) {
+    std::visit([&](const auto& either) { write(out, either); }, armor);
 }
-Value encode(const Clip& clip) {
-    return Value::map({{"start", clip.start},
-                       {"end", clip.end},
-                       {"speed", encode(clip.speed)},
-                       {"loop", clip.loop ? Value() : Value(false)}});
+void write(ValueWriter& out, const Clip& clip) {
+    out.begin_map();
+    out.entry("start", clip.start);
+    out.entry("end", clip.end);
+    out.entry("speed", clip.speed);
+    if (!clip.loop) {
+        out.entry("loop", false);
+    }
+    out.end_map();
 }
-Value encode(const AnimationTable& table) {
-    Value clips = Value::map();
+void write(ValueWriter& out, const AnimationTable& table) {
+    out.begin_map();
+    out.key("clips");
+    out.begin_map();
     for (const auto& [name, clip] : table.clips) {
-        clips.set(name, encode(clip));
+        out.key(name);
+        write(out, clip);
     }
-    return Value::map({{"clips", clips},
-                       {"speed_normal", encode(table.speed_normal)},
-                       {"die_speed", encode(table.die_speed)},
-                       {"die_rotate", table.die_rotate ? Value(true) : Value()}});
+    out.end_map();
+    out.entry("speed_normal", table.speed_normal);
+    out.entry("die_speed", table.die_speed);
+    if (table.die_rotate) {
+        out.entry("die_rotate", true);
+    }
+    out.end_map();
 }
-Value encode(const MobSounds& sounds) {
-    Value map = Value::map();
+void write(ValueWriter& out, const MobSounds& sounds) {
     const std::pair<std::string_view, const std::string*> names[] = {
         {"random", &sounds.random},   {"war_cry", &sounds.war_cry},
         {"attack", &sounds.attack},   {"shoot_attack", &sounds.shoot_attack},
@@ -142,36 +166,56 @@ Value encode(const MobSounds& sounds) {
         {"jump", &sounds.jump},       {"fuse", &sounds.fuse},
         {"explode", &sounds.explode},
     };
+    out.begin_map();
     for (const auto& [key, name] : names) {
         if (!name->empty()) {
-            map.set(key, *name);
+            out.entry(key, *name);
         }
     }
-    map.set("distance", encode(sounds.distance));
-    return map;
+    out.entry("distance", sounds.distance);
+    out.end_map();
 }
-Value encode(const MobDrop& drop) {
-    return Value::map(
-        {{"name", drop.name}, {"chance", drop.chance}, {"min", encode(drop.min)}, {"max", encode(drop.max)}});
+void write(ValueWriter& out, const MobDrop& drop) {
+    out.begin_map();
+    out.entry("name", drop.name);
+    out.entry("chance", drop.chance);
+    out.entry("min", drop.min);
+    out.entry("max", drop.max);
+    out.end_map();
 }
-Value encode(const Immunity& immunity) {
-    return Value::list({immunity.item, immunity.damage});
+void write(ValueWriter& out, const Immunity& immunity) {
+    out.begin_list();
+    out.write(immunity.item);
+    out.write(immunity.damage);
+    out.end_list();
 }
-Value encode(const StayNear& stay) {
-    return Value::list({encode(stay.nodes), stay.chance});
+void write(ValueWriter& out, const StayNear& stay) {
+    out.begin_list();
+    write(out, stay.nodes);
+    out.write(stay.chance);
+    out.end_list();
 }
-Value encode(const PathRecord& path) {
-    return Value::map({{"way", encode(path.way)},
-                       {"lastpos", path.lastpos},
-                       {"stuck", path.stuck},
-                       {"following", path.following},
-                       {"stuck_timer", path.stuck_timer}});
+void write(ValueWriter& out, const PathRecord& path) {
+    out.begin_map();
+    out.key("way");
+    write(out, path.way);
+    out.entry("lastpos", path.lastpos);
+    out.entry("stuck", path.stuck);
+    out.entry("following", path.following);
+    out.entry("stuck_timer", path.stuck_timer);
+    out.end_map();
 }
-Value encode(const CauseOfDeath& cause) {
-    return Value::map({{"type", cause.type},
-                       {"pos", encode(cause.pos)},
-                       {"node", cause.node.empty() ? Value() : Value(cause.node)},
-                       {"hot", cause.hot ? Value(true) : Value()}});
+void write(ValueWriter& out, const CauseOfDeath& cause) {
+    out.begin_map();
+    out.entry("type", cause.type);
+    out.entry("pos", cause.pos);
+    if (!cause.node.empty()) {
+        out.entry("node", cause.node);
+    }
+    if (cause.hot) {
+        out.entry("hot", true);
+    }
+    out.end_map();
 }
 
 bool decode(const Value& value, Value& into) {
@@ -393,28 +437,30 @@ bool decode(const Value& value, CauseOfDeath& into) {
     return true;
 }
 
+bool is_field_name(std::string_view name) {
+    static const std::set<std::string_view, std::less<>> names = [] {
+        std::set<std::string_view, std::less<>> all;
+        const MobFields none;
+        visit_fields(none, [&](std::string_view field, const auto&) { all.insert(field); });
+        return all;
+    }();
+    return names.contains(name);
+}
+
 }  // namespace
 
-// Gathered in a list and made a map once: setting each field in turn would look up every key before it.
-Value encode_fields(const MobFields& fields, const Value& kept) {
-    Value::Map entries;
-    entries.reserve(128);
+void write_fields(ValueWriter& out, const MobFields& fields, const Value& kept) {
     visit_fields(fields, [&](std::string_view name, const auto& field) {
-        if (field) {
-            if (Value encoded = encode(*field); !encoded.is_nothing()) {
-                entries.emplace_back(name, std::move(encoded));
-            }
+        if (field && is_written(*field)) {
+            out.key(name);
+            write(out, *field);
         }
     });
-    const std::size_t field_count = entries.size();
     for (const auto& [name, value] : kept.entries()) {
-        const auto fields_end = entries.begin() + static_cast<std::ptrdiff_t>(field_count);
-        if (std::none_of(entries.begin(), fields_end,
-                         [&name = name](const auto& entry) { return entry.first == name; })) {
-            entries.emplace_back(name, value);
+        if (!is_field_name(name)) {
+            out.entry(name, value);
         }
     }
-    return Value::map(std::move(entries));
 }
 
 void decode_fields(const Value& map, MobFields& fields, Value* unknown) {
@@ -427,14 +473,8 @@ void decode_fields(const Value& map, MobFields& fields, Value* unknown) {
     if (!unknown) {
         return;
     }
-    static const std::set<std::string_view, std::less<>> names = [] {
-        std::set<std::string_view, std::less<>> all;
-        const MobFields none;
-        visit_fields(none, [&](std::string_view field, const auto&) { all.insert(field); });
-        return all;
-    }();
     for (const auto& [name, value] : map.entries()) {
-        if (!names.contains(name)) {
+        if (!is_field_name(name)) {
             unknown->set(name, value);
         }
     }

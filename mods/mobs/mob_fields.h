@@ -466,8 +466,9 @@ void visit_fields(Record& r, Visit&& visit) {
     visit("terrain_type", r.terrain_type);
 }
 
-/// The fields that are set, by name. Entries of `kept` whose names are no field follow them.
-Value encode_fields(const MobFields& fields, const Value& kept = {});
+/// The fields that are set, by name, as entries of the map that `out` is writing. Entries of `kept` whose
+/// names are no field follow them.
+void write_fields(ValueWriter& out, const MobFields& fields, const Value& kept = {});
 /// Sets each field that the map names, when its value reads as the field's type; the rest stay. Entries that
 /// name no field go to `unknown`, if given, so that they can be saved again.
 void decode_fields(const Value& map, MobFields& fields, Value* unknown = nullptr);

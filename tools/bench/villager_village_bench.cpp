@@ -141,16 +141,23 @@ void villagers_across_ten_at_night(benchmark::State& state) {
 }
 BENCHMARK(villagers_across_ten_at_night)->Arg(3)->Unit(benchmark::kSecond)->Iterations(1);
 
+/// Each villager's saved state, as the world's save asks for it: the bytes of all. Not inlined, so that a
+/// profiler can count each call alone (valgrind --tool=callgrind --dump-after='*save_each_villager*').
+[[gnu::noinline]] std::size_t save_each_villager(const std::vector<ObjectRef>& villagers) {
+    std::size_t bytes = 0;
+    for (const ObjectRef& villager : villagers)
+        bytes += villager.as<keldrin::Villager>()->staticdata().size();
+    return bytes;
+}
+
 /// What the world's save asks of the villagers every five seconds: each one's saved state.
 void save_the_villagers_of_the_village(benchmark::State& state) {
     Village village(3);
     const auto villagers = village.game.entities(tarrowfold_npc::TarrowfoldNpc::villager);
-    std::size_t bytes = 0;
-    for ([[maybe_unused]] auto _ : state) {
-        bytes = 0;
-        for (const ObjectRef& villager : villagers)
-            bytes += villager.as<keldrin::Villager>()->staticdata().size();
-    }
+    // Every save after the first writes again only what changed in a record's seldom changing parts.
+    std::size_t bytes = save_each_villager(villagers);
+    for ([[maybe_unused]] auto _ : state)
+        bytes = save_each_villager(villagers);
     state.counters["villagers"] = static_cast<double>(villagers.size());
     state.counters["bytes_each"] = static_cast<double>(bytes) / static_cast<double>(villagers.size());
 }

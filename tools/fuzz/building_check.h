@@ -40,7 +40,8 @@ inline void check_building(const village_records::BuildingRecord& record) {
             for (int x = 0; x < size.x; ++x) {
                 const auto cell = record.scm_data_cache.get({x, y, z});
                 require(!cell || cell->name < record.nodenames.size(), "a cell names a node");
-                schematic.cells.push_back({.name = cell ? cell->name : air, .param2 = cell ? cell->param2 : std::uint8_t{0}});
+                schematic.cells.push_back(
+                    {.name = cell ? cell->name : air, .param2 = cell ? cell->param2 : std::uint8_t{0}});
             }
         }
     }

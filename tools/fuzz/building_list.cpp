@@ -35,9 +35,10 @@ std::string written_list(const std::vector<std::string>& names) {
 
 std::vector<std::string> seeds() {
     using tarrowfold::building_identifier;
-    return {written_list({building_identifier(7, 5, "house_1_0"), building_identifier(9, 9, "farm_tiny_1"),
-                          building_identifier(12, 11, "church_1_90"), building_identifier(7, 5, "house_1_0")}),
-            written_list({})};
+    return {
+        written_list({building_identifier(7, 5, "house_1_0"), building_identifier(9, 9, "farm_tiny_1"),
+                      building_identifier(12, 11, "church_1_90"), building_identifier(7, 5, "house_1_0")}),
+        written_list({})};
 }
 
 }  // namespace tessalune::fuzz
@@ -49,10 +50,12 @@ FUZZ_TARGET(input) {
         std::filesystem::remove(file.path());
     }
     std::ofstream(folders.read.path() / tarrowfold::buildings_list_file, std::ios::binary) << input;
-    const std::vector<std::string> names = tarrowfold::restore_buildings_list(folders.read.path(), folders.log);
+    const std::vector<std::string> names =
+        tarrowfold::restore_buildings_list(folders.read.path(), folders.log);
     folders.has_error = false;
     fuzz::written_list(names);
-    const std::vector<std::string> again = tarrowfold::restore_buildings_list(folders.written.path(), folders.log);
+    const std::vector<std::string> again =
+        tarrowfold::restore_buildings_list(folders.written.path(), folders.log);
     fuzz::require(!folders.has_error, "the list that was written reads without an error");
     fuzz::require(again == names, "the list reads back the same");
 }

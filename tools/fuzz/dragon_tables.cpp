@@ -40,11 +40,14 @@ std::vector<std::string> seeds() {
     ember.name = "Ember";
     ember.copy = 3;
     ember.removal_queue = {{118, 14, -30}, {90.5, 20, -12}};
-    ember.set_staticdata(serialize(Value::map(
-        {{"hp", 180},
-         {"texture_no", 2},
-         {"perm_data", Value::map({{"dragon_id", "104233"}, {"owner", "ann"}, {"age", 75}, {"gender", "female"},
-                                   {"nest_pos", Vec3{100, 12, -40}}, {"_breath", 100}})}})));
+    ember.set_staticdata(serialize(Value::map({{"hp", 180},
+                                               {"texture_no", 2},
+                                               {"perm_data", Value::map({{"dragon_id", "104233"},
+                                                                         {"owner", "ann"},
+                                                                         {"age", 75},
+                                                                         {"gender", "female"},
+                                                                         {"nest_pos", Vec3{100, 12, -40}},
+                                                                         {"_breath", 100}})}})));
     DragonEntry& frost = registry.entry("998877");
     frost.last_pos = {-4, 70, 2};
     frost.stored_in_item = true;

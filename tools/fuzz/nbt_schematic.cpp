@@ -22,8 +22,10 @@ public:
         }
         return conversion;
     }
-    plandrel::BlockConversion findMC2VXConversion(int id, int data, int other_id, int other_data) const override {
-        return {.name = fmt::format("outside:{}_{}_{}_{}", id, data, other_id, other_data), .param2 = data & 3};
+    plandrel::BlockConversion findMC2VXConversion(int id, int data, int other_id,
+                                                  int other_data) const override {
+        return {.name = fmt::format("outside:{}_{}_{}_{}", id, data, other_id, other_data),
+                .param2 = data & 3};
     }
 };
 
@@ -64,8 +66,9 @@ std::vector<std::string> seeds() {
         }
         return {x == 3 && z == 3 ? 95 : 0, 3};
     };
-    return {plandrel::nbt_schematic({4, 4, 4}, house),
-            plandrel::nbt_schematic({1, 1, 1}, [](int, int, int) { return std::pair{17, 2}; })};
+    return {plandrel::nbt_schematic({4, 4, 4}, house), plandrel::nbt_schematic({1, 1, 1}, [](int, int, int) {
+                return std::pair{17, 2};
+            })};
 }
 
 }  // namespace tessalune::fuzz

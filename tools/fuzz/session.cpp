@@ -8,9 +8,9 @@
 // visitor arrives, each kept at its place between inputs: the plot marker of a village nearby, a
 // dragon's forge, a tame dragon, a casual trader and a trader. The village pages serve input only while the
 // village protection is on, so it is switched on; the village lies off to the side, so that its protection
-// leaves the stations alone, and a visitor who wanders far is brought back. The first slots are filled before each
-// input: an empty hand, a Construction Sign, the dragons' book, a dragon binder, a villager's spawn egg and
-// apples to give. The seeds open each form and answer it.
+// leaves the stations alone, and a visitor who wanders far is brought back. The first slots are filled before
+// each input: an empty hand, a Construction Sign, the dragons' book, a dragon binder, a villager's spawn egg
+// and apples to give. The seeds open each form and answer it.
 #include <optional>
 
 #include "engine/core/files.h"
@@ -117,8 +117,8 @@ public:
     void stock(Player& visitor) const {
         for (int slot = 0; slot < static_cast<int>(std::size(hotbar)); ++slot) {
             const auto& [item, count] = hotbar[slot];
-            visitor.inventory.set_stack("main", slot,
-                                        item.empty() ? ItemStack() : ItemStack(fmt::format("{} {}", item, count)));
+            visitor.inventory.set_stack(
+                "main", slot, item.empty() ? ItemStack() : ItemStack(fmt::format("{} {}", item, count)));
         }
     }
 
@@ -143,19 +143,46 @@ private:
             ++btype;
         }
         const Pos centre = feet_.offset(-60, 0, 0);
-        village_records::VillageRecord village{.vx = centre.x, .vz = centre.z, .vs = 20, .vh = centre.y,
-                                               .village_type = "medieval", .name = "Fuzzby"};
-        village_records::PlotEntry house{.x = centre.x - 3, .y = centre.y, .z = centre.z - 3, .btype = btype,
-                                         .bsizex = 6, .bsizez = 6, .o = 2, .road_nr = 1};
-        village_records::Bed mother{.pos = centre.offset(-1, 1, -1), .p2 = 1, .bnr = 1, .first_name = "Mira",
-                                    .middle_name = "T", .last_name = "Hale", .gender = "f", .generation = 2,
-                                    .age = 34, .title = "farmer"};
-        village_records::Bed son{.pos = centre.offset(-1, 1, 1), .p2 = 1, .bnr = 2, .first_name = "Tom",
-                                 .last_name = "Hale", .gender = "m", .generation = 1, .age = 6};
+        village_records::VillageRecord village{.vx = centre.x,
+                                               .vz = centre.z,
+                                               .vs = 20,
+                                               .vh = centre.y,
+                                               .village_type = "medieval",
+                                               .name = "Fuzzby"};
+        village_records::PlotEntry house{.x = centre.x - 3,
+                                         .y = centre.y,
+                                         .z = centre.z - 3,
+                                         .btype = btype,
+                                         .bsizex = 6,
+                                         .bsizez = 6,
+                                         .o = 2,
+                                         .road_nr = 1};
+        village_records::Bed mother{.pos = centre.offset(-1, 1, -1),
+                                    .p2 = 1,
+                                    .bnr = 1,
+                                    .first_name = "Mira",
+                                    .middle_name = "T",
+                                    .last_name = "Hale",
+                                    .gender = "f",
+                                    .generation = 2,
+                                    .age = 34,
+                                    .title = "farmer"};
+        village_records::Bed son{.pos = centre.offset(-1, 1, 1),
+                                 .p2 = 1,
+                                 .bnr = 2,
+                                 .first_name = "Tom",
+                                 .last_name = "Hale",
+                                 .gender = "m",
+                                 .generation = 1,
+                                 .age = 6};
         house.beds = {mother, son};
         house.worker = village_records::Worker{.works_as = "farmer", .title = "farmer", .lives_at = 1};
-        village_records::PlotEntry road{.x = centre.x + 4, .y = centre.y - 1, .z = centre.z - 10, .bsizex = 3,
-                                        .bsizez = 20, .road_nr = 1};
+        village_records::PlotEntry road{.x = centre.x + 4,
+                                        .y = centre.y - 1,
+                                        .z = centre.z - 10,
+                                        .bsizex = 3,
+                                        .bsizez = 20,
+                                        .road_nr = 1};
         village.to_add_data.bpos = {house, road};
         village.to_add_data.replacements = {{"default:wood", "default:wood"}};
         village.to_add_data.plantlist = {{.id = 1, .p = 3}};
@@ -361,73 +388,100 @@ std::vector<std::string> seeds() {
     const std::string forge = node_inventory(stations.forge());
     std::vector<std::string> more = {
         // The Construction Sign's pages, and another sign placed.
-        framed({message::SelectSlot{0}, message::RightClick{node(stations.sign())}, submit(sign, {{"set_start_pos", "x"}}),
-                submit(sign, {{"wood_selection", "x"}}), submit(sign, {{"save_as", "x"}}),
-                submit(sign, {{"save_as_filename", "house"}, {"save_as_height", "4"}, {"save_as_yoff", "1"},
+        framed({message::SelectSlot{0}, message::RightClick{node(stations.sign())},
+                submit(sign, {{"set_start_pos", "x"}}), submit(sign, {{"wood_selection", "x"}}),
+                submit(sign, {{"save_as", "x"}}),
+                submit(sign, {{"save_as_filename", "house"},
+                              {"save_as_height", "4"},
+                              {"save_as_yoff", "1"},
                               {"save_file_as", "Save"}}),
                 submit(sign, {{"abort_project", "x"}, {"yes_abort_project", "x"}}), message::SelectSlot{1},
                 message::RightClick{node(stations.sign().offset(0, -1, 1))}}),
         // The build chest's menu.
         framed({message::SelectSlot{0}, message::RightClick{node(stations.sign())},
                 submit(sign, {{"next", "x"}}), submit(sign, {{"prev", "x"}}), submit(sign, {{"back", "x"}}),
-                submit("plandrel:build", {{"pos2str", plandrel::position_text(stations.sign())}, {"show_materials", "x"}})}),
+                submit("plandrel:build",
+                       {{"pos2str", plandrel::position_text(stations.sign())}, {"show_materials", "x"}})}),
         // The plot marker, its pages and the house's inhabitants.
-        framed({message::SelectSlot{0}, message::RightClick{node(stations.marker())},
-                submit("tarrowfold:formspec_plotmarker", {{"info", "x"}}),
-                submit("tarrowfold:formspec_plotmarker", {{"show_materials", "x"}}),
-                submit("tarrowfold:formspec_plotmarker", {{"buy", "x"}}),
-                submit("tarrowfold:formspec_plotmarker", {{"ownerplayers", "ann\nbob"}, {"savetrustees", "x"}}),
-                submit("tarrowfold:formspec_plotmarker", {{"inhabitants", "x"}}),
-                submit("tarrowfold:plot_mob_list", {{"village_id", village}, {"plot_nr", "1"}, {"bed_nr", "1"},
-                                                    {"tarrowfold:formspec_list_inhabitants", "CHG:2:1"}})}),
+        framed(
+            {message::SelectSlot{0}, message::RightClick{node(stations.marker())},
+             submit("tarrowfold:formspec_plotmarker", {{"info", "x"}}),
+             submit("tarrowfold:formspec_plotmarker", {{"show_materials", "x"}}),
+             submit("tarrowfold:formspec_plotmarker", {{"buy", "x"}}),
+             submit("tarrowfold:formspec_plotmarker", {{"ownerplayers", "ann\nbob"}, {"savetrustees", "x"}}),
+             submit("tarrowfold:formspec_plotmarker", {{"inhabitants", "x"}}),
+             submit("tarrowfold:plot_mob_list", {{"village_id", village},
+                                                 {"plot_nr", "1"},
+                                                 {"bed_nr", "1"},
+                                                 {"tarrowfold:formspec_list_inhabitants", "CHG:2:1"}})}),
         // The village browser, down to one inhabitant.
-        framed({message::Chat{"/villages"},
-                submit("tarrowfold:formspec_list_villages", {{"tarrowfold:formspec_list_villages", "CHG:2:1"}}),
-                submit("tarrowfold:formspec_list_plots",
-                       {{"village_id", village}, {"tarrowfold:formspec_list_plots", "CHG:2:1"}}),
-                submit("tarrowfold:formspec_list_inhabitants",
-                       {{"village_id", village}, {"plot_nr", "1"}, {"tarrowfold:formspec_list_inhabitants", "CHG:2:1"}}),
-                submit("tarrowfold:formspec_list_one_mob",
-                       {{"village_id", village}, {"plot_nr", "1"}, {"bed_nr", "1"}, {"next", "x"}}),
-                submit("tarrowfold:formspec_list_one_mob", {{"back_to_houselist", "x"}, {"village_id", village},
-                                                            {"plot_nr", "1"}})}),
+        framed(
+            {message::Chat{"/villages"},
+             submit("tarrowfold:formspec_list_villages", {{"tarrowfold:formspec_list_villages", "CHG:2:1"}}),
+             submit("tarrowfold:formspec_list_plots",
+                    {{"village_id", village}, {"tarrowfold:formspec_list_plots", "CHG:2:1"}}),
+             submit("tarrowfold:formspec_list_inhabitants",
+                    {{"village_id", village},
+                     {"plot_nr", "1"},
+                     {"tarrowfold:formspec_list_inhabitants", "CHG:2:1"}}),
+             submit("tarrowfold:formspec_list_one_mob",
+                    {{"village_id", village}, {"plot_nr", "1"}, {"bed_nr", "1"}, {"next", "x"}}),
+             submit("tarrowfold:formspec_list_one_mob",
+                    {{"back_to_houselist", "x"}, {"village_id", village}, {"plot_nr", "1"}})}),
         // The forge and its lists.
-        framed({message::SelectSlot{0}, message::RightClick{node(stations.forge())},
-                message::MoveItems{own_main, 5, {.owner = ListAddress::Owner::node, .pos = stations.forge(), .list = "input"}, 0, 1},
-                message::MoveItems{{.owner = ListAddress::Owner::node, .pos = stations.forge(), .list = "crucible"}, 0, own_main, {}, 0},
-                submit(forge, {{"quit", "true"}})}),
+        framed(
+            {message::SelectSlot{0}, message::RightClick{node(stations.forge())},
+             message::MoveItems{own_main,
+                                5,
+                                {.owner = ListAddress::Owner::node, .pos = stations.forge(), .list = "input"},
+                                0,
+                                1},
+             message::MoveItems{
+                 {.owner = ListAddress::Owner::node, .pos = stations.forge(), .list = "crucible"},
+                 0,
+                 own_main,
+                 {},
+                 0},
+             submit(forge, {{"quit", "true"}})}),
         // The dragon: its status form, its name and orders; then the binder on it, and riding.
-        framed({message::SelectSlot{0}, sneaking, message::RightClick{creature(stations.dragon(), dragon_offset)},
+        framed({message::SelectSlot{0}, sneaking,
+                message::RightClick{creature(stations.dragon(), dragon_offset)},
                 submit("ostervane:dragon_forms", {{"btn_dragon_stance", "x"}}),
                 submit("ostervane:dragon_forms", {{"btn_dragon_order", "x"}}),
                 submit("ostervane:dragon_forms", {{"btn_dragon_fly", "x"}}),
                 submit("ostervane:dragon_forms", {{"btn_customize", "x"}}),
                 submit("ostervane:customize", {{"drp_wing", "2"}, {"drp_eyes", "1"}, {"drp_body", "3"}}),
-                standing, message::SelectSlot{3}, message::RightClick{creature(stations.dragon(), dragon_offset)},
+                standing, message::SelectSlot{3},
+                message::RightClick{creature(stations.dragon(), dragon_offset)},
                 message::LeftClick{creature(stations.dragon(), dragon_offset)}}),
-        framed({message::SelectSlot{0}, standing, message::RightClick{creature(stations.dragon(), dragon_offset)},
+        framed({message::SelectSlot{0}, standing,
+                message::RightClick{creature(stations.dragon(), dragon_offset)},
                 message::Chat{"/dragon_mount_settings"},
                 submit("ostervane:dragon_mount_settings", {{"btn_view_point", "x"}}),
                 submit("ostervane:dragon_mount_settings", {{"btn_pitch_toggle", "x"}})}),
         // The dragons' book and its settings.
         framed({message::SelectSlot{2}, message::RightClick{down},
                 submit("ostervane:libri_page_1", {{"drp_font_scale", "1.25"}}),
-                submit("ostervane:libri_page_1", {{"next", "x"}}), submit("ostervane:libri_page_2", {{"prev", "x"}})}),
+                submit("ostervane:libri_page_1", {{"next", "x"}}),
+                submit("ostervane:libri_page_2", {{"prev", "x"}})}),
         // The villagers: talk, trade and a gift.
         framed({message::SelectSlot{0}, message::RightClick{creature(stations.casual(), casual_offset)},
-                submit("keldrin:options", {{"opt1", "x"}}), submit("keldrin:trade_offer", {{"yes_option", "x"}}),
+                submit("keldrin:options", {{"opt1", "x"}}),
+                submit("keldrin:trade_offer", {{"yes_option", "x"}}),
                 submit("keldrin:trade_offer", {{"no_option", "x"}})}),
         framed({message::SelectSlot{0}, message::RightClick{creature(stations.trader(), trader_offset)},
                 submit("keldrin:options", {{"opt1", "x"}}),
                 submit("keldrin:dedicated_trading_offers", {{"buy_1", "x"}}),
-                submit("keldrin:custom_trade_offer", {{"yes_option", "x"}}), submit("keldrin:options", {{"exit", "x"}})}),
+                submit("keldrin:custom_trade_offer", {{"yes_option", "x"}}),
+                submit("keldrin:options", {{"exit", "x"}})}),
         framed({message::SelectSlot{5}, message::RightClick{creature(stations.casual(), casual_offset)},
                 submit("keldrin:yes_no", {{"yes_option", "x"}}), message::SelectSlot{5},
                 message::RightClick{creature(stations.trader(), trader_offset)},
                 submit("keldrin:yes_no", {{"no_option", "x"}})}),
         // A villager's spawn egg and its form.
         framed({message::SelectSlot{4}, message::RightClick{ahead},
-                submit("keldrin:spawn_egg_main", {{"occupation_name", "tarrowfold_npc:farmer"}, {"exit_btn", "x"}})}),
+                submit("keldrin:spawn_egg_main",
+                       {{"occupation_name", "tarrowfold_npc:farmer"}, {"exit_btn", "x"}})}),
     };
     std::ranges::move(more, std::back_inserter(made));
     return made;

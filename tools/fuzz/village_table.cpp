@@ -52,16 +52,41 @@ VillageTable villages() {
     road.road_material = 12;
     road.xdir = true;
     road.parent_road_plot = 0;
-    PlotEntry house{.x = -430, .y = 7, .z = 1620, .btype = 4, .bsizex = 7, .bsizez = 5, .brotate = 1,
-                    .mirror = true, .o = 1, .road_nr = 1, .side = 2, .fruit = "farming:wheat"};
-    Bed parent{.pos = {-428, 8, 1622}, .p2 = 3, .typ = 40, .bnr = 1, .first_name = "Mira", .middle_name = "T",
-               .last_name = "Hale", .gender = "f", .generation = 2, .age = 34, .title = "farmer"};
+    PlotEntry house{.x = -430,
+                    .y = 7,
+                    .z = 1620,
+                    .btype = 4,
+                    .bsizex = 7,
+                    .bsizez = 5,
+                    .brotate = 1,
+                    .mirror = true,
+                    .o = 1,
+                    .road_nr = 1,
+                    .side = 2,
+                    .fruit = "farming:wheat"};
+    Bed parent{.pos = {-428, 8, 1622},
+               .p2 = 3,
+               .typ = 40,
+               .bnr = 1,
+               .first_name = "Mira",
+               .middle_name = "T",
+               .last_name = "Hale",
+               .gender = "f",
+               .generation = 2,
+               .age = 34,
+               .title = "farmer"};
     parent.works_at = 3;
     parent.workplace = 1;
     parent.owns = {3};
     parent.mob_id = "4821:Mira";
-    Bed child{.pos = {-426, 8, 1622}, .p2 = 1, .bnr = 2, .first_name = "Tom", .last_name = "Hale",
-              .gender = "m", .generation = 1, .age = 6};
+    Bed child{.pos = {-426, 8, 1622},
+              .p2 = 1,
+              .bnr = 2,
+              .first_name = "Tom",
+              .last_name = "Hale",
+              .gender = "m",
+              .generation = 1,
+              .age = 6};
     house.beds = {parent, child};
     house.owner = "ann";
     house.can_edit = {"bob"};
@@ -71,11 +96,13 @@ VillageTable villages() {
     farm.worker = village_records::Worker{.works_as = "farmer", .title = "farmer", .lives_at = 2};
     farm.belongs_to = 2;
     village.to_add_data.bpos = {road, house, farm};
-    village.to_add_data.replacements = {{"default:wood", "default:pine_wood"}, {"default:dirt", "default:dirt"}};
+    village.to_add_data.replacements = {{"default:wood", "default:pine_wood"},
+                                        {"default:dirt", "default:dirt"}};
     village.to_add_data.dirt_roads = {{.x = -420, .y = 7, .z = 1641, .bsizex = 1, .bsizez = 6, .o = 1}};
     village.to_add_data.plantlist = {{.id = 30, .p = 250}, {.id = 31, .p = 3}};
 
-    VillageRecord lone{.vx = 96, .vz = -80, .vs = 8, .vh = 21, .village_type = "lone", .is_single_house = true};
+    VillageRecord lone{
+        .vx = 96, .vz = -80, .vs = 8, .vh = 21, .village_type = "lone", .is_single_house = true};
     lone.nr = 2;
     lone.areas_intersect = true;
     lone.to_add_data.bpos = {{.x = 93, .y = 21, .z = -83, .btype = 11, .bsizex = 6, .bsizez = 6}};
@@ -97,10 +124,12 @@ FUZZ_TARGET(input) {
         std::filesystem::remove(file.path());
     }
     std::ofstream(folders.read.path() / tarrowfold::village_table_file, std::ios::binary) << input;
-    const tarrowfold::RestoredVillages restored = tarrowfold::restore_villages(folders.read.path(), folders.log);
+    const tarrowfold::RestoredVillages restored =
+        tarrowfold::restore_villages(folders.read.path(), folders.log);
     folders.has_error = false;
     const std::string written = fuzz::written_table(restored.villages);
-    const tarrowfold::RestoredVillages again = tarrowfold::restore_villages(folders.written.path(), folders.log);
+    const tarrowfold::RestoredVillages again =
+        tarrowfold::restore_villages(folders.written.path(), folders.log);
     fuzz::require(!folders.has_error, "the table that was written reads without an error");
     fuzz::require(again.villages == restored.villages, "the table reads back the same");
 }

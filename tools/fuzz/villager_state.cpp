@@ -15,10 +15,15 @@ using namespace keldrin;
 /// A farmer's day: home at seven, to bed at ten at night, where it idles half the time.
 const JobDay& farmers_day() {
     static const JobDay day = {
-        {7, {{.program_name = "keldrin:walk_to_pos", .arguments = make_args(Value::map({{"end_pos", "home"}}))}}},
+        {7,
+         {{.program_name = "keldrin:walk_to_pos",
+           .arguments = make_args(Value::map({{"end_pos", "home"}}))}}},
         {22,
          {{.program_name = "keldrin:use_bed", .arguments = make_args(Value::map({{"action", 1}}))},
-          {.program_name = "keldrin:idle", .is_state_program = true, .chance = 50, .depends = std::vector<int>{1}}}}};
+          {.program_name = "keldrin:idle",
+           .is_state_program = true,
+           .chance = 50,
+           .depends = std::vector<int>{1}}}}};
     return day;
 }
 
@@ -40,10 +45,15 @@ State read(const Value& saved) {
     return state;
 }
 
+/// As the entity writes it when the world saves.
 std::string write(const State& state) {
-    Value saved = mobs::encode_fields(state.fields, state.unknown);
-    saved.set(section_key, state.record.save(job_day));
-    return serialize(saved);
+    ValueWriter out;
+    out.begin_map();
+    mobs::write_fields(out, state.fields, state.unknown);
+    out.key(section_key);
+    state.record.write(out, job_day);
+    out.end_map();
+    return out.take();
 }
 
 /// A farmer after a day in her village: a walk under way that holds the hour's own arguments, a state

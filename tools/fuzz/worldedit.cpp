@@ -28,7 +28,8 @@ std::vector<std::string> seeds() {
     // A little house: walls, a door, a bed and a turned chest under a roof of stairs.
     village_records::BuildingRecord house;
     house.size = {4, 3, 5};
-    house.nodenames = {"default:cobble", "doors:door_wood_a", "beds:bed_top", "default:chest", "stairs:stair_wood"};
+    house.nodenames = {"default:cobble", "doors:door_wood_a", "beds:bed_top", "default:chest",
+                       "stairs:stair_wood"};
     house.scm_data_cache = village_records::CellGrid(house.size);
     for (int x = 0; x < 4; ++x) {
         for (int z = 0; z < 5; ++z) {

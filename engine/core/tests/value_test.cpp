@@ -1,5 +1,7 @@
 #include "engine/core/value.h"
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <fmt/format.h>
@@ -29,6 +31,15 @@ TEST(Value, SurvivesItsStoredFormExactly) {
     // Past a run of plain letters: escapes, readable UTF-8 as it stands, bytes of broken UTF-8 as numbers.
     EXPECT_EQ(serialize(Value::list({"plain", "say \"hi\"\\", "größe", "ok\xc3(", -0.0, 2.5, 1e21})),
               R"(["plain","say \"hi\"\\","größe","ok\xc3(",-0,2.5,1e+21])");
+    // Plain letters are looked over eight at a time: a byte to escape is found wherever it stands among them.
+    for (std::size_t before = 0; before < 18; ++before) {
+        for (const char odd : {'"', '\\', '\n', '\x01', '\x7f', '\xff'}) {
+            const std::string text = std::string(before, 'a') + odd + "bcdefghijk";
+            const std::string stored = serialize(text);
+            EXPECT_EQ(stored.find('\\'), before + 1) << stored;
+            EXPECT_EQ(deserialize(stored).value(), Value(text)) << stored;
+        }
+    }
 }
 
 // Stored numbers keep the form that worlds were saved in: the shortest exact text, as fmt writes it.
@@ -41,6 +52,16 @@ TEST(Value, WritesNumbersAsTheyWereAlwaysWritten) {
     for (const double number : numbers) {
         EXPECT_EQ(serialize(number), fmt::format("{}", number));
         EXPECT_EQ(serialize(Vec3{number, -number, 3}), fmt::format("({},{},3)", number, -number));
+    }
+    // Short decimals, which go straight to digits, and their neighbours, which do not.
+    std::uint64_t seed = 1;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        const auto whole = static_cast<double>(seed >> 34);
+        const double decimal = whole / std::pow(10.0, i % 7) * (i % 2 == 0 ? 1 : -1);
+        for (const double number : {decimal, std::nextafter(decimal, 0.0), decimal / 3, decimal * 1e-3}) {
+            ASSERT_EQ(serialize(number), fmt::format("{}", number));
+        }
     }
 }
 
@@ -74,6 +95,44 @@ TEST(Value, AMapHoldsEachKeyOnceAndNeverNothing) {
     map.erase("a");
     map.set("c", false);
     EXPECT_EQ(serialize(map), R"({"b":2,"c":false})");
+}
+
+// What is written as it goes is what the same tree serialises to, nothing left out as a map leaves it out.
+TEST(Value, IsWrittenAsItGoesInItsStoredForm) {
+    const Value nested = Value::map({{"a", Value::list({1, Value(), Value::map()})}, {"b", "x\"y"}});
+    const Value tree = Value::map({{"flag", false},
+                                   {"count", 3},
+                                   {"at", Pos{1, 2, 3}},
+                                   {"name", "Ada"},
+                                   {"nested", nested},
+                                   {"empty", Value::list()},
+                                   {"kept", Value::list({nested, 0.5})}});
+    ValueWriter kept_part;
+    kept_part.write(nested);
+    ValueWriter out;
+    out.begin_map();
+    out.entry("flag", false);
+    out.entry("count", 3);
+    out.entry("gone", std::optional<int>());
+    out.entry("at", Pos{1, 2, 3});
+    out.entry("name", std::string_view("Ada"));
+    out.entry("nothing", Value());
+    out.entry("nested", nested);
+    out.key("empty");
+    out.begin_list();
+    out.end_list();
+    out.key("kept");
+    out.begin_list();
+    out.stored(kept_part.written());
+    out.write(0.5);
+    out.end_list();
+    out.end_map();
+    const std::string written = out.take();
+    EXPECT_EQ(written, serialize(tree));
+    EXPECT_EQ(deserialize(written), tree);
+    ValueWriter lone;
+    lone.write(Value());
+    EXPECT_EQ(lone.take(), "nothing");
 }
 
 TEST(Value, GoesToJsonAndBack) {

@@ -70,6 +70,23 @@ TEST_F(ObjectsTest, AFaultIsReportedWithItsPackageAndTheStepGoesOn) {
     EXPECT_EQ(sound.as<Counter>()->state["steps"], Value(1));
 }
 
+// A save that fails halfway leaves nothing half written: the entity is kept without its state.
+TEST_F(ObjectsTest, AnEntityWhoseSaveFailsIsKeptAndTheOthersWithIt) {
+    game.spawn("kit:counter", {}, Value::map({{"faulty_save", true}}));
+    game.spawn("kit:counter", {2, 0, 0}, Value::map({{"name", "sound"}}));
+    game.step(6);
+    EXPECT_THAT(game.take_faults(), testing::Contains(testing::HasSubstr("cannot save")));
+    game.crash_and_restart();
+    game.join("ann", Vec3{});
+    game.step(1);
+    std::vector<Value> names;
+    for (const ObjectRef& counter : game.entities()) {
+        EXPECT_FALSE(counter.as<Counter>()->state.has("faulty_save"));
+        names.push_back(counter.as<Counter>()->state["name"]);
+    }
+    EXPECT_THAT(names, testing::UnorderedElementsAre(Value(), Value("sound")));
+}
+
 TEST_F(ObjectsTest, AClearTellsTheEntitiesThatItsRemovalsAreItsOwn) {
     counter_removals_in_clear.clear();
     game.spawn("kit:counter", {}).as<Counter>()->remove();

@@ -36,6 +36,14 @@ public:
         }
     }
     Value save() const override { return state; }
+    void write_save(ValueWriter& out) const override {
+        if (state.has("faulty_save")) {
+            out.begin_map();
+            out.key("half");
+            throw Error("cannot save");
+        }
+        Entity::write_save(out);
+    }
 
     Value state;
 };

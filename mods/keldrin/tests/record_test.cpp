@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -64,6 +66,43 @@ TEST(VillagerRecord, EveryPartComesBackAsItWasSaved) {
     EXPECT_EQ(loaded.npc_state.movement.walking.path[1].type, 3);
     EXPECT_EQ(loaded.places_map.at("bed_primary").access_node, (Pos{5, 1, 5}));
     EXPECT_EQ(loaded.yaw_before_interaction, 2.25);
+}
+
+std::string stored_form(const VillagerRecord& record) {
+    ValueWriter out;
+    record.write(out);
+    return out.take();
+}
+
+// A save writes again only the parts that changed since the last: each change still reaches the stored form.
+TEST(VillagerRecord, ASaveStoresEveryChangeSinceTheLast) {
+    const std::pair<std::string_view, std::function<void(VillagerRecord&)>> changes[] = {
+        {"a place", [](VillagerRecord& v) { v.places_map["bed_primary"].status = "shared"; }},
+        {"a new place",
+         [](VillagerRecord& v) {
+             v.places_map["sit_primary"] = {"sit_primary", {1, 1, 1}};
+         }},
+        {"an item", [](VillagerRecord& v) { v.inventory[3] = "default:apple 1"; }},
+        {"a relationship", [](VillagerRecord& v) { v.relationships[0].points += 1; }},
+        {"a gift", [](VillagerRecord& v) { v.gift_data.fav2 = "default:torch"; }},
+        {"a line", [](VillagerRecord& v) { v.dialogues.hints[1] = 12; }},
+        {"an offer",
+         [](VillagerRecord& v) { v.trader_data.sell_offers[0].price[0] = "default:gold_lump 1"; }},
+        {"the walk",
+         [](VillagerRecord& v) {
+             v.npc_state.movement.walking.path.push_back({{3, 1.5, 3}, 2});
+         }},
+        {"a pose", [](VillagerRecord& v) { v.npc_state.movement.is_laying = false; }},
+    };
+    for (const auto& [what, change] : changes) {
+        VillagerRecord v = lived_in();
+        const std::string before = stored_form(v);
+        change(v);
+        VillagerRecord written_afresh = v;
+        written_afresh.stored_parts = {};
+        EXPECT_EQ(stored_form(v), stored_form(written_afresh)) << what;
+        EXPECT_NE(stored_form(v), before) << what;
+    }
 }
 
 TEST(VillagerRecord, ADamagedRecordReadsAsANewOne) {
@@ -168,6 +207,124 @@ TEST(VillagerRecord, ADayThatIsItsJobsIsSavedByTheJobsName) {
     EXPECT_TRUE(is_day_of_job(VillagerRecord::load(v.save(), job_days).schedules.generic.at(0), job));
     EXPECT_THAT(VillagerRecord::load(saved, [](std::string_view) { return nullptr; }).schedules.generic,
                 IsEmpty());
+}
+
+/// A record as the worlds hold it, with every part in use: processes that share argument records, a state
+/// process that is also queued and interrupted, timers, a day by its job's name and days of its own.
+constexpr std::string_view stored_record =
+    R"saved({"version":1,"enable_rightclick_interaction":false,"gender":"female","age":"adult","select)saved"
+    R"saved(ed_texture":"npc_female3.png","can_have_relationship":true,"can_receive_gifts":true,"is_ma)saved"
+    R"saved(rried_to":"bob","occupation_name":"tarrowfold_npc:farmer","npc_name":"Mira","npc_id":"4821)saved"
+    R"saved(:Mira","initialized":true,"yaw_before_interaction":2.25,"gift_data":{"enable_gift_items_hi)saved"
+    R"saved(nts":false,"favorite_items":{"fav1":"default:apple"},"disliked_items":{"dis1":"default:dir)saved"
+    R"saved(t","dis2":"default:gravel"}},"relationships":[{"name":"ann","points":12.5,"phase":"phase2")saved"
+    R"saved(,"gift_interval":360,"gift_timer_value":20,"relationship_decrease_interval":720,"relations)saved"
+    R"saved(hip_decrease_timer_value":3,"talk_timer_value":7},{"name":"bob","points":101,"phase":"phas)saved"
+    R"saved(e6","gift_interval":360,"gift_timer_value":0,"relationship_decrease_interval":720,"relatio)saved"
+    R"saved(nship_decrease_timer_value":0,"talk_timer_value":0}],"dialogues":{"normal":[4,4,9],"hints")saved"
+    R"saved(:[13,false,false,70]},"inventory":["default:iron_lump 7","","","","","","","doors:door_woo)saved"
+    R"saved(d \"odd\" 1","","","","","","","","farming:wheat 99"],"flags":{"errands":3,"met_ann":true,)saved"
+    R"saved("mood":"cheerful"},"trader_data":{"trader_status":"trader","change_offers_timer":12.5,"cha)saved"
+    R"saved(nge_offers_timer_interval":60,"buy_offers":[{"offer_type":"buy","item":"default:apple 4",")saved"
+    R"saved(price":["default:iron_lump 2","default:coal_lump 1"]}],"sell_offers":[{"offer_type":"sell")saved"
+    R"saved(,"item":"farming:bread 2","price":["default:iron_lump 3"]}],"trade_list":{"farming:bread":)saved"
+    R"saved({"max_item_buy_count":5,"max_item_sell_count":10,"amount_to_keep":2,"item_bought_count":1,)saved"
+    R"saved("last_offer_type":"sell"}},"custom_trades":[{"offer_type":"sell","item":"default:mese 1",")saved"
+    R"saved(price":["default:gold_lump 9"],"option_prompt":"A gem?","dialogue_prompt":"Shiny.","button)saved"
+    R"saved(_prompt":"Buy"}]},"execution":{"process_id":5,"process_queue":[{"id":4,"program_name":"kel)saved"
+    R"saved(drin:walk_to_pos","arguments":0,"state":"running","started":true,"is_state_process":false,)saved"
+    R"saved("state_process_id":0,"execution_context":{"instr_interval":0.5,"instr_timer":0.1,"variable)saved"
+    R"saved(s":{"door":{"readonly":true,"value":(0,1,0),"set":true},"steps":{"value":3,"set":true}}},")saved"
+    R"saved(instruction_queue":[{"name":"keldrin:walk_step","args":1,"var_name":""},{"name":"keldrin:u)saved"
+    R"saved(se_door","args":0,"var_name":"opened"}],"current_instruction":{"state":"interrupted","queu)saved"
+    R"saved(e_index":1},"interrupt_options":{"allow_punch":false,"allow_rightclick":false,"allow_sched)saved"
+    R"saved(ule":true},"interrupted_process":{"state_ref":3}},{"state_ref":3},{"id":5,"program_name":")saved"
+    R"saved(keldrin:use_bed","arguments":5,"state":"inactive","started":false,"is_state_process":false)saved"
+    R"saved(,"state_process_id":0,"execution_context":{"instr_interval":1,"instr_timer":0,"variables":)saved"
+    R"saved({}},"instruction_queue":[],"current_instruction":{"state":"inactive"},"interrupt_options":)saved"
+    R"saved({"allow_punch":true,"allow_rightclick":true,"allow_schedule":true}}],"state_process":{"sta)saved"
+    R"saved(te_ref":3},"state_process_changed":true,"enable":true,"scheduler_interval":1,"scheduler_ti)saved"
+    R"saved(mer":0.8500000000000002,"state_process_counter":3,"monitor":{"timer":[{"name":"keldrin:loo)saved"
+    R"saved(k_around","value":1.5,"interval":2,"args":0,"remove":false},{"name":"keldrin:count","value)saved"
+    R"saved(":0,"interval":10,"remove":true}],"to_execute":[{"name":"keldrin:greet","type":"program",")saved"
+    R"saved(subtype":"on_finished"}],"enabled":false},"args":[{"end_pos":(2,0.5,-3),"walkable":["doors)saved"
+    R"saved(:door_wood_a"]},{"dir":2},{"acknowledge_nearby_objs":false},{"interval":1},{"yaw":1.5},{"a)saved"
+    R"saved(ction":1},{"end_pos":"home"},{}],"state_processes":{"3":{"program_name":"keldrin:idle","ar)saved"
+    R"saved(guments":2,"state":"paused","started":true,"is_state_process":true,"state_process_id":3,"e)saved"
+    R"saved(xecution_context":{"instr_interval":4,"instr_timer":2.25,"variables":{}},"instruction_queu)saved"
+    R"saved(e":[{"name":"keldrin:set_instruction_interval","args":3,"var_name":""}],"current_instructi)saved"
+    R"saved(on":{"state":"executing","pos":(2,-0.5,9.199999999999992),"entry":{"name":"keldrin:rotate")saved"
+    R"saved(,"args":4,"var_name":"turned"}},"interrupt_options":{"allow_punch":true,"allow_rightclick")saved"
+    R"saved(:false,"allow_schedule":true}}}},"data":{"fixed":{"readonly":true,"value":[1,"two"],"set":)saved"
+    R"saved(true},"interaction_count_since_ack":{"readonly":false,"value":3,"set":true},"nothing_yet":)saved"
+    R"saved({"set":true}},"npc_state":{"interaction":{"yaw_before_interaction":1.5,"dialogues":{"is_in)saved"
+    R"saved(_dialogue":true,"in_dialogue_with":"ann","in_dialogue_with_name":"ann"}},"punch":{"last_pu)saved"
+    R"saved(nch_time":400},"movement":{"is_idle":false,"is_sitting":false,"is_laying":true,"walking":{)saved"
+    R"saved("is_walking":true,"target_pos":(1,2,3),"path":[{"pos":(1,1.5,3),"type":2},{"pos":(2,1.5,3))saved"
+    R"saved(,"type":3}]}},"following":{"is_following":true,"following_obj":"ann","following_obj_name":)saved"
+    R"saved("ann"}},"places_map":{"bed_primary":{"type":"bed_primary","pos":(4,1,5),"access_node":(5,1)saved"
+    R"saved(,5),"status":"owned"},"home_entrance_door":{"type":"home_entrance_door","pos":(0,1,0),"acc)saved"
+    R"saved(ess_node":(0,1,0),"status":"shared"}},"schedules":{"enabled":true,"lock":22,"dependency_qu)saved"
+    R"saved(eue":[{"hour":9}],"generic":{"3":{"9":{"entries":[{"program_name":"keldrin:idle","argument)saved"
+    R"saved(s":7,"is_state_program":true,"chance":30,"interrupt_options":{"allow_punch":false},"depend)saved"
+    R"saved(s":[1,2]}],"check":{"range":4}},"10":{"entries":[{"program_name":"keldrin:wander","argumen)saved"
+    R"saved(ts":0,"is_state_program":false,"depends":[]}]}},"0":{"job":"tarrowfold_npc:farmer","shared)saved"
+    R"saved(":{"22.0":5}}},"date_based":{"12:24":{"18":{"entries":[{"program_name":"keldrin:walk_to_po)saved"
+    R"saved(s","arguments":6,"is_state_program":false}]}}},"current_check_params":{"a":1}}})saved";
+
+TEST(VillagerRecord, AStoredRecordReadsBackWholeAndIsStoredAlike) {
+    const JobDay job = farmers_day();
+    const JobDays job_days = [&](std::string_view name) {
+        return name == "tarrowfold_npc:farmer" ? &job : nullptr;
+    };
+    const VillagerRecord loaded = VillagerRecord::load(*deserialize(stored_record), job_days);
+    const Execution& e = loaded.execution;
+    ASSERT_EQ(e.process_queue.size(), 3u);
+    const Process& walk = *e.process_queue[0];
+    EXPECT_EQ(e.process_queue[1], e.state_process);
+    EXPECT_EQ(walk.interrupted_process, e.state_process) << "one state process, wherever it stands";
+    EXPECT_EQ(walk.current_instruction.entry, walk.instruction_queue[1]);
+    EXPECT_EQ(walk.instruction_queue[1]->args, walk.arguments);
+    EXPECT_EQ(e.monitor.timer[0].second.args, walk.arguments) << "one argument record, whoever holds it";
+    EXPECT_EQ(loaded.schedules.generic.at(0).at(22).entries[0].arguments, e.process_queue[2]->arguments);
+    EXPECT_TRUE(is_day_of_job(loaded.schedules.generic.at(0), job));
+    EXPECT_EQ(loaded.schedules.generic.at(3).at(9).entries[0].depends, (std::vector<int>{1, 2}));
+    EXPECT_EQ(loaded.execution.state_process->current_instruction.pos, (Vec3{2, -0.5, 9.199999999999992}));
+    EXPECT_EQ(loaded.inventory[7], "doors:door_wood \"odd\" 1");
+
+    ValueWriter out;
+    loaded.write(out, job_days);
+    EXPECT_EQ(out.written(), stored_record) << "stored again byte for byte";
+}
+
+// A program may change the hour's arguments that it was given, and be done with them before the next save.
+TEST(VillagerRecord, ADayStaysItsJobsOnlyWhileNoProgramChangedIt) {
+    const JobDay job = farmers_day();
+    const JobDays job_days = [&](std::string_view name) { return name == "farmer" ? &job : nullptr; };
+    const auto saved_by_job = [&](const VillagerRecord& v) {
+        return v.save(job_days)["schedules"]["generic"]["0"].has("job");
+    };
+    VillagerRecord v;
+    v.occupation_name = "farmer";
+    v.schedules.generic[0] = day_of_job(job);
+    EXPECT_TRUE(saved_by_job(v));
+    // The hour hands its records to a program, as the schedule does, which holds them over a save.
+    Args held = v.schedules.generic[0][22].entries[0].arguments;
+    v.schedules.known_day_of_job.forget();
+    EXPECT_TRUE(saved_by_job(v));
+    EXPECT_TRUE(saved_by_job(v));
+    held->set("action", 2);
+    held.reset();
+    EXPECT_FALSE(saved_by_job(v)) << "changed while held, though let go of since";
+    EXPECT_EQ((*VillagerRecord::load(v.save(job_days), job_days)
+                    .schedules.generic.at(0)
+                    .at(22)
+                    .entries[0]
+                    .arguments)["action"],
+              Value(2));
+    v.schedules.generic[0][22].entries[0].arguments->set("action", 1);
+    v.schedules.known_day_of_job.forget();
+    EXPECT_TRUE(saved_by_job(v)) << "the job's again";
 }
 
 TEST(VillagerRecord, GenderComesFromTheTextureNames) {

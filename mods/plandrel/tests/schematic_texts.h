@@ -1,4 +1,5 @@
-// What the tests of the other formats' readers share: the writers of those formats, and a record's cells by name.
+// What the tests of the other formats' readers share: the writers of those formats, and a record's cells by
+// name.
 #pragma once
 
 #include <functional>
