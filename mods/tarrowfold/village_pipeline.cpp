@@ -224,6 +224,25 @@ VillageRecord& VillagePipeline::plan_listed(VillageRecord& candidate, const Area
     if (!is_new) {
         return village;
     }
+    village_area_get_height(village, chunk);
+    if (package_.terrain.mg_name() == "flat") {
+        village.optimal_height = flat_ground;
+    }
+    if (village.vh < Terrain::water_level) {
+        village.optimal_height = Terrain::water_level;
+    }
+    if (village.optimal_height && *village.optimal_height >= Terrain::water_level &&
+        *village.optimal_height != village.vh && !village.keep_house_height) {
+        if (village.village_type == "tower") {
+            *village.optimal_height += std::max(village.vs / 2, 2);
+        }
+        change_village_height(village, *village.optimal_height);
+    }
+    return store_new_village(village);
+}
+
+void VillagePipeline::village_area_get_height(VillageRecord& village, const Area& chunk) const {
+    const Configuration& config = package_.config;
     // The world's first village lies at the height of the first, the large ones at heights by their size,
     // and the others where the land along their edge lies, whichever chunk meets them first.
     if (package_.anz_villages < 1) {
@@ -240,20 +259,6 @@ VillageRecord& VillagePipeline::plan_listed(VillageRecord& candidate, const Area
         const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
         village.optimal_height = height_from_histogram(histogram, working);
     }
-    if (package_.terrain.mg_name() == "flat") {
-        village.optimal_height = flat_ground;
-    }
-    if (village.vh < Terrain::water_level) {
-        village.optimal_height = Terrain::water_level;
-    }
-    if (village.optimal_height && *village.optimal_height >= Terrain::water_level &&
-        *village.optimal_height != village.vh && !village.keep_house_height) {
-        if (village.village_type == "tower") {
-            *village.optimal_height += std::max(village.vs / 2, 2);
-        }
-        change_village_height(village, *village.optimal_height);
-    }
-    return store_new_village(village);
 }
 
 VillageRecord& VillagePipeline::store_new_village(const VillageRecord& village) {

@@ -82,6 +82,9 @@ private:
     /// The stored record of a listed candidate; one that no chunk listed before is planned, given its
     /// height and stored first. The artificial snow is decided here, on the game's thread.
     VillageRecord& plan_listed(VillageRecord& candidate, const Area& chunk);
+    /// The height of a village that no chunk has listed before: its land is not made yet, so a small one
+    /// takes the land's own height along its edge.
+    void village_area_get_height(VillageRecord& village, const Area& chunk) const;
     /// Stores a planned village or lone house, says so, and tells whoever listens.
     VillageRecord& store_new_village(const VillageRecord& village);
     void after_place_villages(Run& run, const VoxelBuffer* buffer);
