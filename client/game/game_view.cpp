@@ -5,6 +5,7 @@
 #include <fmt/chrono.h>
 
 #include "client/game/game.h"
+#include "client/game/name_tags.h"
 #include "engine/core/files.h"
 
 namespace tessalune::client {
@@ -107,7 +108,7 @@ std::vector<NameTag> Game::name_tags() const {
     std::vector<NameTag> tags;
     for (const auto& [id, object] : objects_.all()) {
         const ObjectProperties& look = object.properties;
-        if (look.nametag.empty() || id == welcome_.player || !look.is_visible) {
+        if (!shows_name_tag(look, id == welcome_.player, with_.connection.name())) {
             continue;
         }
         const double height = look.selection_box.value_or(look.collision_box).max.y + name_tag_lift;

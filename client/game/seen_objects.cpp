@@ -151,7 +151,10 @@ std::optional<message::Aim> SeenObjects::first_on_line(Vec3 from, Vec3 to, Objec
         if (id == viewer || is_worn || !object.properties.pointable || !object.properties.is_visible) {
             continue;
         }
-        if (const auto hit = intersect_box(selection_box(id), from, to); hit && hit->share < nearest) {
+        // A body that the eye is inside would take every aim, and a player lying in a bed beside a sleeper
+        // could never get up: it is aimed at from outside only.
+        const auto hit = intersect_box(selection_box(id), from, to);
+        if (hit && hit->normal != Pos{} && hit->share < nearest) {
             nearest = hit->share;
             aim = {.type = PointedThing::Type::object, .point = lerp(from, to, nearest), .object = id};
         }

@@ -251,12 +251,16 @@ struct Area {
 
 }  // namespace tessalune
 
+/// Every bit of the result depends on every coordinate, since hash tables take their buckets from the low
+/// bits: the three are packed into one word, which a finishing mix then stirs through.
 template <>
 struct std::hash<tessalune::Pos> {
     std::size_t operator()(tessalune::Pos pos) const noexcept {
-        const auto packed =
-            (std::uint64_t(pos.x) << 42) + (std::uint64_t(pos.y) << 21) + std::uint64_t(pos.z);
-        const auto mixed = packed * 0x9e3779b97f4a7c15;
-        return mixed ^ (mixed >> 32);
+        std::uint64_t mixed = (std::uint64_t(std::uint32_t(pos.x)) << 42) ^
+                              (std::uint64_t(std::uint32_t(pos.y)) << 21) ^
+                              std::uint64_t(std::uint32_t(pos.z));
+        mixed = (mixed ^ (mixed >> 30)) * 0xbf58476d1ce4e5b9;
+        mixed = (mixed ^ (mixed >> 27)) * 0x94d049bb133111eb;
+        return static_cast<std::size_t>(mixed ^ (mixed >> 31));
     }
 };

@@ -56,7 +56,13 @@ public:
 
     void set_position(Vec3 position) final;
     void add_velocity(Vec3 change) final;
+    /// The body's eye, at its eye height: what the head is in, what drops fall from.
     Vec3 eye_position() const { return position().offset(0, properties->eye_height, 0); }
+    /// Where the window's camera sits in first person and aims from: the eye moved by the first-person eye
+    /// offset, which turns with the look. A rider's may lie well away from the body.
+    Vec3 camera_position() const {
+        return eye_position() + rotate_by_yaw(eye_offset->first_person / mesh_units_per_node, yaw());
+    }
     Vec3 look_dir() const final { return look_to_dir(yaw(), pitch_); }
     /// Radians; positive is downwards.
     double look_pitch() const { return pitch_; }

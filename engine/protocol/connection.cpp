@@ -123,6 +123,10 @@ Connection::State Connection::state() const {
     return line_->state;
 }
 
+const std::string& Connection::name() const {
+    return line_->hello.name;
+}
+
 const std::string& Connection::close_reason() const {
     return line_->close_reason;
 }

@@ -41,6 +41,8 @@ public:
     std::vector<ServerMessage> poll();
 
     State state() const;
+    /// The name that this end plays under.
+    const std::string& name() const;
     /// Why it is closed, for a person.
     const std::string& close_reason() const;
 

@@ -1,5 +1,8 @@
 #include "engine/server/player_input.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/physics/collision.h"
 
 namespace tessalune {
@@ -70,9 +73,12 @@ bool PlayerInput::may_interact(const Player& player) const {
 }
 
 bool PlayerInput::can_reach(const Player& player, const Box& box) const {
-    const Vec3 eye = player.eye_position();
     const double reach = content.reach(player.wielded_item(), player.hand_item());
-    return distance(eye, nearest_point(Box::between(box.min, box.max), eye)) <= reach + reach_tolerance;
+    const Box between = Box::between(box.min, box.max);
+    // The window aims from its camera in first person and from the body's eye behind or before it.
+    return std::ranges::any_of(std::array{player.eye_position(), player.camera_position()}, [&](Vec3 eye) {
+        return distance(eye, nearest_point(between, eye)) <= reach + reach_tolerance;
+    });
 }
 
 bool PlayerInput::can_reach(const Player& player, const PointedThing& pointed) const {

@@ -1,5 +1,5 @@
-// What explosions, fire, the rotation tool and keys ask of a node. Any package can answer by filling a slot,
-// without depending on the package that asks:
+// What explosions, fire, the rotation tool, keys and loot ask of a node. Any package can answer by filling a
+// slot, without depending on the package that asks:
 //
 //     .slots = {OnIgnite([this](Pos pos, Actor&) { light_fuse(pos); })}
 #pragma once
@@ -60,6 +60,10 @@ struct Lock {
 /// `on_skeleton_key_use`. Returns nothing to refuse.
 using OnSkeletonKeyUse = Callback<struct OnSkeletonKeyUseTag,
                                   std::optional<Lock>(Pos pos, Actor& user, const std::string& new_secret)>;
+
+/// Code other than the inventory's own moves (a chest filled with loot, say) has changed what the node's
+/// inventory holds: the node brings what it shows of it, its form and its label, up to date.
+using OnContentsChanged = Callback<struct OnContentsChangedTag, void(Pos pos)>;
 
 /// What an outside signal-wiring package, where one is installed, reads off a node to pass signals to it.
 struct SignalReceiver {

@@ -59,7 +59,9 @@ void register_shelf(Default& base, const std::string& name, const Shelf& shelf) 
         {
             .description = shelf.description,
             .groups = {{"choppy", 3}, {"oddly_breakable_by_hand", 2}, {"flammable", 3}},
-            .slots = {base.spill_on_blast({shelf.list}, name)},
+            .slots = {base.spill_on_blast({shelf.list}, name), OnContentsChanged([&base, shelf](Pos pos) {
+                          update_look(shelf, base.world.meta(pos));
+                      })},
         },
         {
             .tiles = {planks, planks, planks, planks, shelf.front_image},

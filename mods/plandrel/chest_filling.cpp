@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/server/packages.h"
 #include "engine/world/world.h"
+#include "mods/common/callbacks.h"
 
 namespace tessalune::plandrel {
 namespace {
@@ -239,6 +240,9 @@ void ChestFilling::fill_chest_random(const ExtraCalls::Chest& chest, Random& ran
     NodeMeta& filled = world_.meta(chest.pos);
     fill_one_chest_random(random, *type, second_type, filled.inventory, filled.inventory.size(list_name),
                           list_name);
+    if (const auto* changed = node.find<OnContentsChanged>()) {
+        (*changed)(chest.pos);
+    }
 }
 
 void ChestFilling::fill_one_chest_random(Random& random, std::string_view type,

@@ -38,6 +38,7 @@ std::string generate_village_name(Random& source) {
 
 std::string generate_village_name_with_prefix(Random& source, const village_records::VillageRecord& village,
                                               const VillageDesign& design, const Translator& translate) {
+    // The name is stored in the village table and shown as it stands, so it holds no translation marks.
     std::string name = generate_village_name(source);
     const auto& plots = village.to_add_data.bpos;
     if (!village.is_single_house || plots.empty()) {
@@ -45,13 +46,13 @@ std::string generate_village_name_with_prefix(Random& source, const village_reco
     }
     const std::optional<CatalogueBuilding> building = design.building(plots.front().btype);
     if (!building) {
-        return translate("Abandoned building");
+        return plain_text(translate("Abandoned building"));
     }
     const VillageType* type = design.village_type(building->typ);
     if (type && (!type->name_prefix.empty() || !type->name_postfix.empty())) {
         return type->name_prefix + name + type->name_postfix;
     }
-    return translate("House") + " " + name;
+    return plain_text(translate("House")) + " " + name;
 }
 
 }  // namespace tessalune::tarrowfold::namegen

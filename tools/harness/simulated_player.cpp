@@ -89,8 +89,7 @@ PointedThing SimulatedPlayer::aim_at(Pos pos, std::optional<Pos> above) {
 // As the window aims: from the eye in first person, along the look, at the node's selection boxes.
 std::optional<Vec3> SimulatedPlayer::where_look_meets(Pos pos, Pos face) const {
     const Player& player = this->player();
-    const Vec3 eye = player.eye_position() +
-                     rotate_by_yaw(player.eye_offset->first_person / mesh_units_per_node, player.yaw());
+    const Vec3 eye = player.camera_position();
     // Far enough to pass the node, whatever the reach: the server judges that.
     const Vec3 end = eye + player.look_dir() * (distance(eye, Vec3(pos)) + 2);
     std::vector<Box> boxes;

@@ -61,5 +61,27 @@ TEST(CameraBodies, AreTheCreaturesAroundButNotWhatCarriesOrIsWornBySmallOrFar) {
     EXPECT_EQ(objects.bodies_near({}, 6, viewer), std::vector<Box>{tall.moved({0, 0, -3})});
 }
 
+TEST(Aim, MeetsTheNearestBodyAheadButNoneThatTheEyeIsInside) {
+    SeenObjects objects;
+    const auto add = [&](ObjectId id, Vec3 at) {
+        ObjectProperties properties;
+        properties.collision_box = {{-0.3, 0, -0.3}, {0.3, 1.8, 0.3}};
+        objects.receive({.id = id, .position = at, .properties = properties});
+    };
+    const ObjectId viewer = 1, sleeper = 2, near = 3, far = 4;
+    add(viewer, {});
+    add(sleeper, {0, -1, 0});
+    add(near, {0, 0, 2});
+    add(far, {0, 0, 3});
+    const Vec3 eye = {0, 0.3, 0};
+    const auto aimed = [&](Vec3 to) {
+        const auto aim = objects.first_on_line(eye, to, viewer);
+        return aim ? aim->object : 0;
+    };
+    EXPECT_EQ(aimed({0, 0.3, 4}), near);
+    EXPECT_EQ(aimed({0, -2, 0}), 0) << "down through the sleeper the eye is in, to the bed";
+    EXPECT_EQ(aimed({0, 0.3, -4}), 0);
+}
+
 }  // namespace
 }  // namespace tessalune::client

@@ -47,6 +47,18 @@ TEST_F(ActionsTest, RefusedActionsChangeNothing) {
     }
 }
 
+// A rider's camera may sit far from their seat; they reach what lies near either.
+TEST_F(ActionsTest, APlayerReachesFromTheirCameraAsFromTheirEye) {
+    game.set_node({}, "kit:clay");
+    ann.move_to({0, 8, 0});
+    EXPECT_FALSE(ann.dig({}));
+    ann->eye_offset.set({.first_person = {0, -60, 0}});
+    EXPECT_NEAR(ann->camera_position().y, ann->eye_position().y - 6, 1e-9);
+    EXPECT_TRUE(ann.dig({}));
+    game.set_node({0, 11, 0}, "kit:clay");
+    EXPECT_TRUE(ann.dig({0, 11, 0})) << "the body's own eye still reaches";
+}
+
 TEST_F(ActionsTest, AColumnFallsWholeWithItsMetadataAndShedsWhatItCarried) {
     game.set_node({0, 3, 0}, "kit:clay");
     game.fill({{0, 4, 0}, {0, 8, 0}}, "kit:sand");

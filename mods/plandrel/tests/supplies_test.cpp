@@ -1,3 +1,6 @@
+#include <fmt/core.h>
+
+#include "engine/core/translation.h"
 #include "mods/plandrel/tests/fixture.h"
 
 namespace tessalune::plandrel {
@@ -176,6 +179,28 @@ TEST(ChestFilling, RowsOfThisGameAreKeptAndEachChestDrawsOnItsOwn) {
     EXPECT_FALSE(in_houses.contains("bucket:bucket_lava"));
     EXPECT_TRUE(in_houses.contains("default:torch"));
     EXPECT_TRUE(in_forges.contains("cottages:anvil"));
+}
+
+TEST(ChestFilling, AFilledBookshelfTellsWhatItHolds) {
+    ChestWorld world;
+    Random random(7);
+    world.filling().fill_chest_random(world.entry(1), random, "library");
+    int books = 0;
+    for (const ItemStack& book : world.list(1, "books")) {
+        books += book.count();
+    }
+    ASSERT_GT(books, 0);
+    const NodeMeta& shelf = world.game->world.meta(world.containers[1].first);
+    EXPECT_EQ(plain_text(shelf.get_string("infotext")),
+              fmt::format("Bookshelf (0 written, {} empty books)", books));
+    // Each empty slot of the form shows the picture of a book's place; a filled one shows its book.
+    const std::string form = shelf.get_string("formspec");
+    int pictures = 0;
+    for (auto at = form.find("default_bookshelf_slot.png"); at != std::string::npos;
+         at = form.find("default_bookshelf_slot.png", at + 1)) {
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 16 - books);
 }
 
 TEST(ChestFilling, AContainerWithoutAKindOrARowStaysEmpty) {

@@ -56,7 +56,8 @@ TEST(Names, SayWhatKindOfBuildingALoneHouseIs) {
     const auto name_of = [&](int building) {
         house.to_add_data.bpos = {{.btype = building}};
         Random source = seeded_source(5);
-        return plain_text(namegen::generate_village_name_with_prefix(source, house, design, translate));
+        // Stored in the village table as it stands, so it must be the text that a player reads.
+        return namegen::generate_village_name_with_prefix(source, house, design, translate);
     };
     Random source = seeded_source(5);
     const std::string drawn = namegen::generate_village_name(source);
