@@ -35,7 +35,7 @@ std::int64_t Clock::wall_seconds() const {
     return read_clock<std::chrono::seconds, std::chrono::system_clock>();
 }
 
-std::int64_t Clock::work_microseconds() {
+std::int64_t Clock::work_microseconds() const {
     if (mode_ == Mode::simulated) {
         return simulated_work_ += simulated_microseconds_per_reading;
     }

@@ -23,11 +23,18 @@ public:
     std::int64_t microseconds() const { return steps_ * (1'000'000 / steps_per_second); }
     /// Seconds since 1970. A simulated clock counts game time from a fixed date.
     std::int64_t wall_seconds() const;
-    /// For work that is cut into slices. A simulated clock moves on a few microseconds at each reading.
-    std::int64_t work_microseconds();
+    /// For work that is cut into slices. A simulated clock moves on a few microseconds at each reading, which
+    /// is how it stands in for time passing, so reading it counts as looking, not as changing the clock.
+    std::int64_t work_microseconds() const;
     /// How long the work of this step has taken so far, on the same clock: work that can wait for a later
     /// step does less in a step that is long already.
-    std::int64_t step_work_microseconds() { return work_microseconds() - step_began_; }
+    std::int64_t step_work_microseconds() const { return work_microseconds() - step_began_; }
+    /// Ends the work of the step. Whoever runs the steps calls it once all of a step's work is done, the
+    /// sending of its news included.
+    void finish_step() { last_step_work_ = step_work_microseconds(); }
+    /// How long the work of the last finished step took: work that runs early in a step can tell from it
+    /// how much the rest of the step will take.
+    std::int64_t last_step_work_microseconds() const { return last_step_work_; }
 
     /// From 0 up to 1; 0.5 is noon.
     double time_of_day() const { return time_of_day_; }
@@ -42,8 +49,9 @@ public:
 private:
     Mode mode_;
     std::int64_t steps_ = 0;
-    std::int64_t simulated_work_ = 0;
+    mutable std::int64_t simulated_work_ = 0;
     std::int64_t step_began_ = 0;
+    std::int64_t last_step_work_ = 0;
     double time_of_day_ = 0.5;
     int day_count_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/guard.h"
+#include "engine/core/step_laps.h"
 
 namespace tessalune {
 
@@ -25,6 +26,14 @@ public:
     void emit(Args... args) const {
         for (std::size_t index = 0, count = listeners_.size(); index < count; ++index) {
             guard_.run(listeners_[index].package, [&] { listeners_[index].call(args...); });
+        }
+    }
+
+    /// The same, with each listener's time a lap under its package's name, which lives as long as the event.
+    void emit_timed(StepLaps& laps, Args... args) const {
+        for (std::size_t index = 0, count = listeners_.size(); index < count; ++index) {
+            guard_.run(listeners_[index].package, [&] { listeners_[index].call(args...); });
+            laps.lap(listeners_[index].package);
         }
     }
 
@@ -52,6 +61,7 @@ private:
         std::string package;
         std::function<Result(Args...)> call;
     };
+    // A deque, so that a listener stays in its place as others are added.
 
     bool ask(std::size_t index, Args... args) const {
         bool answer = false;

@@ -10,6 +10,10 @@ constexpr int default_max_users = 64;
 /// player's costs more time, for being compressed.
 constexpr std::size_t shared_land_budget = 1 << 20;
 constexpr std::size_t single_land_budget = 3 << 20;
+/// The blocks of new land that one step may send to all the players of a server together. A block of air
+/// is a few bytes, but each costs the game's thread the same look at its faces, its notes and its
+/// neighbours: a crowd that walks on needs some 100 a step, and one that joins waits a few seconds more.
+constexpr std::int64_t shared_land_blocks = 256;
 
 /// A login joins the player, which runs the packages' handlers: a crowd that comes at once is let in over a
 /// few steps, each in turn first.
@@ -98,9 +102,14 @@ const Stay* Host::find_stay(std::string_view name) const {
 }
 
 void Host::step(double seconds) {
+    laps.start();
     listen(seconds);
+    laps.lap("listen");
     server_.step();
+    laps.lap("server");
     report(server_.changes());
+    // The report is part of the step's work.
+    server_.clock.finish_step();
 }
 
 void Host::step_paused(double seconds) {
@@ -121,11 +130,13 @@ void Host::report(const BlockKeeper::Changes& changes) {
     // A block that a departing player's handlers change while the sessions report is announced at the next
     // report, and then sent again to everyone who has it, so that a copy encoded before the change is never
     // the last they hear of it.
-    encoded_blocks_.forget();
+    encoded_blocks_.forget(server_.info.singleplayer ? std::numeric_limits<std::int64_t>::max()
+                                                     : shared_land_blocks);
     for (Session& session : sessions_) {
-        budget -= std::min(budget, session.report(changes, budget, encoded_blocks_));
+        budget -= std::min(budget, session.report(changes, budget, encoded_blocks_, laps));
     }
     encoded_blocks_.forget();
+    laps.lap("other news");
     std::vector<std::pair<std::string, bool>> packets;
     std::vector<Session*> recipients;
     for (Session& session : sessions_) {
@@ -138,6 +149,7 @@ void Host::report(const BlockKeeper::Changes& changes) {
     for (std::size_t index = 0; index < packets.size(); ++index) {
         recipients[index]->send_report(std::move(packets[index].first));
     }
+    laps.lap("packing");
     sessions_.remove_if([](const Session& session) { return session.is_over(); });
     // Each in turn is the first to be served.
     if (!sessions_.empty()) {

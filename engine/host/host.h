@@ -33,6 +33,8 @@ public:
 
     /// What the reports have encoded of the land, for the benchmarks.
     const EncodedBlocks& encoded_blocks() const { return encoded_blocks_; }
+    /// The parts of the last `step`; those of the server's own step are in `server().laps`.
+    StepLaps laps;
 
     /// Saves, and sends everyone away with that reason. Throws Error if the world cannot be saved.
     void shut_down(std::string_view reason);

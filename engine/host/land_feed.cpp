@@ -101,14 +101,17 @@ void LandFeed::doubt(Pos node) {
     }
 }
 
-void LandFeed::feed(Vec3 viewer, std::size_t budget, EncodedBlocks& blocks, Outbox& outbox) {
+void LandFeed::feed(Vec3 viewer, std::size_t budget, EncodedBlocks& blocks, Outbox& outbox, StepLaps& laps) {
     const Pos center = block_of(viewer.rounded());
     if (std::exchange(center_, center) != center || range_ != status_.range) {
         look_around(outbox);
+        laps.lap("views moved");
     }
     const std::size_t limit = outbox.size() + budget;
     send_changed(limit, blocks, outbox);
+    laps.lap("changed land sent");
     send_wanted(limit, blocks, outbox);
+    laps.lap("new land sent");
 
     const message::ViewStatus status{range_, wanted_.empty(), center};
     if (std::exchange(status_, status) != status) {
@@ -243,7 +246,8 @@ void LandFeed::send_wanted(std::size_t limit, EncodedBlocks& blocks, Outbox& out
         const auto [rank, block] = wanted_.front();
         if (sent_->contains(block)) {
             pop_wanted();
-        } else if (outbox.size() >= limit || sent >= most_sent || std::ssize(missed) >= most_missed) {
+        } else if (outbox.size() >= limit || sent >= most_sent || std::ssize(missed) >= most_missed ||
+                   blocks.is_full()) {
             break;
         } else if (pop_wanted(); send(block, blocks, outbox)) {
             ++sent;

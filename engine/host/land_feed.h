@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/core/step_laps.h"
 #include "engine/host/encoded_blocks.h"
 #include "engine/protocol/packets.h"
 #include "engine/world/block_keeper.h"
@@ -30,7 +31,8 @@ public:
     void doubt(Pos node);
 
     /// Adds blocks until `budget` bytes are used. Changes close to the player go out even beyond that.
-    void feed(Vec3 viewer, std::size_t budget, EncodedBlocks& blocks, Outbox& outbox);
+    /// Its parts are laps of `laps`.
+    void feed(Vec3 viewer, std::size_t budget, EncodedBlocks& blocks, Outbox& outbox, StepLaps& laps);
     /// How much of the land right around the player has been sent, from 0 to 1.
     double near_share() const;
 

@@ -31,13 +31,16 @@ void Stay::pass(double seconds) {
 }
 
 void Stay::report(const BlockKeeper::Changes& changes, std::size_t land_budget, EncodedBlocks& blocks,
-                  Outbox& outbox) {
+                  Outbox& outbox, StepLaps& laps) {
     report_body(outbox);
     report_time(outbox);
     objects_.feed(server_.objects, *player_, land_.range(), outbox);
+    laps.lap("objects sent");
     state_.feed(*player_, server_.input, outbox);
+    laps.lap("player state sent");
     land_.notice(changes);
-    land_.feed(player_->position(), land_budget, blocks, outbox);
+    laps.lap("land changes noticed");
+    land_.feed(player_->position(), land_budget, blocks, outbox, laps);
     for (const ServerMessage& moment : std::exchange(moments_, {})) {
         outbox.add(moment);
     }

@@ -31,8 +31,9 @@ public:
     /// Throws BadData for a message that has no place here.
     void handle(const ClientMessage& message);
     /// Everything that has happened since the last time. `land_budget` is in bytes.
+    /// Its parts are laps of `laps`.
     void report(const BlockKeeper::Changes& changes, std::size_t land_budget, EncodedBlocks& blocks,
-                Outbox& outbox);
+                Outbox& outbox, StepLaps& laps);
 
 private:
     void chat(std::string_view line) override;

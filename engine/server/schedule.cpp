@@ -26,13 +26,15 @@ void Schedule::every(double seconds, std::function<void()> call) {
 }
 
 void Schedule::step() {
+    laps.start();
     while (!calls_.empty() && calls_.begin()->first.first <= clock_.microseconds()) {
         const auto due = calls_.extract(calls_.begin());
         running_due_ = due.key().first;
         guard_.run(due.mapped().package, due.mapped().run);
     }
     running_due_.reset();
-    on_step.emit(step_seconds);
+    laps.lap("delayed calls");
+    on_step.emit_timed(laps, step_seconds);
 }
 
 }  // namespace tessalune

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/event.h"
+#include "engine/core/step_laps.h"
 
 namespace tessalune {
 
@@ -37,6 +38,8 @@ public:
 
     /// For the engine.
     void step();
+    /// The parts of the last `step`: the delayed calls, then each step listener under its package's name.
+    StepLaps laps;
 
 private:
     struct Call {

@@ -217,23 +217,33 @@ void Server::follow_players() {
 }
 
 void Server::step() {
+    laps.start();
     clock.step(time_speed_);
     follow_players();
+    laps.lap("blocks");
     entity_store_.store_strays();
+    laps.lap("strays");
 
     world.step();
+    laps.lap("world");
     schedule.step();
+    laps.lap("schedule");
     objects.step();
+    laps.lap("objects");
     players.step();
     for (Player* player : players.all()) {
         input.refresh_craft_preview(*player);
     }
+    laps.lap("players");
 
     if (clock.steps() % autosave_steps == 0) {
         save();
     }
+    laps.lap("save");
     changes_ = world.blocks().take_changes();
     objects.free_retired();
+    laps.lap("changes");
+    clock.finish_step();
     // Even where a package's handler came upon the damage and the step went on, the world stops with it.
     if (const std::optional<std::string> damage = database.damage()) {
         throw Error("The world's database is damaged: {}", *damage);

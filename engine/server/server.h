@@ -53,6 +53,8 @@ public:
     ~Server();
 
     void step();
+    /// The parts of the last `step`; those of its blocks are in `world.blocks().laps`.
+    StepLaps laps;
     /// What the last step changed in the world, and what was changed between it and the one before.
     const BlockKeeper::Changes& changes() const { return changes_; }
     /// Brings the active blocks up to date with where the players are. Every step begins with this.

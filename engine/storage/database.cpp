@@ -79,6 +79,7 @@ struct Database::Connection {
             after = raw.back().first;
             lock.unlock();
             std::vector<std::string> packed;
+            packed.reserve(raw.size());
             for (const auto& [key, bytes] : raw) {
                 packed.push_back(zstd_compress(bytes));
             }

@@ -13,6 +13,10 @@ namespace {
 /// Enough for a crowd that walks on; what arrives all at once, as when a crowd joins, wakes within a second.
 constexpr std::size_t least_wakes_per_step = 48;
 constexpr std::size_t steps_to_wake_all = steps_per_second;
+/// Some blocks take long to wake, for the stored entities and the handlers that come with them: once waking
+/// has taken this long in a step, the rest waits for the next, unless fewer than the least have woken.
+constexpr std::int64_t wake_microseconds_per_step = 4000;
+constexpr std::size_t least_wakes_in_a_long_step = 8;
 
 }  // namespace
 
@@ -27,14 +31,19 @@ void BlockKeeper::stop() {
 }
 
 void BlockKeeper::step(const std::vector<Pos>& player_blocks) {
+    laps.start();
     parts_.supply.receive();
+    laps.lap("land in");
     if (player_blocks != player_blocks_) {
         player_blocks_ = player_blocks;
         choose_active_blocks();
     }
+    laps.lap("active blocks");
     wake_arrived_blocks();
+    laps.lap("waking");
     parts_.metadata.notice_changes();
     parts_.store.tidy();
+    laps.lap("writes and unloads");
 }
 
 // Players move a block at a time, so only the claims that changed are worked through: those of a crowd
@@ -112,12 +121,22 @@ void BlockKeeper::wake_arrived_blocks() {
     for (const Pos block : awaited_) {
         (arrived.size() < most && request(block) ? arrived : waiting).push_back(block);
     }
-    awaited_ = std::move(waiting);
+    // What is left waits at the front, nearest first, as it came.
+    std::vector<Pos> late;
+    const Clock& clock = parts_.context.clock;
+    const std::int64_t began = clock.work_microseconds();
+    std::size_t woken = 0;
     for (const Pos block : arrived) {
-        if (!is_active(block)) {
+        if (!options_.waits_for_land && woken >= least_wakes_in_a_long_step &&
+            clock.work_microseconds() - began > wake_microseconds_per_step) {
+            late.push_back(block);
+        } else if (!is_active(block)) {
             activate(block);
+            ++woken;
         }
     }
+    late.insert(late.end(), waiting.begin(), waiting.end());
+    awaited_ = std::move(late);
 }
 
 void BlockKeeper::activate(Pos block) {

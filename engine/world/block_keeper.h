@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/step_laps.h"
 #include "engine/world/chunk.h"
 
 namespace tessalune {
@@ -69,6 +70,8 @@ public:
         std::int64_t woken = 0, written = 0, unloaded = 0, written_to_unload = 0;
     };
     Counts counts() const;
+    /// The parts of the last `step`.
+    StepLaps laps;
 
 private:
     void choose_active_blocks();

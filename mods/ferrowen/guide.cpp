@@ -117,12 +117,9 @@ void Guide::build_pages() {
             }
             std::string markup =
                 fmt::format("<global color=#000000 halign=center size={}>", shortest(font_size * view.scale));
-            std::string_view rest = *lines;
-            while (!rest.empty()) {
-                const std::size_t end = rest.find('\n');
-                markup += rest.substr(0, end);
+            markup += *lines;
+            if (!lines->empty() && !lines->ends_with('\n')) {
                 markup += '\n';
-                rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
             }
             form.hypertext({rect.x + 0.35 * (1 - view.scale), rect.y, rect.width, rect.height}, "text",
                            markup);

@@ -2,6 +2,7 @@
 // foot, in the air and in water, grazing, catching prey, eating crops and raiding chests.
 #include "mods/ferrowen/behaviors.h"
 #include "mods/ferrowen/ferrowen.h"
+#include "mods/pollimar/methods.h"
 
 namespace tessalune::ferrowen {
 namespace {
@@ -63,18 +64,8 @@ Behavior start_die(Animal& self) {
             return false;
         }
         const Vec3 pos = self.position();
-        self.effects.add_particles({
-            .amount = 8,
-            .time = 0.25,
-            .pos = {pos.offset(-0.1, 0, -0.1), pos.offset(0.1, 0.1, 0.1)},
-            .velocity = Vec3{0, -0.25, 0},
-            .acceleration = {{0, 2, 0}, {0, 3, 0}},
-            .lifetime = {0.75, 1},
-            .size = 4,
-            .glow = 1,
-            .texture = "pollimar_smoke_particle.png",
-            .animation = TileAnimation{.aspect_w = 4, .aspect_h = 4, .length = 1},
-        });
+        self.effects.add_particles(pollimar::vanishing_smoke(
+            8, {pos.offset(-0.1, 0, -0.1), pos.offset(0.1, 0.1, 0.1)}, Vec3{0, -0.25, 0}));
         self.drop_items();
         self.remove();
         return false;

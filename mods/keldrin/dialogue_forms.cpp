@@ -198,9 +198,10 @@ void Conversation::show_options_dialogue(Villager& villager, const Dialogue& dia
     player->show_form(std::string(dialogue_form::options), form);
 }
 
-void Conversation::show_yes_no_dialogue(Villager& villager, std::string prompt, std::string yes_label,
-                                        std::function<void()> yes, std::string no_label,
-                                        std::function<void()> no, const std::string& player_name) {
+void Conversation::show_yes_no_dialogue(Villager& villager, std::string_view prompt,
+                                        std::string_view yes_label, std::function<void()> yes,
+                                        std::string_view no_label, std::function<void()> no,
+                                        const std::string& player_name) {
     keldrin_.engine.set_input_wait_state(villager.record);
     Player* player = keldrin_.players.find(player_name);
     if (!player) {

@@ -84,8 +84,8 @@ public:
     bool process_dialogue(Villager& villager, int key, const std::string& player_name);
     void show_options_dialogue(Villager& villager, const Dialogue& dialogue, std::string_view dismiss_label,
                                const std::string& player_name);
-    void show_yes_no_dialogue(Villager& villager, std::string prompt, std::string yes_label,
-                              std::function<void()> yes, std::string no_label, std::function<void()> no,
+    void show_yes_no_dialogue(Villager& villager, std::string_view prompt, std::string_view yes_label,
+                              std::function<void()> yes, std::string_view no_label, std::function<void()> no,
                               const std::string& player_name);
 
     /// A line with one "function" answer for each option.

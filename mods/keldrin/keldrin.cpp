@@ -138,8 +138,8 @@ void Keldrin::register_social_life() {
     social.show_yes_no_dialogue = [this](Villager& villager, std::string prompt, std::string yes_label,
                                          std::function<void()> yes, std::string no_label,
                                          std::function<void()> no, const std::string& player_name) {
-        conversation.show_yes_no_dialogue(villager, std::move(prompt), std::move(yes_label), std::move(yes),
-                                          std::move(no_label), std::move(no), player_name);
+        conversation.show_yes_no_dialogue(villager, prompt, yes_label, std::move(yes), no_label,
+                                          std::move(no), player_name);
     };
     social.receive_gift = [this](Villager& villager, Player& player) {
         return relationships.receive_gift(villager, player);

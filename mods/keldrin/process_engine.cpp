@@ -70,7 +70,8 @@ void Engine::register_callback(std::string_view type, std::string_view subtype, 
             log.write(KeldrinLog::DEBUG, "Attempt to register an existing callback: \"{}\"", name);
             return;
         }
-    callbacks_.push_back({{std::string(type), std::string(subtype), std::move(name)}, std::move(function)});
+    callbacks_.emplace_back(CallbackKey{std::string(type), std::string(subtype), std::move(name)},
+                            std::move(function));
 }
 
 void Engine::execute_program(VillagerRecord& self, std::string_view name, const Args& args) {
@@ -442,7 +443,9 @@ void Engine::run_instruction(VillagerRecord& self, const InstructionRef& entry_r
     const ProcessRef process = get_current_process(self);
     if (!entry_ref || !process)
         return;
-    const InstructionRef entry = entry_ref;
+    // A copy, which keeps the instruction alive: `entry_ref` may be the front of the queue, which the
+    // instruction itself can clear.
+    const InstructionRef entry = entry_ref;  // NOLINT(performance-unnecessary-copy-initialization)
     process->current_instruction = {entry, InstructionState::EXECUTING,
                                     self.body ? std::optional(self.body->position()) : std::nullopt};
     log.write(KeldrinLog::EXECUTION, "Executing instruction: \"{}\"", entry->name);

@@ -247,7 +247,7 @@ bool Relationships::receive_gift(Villager& villager, Player& player) {
     if (wielded.empty())
         return false;
     const std::string name = player.player_name();
-    const std::string item = wielded.name();
+    const std::string& item = wielded.name();
     Relationship* entry = find_entry(self, name);
     if (!entry)
         entry = &create_relationship(self, name);
@@ -333,7 +333,7 @@ bool Relationships::receive_gift(Villager& villager, Player& player) {
 
 void Relationships::dialogue_relationship_update(Villager& villager, Player& player) {
     VillagerRecord& self = villager.record;
-    const std::string name = player.player_name();
+    const std::string& name = player.player_name();
     Relationship* entry = find_entry(self, name);
     if (entry && entry->talk_timer_value < entry->gift_interval)
         return;

@@ -51,8 +51,10 @@ Value dump_inventory(const VillagerInventory& inventory) {
 /// Where the payments and goods of the custom form stand: a row for up to three payments, two rows of two for
 /// four.
 Vec2 payment_cell(std::size_t index, std::size_t count) {
-    if (count == 4)
-        return {0.5 + 1.2 * static_cast<double>(index % 2), 0.8 + 1.1 * static_cast<double>(index / 2)};
+    if (count == 4) {
+        const std::size_t row = index / 2;
+        return {0.5 + 1.2 * static_cast<double>(index % 2), 0.8 + 1.1 * static_cast<double>(row)};
+    }
     const double row = 1.2 * static_cast<double>(count) + 2.6;
     return {(8 - row) / 2 + 1.2 * static_cast<double>(index), 1.3};
 }
@@ -291,8 +293,9 @@ void Trade::show_dedicated_trade_formspec(Villager& villager, Player& player, st
     form.label({0.3, 0.2}, fmt::format("Click on the price button to {} item", buys ? "sell" : "buy"));
     for (std::size_t i = 0; i < offers.size() && i < DEDICATED_MAX_OFFERS; ++i) {
         const TradeOffer& offer = offers[i];
+        const std::size_t row = i / 4;
         const double x = 0.3 + 2.15 * static_cast<double>(i % 4);
-        const double y = 0.7 + 2.4 * static_cast<double>(i / 4);
+        const double y = 0.7 + 2.4 * static_cast<double>(row);
         form.box({x, y, 1.95, 2.35}, "#3b2a1acc");
         form.item_image_button({x + 0.5, y + 0.15, 1, 1}, get_item_name(offer.item),
                                fmt::format("item{}", i + 1));

@@ -136,7 +136,7 @@ ObjectRef Ostervane::add_copy(std::string_view kind, Vec3 pos, std::string_view 
     perm_data.set("copy", next);
     perm_data.set("dragon_id", std::string(id));
     saved->set("perm_data", std::move(perm_data));
-    const ObjectRef added = objects.add_entity(kind, pos, *saved);
+    ObjectRef added = objects.add_entity(kind, pos, *saved);
     if (!added || added->is_removed()) {
         return {};
     }

@@ -187,6 +187,7 @@ const std::pair<std::string_view, std::string_view> renamed[] = {
 
 std::vector<Tile> tiles_of(const std::vector<std::string_view>& images) {
     std::vector<Tile> tiles;
+    tiles.reserve(images.size());
     for (const std::string_view image : images) {
         tiles.emplace_back(std::string(image));
     }

@@ -251,6 +251,10 @@ void Ostervane::ice_breath(Draconic& self, Vec3 target) {
     }
 }
 
+bool Ostervane::breath_pulses_next(const Dragon& self) {
+    return self.attack_stamina > 0 && self.breath_delay - 1 <= 0;
+}
+
 void Ostervane::breathe(Dragon& self, Vec3 target, bool fire) {
     if (self.is_removed()) {
         return;
@@ -274,15 +278,14 @@ void Ostervane::breathe(Dragon& self, Vec3 target, bool fire) {
     if (!head) {
         return;
     }
-    Vec3 dir = head->dir;
-    dir.y = direction(head->pos, target).y;
-    const Vec3 from = head->pos.offset(0, self.rotation().x, 0);
-    int calls = self.breath_delay - 1;
-    if (calls <= 0) {
-        breath_pulse(self, from, dir, fire);
-        calls = calls_per_pulse;
+    if (breath_pulses_next(self)) {
+        Vec3 dir = head->dir;
+        dir.y = direction(head->pos, target).y;
+        breath_pulse(self, head->pos.offset(0, self.rotation().x, 0), dir, fire);
+        self.breath_delay = calls_per_pulse;
+    } else {
+        --self.breath_delay;
     }
-    self.breath_delay = calls;
     if (!self.owner.empty()) {
         self.attack_stamina -= self.dtime * stamina_per_second;
     }

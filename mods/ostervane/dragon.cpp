@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "mods/ostervane/ostervane.h"
+#include "mods/pollimar/methods.h"
 
 namespace tessalune::ostervane {
 namespace {
@@ -313,18 +314,9 @@ std::optional<bool> Dragon::drop_items() {
                    static_cast<double>(random.integer(-1, 1))};
     const Vec3 high{static_cast<double>(random.integer(-2, 2)), -0.25,
                     static_cast<double>(random.integer(-2, 2))};
-    effects.add_particles({
-        .amount = static_cast<int>(std::ceil(48 * growth_scale)),
-        .time = 0.25,
-        .pos = {center.offset(-side, 0, -side), center.offset(side, 0, side)},
-        .velocity = {low, high},
-        .acceleration = {{0, 2, 0}, {0, 3, 0}},
-        .lifetime = {0.75, 1},
-        .size = 4,
-        .glow = 1,
-        .texture = "pollimar_smoke_particle.png",
-        .animation = TileAnimation{.aspect_w = 4, .aspect_h = 4, .length = 1},
-    });
+    effects.add_particles(pollimar::vanishing_smoke(
+        static_cast<int>(std::ceil(48 * growth_scale)),
+        {center.offset(-side, 0, -side), center.offset(side, 0, side)}, {low, high}));
     if (drop_queue_.empty()) {
         return true;
     }

@@ -253,12 +253,9 @@ std::optional<Form> Ostervane::libri_page(int page, const Player& player, const 
                 break;
             }
             std::string markup = fmt::format("<global color=#000000 size={} halign=center>", number(size));
-            std::string_view rest = *lines;
-            while (!rest.empty()) {
-                const std::size_t end = rest.find('\n');
-                markup += rest.substr(0, end);
+            markup += *lines;
+            if (!lines->empty() && !lines->ends_with('\n')) {
                 markup += '\n';
-                rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
             }
             form.hypertext({element.offset.x + 0.35 - 0.35 * x, element.offset.y, 8, 9}, "text", markup);
             break;

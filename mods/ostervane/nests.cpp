@@ -62,7 +62,8 @@ struct ShapedPart {
     bool contains(Pos pos) const { return area.contains(pos); }
     std::size_t index(Pos pos) const {
         const Pos local = pos - area.min;
-        return static_cast<std::size_t>((local.z * size.y + local.y) * size.x + local.x);
+        const auto at = [](int whole) { return static_cast<std::size_t>(whole); };
+        return (at(local.z) * at(size.y) + at(local.y)) * at(size.x) + at(local.x);
     }
     Area area;
     Pos size;

@@ -122,6 +122,9 @@ public:
     /// as long as the dragon breathes.
     void fire_breath(Draconic& self, Vec3 target);
     void ice_breath(Draconic& self, Vec3 target);
+    /// Whether the dragon's next breath call sends a pulse, the only call that uses its target: a caller
+    /// whose target takes work to find can find it for those calls alone.
+    static bool breath_pulses_next(const Dragon& self);
     /// Where the breath leaves the head, and its direction. Nothing for a creature that is gone.
     std::optional<HeadPos> get_head_pos(const Draconic& self, Vec3 target) const;
     /// Sets the object on fire, or encases it in ice, unless it had one of either lately.

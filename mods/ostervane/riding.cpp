@@ -269,6 +269,7 @@ void Ostervane::seat(Draconic& mount, Player& player, bool passenger) {
             });
         }
         record.huds = ids;
+        record.shown_stats = values;
     }
 }
 
@@ -350,9 +351,14 @@ void Ostervane::renew_bars(const Dragon& dragon, Player& rider) {
     if (found == mounted_player_data.end() || !found->second.huds) {
         return;
     }
+    MountedPlayer& record = found->second;
     const std::array<double, 4> values = stat_percentages(dragon);
     for (std::size_t bar = 0; bar < bars.size(); ++bar) {
-        const HudId id = (*found->second.huds)[bar];
+        if (values[bar] == record.shown_stats[bar]) {
+            continue;
+        }
+        record.shown_stats[bar] = values[bar];
+        const HudId id = (*record.huds)[bar];
         const std::string texture = stat_texture(bars[bar].key, values[bar]);
         const auto element = rider.hud->elements.find(id);
         if (element != rider.hud->elements.end() && element->second.text != texture) {
@@ -397,6 +403,8 @@ void Ostervane::register_riding() {
             int view = 3;
             bool latch = false;
             double eye_height = 45;
+            /// What the rider's crosshair met when the breath last pulsed.
+            Vec3 aim;
         };
         const bool landed = self.sensor_floor(5) < 4;
         self.halt();
@@ -466,7 +474,11 @@ void Ostervane::register_riding() {
                     }
                 }
                 if (keys.dig && self.kind.breath_attack) {
-                    self.kind.breath_attack(self, rider_aim(self, *rider));
+                    // Only a pulse aims, so the crosshair's line is traced only for the calls that send one.
+                    if (breath_pulses_next(self)) {
+                        state.aim = rider_aim(self, *rider);
+                    }
+                    self.kind.breath_attack(self, state.aim);
                     animation += "_fire";
                 }
                 self.animate(animation);

@@ -28,6 +28,8 @@ struct MountedPlayer {
     ObjectRef fake_player;
     /// A dragon's rider or passenger only: health, hunger, stamina and breath.
     std::optional<std::array<HudId, 4>> huds;
+    /// The percentages that those bars show, so that a bar whose figure has not moved is left alone.
+    std::array<double, 4> shown_stats{};
     bool passenger = false;
 };
 

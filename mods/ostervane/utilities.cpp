@@ -4,6 +4,7 @@
 
 #include "mods/ostervane/behaviors.h"
 #include "mods/pollimar/angles.h"
+#include "mods/pollimar/methods.h"
 
 namespace tessalune::ostervane {
 namespace {
@@ -205,18 +206,9 @@ void Ostervane::register_utilities() {
             const auto whole = [&self](int bound) {
                 return static_cast<double>(self.random.integer(-bound, bound));
             };
-            self.effects.add_particles({
-                .amount = 8,
-                .time = 0.25,
-                .pos = {pos.offset(-0.1, 0, -0.1), pos.offset(0.1, 0.1, 0.1)},
-                .velocity = {{whole(1), -0.25, whole(1)}, {whole(2), -0.25, whole(2)}},
-                .acceleration = {{0, 2, 0}, {0, 3, 0}},
-                .lifetime = {0.75, 1},
-                .size = 4,
-                .glow = 1,
-                .texture = "pollimar_smoke_particle.png",
-                .animation = TileAnimation{.aspect_w = 4, .aspect_h = 4, .length = 1},
-            });
+            self.effects.add_particles(
+                pollimar::vanishing_smoke(8, {pos.offset(-0.1, 0, -0.1), pos.offset(0.1, 0.1, 0.1)},
+                                          {{whole(1), -0.25, whole(1)}, {whole(2), -0.25, whole(2)}}));
             self.drop_items();
             // Its riders are let go by the seat, however it goes.
             self.remove();

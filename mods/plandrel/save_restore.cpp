@@ -33,7 +33,7 @@ bool has_allowed_extension(std::string_view path) {
 
 }  // namespace
 
-SaveRestore::SaveRestore(std::filesystem::path world_folder, std::filesystem::path media_folder,
+SaveRestore::SaveRestore(const std::filesystem::path& world_folder, const std::filesystem::path& media_folder,
                          const Log& log)
     : world_folder_(world_folder.empty() ? world_folder : settled(world_folder)),
       media_folder_(media_folder.empty() ? media_folder : settled(media_folder)),
@@ -90,7 +90,7 @@ void SaveRestore::remove(std::string_view path) const {
 }
 
 std::filesystem::path SaveRestore::create_schems_directory() const {
-    const std::filesystem::path schems = world_folder_ / "schems";
+    std::filesystem::path schems = world_folder_ / "schems";
     std::error_code fault;
     std::filesystem::create_directories(schems, fault);
     return schems;

@@ -22,7 +22,8 @@ public:
     /// The only files of buildings that are opened.
     static constexpr std::string_view allowed_extensions[] = {".vxm", ".schematic", ".we", ".meta", ".wem"};
 
-    SaveRestore(std::filesystem::path world_folder, std::filesystem::path media_folder, const Log& log);
+    SaveRestore(const std::filesystem::path& world_folder, const std::filesystem::path& media_folder,
+                const Log& log);
 
     /// Where the file lies, if it is a building's or its metadata's, by its extension, and lies in one of the
     /// two folders. A relative path starts in the world's.

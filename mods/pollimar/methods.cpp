@@ -180,4 +180,19 @@ void action_fallover(Creature& self) {
     });
 }
 
+Particles vanishing_smoke(int amount, Range<Vec3> pos, Range<Vec3> velocity) {
+    return {
+        .amount = amount,
+        .time = 0.25,
+        .pos = pos,
+        .velocity = velocity,
+        .acceleration = {{0, 2, 0}, {0, 3, 0}},
+        .lifetime = {0.75, 1},
+        .size = 4,
+        .glow = 1,
+        .texture = "pollimar_smoke_particle.png",
+        .animation = TileAnimation{.aspect_w = 4, .aspect_h = 4, .length = 1},
+    };
+}
+
 }  // namespace tessalune::pollimar

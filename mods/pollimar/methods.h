@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "engine/scene/effects.h"
 #include "mods/pollimar/utility.h"
 
 namespace tessalune::pollimar {
@@ -58,5 +59,8 @@ inline void action_walk(Creature& self, Vec3 goal, MoveOptions options = {}) {
 void action_idle(Creature& self, double seconds, std::string animation = "stand");
 /// Rolls the creature onto one side.
 void action_fallover(Creature& self);
+/// The puff of smoke in which a dead creature vanishes: `amount` particles from within `pos`, rising from
+/// `velocity`.
+Particles vanishing_smoke(int amount, Range<Vec3> pos, Range<Vec3> velocity);
 
 }  // namespace tessalune::pollimar

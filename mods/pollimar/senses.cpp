@@ -35,6 +35,17 @@ void visit_among(const std::vector<ObjectRef>& objects, const std::vector<std::s
     }
 }
 
+template <class Names>
+std::vector<ObjectRef> all_among(const std::vector<ObjectRef>& objects,
+                                 const std::vector<std::string_view>& kinds, const Names& names) {
+    std::vector<ObjectRef> found;
+    visit_among(objects, kinds, names, [&](const ObjectRef& object) {
+        found.push_back(object);
+        return true;
+    });
+    return found;
+}
+
 template <class Test>
 ObjectRef first_of(const std::vector<ObjectRef>& objects, Test test) {
     const auto found = std::ranges::find_if(objects, test);
@@ -143,23 +154,13 @@ ObjectRef Creature::get_nearby_object(Names names, std::optional<double> range) 
 
 std::vector<ObjectRef> Creature::get_nearby_objects(Names names, std::optional<double> range) {
     nearby_objects(range);
-    std::vector<ObjectRef> found;
-    visit_among(nearby_objs_, nearby_kinds_, names, [&](const ObjectRef& object) {
-        found.push_back(object);
-        return true;
-    });
-    return found;
+    return all_among(nearby_objs_, nearby_kinds_, names);
 }
 
 std::vector<ObjectRef> Creature::get_nearby_objects(std::span<const std::string> names,
                                                     std::optional<double> range) {
     nearby_objects(range);
-    std::vector<ObjectRef> found;
-    visit_among(nearby_objs_, nearby_kinds_, names, [&](const ObjectRef& object) {
-        found.push_back(object);
-        return true;
-    });
-    return found;
+    return all_among(nearby_objs_, nearby_kinds_, names);
 }
 
 }  // namespace tessalune::pollimar

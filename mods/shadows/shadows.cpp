@@ -11,9 +11,10 @@ namespace {
 constexpr double day_begins = 4.0 / 24;
 constexpr double day_ends = 20.0 / 24;
 /// The most that one step spends on baking, in microseconds, so that a step never waits long for it. A step
-/// whose other work has taken long already bakes less, down to the least slice, and the rest of the
-/// second's budget waits for the steps after it.
-constexpr double step_slice_microseconds = 6000;
+/// whose other work is long bakes less, down to the least slice, and the rest of the second's budget waits
+/// for the steps after it. The work still to come after the baking is unknown, so the last step's other
+/// work stands for this one's: a server with a crowd bakes little in each of its steps.
+constexpr double step_slice_microseconds = 3000;
 constexpr double least_slice_microseconds = 1000;
 constexpr double step_work_with_baking_microseconds = 12000;
 
@@ -56,10 +57,13 @@ Shadows::Shadows(const Services& services) : Package(services) {
     schedule.on_step.add([this](double) {
         scan_a_share();
         if (in_day_window_ && second_budget_left_ > 0) {
-            const double room =
-                step_work_with_baking_microseconds - static_cast<double>(clock.step_work_microseconds());
+            const auto others = std::max(clock.step_work_microseconds(),
+                                         clock.last_step_work_microseconds() - last_baking_microseconds_);
+            const double room = step_work_with_baking_microseconds - static_cast<double>(others);
             const double slice = std::clamp(room, least_slice_microseconds, step_slice_microseconds);
             update_blocks(std::min(second_budget_left_, slice) / 1e6);
+        } else {
+            last_baking_microseconds_ = 0;
         }
     });
     players.on_join.add([this](Player& player) { watched_[player.player_name()]; });
@@ -232,6 +236,7 @@ void Shadows::update_blocks(double budget_seconds) {
             queues.push_back(&queue);
         }
     }
+    last_baking_microseconds_ = 0;
     if (queues.empty()) {
         second_budget_left_ = 0;
         return;
@@ -271,7 +276,8 @@ void Shadows::update_blocks(double budget_seconds) {
             reset_neighbors(block, *changed);
         }
     }
-    second_budget_left_ -= spent();
+    last_baking_microseconds_ = clock.work_microseconds() - began;
+    second_budget_left_ -= static_cast<double>(last_baking_microseconds_);
 }
 
 void Shadows::reset_neighbors(Pos block, const EdgeClasses& changed) {

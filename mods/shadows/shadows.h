@@ -107,6 +107,8 @@ private:
     std::map<std::string, int, std::less<>> counters_;
     /// What this second may still spend on baking, in microseconds.
     double second_budget_left_ = 0;
+    /// What the baking of the last step took, in microseconds.
+    std::int64_t last_baking_microseconds_ = 0;
     bool in_day_window_ = false;
 
     // Reused from one scan or bake to the next.

@@ -10,6 +10,7 @@ using village_records::BuildingRecord;
 
 std::vector<Pos> inside_positions(const std::vector<BuildingPosition>& places) {
     std::vector<Pos> inside;
+    inside.reserve(places.size());
     for (const BuildingPosition& place : places) {
         inside.push_back({place.x, place.y, place.z});
     }

@@ -48,9 +48,10 @@ std::uint16_t BuildingRecord::name_index(std::string_view name) {
 }
 
 std::size_t BuildingRecord::memory_bytes() const {
-    std::size_t bytes = sizeof(*this) + scm_data_cache.memory_bytes();
+    std::size_t bytes =
+        sizeof(*this) + scm_data_cache.memory_bytes() + nodenames.capacity() * sizeof(nodenames[0]);
     for (const std::string& name : nodenames) {
-        bytes += sizeof(name) + name.capacity();
+        bytes += name.capacity();
     }
     bytes += bed_list.capacity() * sizeof(BedEntry);
     return bytes;

@@ -11,6 +11,7 @@
 #include "mods/plandrel/building_preview.h"
 #include "mods/plandrel/plandrel.h"
 #include "mods/plandrel/sign_meta.h"
+#include "tools/bench/server_runs.h"
 
 namespace tessalune {
 namespace {
@@ -30,15 +31,6 @@ Schematic building(Pos size, int seed) {
         schematic.cells.push_back({.name = name, .param2 = static_cast<std::uint8_t>(random.integer(0, 3))});
     }
     return schematic;
-}
-
-ServerOptions quiet_world(const std::filesystem::path& folder) {
-    return {.folder = folder,
-            .packages = game_packages(),
-            .seed = 1,
-            .terrain = "none",
-            .threads = 0,
-            .log = [](LogLevel, std::string_view) {}};
 }
 
 constexpr Pos sign = {0, 10, 0};

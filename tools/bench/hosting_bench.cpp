@@ -1,6 +1,8 @@
 // The whole game behind its messages: how soon a single player sees the land, and how a server bears a crowd.
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -193,13 +195,118 @@ void run_bots(std::uint16_t port, int count, const std::atomic<bool>& stop) {
     }
 }
 
+/// Each part of a step, in the order they ran: the host's, with the server's step taken apart into its own
+/// parts, and those into the blocks' parts and each step listener's.
+std::vector<StepLaps::Lap> parts_of_the_step(Host& host) {
+    Server& server = host.server();
+    std::vector<StepLaps::Lap> parts;
+    for (const StepLaps::Lap& lap : host.laps.laps()) {
+        if (lap.first != "server") {
+            parts.push_back(lap);
+            continue;
+        }
+        for (const StepLaps::Lap& inner : server.laps.laps()) {
+            const StepLaps* within = inner.first == "blocks"     ? &server.world.blocks().laps
+                                     : inner.first == "schedule" ? &server.schedule.laps
+                                                                 : nullptr;
+            if (within) {
+                parts.insert(parts.end(), within->laps().begin(), within->laps().end());
+            } else {
+                parts.push_back(inner);
+            }
+        }
+    }
+    return parts;
+}
+
+/// What the longest steps are made of: the mean of each part over the steps at or above the 99th
+/// percentile, and the parts of the longest step, each as a counter of its own where it came to half a
+/// millisecond or more.
+class LongSteps {
+public:
+    void add(double milliseconds, std::vector<StepLaps::Lap> parts) {
+        for (const auto& [part, taken] : parts) {
+            totals_[std::string(part)] += taken;
+        }
+        ++steps_;
+        if (milliseconds >= kept_above_ms) {
+            long_.push_back({milliseconds, std::move(parts)});
+        }
+    }
+
+    void count_into(benchmark::State& state, double p99_ms) const {
+        const auto name = [](std::string_view prefix, std::string_view part) {
+            std::string counter = fmt::format("{}{}_ms", prefix, part);
+            std::ranges::replace(counter, ' ', '_');
+            return counter;
+        };
+        for (const auto& [part, total] : totals_) {
+            if (total / static_cast<double>(steps_) >= 0.1) {
+                state.counters[name("mean_", part)] = total / static_cast<double>(steps_);
+            }
+        }
+        std::map<std::string, double> over_p99;
+        int count = 0;
+        for (const Step& step : long_) {
+            if (step.milliseconds >= p99_ms) {
+                ++count;
+                for (const auto& [part, taken] : step.parts) {
+                    over_p99[std::string(part)] += taken;
+                }
+            }
+        }
+        for (const auto& [part, total] : over_p99) {
+            if (total / count >= 0.5) {
+                state.counters[name("p99_steps_", part)] = total / count;
+            }
+        }
+        if (const auto longest = std::ranges::max_element(long_, {}, &Step::milliseconds);
+            longest != long_.end()) {
+            std::map<std::string, double> parts;
+            for (const auto& [part, taken] : longest->parts) {
+                parts[std::string(part)] += taken;
+            }
+            for (const auto& [part, taken] : parts) {
+                if (taken >= 0.5) {
+                    state.counters[name("max_step_", part)] = taken;
+                }
+            }
+        }
+    }
+
+private:
+    /// Below the lowest 99th percentile that a run is asked for.
+    static constexpr double kept_above_ms = 20;
+    struct Step {
+        double milliseconds;
+        std::vector<StepLaps::Lap> parts;
+    };
+    std::map<std::string, double> totals_;
+    std::int64_t steps_ = 0;
+    std::vector<Step> long_;
+};
+
+/// The village generator, its path search and the villagers that need it.
+std::vector<PackageEntry> without_villages(std::vector<PackageEntry> packages) {
+    std::erase_if(packages, [](const PackageEntry& entry) {
+        return entry.name == "tarrowfold" || entry.name == "mob_world_interaction" ||
+               entry.name == "tarrowfold_npc";
+    });
+    return packages;
+}
+
 /// The bots fan out from the spawn into land that has yet to be made. They share the process, so their own
 /// memory is counted too.
-void server_with_bots(benchmark::State& state) {
+void run_server_with_bots(benchmark::State& state, bool villages) {
     const auto seconds = static_cast<double>(state.range(1));
     for ([[maybe_unused]] auto _ : state) {
         const TemporaryFolder folder;
-        DedicatedServer server(new_world(folder), "127.0.0.1", 0);
+        ServerOptions options = new_world(folder);
+        if (!villages) {
+            options.packages = without_villages(std::move(options.packages));
+        }
+        DedicatedServer server(options, "127.0.0.1", 0);
+        LongSteps long_steps;
         server.host().server().actions.on_dig.add([&](Pos, Node, Actor&) { state.counters["digs"] += 1; });
         std::atomic<bool> stop = false;
         std::thread bots(run_bots, server.port(), static_cast<int>(state.range(0)), std::cref(stop));
@@ -221,6 +328,7 @@ void server_with_bots(benchmark::State& state) {
             most_in_a_step("unloaded", &BlockKeeper::Counts::unloaded, counts);
             before = counts;
             steps.push_back(took * 1000);
+            long_steps.add(took * 1000, parts_of_the_step(server.host()));
             // The network's share, which is served on the same thread, is counted in as well.
             const double now = thread_processor_ms();
             processor_steps.push_back(now - std::exchange(processor_ms, now));
@@ -257,13 +365,28 @@ void server_with_bots(benchmark::State& state) {
         state.counters["written_per_s"] = static_cast<double>(counts.written) / seconds;
         state.counters["written_to_unload_per_s"] = static_cast<double>(counts.written_to_unload) / seconds;
         state.counters["max_cpu_ms"] = processor_steps.back();
+        long_steps.count_into(state, steps[steps.size() * 99 / 100]);
     }
+}
+
+void server_with_bots(benchmark::State& state) {
+    run_server_with_bots(state, true);
 }
 // The small one is short enough to run under the sanitizers, and the long ones show whether memory levels
 // off and the steps stay short once the land in memory is at its most.
 BENCHMARK(server_with_bots)
     ->Args({32, 120})
     ->Args({4, 20})
+    ->Args({32, 600})
+    ->Args({64, 300})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+/// What the villages' share of a crowd's steps is.
+void server_with_bots_without_villages(benchmark::State& state) {
+    run_server_with_bots(state, false);
+}
+BENCHMARK(server_with_bots_without_villages)
     ->Args({32, 600})
     ->Args({64, 300})
     ->Iterations(1)

@@ -1,8 +1,6 @@
 // What the dragons' homes cost the game's thread: carving one nest or cavern into a chunk as the generator
 // left it, buffer and marker included, and the steps of a player who flies over new land where every chunk
 // is tried for a nest.
-#include <chrono>
-#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +10,7 @@
 #include "mods/game.h"
 #include "mods/ostervane/nests.h"
 #include "mods/ostervane/ostervane.h"
+#include "tools/bench/server_runs.h"
 #include "tools/harness/simulated_player.h"
 
 namespace tessalune {
@@ -31,12 +30,6 @@ std::vector<PackageEntry> snapshotting_game() {
     const auto dragons = std::ranges::find(packages, "ostervane", &PackageEntry::name);
     packages.insert(dragons, package_entry<Snapshots>("snapshots"));
     return packages;
-}
-
-double seconds_of(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 /// 0: a nest on the surface; 1: a cavern a chunk below the sea. Of a row of chunks, the first that gets a
@@ -72,7 +65,9 @@ void carve_a_home(benchmark::State& state) {
         state.SkipWithError("no chunk got a home");
         return;
     }
-    const auto& [chunk, land] = snapshots.before[*chosen];
+    // Named, not bound, so that the timed work can capture it.
+    const Chunk& chunk = snapshots.before[*chosen].first;
+    const VoxelBuffer& land = snapshots.before[*chosen].second;
     for ([[maybe_unused]] auto _ : state) {
         server.world.write_buffer(land);
         state.SetIterationTime(seconds_of([&] {
@@ -97,17 +92,9 @@ void fly_over_nests(benchmark::State& state) {
                    .terrain = "v7",
                    .log = [](LogLevel, std::string_view) {}});
     SimulatedPlayer flyer(server, "flyer");
-    std::vector<double> steps;
-    for ([[maybe_unused]] auto _ : state) {
-        flyer.move_to(Vec3{nodes_per_step * static_cast<double>(steps.size()), height, 0});
-        steps.push_back(seconds_of([&] { server.step(); }));
-        state.SetIterationTime(steps.back());
-        std::this_thread::sleep_for(std::chrono::duration<double>(step_seconds - steps.back()));
-    }
-    server.shut_down();
-    std::ranges::sort(steps);
-    state.counters["99th_percentile_ms"] = steps[steps.size() * 99 / 100] * 1000;
-    state.counters["max_ms"] = steps.back() * 1000;
+    paced_steps(state, server, [&](std::size_t step) {
+        flyer.move_to(Vec3{nodes_per_step * static_cast<double>(step), height, 0});
+    });
 }
 BENCHMARK(fly_over_nests)->Iterations(1200)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include "engine/world/world.h"
 #include "mods/game.h"
 #include "mods/plandrel/plandrel.h"
+#include "tools/bench/server_runs.h"
 
 namespace tessalune {
 namespace {
@@ -35,15 +36,6 @@ Schematic house(int seed) {
         schematic.cells.push_back({.name = name, .param2 = static_cast<std::uint8_t>(random.integer(0, 3))});
     }
     return schematic;
-}
-
-ServerOptions quiet_world(const std::filesystem::path& folder) {
-    return {.folder = folder,
-            .packages = game_packages(),
-            .seed = 1,
-            .terrain = "none",
-            .threads = 0,
-            .log = [](LogLevel, std::string_view) {}};
 }
 
 void read_a_catalogue_of_60_buildings(benchmark::State& state) {

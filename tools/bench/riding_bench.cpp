@@ -65,10 +65,14 @@ void riders_breathing(benchmark::State& state) {
             seated.push_back(&player);
             yaws.push_back(yaw);
         }
-        game.step(warm_up_seconds);
+        // Each rider looks where they will breathe before the warm-up, so that the shadows baked are those
+        // in front of their eyes.
         for (std::size_t rider = 0; rider < seated.size(); ++rider) {
             (*seated[rider])->set_look(yaws[rider], look_down);
-            seated[rider]->hold({.dig = true});
+        }
+        game.step(warm_up_seconds);
+        for (SimulatedPlayer* rider : seated) {
+            rider->hold({.dig = true});
         }
 
         const StepTimes times = time_steps(game, static_cast<int>(measured_seconds / step_seconds));

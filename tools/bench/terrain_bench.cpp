@@ -1,12 +1,11 @@
 // How fast new land is made, and what making it does to the length of a step.
-#include <chrono>
-#include <thread>
 
 #include <benchmark/benchmark.h>
 
 #include "engine/core/files.h"
 #include "engine/server/server.h"
 #include "mods/game.h"
+#include "tools/bench/server_runs.h"
 #include "tools/harness/simulated_player.h"
 
 namespace tessalune {
@@ -22,12 +21,6 @@ ServerOptions new_world(const TemporaryFolder& folder, int threads) {
             .terrain = "v7",
             .threads = threads,
             .log = [](LogLevel, std::string_view) {}};
-}
-
-double seconds_of(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 /// With ores, decorations and light. The first argument is the number of workers, and the second whether
@@ -52,17 +45,10 @@ void run_into_new_land(benchmark::State& state) {
     const TemporaryFolder folder;
     Server server(new_world(folder, Workers::default_count()));
     SimulatedPlayer runner(server, "runner");
-    std::vector<double> steps;
-    for ([[maybe_unused]] auto _ : state) {
-        const int x = round_to_int(nodes_per_step * static_cast<double>(steps.size()));
+    paced_steps(state, server, [&](std::size_t step) {
+        const int x = round_to_int(nodes_per_step * static_cast<double>(step));
         runner.move_to(Pos{x, std::max(server.terrain.ground_level(x, 0), Terrain::water_level) + 1, 0});
-        steps.push_back(seconds_of([&] { server.step(); }));
-        state.SetIterationTime(steps.back());
-        std::this_thread::sleep_for(std::chrono::duration<double>(step_seconds - steps.back()));
-    }
-    server.shut_down();
-    std::ranges::sort(steps);
-    state.counters["99th_percentile_ms"] = steps[steps.size() * 99 / 100] * 1000;
+    });
 }
 BENCHMARK(run_into_new_land)->Iterations(400)->UseManualTime()->Unit(benchmark::kMillisecond);
 

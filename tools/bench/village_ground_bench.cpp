@@ -7,11 +7,11 @@
 #include "engine/server/server.h"
 #include "mods/game.h"
 #include "mods/tarrowfold/tarrowfold.h"
+#include "tools/bench/server_runs.h"
 
 namespace tessalune {
 namespace {
 
-using tarrowfold::PlotEntry;
 using tarrowfold::VillageRecord;
 
 constexpr int cube_side = 16;
@@ -19,12 +19,7 @@ constexpr int cube_side = 16;
 /// Argument 0: the switch off; 1: on, in the village; 2: on, far from every village.
 void ask_the_village_protection_over_a_cube(benchmark::State& state) {
     const TemporaryFolder folder;
-    Server server({.folder = folder.path(),
-                   .packages = game_packages(),
-                   .seed = 1,
-                   .terrain = "none",
-                   .threads = 0,
-                   .log = [](LogLevel, std::string_view) {}});
+    Server server(quiet_world(folder.path()));
     auto& villages = server.packages.get<tarrowfold::Tarrowfold>();
     for (int other = 1; other <= 30; ++other) {
         villages.store_village(

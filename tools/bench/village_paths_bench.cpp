@@ -9,6 +9,7 @@
 #include "mods/game.h"
 #include "mods/mob_world_interaction/mob_world_interaction.h"
 #include "mods/tarrowfold/tarrowfold.h"
+#include "tools/bench/server_runs.h"
 #include "tools/path_info/catalogue_paths.h"
 
 namespace tessalune {
@@ -17,12 +18,7 @@ namespace {
 /// Argument 1: with the ways out known; 0: searched.
 void analyse_the_village_catalogue_for_inhabitants(benchmark::State& state) {
     const TemporaryFolder folder;
-    Server server({.folder = folder.path(),
-                   .packages = game_packages(),
-                   .seed = 1,
-                   .terrain = "none",
-                   .threads = 0,
-                   .log = [](LogLevel, std::string_view) {}});
+    Server server(quiet_world(folder.path()));
     auto& villages = server.packages.get<tarrowfold::Tarrowfold>();
     auto& paths = server.packages.get<mob_world_interaction::MobWorldInteraction>();
     const auto buildings = path_info::read_catalogue(server);

@@ -8,18 +8,14 @@
 #include "mods/game.h"
 #include "mods/tarrowfold/layout.h"
 #include "mods/tarrowfold/tarrowfold.h"
+#include "tools/bench/server_runs.h"
 
 namespace tessalune {
 namespace {
 
 void plan_the_people_of_a_large_village(benchmark::State& state) {
     const TemporaryFolder folder;
-    Server server({.folder = folder.path(),
-                   .packages = game_packages(),
-                   .seed = 1,
-                   .terrain = "none",
-                   .threads = 0,
-                   .log = [](LogLevel, std::string_view) {}});
+    Server server(quiet_world(folder.path()));
     auto& villages = server.packages.get<tarrowfold::Tarrowfold>();
     const Translator translate("tarrowfold");
     const tarrowfold::LayoutContext context{villages.config, villages.wseed, villages.design(), translate};

@@ -66,7 +66,7 @@ struct PeopledVillage {
         const village_records::VillageRecord& village = villages.all_villages.at(chosen->id());
         buildings = static_cast<int>(std::ranges::count_if(
             village.to_add_data.bpos, [&](const auto& plot) { return is_inhabited(villages, plot); }));
-        centre = Vec3(village.vx, village.vh + 1, village.vz);
+        centre = Pos{village.vx, village.vh + 1, village.vz};
         game->clock.set_time_of_day(0.5);
         game.join("ada", centre);
         // Every marker adapted within ten seconds, and its villagers within ten seconds each after it.

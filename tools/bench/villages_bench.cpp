@@ -1,8 +1,6 @@
 // What villages cost new land: generating a square of 800 chunks with and without the village generator,
 // with each chunk's village work on the game's thread measured from loading its working area to handing the
 // table to be saved; and a walk at 20 nodes a second through the village nearest the origin, in new land.
-#include <chrono>
-#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +9,7 @@
 #include "engine/terrain/terrain.h"
 #include "mods/game.h"
 #include "mods/tarrowfold/tarrowfold.h"
+#include "tools/bench/server_runs.h"
 #include "tools/harness/simulated_player.h"
 
 namespace tessalune {
@@ -18,12 +17,6 @@ namespace {
 
 /// x and z from -832 to 767, y from -32 to 127: 20 by 20 by 2 chunks.
 constexpr Area square{{-832, -32, -832}, {767, 127, 767}};
-
-double seconds_of(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 /// Without the village generator and its path search, the villagers of its villages go too, since they
 /// cannot load without it.
@@ -112,18 +105,10 @@ void walk_through_the_nearest_village(benchmark::State& state) {
     const double start_x = nearest->vx - nodes_per_step * steps_walked / 2;
     const double height = server.terrain.ground_level(nearest->vx, nearest->vz) + 2;
     SimulatedPlayer walker(server, "walker");
-    std::vector<double> steps;
-    for ([[maybe_unused]] auto _ : state) {
+    paced_steps(state, server, [&](std::size_t step) {
         walker.move_to(
-            Vec3{start_x + nodes_per_step * static_cast<double>(steps.size()), height, double(nearest->vz)});
-        steps.push_back(seconds_of([&] { server.step(); }));
-        state.SetIterationTime(steps.back());
-        std::this_thread::sleep_for(std::chrono::duration<double>(step_seconds - steps.back()));
-    }
-    server.shut_down();
-    std::ranges::sort(steps);
-    state.counters["99th_percentile_ms"] = steps[steps.size() * 99 / 100] * 1000;
-    state.counters["max_ms"] = steps.back() * 1000;
+            Vec3{start_x + nodes_per_step * static_cast<double>(step), height, double(nearest->vz)});
+    });
     state.counters["village_chunks"] =
         static_cast<double>(generator.pipeline().times.chunk_microseconds.size());
 }

@@ -190,11 +190,7 @@ bool give(SimulatedPlayer& player, keldrin::Villager& villager) {
 
 /// Ann stores her dragon in the binder, or lets it out onto the floor.
 void bind(Harness& game, SimulatedPlayer& ann) {
-    const std::vector<ItemStack>& main = ann->inventory.list("main");
-    const auto binder = std::find_if(main.begin(), main.end(), [](const ItemStack& stack) {
-        return stack.name() == ostervane::dragonbinder;
-    });
-    if (binder == main.end() || !ann.take_in_hand(ostervane::dragonbinder)) {
+    if (!ann.take_in_hand(ostervane::dragonbinder)) {
         return;
     }
     if (holds_dragon(ann->wielded_item())) {

@@ -158,7 +158,33 @@ public:
         if (diary.trace) {
             std::cout << diary.lines.back() << '\n';
         }
+        check_dragons();
         return take_faults(fmt::format("action {} ({})", diary.number, what));
+    }
+
+    /// A dragon never exists twice: no two that are loaded share an id, and none of them is also held in a
+    /// binder that a player carries.
+    void check_dragons() {
+        std::map<std::string, std::vector<std::string>, std::less<>> places;
+        for (const ObjectRef& object : game_->objects.all()) {
+            const auto* dragon = object.as<ostervane::Dragon>();
+            if (dragon && !dragon->is_removed() && !dragon->dragon_id.empty()) {
+                places[dragon->dragon_id].push_back(fmt::format("object {}", object.id()));
+            }
+        }
+        for (const std::string& name : present_names()) {
+            for (const ItemStack& stack : game_.player(name)->inventory.list("main")) {
+                if (stack.name() == ostervane::dragonbinder && !stack.meta.get_string("staticdata").empty()) {
+                    places[stack.meta.get_string("dragon_id")].push_back(name + "'s binder");
+                }
+            }
+        }
+        for (const auto& [id, where] : places) {
+            if (where.size() > 1) {
+                errors_.push_back(fmt::format("the dragon {} exists {} times: {}", id, where.size(),
+                                              tessalune::join(where, ", ")));
+            }
+        }
     }
 
     void finish() {
@@ -1074,9 +1100,21 @@ private:
                 player.wield(ItemStack(ostervane::dragonbinder));
             }
             press(player, random_.one_in(6));
-            player.click(dragon);
+            std::string done;
+            if (random_.one_in(4)) {
+                // A binder that knows its dragon calls it from wherever it is.
+                player.secondary_use();
+                done = fmt::format("calls {} with a binder", name);
+            } else if (random_.one_in(4)) {
+                const Pos pos = target_node(player);
+                player.click(pos);
+                done = fmt::format("holds a binder to {} near {}", pos, name);
+            } else {
+                player.click(dragon);
+                done = fmt::format("holds a binder to {}", name);
+            }
             press(player, false);
-            return fmt::format("holds a binder to {}", name);
+            return done;
         }
         case 6:
             player.wield(ItemStack(ostervane::libri));

@@ -277,7 +277,7 @@ std::vector<std::string> Survey::faults() const {
 
 Survey survey(const Schematic& building, const Content& content, Front front, int ground_layer) {
     const Grounds grounds(building, content, ground_layer);
-    const auto middle = [](int size) { return int(size / 2.0 + 0.5) - 1; };
+    const auto middle = [](int size) { return (size + 1) / 2 - 1; };
     Survey survey{.outside = front == Front::low_x ? Pos{-1, ground_layer + 1, middle(building.size.z)}
                                                    : Pos{middle(building.size.x), ground_layer + 1, -1}};
     for (const Pos pos : Area{{}, building.size.offset(-1, -1, -1)}) {

@@ -167,6 +167,28 @@ TEST_F(Playing, AChangedBlockIsEncodedOnceForAllWhoHaveIt) {
     }
 }
 
+// Open air costs few bytes but as much work to send as any block: a crowd that comes into new land is sent
+// a few hundred blocks in a step, all of them together, until each has their view.
+TEST_F(Playing, ACrowdInNewLandIsSentAFewHundredBlocksAStepInAll) {
+    const std::vector<Guest*> crowd = {&ada, &join("Bob"), &join("Cleo")};
+    constexpr Pos far_away{5000, 0, 5000};
+    for (const std::string_view name : {"Ada", "Bob", "Cleo"}) {
+        player(name).set_position(far_away);
+    }
+    const EncodedBlocks& blocks = host->encoded_blocks();
+    std::int64_t most_in_a_step = 0;
+    std::int64_t before = blocks.encoded() + blocks.reused();
+    until([&] {
+        const std::int64_t sent = blocks.encoded() + blocks.reused();
+        most_in_a_step = std::max(most_in_a_step, sent - std::exchange(before, sent));
+        return std::ranges::all_of(crowd, [&](const Guest* guest) {
+            return guest->view.complete && guest->view.center == block_of(far_away);
+        });
+    });
+    EXPECT_LE(most_in_a_step, 256);
+    EXPECT_GT(most_in_a_step, 128) << "a view of air is more than a step's share";
+}
+
 TEST_F(Playing, RockBehindRockIsSentOnlyOnceItIsLaidOpen) {
     constexpr Pos wall{3, 0, 0};
     constexpr Pos behind = wall.offset(1, 0, 0) * block_size;

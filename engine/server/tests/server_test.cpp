@@ -39,6 +39,25 @@ TEST(Server, AChainOfDelayedCallsKeepsTime) {
     EXPECT_EQ(calls, 16);
 }
 
+// Work that runs early in a step learns from the last step how long the rest of a step takes.
+TEST(Server, AStepsWorkCountsAllOfItAndTheNextStepStartsAfresh) {
+    SmallWorld game;
+    std::int64_t early = -1, before_this_step = -1;
+    game->schedule.on_step.add([&](double) {
+        early = game->clock.step_work_microseconds();
+        before_this_step = game->clock.last_step_work_microseconds();
+    });
+    // The simulated clock moves on a few microseconds at each reading.
+    game->schedule.on_step.add([&](double) {
+        for (int reading = 0; reading < 1000; ++reading) {
+            game->clock.work_microseconds();
+        }
+    });
+    game.step(0.1);
+    EXPECT_GE(before_this_step, 5000) << "the step before, with what ran after the first listener";
+    EXPECT_LT(early, 500) << "this step, so far";
+}
+
 TEST(Server, StartUpFailsInWords) {
     const auto failure = [](const HarnessOptions& options,
                             std::vector<PackageEntry> packages = {}) -> std::string {

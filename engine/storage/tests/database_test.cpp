@@ -308,7 +308,7 @@ TEST_F(DatabaseTest, ADamagedIndexLosesNoKeyAndNoRecord) {
 
 TEST_F(DatabaseTest, AnEmptyFileOpensAsANewWorldWithAWord) {
     std::filesystem::create_directories(folder.path());
-    std::ofstream{file()};
+    replace_file(file(), "");
     reopen();
     EXPECT_TRUE(database->keys(Table::blocks).empty());
     EXPECT_THAT(errors, Contains(HasSubstr("was an empty file")));

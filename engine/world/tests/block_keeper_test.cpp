@@ -115,6 +115,32 @@ TEST_F(BlockKeeperTest, ACrowdsBlocksWakeAShareAtATimeAndAllOfThem) {
     }
 }
 
+// Blocks that are slow to wake, as with many stored entities, wake fewer to a step, nearest first, and all
+// in the end.
+TEST_F(BlockKeeperTest, BlocksThatAreSlowToWakeAreSpreadOverMoreSteps) {
+    options = {.active_range = 2, .waits_for_land = false};
+    open();
+    std::vector<Pos> woken;
+    blocks().on_activated = [&](Pos block) {
+        woken.push_back(block);
+        // A millisecond of the simulated clock, which moves on at each reading.
+        for (int reading = 0; reading < 200; ++reading) {
+            clock.work_microseconds();
+        }
+    };
+    player_blocks = {{}};
+    std::vector<std::size_t> each_step;
+    for (int steps = 0; steps < 10 * steps_per_second && woken.size() < 125; ++steps) {
+        const std::size_t before = woken.size();
+        step();
+        each_step.push_back(woken.size() - before);
+    }
+    EXPECT_EQ(woken.size(), 125);
+    EXPECT_EQ(*std::max_element(each_step.begin(), each_step.end()), 8) << "the least, which takes 8 ms";
+    EXPECT_EQ(woken.front(), Pos{});
+    EXPECT_LE(std::abs(woken[20].x) + std::abs(woken[20].y) + std::abs(woken[20].z), 3);
+}
+
 // New land is written a little in each step, and what is left waits for the save, which writes it all.
 TEST_F(BlockKeeperTest, WritesAreSpreadOverStepsAndASaveWritesTheRest) {
     options.source = nullptr;

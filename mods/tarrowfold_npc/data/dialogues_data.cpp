@@ -47,7 +47,7 @@ Dialogue the_debt(keldrin::Keldrin& keldrin) {
     const std::string currency = keldrin.prices.get_currency_name(keldrin::currency::tier3);
     Response pay = says("Here, take them.", [](Villager& villager, Player& player) {
         keldrin::Keldrin& k = villager.keldrin;
-        const std::string name = player.player_name();
+        const std::string& name = player.player_name();
         const std::string item = k.prices.get_currency_itemstring(keldrin::currency::tier3);
         const Value paid =
             k.engine.execute_instruction(villager.record, "keldrin:external_inventory_take",

@@ -129,6 +129,7 @@ std::vector<int> frames_through(const Clip& clip, int most) {
     const int length = clip.last - clip.first;
     const int count = std::min(length + 1, most);
     std::vector<int> frames;
+    frames.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int step = 0; step < count; ++step) {
         frames.push_back(clip.first + length * step / count);
     }
