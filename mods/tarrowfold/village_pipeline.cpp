@@ -1,5 +1,6 @@
 #include "mods/tarrowfold/village_pipeline.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -72,6 +73,55 @@ struct VillagePipeline::Run {
     std::int64_t started = 0;
 };
 
+/// What a chunk's work draws from and writes with; each set serves one chunk at a time.
+struct VillagePipeline::Tools {
+    Tools(const VillagePipeline& pipeline, const Tarrowfold& package)
+        : ground(package.content, pipeline.ground_known_),
+          trees(package.content, random, package.log, pipeline.realtest_saplings_),
+          shaping(pipeline.ground_ids_, ground, pipeline.trunks_, trees, random, Terrain::water_level,
+                  package.config.ENABLE_TERRAIN_BLEND,
+                  [&terrain = package.terrain](int x, int z) { return terrain.ground_level(x, z); }) {
+        trees.realtest = pipeline.trees_->realtest;
+        trees.qv = pipeline.trees_->qv;
+    }
+
+    Random random{0};
+    GroundTest ground;
+    TreeGrowing trees;
+    TerrainShaping shaping;
+};
+
+/// One chunk's villages, placed in its making from copies of their records taken as it was ordered.
+class VillagePipeline::Work : public ChunkWork {
+public:
+    Work(VillagePipeline& pipeline, const Area& chunk) : pipeline(pipeline), chunk(chunk) {}
+
+    void run(NewChunk& made) override { pipeline.place_in_making(*this, made); }
+    void joined(const Chunk& made) override { pipeline.finish_joined(*this, made); }
+
+    VillagePipeline& pipeline;
+    Area chunk;
+    /// The ids of the stored records, and copies of them, in list order.
+    std::vector<std::string> ids;
+    std::vector<VillageRecord> copies;
+    std::vector<VillageGround> grounds;
+    plandrel::ContentIdTable cid;
+    ContentId dirt_road = ignore_id;
+    /// What made land was to hang over the working area as the chunk was ordered: that over the chunk is
+    /// the work's to place, that over the shell only shows which trees the shaping cuts go whole.
+    struct Overhang {
+        Pos pos;
+        ContentId id;
+        std::uint8_t param2;
+    };
+    std::vector<Overhang> pending;
+    /// Found in the making: by village, in list order.
+    std::vector<plandrel::ExtraCalls> extra_calls;
+    /// The pending overhangs of the shell that went with a tree the shaping cut.
+    std::vector<Pos> taken_back;
+    std::int64_t worker_microseconds = 0;
+};
+
 std::optional<int> height_from_histogram(const std::map<int, int>& histogram, const Area& working) {
     int count = 0;
     for (const auto& [height, times] : histogram) {
@@ -120,20 +170,18 @@ VillagePipeline::VillagePipeline(Tarrowfold& package)
     // The verdicts that the schematic package and the village generator share: air and "ignore" are none.
     schematics.replacements_group.node_is_ground[air_id] = false;
     schematics.replacements_group.node_is_ground[ignore_id] = false;
-    ground_ = std::make_unique<GroundTest>(package.content, schematics.replacements_group.node_is_ground);
+    ground_known_ = schematics.replacements_group.node_is_ground;
+    ground_ = std::make_unique<GroundTest>(package.content, ground_known_);
     // The saplings of the outside game's woods, where its woods are registered.
-    std::map<ContentId, std::string> realtest_saplings;
     for (const auto& [key, family] : schematics.replacements_group.wood.data) {
         if (family.size() >= 6 && family[1] == "trees:") {
             if (const NodeDef* sapling = plandrel::registered_node(package.content, family[5])) {
-                realtest_saplings.emplace(sapling->id, "trees:" + family[0]);
+                realtest_saplings_.emplace(sapling->id, "trees:" + family[0]);
             }
         }
     }
-    trees_ = std::make_unique<TreeGrowing>(package.content, chunk_random_, package.log,
-                                           std::move(realtest_saplings));
+    trees_ = std::make_unique<TreeGrowing>(package.content, chunk_random_, package.log, realtest_saplings_);
     // Each wood's trunk, by which a cut tree is set again as its sapling.
-    std::map<ContentId, ContentId> trunks;
     for (const auto& [key, family] : schematics.replacements_group.wood.data) {
         if (family.size() < 6) {
             continue;
@@ -141,11 +189,11 @@ VillagePipeline::VillagePipeline(Tarrowfold& package)
         const NodeDef* trunk = plandrel::registered_node(package.content, family[3]);
         const NodeDef* sapling = plandrel::registered_node(package.content, family[5]);
         if (trunk && sapling) {
-            trunks.emplace(trunk->id, sapling->id);
+            trunks_.emplace(trunk->id, sapling->id);
         }
     }
     shaping_ = std::make_unique<TerrainShaping>(
-        ground_ids_, *ground_, std::move(trunks), *trees_, chunk_random_, Terrain::water_level,
+        ground_ids_, *ground_, trunks_, *trees_, chunk_random_, Terrain::water_level,
         package.config.ENABLE_TERRAIN_BLEND,
         [&terrain = package.terrain](int x, int z) { return terrain.ground_level(x, z); });
 }
@@ -188,17 +236,6 @@ std::deque<VillageRecord> VillagePipeline::listed_in(const Area& chunk) const {
         }
     }
     return fresh;
-}
-
-void VillagePipeline::plan_ordered_chunk(const Area& chunk) {
-    const std::int64_t started = package_.clock.work_microseconds();
-    std::deque<VillageRecord> listed = listed_in(chunk);
-    for (VillageRecord& candidate : listed) {
-        plan_listed(candidate, chunk);
-    }
-    if (!listed.empty()) {
-        times.ordering_microseconds.push_back(package_.clock.work_microseconds() - started);
-    }
 }
 
 VillageRecord& VillagePipeline::plan_listed(VillageRecord& candidate, const Area& chunk) {
@@ -273,6 +310,10 @@ VillageRecord& VillagePipeline::store_new_village(const VillageRecord& village) 
 }
 
 void VillagePipeline::on_generated(const Chunk& chunk) {
+    // Every chunk is ordered before it is made, and its villages are placed in its making.
+    if (on_workers) {
+        return;
+    }
     // Each village was planned and stored as the first chunk that lists it was ordered; a chunk made
     // without being ordered plans its own.
     std::deque<VillageRecord> listed = listed_in(chunk.area);
@@ -283,6 +324,251 @@ void VillagePipeline::on_generated(const Chunk& chunk) {
     if (!villages.empty()) {
         place_villages_via_voxelmanip(villages, chunk.area);
     }
+}
+
+std::unique_ptr<VillagePipeline::Tools> VillagePipeline::make_tools() const {
+    return std::make_unique<Tools>(*this, package_);
+}
+
+std::unique_ptr<VillagePipeline::Tools> VillagePipeline::borrow_tools() {
+    {
+        const std::lock_guard lock(tools_mutex_);
+        if (!spare_tools_.empty()) {
+            std::unique_ptr<Tools> tools = std::move(spare_tools_.back());
+            spare_tools_.pop_back();
+            return tools;
+        }
+    }
+    return make_tools();
+}
+
+void VillagePipeline::give_back(std::unique_ptr<Tools> tools) {
+    const std::lock_guard lock(tools_mutex_);
+    spare_tools_.push_back(std::move(tools));
+}
+
+const plandrel::ContentIdTable& VillagePipeline::base_cid() {
+    if (!base_cid_) {
+        base_cid_ = package_.packages.get<plandrel::Plandrel>().writer.get_cid_table();
+    }
+    return *base_cid_;
+}
+
+std::shared_ptr<ChunkWork> VillagePipeline::order_chunk(const Area& chunk) {
+    const std::int64_t started = package_.clock.work_microseconds();
+    std::deque<VillageRecord> listed = listed_in(chunk);
+    std::vector<VillageRecord*> villages;
+    for (VillageRecord& candidate : listed) {
+        villages.push_back(&plan_listed(candidate, chunk));
+    }
+    if (villages.empty() || !on_workers) {
+        if (!villages.empty()) {
+            times.ordering_microseconds.push_back(package_.clock.work_microseconds() - started);
+        }
+        return nullptr;
+    }
+    const Configuration& config = package_.config;
+    const LayoutContext layout{config, package_.wseed, package_.design(), package_.translate};
+    auto work = std::make_shared<Work>(*this, chunk);
+    for (VillageRecord* village : villages) {
+        // The name follows from the place, as for a village read from an older table.
+        generate_village(*village, package_.village_noise(), layout);
+        village->anz_buildings = count_inhabitated_buildings(*village, package_.design());
+        work->ids.push_back(village->id());
+        work->copies.push_back(*village);
+    }
+    work->grounds = village_grounds(villages);
+    work->cid = base_cid();
+    if (plant_ids_.c_water && ground_ids_.water && *plant_ids_.c_water != *ground_ids_.water) {
+        work->cid.c_water = plant_ids_.c_water;
+    }
+    const NodeDef* feldweg = plandrel::registered_node(package_.content, "cottages:feldweg");
+    work->dirt_road = feldweg ? feldweg->id : package_.content.node("default:cobble").id;
+    // What hangs over the chunk is placed by the work under the villages, as it would lie there: taken back
+    // here, so that joining lays none of it over what the villages put in its place.
+    const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
+    pending_.reshape(working);
+    std::fill_n(&pending_[0], working.volume(), Voxel{});
+    std::vector<Pos> over_chunk;
+    for (const Pos pos : package_.world.read_pending_overhangs(working, pending_)) {
+        const Voxel voxel = pending_.get(pos);
+        work->pending.push_back({pos, voxel.id, voxel.param2});
+        if (chunk.contains(pos)) {
+            over_chunk.push_back(pos);
+        }
+    }
+    package_.world.drop_pending_overhangs(over_chunk);
+    times.ordering_microseconds.push_back(package_.clock.work_microseconds() - started);
+    return work;
+}
+
+void VillagePipeline::place_in_making(Work& work, NewChunk& made) {
+    const auto began = std::chrono::steady_clock::now();
+    const Configuration& config = package_.config;
+    auto& schematics = package_.packages.get<plandrel::Plandrel>();
+    const Area& chunk = work.chunk;
+    const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
+    std::unique_ptr<Tools> tools = borrow_tools();
+    tools->random = Random(mix_seed(package_.info.seed, chunk.min));
+
+    std::vector<VillageRecord*> villages;
+    for (VillageRecord& copy : work.copies) {
+        villages.push_back(&copy);
+    }
+    VillageAreaMap map(working);
+    for (std::size_t index = 0; index < villages.size(); ++index) {
+        const VillageRecord& village = *villages[index];
+        const int position = static_cast<int>(index) + 1;
+        village_area_mark_buildings(map, position, village.to_add_data.bpos, village.keep_house_height);
+        if (!village.is_single_house) {
+            village_area_mark_dirt_roads(map, position, village.to_add_data.dirt_roads);
+        }
+    }
+    village_area_mark_inside_village_area(map, villages, package_.village_noise(), blend_noise_,
+                                          config.ENABLE_TERRAIN_BLEND);
+    work.extra_calls.resize(villages.size());
+    if (!map.has_owner()) {
+        give_back(std::move(tools));
+        return;
+    }
+
+    VoxelBuffer& buffer = made.voxels;
+    const VoxelBuffer as_made = buffer;
+    // The crowns of made land: over the chunk where the land has room for them, as joining would lay them,
+    // and over the shell so that the trees the shaping cuts go whole.
+    std::unordered_set<Pos> pending_in_shell;
+    for (const Work::Overhang& overhang : work.pending) {
+        if (!buffer.area().contains(overhang.pos)) {
+            continue;
+        }
+        const ContentId there = buffer.get(overhang.pos).id;
+        if (chunk.contains(overhang.pos) ? there == air_id : there == ignore_id) {
+            buffer.set(overhang.pos, overhang.id, overhang.param2);
+            if (!chunk.contains(overhang.pos)) {
+                pending_in_shell.insert(overhang.pos);
+            }
+        }
+    }
+
+    FileTrees file_trees;
+    const std::vector<Pos> cut =
+        tools->shaping.flatten_village_area(villages, work.grounds, chunk, buffer, map, file_trees);
+    if (config.UNDO_CAVEGEN_AND_MUDFLOW) {
+        for (const Area& box : shell_strips(working)) {
+            tools->shaping.fill_cavegen_holes_in_outer_shell(villages, box, buffer, map);
+        }
+    }
+    if (package_.terrain.mg_name() == "v6") {
+        for (const Area& box : mudflow_strips(chunk)) {
+            tools->shaping.undo_mudflow(villages, box, buffer, map);
+        }
+    }
+    for (std::size_t index = 0; index < villages.size(); ++index) {
+        VillageRecord& village = *villages[index];
+        std::optional<plandrel::ExtraCalls> calls =
+            schematics.placement.place_buildings(village, working, buffer, work.cid, work.ids[index]);
+        schematics.placement.place_dirt_roads(village, working, buffer, work.dirt_road);
+        if (calls) {
+            // A tree of the shell is its own chunk's to grow, with its trunk.
+            for (const plandrel::ExtraCalls::Tree& tree : calls->trees) {
+                if (chunk.contains(tree.pos)) {
+                    tools->trees.grow_a_tree(tree.pos, tree.typ, buffer, tree.snow, file_trees);
+                }
+            }
+            work.extra_calls[index] = std::move(*calls);
+        }
+    }
+    const PlantingContext planting{
+        .ground = ground_ids_,
+        .plants = plant_ids_,
+        .trees = tools->trees,
+        .random = tools->random,
+        .use_soil_snow = config.use_soil_snow,
+        .place_water_for_farming = config.PLACE_WATER_FOR_FARMING,
+        .is_left_alone = [&chunk](Pos pos) { return !chunk.contains(pos); },
+    };
+    village_area_fill_with_plants(map, villages, working, buffer, package_.wseed, planting, file_trees);
+    tools->trees.grow_trees_voxelmanip(buffer, file_trees);
+
+    // The shell: the crowns of the chunk's trees reach out as its decorations do, taking the place of air
+    // whichever neighbour is made first; every other change is written beyond, which keeps it for land not
+    // made yet only. Made land's crowns that a cut tree took along are taken back as the chunk joins.
+    const std::unordered_set<Pos> emptied(cut.begin(), cut.end());
+    for (const Pos pos : pending_in_shell) {
+        if (emptied.contains(pos)) {
+            work.taken_back.push_back(pos);
+        }
+        buffer.set(pos, as_made.get(pos).id, as_made.get(pos).param2);
+    }
+    std::ranges::sort(work.taken_back);
+    for (const Pos pos : buffer.area()) {
+        if (chunk.contains(pos)) {
+            continue;
+        }
+        const int index = buffer.index(pos);
+        const Voxel now = buffer[index];
+        const Voxel was = as_made[index];
+        if (now.id == was.id && now.param2 == was.param2) {
+            continue;
+        }
+        const bool grows_out = now.id != ignore_id && tools->ground.is_tree_part(now.id) &&
+                               (was.id == air_id || was.id == ignore_id);
+        if (grows_out) {
+            continue;
+        }
+        if (now.id != ignore_id) {
+            if (made.written_beyond.area().empty()) {
+                made.written_beyond = VoxelBuffer(buffer.area());
+            }
+            made.written_beyond[index] = now;
+        }
+        buffer[index] = Voxel{};
+    }
+    give_back(std::move(tools));
+    work.worker_microseconds =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began)
+            .count();
+}
+
+void VillagePipeline::finish_joined(Work& work, const Chunk& chunk) {
+    const std::int64_t started = package_.clock.work_microseconds();
+    chunk_steps_.clear();
+    std::vector<VillageRecord*> villages;
+    for (std::size_t index = 0; index < work.ids.size(); ++index) {
+        VillageRecord& stored = package_.all_villages.at(work.ids[index]);
+        const VillageRecord& copy = work.copies[index];
+        stored.anz_buildings = copy.anz_buildings;
+        stored.to_add_data.replacements = copy.to_add_data.replacements;
+        // What placing found in this chunk, each once: beside what others found since the chunk was
+        // ordered, and in the building's order within the chunk.
+        auto& plots = stored.to_add_data.bpos;
+        for (std::size_t plot = 0; plot < plots.size() && plot < copy.to_add_data.bpos.size(); ++plot) {
+            for (const village_records::Bed& bed : copy.to_add_data.bpos[plot].beds) {
+                if (std::ranges::none_of(plots[plot].beds,
+                                         [&](const auto& had) { return had.pos == bed.pos; })) {
+                    plots[plot].beds.push_back(bed);
+                }
+            }
+            for (const village_records::Workplace& place : copy.to_add_data.bpos[plot].workplaces) {
+                if (std::ranges::none_of(plots[plot].workplaces,
+                                         [&](const auto& had) { return had.pos == place.pos; })) {
+                    plots[plot].workplaces.push_back(place);
+                }
+            }
+        }
+        villages.push_back(&stored);
+    }
+    package_.world.drop_pending_overhangs(work.taken_back);
+    Run run{villages, chunk.area, chunk.area, VillageAreaMap(chunk.area), std::move(work.cid),
+            {},       {},         started};
+    run.extra_calls = std::move(work.extra_calls);
+    after_place_villages(run, nullptr);
+    const std::int64_t took = package_.clock.work_microseconds() - started;
+    if (times.chunk_microseconds.empty() || took > *std::ranges::max_element(times.chunk_microseconds)) {
+        times.slowest_chunk_steps = chunk_steps_;
+    }
+    times.chunk_microseconds.push_back(took);
+    times.worker_microseconds.push_back(work.worker_microseconds);
 }
 
 void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRecord*>& villages,
@@ -554,6 +840,12 @@ void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) 
     std::int64_t t = package_.clock.work_microseconds();
     // Construction, doors and chests only inside the chunk: the shell belongs to chunks made already, or to
     // those that will place it again themselves.
+    for (const plandrel::ExtraCalls& calls : run.extra_calls) {
+        std::vector<std::pair<Pos, Metadata::Entries>> own;
+        std::copy_if(calls.meta.begin(), calls.meta.end(), std::back_inserter(own),
+                     [&](const auto& entry) { return chunk.contains(entry.first); });
+        schematics.placement.set_meta(own);
+    }
     for (const plandrel::ExtraCalls& calls : run.extra_calls) {
         std::map<ContentId, std::vector<Pos>> own;
         for (const auto& [id, positions] : calls.on_constr) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -26,7 +27,8 @@ class Tarrowfold;
 /// tree files set into it last.
 struct PlacedChunk {
     Area chunk;
-    /// Null where no land of the villages reaches the chunk, which then is left as it was made.
+    /// Null where no land of the villages reaches the chunk, which then is left as it was made, and for a
+    /// chunk whose villages were placed in its making: the map holds it then.
     const VoxelBuffer* buffer;
     const plandrel::ContentIdTable& cid;
 };
@@ -42,6 +44,8 @@ struct PipelineTimes {
     /// The microseconds on the game thread of each chunk's ordering that listed a village or lone house:
     /// listing, and planning and storing what is new.
     std::vector<std::int64_t> ordering_microseconds;
+    /// The microseconds on a worker of each chunk's shaping and placing in its making.
+    std::vector<std::int64_t> worker_microseconds;
 };
 
 /// The height of a small village or lone house from the ground heights counted at the edge of its land
@@ -56,10 +60,16 @@ public:
     /// On the game thread as a chunk is ordered, before any land of it is made: the villages and lone houses
     /// that it lists and that no chunk has listed before are planned, given their heights from the land's
     /// own height along their edges (`Terrain::ground_level`) and stored, in the order in which chunks are
-    /// ordered. So no chunk's making needs what its neighbours made.
-    void plan_ordered_chunk(const Area& chunk);
-    /// The chunk callback.
+    /// ordered. So no chunk's making needs what its neighbours made. With `on_workers`, gives the work that
+    /// shapes the land and places the chunk's share of its villages in its making, on a worker, from copies
+    /// of the stored records; joining lays what placing found over the stored records, builds, sets up and
+    /// fills what lies in the chunk, and saves. Otherwise, and for a chunk without villages, null.
+    std::shared_ptr<ChunkWork> order_chunk(const Area& chunk);
+    /// The chunk callback: places the villages of a chunk that had no work ordered.
     void on_generated(const Chunk& chunk);
+    /// Whether the villages are placed in their chunks' making, or in the chunk callback through a buffer of
+    /// the map.
+    bool on_workers = false;
 
     /// The villages whose centre blocks lie within `VILLAGE_CHECK_RADIUS` chunks, as fresh candidates.
     std::vector<VillageRecord> villages_in_mapchunk(Pos minp, int side) const;
@@ -75,6 +85,18 @@ public:
 
 private:
     struct Run;
+    struct Tools;
+    class Work;
+
+    std::unique_ptr<Tools> make_tools() const;
+    /// A set of tools for one chunk's work, kept from one chunk to the next; any thread.
+    std::unique_ptr<Tools> borrow_tools();
+    void give_back(std::unique_ptr<Tools> tools);
+    /// On a worker, in the chunk's making.
+    void place_in_making(Work& work, NewChunk& made);
+    /// On the game thread, once the chunk is in the world.
+    void finish_joined(Work& work, const Chunk& chunk);
+    const plandrel::ContentIdTable& base_cid();
 
     /// The villages whose centres lie near the chunk and the lone houses near it, as fresh candidates;
     /// nothing outside the villages' window of heights.
@@ -103,6 +125,12 @@ private:
     std::unique_ptr<TreeGrowing> trees_;
     std::unique_ptr<TerrainShaping> shaping_;
     Noise blend_noise_;
+    /// What every set of tools is made from, which nothing changes after start-up.
+    std::map<ContentId, std::string> realtest_saplings_;
+    std::map<ContentId, ContentId> trunks_;
+    std::map<ContentId, bool> ground_known_;
+    std::mutex tools_mutex_;
+    std::vector<std::unique_ptr<Tools>> spare_tools_;
     /// Sets to "ignore", which writing passes over, each row of 16 in the chunk that holds what was read.
     void leave_unchanged_rows(const Area& chunk);
     /// Clears from the buffer what was to hang over land not made yet, and takes back what of it belonged
@@ -115,6 +143,8 @@ private:
     VoxelBuffer buffer_{Area{}};
     VoxelBuffer original_{Area{}};
     VoxelBuffer block_buffer_{Area{}};
+    /// What made land hangs over a chunk being ordered.
+    VoxelBuffer pending_{Area{}};
     std::map<std::string, std::int64_t, std::less<>> chunk_steps_;
     /// The content id table without replacements, made on the first chunk; each chunk changes a copy.
     std::optional<plandrel::ContentIdTable> base_cid_;

@@ -202,11 +202,24 @@ TEST_F(NewLand, TheHooksHearOfEachVillageOnceAndReadTheChunkAsTheMapHasIt) {
                                         [&](const PlotEntry& plot) { return plot.y == record.vh; }));
     };
     int mismatches = -1;
+    int markers = 0;
     villages.part_of_village_spawned = [&](VillageRecord& village, const PlacedChunk& placed) {
-        if (village.id() != claytraders || !placed.buffer) {
+        if (village.id() != claytraders) {
             return;
         }
         mismatches = 0;
+        // The map holds the chunk's buildings by now, and a buffer handed along reads as the map does.
+        for (const PlotEntry& plot : village.to_add_data.bpos) {
+            const Pos marker =
+                plandrel::BuildingWriter::get_pos_in_front_of_house(plandrel::PlotSite::of(plot)).pos;
+            if (!plot.is_road() && placed.chunk.contains(marker)) {
+                mismatches += name_at(marker) == "tarrowfold:plotmarker" ? 0 : 1;
+                ++markers;
+            }
+        }
+        if (!placed.buffer) {
+            return;
+        }
         for (const Pos pos : placed.chunk.grown(chunk_shell)) {
             if ((pos.x + pos.y + pos.z) % 7 == 0 &&
                 placed.buffer->get(pos).id != game->world.node(pos).id() && game->world.is_loaded(pos)) {
@@ -217,6 +230,7 @@ TEST_F(NewLand, TheHooksHearOfEachVillageOnceAndReadTheChunkAsTheMapHasIt) {
     generate(west);
     EXPECT_EQ(land_made_when_stored, false);
     EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(markers, 5);
     EXPECT_EQ(std::ranges::count(announced, std::string(claytraders)), 1);
     generate(east);
     EXPECT_EQ(std::ranges::count(announced, std::string(claytraders)), 1) << "stored once";
