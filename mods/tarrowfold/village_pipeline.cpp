@@ -517,7 +517,7 @@ void VillagePipeline::place_in_making(Work& work, NewChunk& made) {
             continue;
         }
         if (now.id != ignore_id) {
-            if (made.written_beyond.area().empty()) {
+            if (made.written_beyond.area() != buffer.area()) {
                 made.written_beyond = VoxelBuffer(buffer.area());
             }
             made.written_beyond[index] = now;
@@ -534,8 +534,14 @@ void VillagePipeline::finish_joined(Work& work, const Chunk& chunk) {
     const std::int64_t started = package_.clock.work_microseconds();
     chunk_steps_.clear();
     std::vector<VillageRecord*> villages;
+    std::vector<plandrel::ExtraCalls> extra_calls;
     for (std::size_t index = 0; index < work.ids.size(); ++index) {
-        VillageRecord& stored = package_.all_villages.at(work.ids[index]);
+        // A village taken out of the table since leaves its land as placed, and nothing more.
+        const auto found = package_.all_villages.find(work.ids[index]);
+        if (found == package_.all_villages.end()) {
+            continue;
+        }
+        VillageRecord& stored = found->second;
         const VillageRecord& copy = work.copies[index];
         stored.anz_buildings = copy.anz_buildings;
         stored.to_add_data.replacements = copy.to_add_data.replacements;
@@ -557,11 +563,13 @@ void VillagePipeline::finish_joined(Work& work, const Chunk& chunk) {
             }
         }
         villages.push_back(&stored);
+        extra_calls.push_back(std::move(work.extra_calls[index]));
     }
     package_.world.drop_pending_overhangs(work.taken_back);
-    Run run{villages, chunk.area, chunk.area, VillageAreaMap(chunk.area), std::move(work.cid),
-            {},       {},         started};
-    run.extra_calls = std::move(work.extra_calls);
+    // The land is placed: its map is not needed any more.
+    const Area corner{chunk.area.min, chunk.area.min};
+    Run run{villages, chunk.area, chunk.area, VillageAreaMap(corner), std::move(work.cid), {}, {}, started};
+    run.extra_calls = std::move(extra_calls);
     after_place_villages(run, nullptr);
     const std::int64_t took = package_.clock.work_microseconds() - started;
     if (times.chunk_microseconds.empty() || took > *std::ranges::max_element(times.chunk_microseconds)) {

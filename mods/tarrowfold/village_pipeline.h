@@ -69,7 +69,7 @@ public:
     void on_generated(const Chunk& chunk);
     /// Whether the villages are placed in their chunks' making, or in the chunk callback through a buffer of
     /// the map.
-    bool on_workers = false;
+    bool on_workers = true;
 
     /// The villages whose centre blocks lie within `VILLAGE_CHECK_RADIUS` chunks, as fresh candidates.
     std::vector<VillageRecord> villages_in_mapchunk(Pos minp, int side) const;
