@@ -273,6 +273,43 @@ TEST_F(NewLand, AHouseAcrossAChunkBorderIsWholeAndAtOneHeightWhicheverChunkComes
     EXPECT_GT(built, 15);
 }
 
+TEST_F(NewLand, AVillageMadeOnSeveralWorkersAtOnceIsTheVillageMadeChunkByChunk) {
+    generate(west);
+    generate(east);
+    const VillageRecord& one_by_one = village(claytraders);
+
+    // Both chunks ordered together, so that their work runs side by side.
+    TestWorld other{{.terrain = "v7", .seed = 1}};
+    other->world.generate_area(far_away);
+    other->world.generate_area({west.min, east.max});
+    const VillageRecord& at_once = other.package<Tarrowfold>().all_villages.at(std::string(claytraders));
+    ASSERT_EQ(at_once.to_add_data.bpos.size(), one_by_one.to_add_data.bpos.size());
+    const auto positions = [](const auto& list) {
+        std::set<Pos> kept;
+        for (const auto& entry : list) {
+            kept.insert(entry.pos);
+        }
+        return kept;
+    };
+    int beds = 0;
+    for (std::size_t index = 0; index < one_by_one.to_add_data.bpos.size(); ++index) {
+        const PlotEntry& plot = one_by_one.to_add_data.bpos[index];
+        const PlotEntry& again = at_once.to_add_data.bpos[index];
+        EXPECT_EQ(positions(again.beds), positions(plot.beds)) << index + 1;
+        EXPECT_EQ(positions(again.workplaces), positions(plot.workplaces)) << index + 1;
+        beds += static_cast<int>(plot.beds.size());
+        if (plot.is_road()) {
+            continue;
+        }
+        std::map<Pos, std::string> there;
+        for (const auto& [pos, name] : footprint(plot, one_by_one.vh)) {
+            there[pos] = other->world.node(pos.offset(0, at_once.vh, 0)).name();
+        }
+        EXPECT_EQ(there, footprint(plot, one_by_one.vh)) << index + 1;
+    }
+    EXPECT_GT(beds, 5);
+}
+
 TEST_F(NewLand, LandAPlayerChangedBesideNewLandStaysAsItIs) {
     generate(west);
     const VillageRecord& record = village(claytraders);
