@@ -91,7 +91,6 @@ Tarrowfold::Tarrowfold(const Services& services)
     // A world that is all air has no land for villages to stand on.
     if (info.has_terrain) {
         terrain.add_chunk_work([this](const Area& chunk) { return pipeline_->order_chunk(chunk); });
-        terrain.on_generated.add([this](const Chunk& chunk) { pipeline_->on_generated(chunk); });
     }
 }
 

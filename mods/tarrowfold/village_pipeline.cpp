@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <unordered_set>
 
@@ -59,18 +58,12 @@ std::vector<Pos> inside(const std::vector<Pos>& positions, const Area& chunk) {
 
 }  // namespace
 
-/// One chunk's run: its villages, the map of their land, and what placement left to do afterwards.
+/// What the after-place work of one chunk reads: its villages, and what placement left to do in the map.
 struct VillagePipeline::Run {
     const std::vector<VillageRecord*>& villages;
     Area chunk;
-    Area working;
-    VillageAreaMap map;
-    plandrel::ContentIdTable cid;
-    /// The tree files to set into the buffer last.
-    FileTrees trees_to_grow_via_voxelmanip;
     /// By village, in list order.
     std::vector<plandrel::ExtraCalls> extra_calls;
-    std::int64_t started = 0;
 };
 
 /// What a chunk's work draws from and writes with; each set serves one chunk at a time.
@@ -80,10 +73,7 @@ struct VillagePipeline::Tools {
           trees(package.content, random, package.log, pipeline.realtest_saplings_),
           shaping(pipeline.ground_ids_, ground, pipeline.trunks_, trees, random, Terrain::water_level,
                   package.config.ENABLE_TERRAIN_BLEND,
-                  [&terrain = package.terrain](int x, int z) { return terrain.ground_level(x, z); }) {
-        trees.realtest = pipeline.trees_->realtest;
-        trees.qv = pipeline.trees_->qv;
-    }
+                  [&terrain = package.terrain](int x, int z) { return terrain.ground_level(x, z); }) {}
 
     Random random{0};
     GroundTest ground;
@@ -96,7 +86,7 @@ class VillagePipeline::Work : public ChunkWork {
 public:
     Work(VillagePipeline& pipeline, const Area& chunk) : pipeline(pipeline), chunk(chunk) {}
 
-    void run(NewChunk& made) override { pipeline.place_in_making(*this, made); }
+    void run(NewChunk& made) override { pipeline.place_villages_via_voxelmanip(*this, made); }
     void joined(const Chunk& made) override { pipeline.finish_joined(*this, made); }
 
     VillagePipeline& pipeline;
@@ -120,6 +110,8 @@ public:
     /// The pending overhangs of the shell that went with a tree the shaping cut.
     std::vector<Pos> taken_back;
     std::int64_t worker_microseconds = 0;
+    /// On the game thread as the chunk was ordered.
+    std::int64_t ordering_microseconds = 0;
 };
 
 std::optional<int> height_from_histogram(const std::map<int, int>& histogram, const Area& working) {
@@ -171,7 +163,6 @@ VillagePipeline::VillagePipeline(Tarrowfold& package)
     schematics.replacements_group.node_is_ground[air_id] = false;
     schematics.replacements_group.node_is_ground[ignore_id] = false;
     ground_known_ = schematics.replacements_group.node_is_ground;
-    ground_ = std::make_unique<GroundTest>(package.content, ground_known_);
     // The saplings of the outside game's woods, where its woods are registered.
     for (const auto& [key, family] : schematics.replacements_group.wood.data) {
         if (family.size() >= 6 && family[1] == "trees:") {
@@ -180,7 +171,6 @@ VillagePipeline::VillagePipeline(Tarrowfold& package)
             }
         }
     }
-    trees_ = std::make_unique<TreeGrowing>(package.content, chunk_random_, package.log, realtest_saplings_);
     // Each wood's trunk, by which a cut tree is set again as its sapling.
     for (const auto& [key, family] : schematics.replacements_group.wood.data) {
         if (family.size() < 6) {
@@ -192,10 +182,6 @@ VillagePipeline::VillagePipeline(Tarrowfold& package)
             trunks_.emplace(trunk->id, sapling->id);
         }
     }
-    shaping_ = std::make_unique<TerrainShaping>(
-        ground_ids_, *ground_, trunks_, *trees_, chunk_random_, Terrain::water_level,
-        package.config.ENABLE_TERRAIN_BLEND,
-        [&terrain = package.terrain](int x, int z) { return terrain.ground_level(x, z); });
 }
 
 VillagePipeline::~VillagePipeline() = default;
@@ -309,23 +295,6 @@ VillageRecord& VillagePipeline::store_new_village(const VillageRecord& village) 
     return stored;
 }
 
-void VillagePipeline::on_generated(const Chunk& chunk) {
-    // Every chunk is ordered before it is made, and its villages are placed in its making.
-    if (on_workers) {
-        return;
-    }
-    // Each village was planned and stored as the first chunk that lists it was ordered; a chunk made
-    // without being ordered plans its own.
-    std::deque<VillageRecord> listed = listed_in(chunk.area);
-    std::vector<VillageRecord*> villages;
-    for (VillageRecord& candidate : listed) {
-        villages.push_back(&plan_listed(candidate, chunk.area));
-    }
-    if (!villages.empty()) {
-        place_villages_via_voxelmanip(villages, chunk.area);
-    }
-}
-
 std::unique_ptr<VillagePipeline::Tools> VillagePipeline::make_tools() const {
     return std::make_unique<Tools>(*this, package_);
 }
@@ -361,10 +330,7 @@ std::shared_ptr<ChunkWork> VillagePipeline::order_chunk(const Area& chunk) {
     for (VillageRecord& candidate : listed) {
         villages.push_back(&plan_listed(candidate, chunk));
     }
-    if (villages.empty() || !on_workers) {
-        if (!villages.empty()) {
-            times.ordering_microseconds.push_back(package_.clock.work_microseconds() - started);
-        }
+    if (villages.empty()) {
         return nullptr;
     }
     const Configuration& config = package_.config;
@@ -387,22 +353,24 @@ std::shared_ptr<ChunkWork> VillagePipeline::order_chunk(const Area& chunk) {
     // What hangs over the chunk is placed by the work under the villages, as it would lie there: taken back
     // here, so that joining lays none of it over what the villages put in its place.
     const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
+    // The buffer holds "ignore" throughout between two chunks: only what was read is set back.
     pending_.reshape(working);
-    std::fill_n(&pending_[0], working.volume(), Voxel{});
     std::vector<Pos> over_chunk;
     for (const Pos pos : package_.world.read_pending_overhangs(working, pending_)) {
         const Voxel voxel = pending_.get(pos);
+        pending_.set(pos, ignore_id);
         work->pending.push_back({pos, voxel.id, voxel.param2});
         if (chunk.contains(pos)) {
             over_chunk.push_back(pos);
         }
     }
     package_.world.drop_pending_overhangs(over_chunk);
-    times.ordering_microseconds.push_back(package_.clock.work_microseconds() - started);
+    work->ordering_microseconds = package_.clock.work_microseconds() - started;
+    times.ordering_microseconds.push_back(work->ordering_microseconds);
     return work;
 }
 
-void VillagePipeline::place_in_making(Work& work, NewChunk& made) {
+void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) {
     const auto began = std::chrono::steady_clock::now();
     const Configuration& config = package_.config;
     auto& schematics = package_.packages.get<plandrel::Plandrel>();
@@ -501,20 +469,16 @@ void VillagePipeline::place_in_making(Work& work, NewChunk& made) {
         buffer.set(pos, as_made.get(pos).id, as_made.get(pos).param2);
     }
     std::ranges::sort(work.taken_back);
-    for (const Pos pos : buffer.area()) {
-        if (chunk.contains(pos)) {
-            continue;
-        }
-        const int index = buffer.index(pos);
+    const auto keep_beyond = [&](int index) {
         const Voxel now = buffer[index];
         const Voxel was = as_made[index];
         if (now.id == was.id && now.param2 == was.param2) {
-            continue;
+            return;
         }
         const bool grows_out = now.id != ignore_id && tools->ground.is_tree_part(now.id) &&
                                (was.id == air_id || was.id == ignore_id);
         if (grows_out) {
-            continue;
+            return;
         }
         if (now.id != ignore_id) {
             if (made.written_beyond.area() != buffer.area()) {
@@ -523,6 +487,23 @@ void VillagePipeline::place_in_making(Work& work, NewChunk& made) {
             made.written_beyond[index] = now;
         }
         buffer[index] = Voxel{};
+    };
+    const Area& all = buffer.area();
+    const int length = all.size().x;
+    const int chunk_from = chunk.min.x - all.min.x;
+    const int chunk_to = chunk.max.x - all.min.x;
+    for (int z = all.min.z; z <= all.max.z; ++z) {
+        for (int y = all.min.y; y <= all.max.y; ++y) {
+            const int row = buffer.index({all.min.x, y, z});
+            const bool crosses = z >= chunk.min.z && z <= chunk.max.z && y >= chunk.min.y && y <= chunk.max.y;
+            for (int x = 0; x < length; ++x) {
+                if (crosses && x == chunk_from) {
+                    x = chunk_to;
+                    continue;
+                }
+                keep_beyond(row + x);
+            }
+        }
     }
     give_back(std::move(tools));
     work.worker_microseconds =
@@ -566,228 +547,15 @@ void VillagePipeline::finish_joined(Work& work, const Chunk& chunk) {
         extra_calls.push_back(std::move(work.extra_calls[index]));
     }
     package_.world.drop_pending_overhangs(work.taken_back);
-    // The land is placed: its map is not needed any more.
-    const Area corner{chunk.area.min, chunk.area.min};
-    Run run{villages, chunk.area, chunk.area, VillageAreaMap(corner), std::move(work.cid), {}, {}, started};
-    run.extra_calls = std::move(extra_calls);
-    after_place_villages(run, nullptr);
+    Run run{villages, chunk.area, std::move(extra_calls)};
+    after_place_villages(run);
     const std::int64_t took = package_.clock.work_microseconds() - started;
     if (times.chunk_microseconds.empty() || took > *std::ranges::max_element(times.chunk_microseconds)) {
         times.slowest_chunk_steps = chunk_steps_;
     }
     times.chunk_microseconds.push_back(took);
     times.worker_microseconds.push_back(work.worker_microseconds);
-}
-
-void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRecord*>& villages,
-                                                    const Area& chunk) {
-    const Configuration& config = package_.config;
-    auto& schematics = package_.packages.get<plandrel::Plandrel>();
-    World& world = package_.world;
-    const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
-
-    chunk_steps_.clear();
-    std::int64_t t = package_.clock.work_microseconds();
-    chunk_random_ = Random(mix_seed(package_.info.seed, chunk.min));
-    Run run{villages, chunk, working, VillageAreaMap(working), schematics.writer.get_cid_table(), {}, {}, t};
-    t = time_elapsed(t, "defines");
-
-    const LayoutContext layout{config, package_.wseed, package_.design(), package_.translate};
-    for (std::size_t index = 0; index < villages.size(); ++index) {
-        VillageRecord& village = *villages[index];
-        const int position = static_cast<int>(index) + 1;
-        generate_village(village, package_.village_noise(), layout);
-        if (village.is_single_house) {
-            village_area_mark_buildings(run.map, position, village.to_add_data.bpos,
-                                        village.keep_house_height);
-            continue;
-        }
-        village_area_mark_buildings(run.map, position, village.to_add_data.bpos, village.keep_house_height);
-        village_area_mark_dirt_roads(run.map, position, village.to_add_data.dirt_roads);
-    }
-    t = time_elapsed(t, "generate_village, mark_buildings and mark_dirt_roads");
-    village_area_mark_inside_village_area(run.map, villages, package_.village_noise(), blend_noise_,
-                                          config.ENABLE_TERRAIN_BLEND);
-    t = time_elapsed(t, "mark_inside_village_area");
-
-    // Villages whose land lies wholly outside the working area leave the land as it is.
-    if (!run.map.has_owner()) {
-        run.extra_calls.resize(villages.size());
-        after_place_villages(run, nullptr);
-        times.chunk_microseconds.push_back(package_.clock.work_microseconds() - run.started);
-        return;
-    }
-
-    // Reading never loads: what is stored of the shell comes in first.
-    world.load_area(working);
-    world.read_buffer(working, buffer_);
-    original_.reshape(chunk);
-    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
-        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
-            std::copy_n(&buffer_[buffer_.index({chunk.min.x, y, z})], chunk.size().x,
-                        &original_[original_.index({chunk.min.x, y, z})]);
-        }
-    }
-    // Land is made a block at a time: a block of the shell holds land, or "ignore" throughout. Blocks of land
-    // made already are left alone.
-    std::vector<Area> left_alone;
-    for (const Pos block : blocks_of(working)) {
-        const Area nodes = nodes_of(block);
-        if (!chunk.contains(nodes.min) && buffer_.get(nodes.min).id != ignore_id) {
-            left_alone.push_back(nodes);
-        }
-    }
-    // The crowns that made land hangs over land not made yet, so that the trees the shaping cuts go whole.
-    const std::vector<Pos> pending = world.read_pending_overhangs(working, buffer_);
-    std::unordered_set<Pos> left_alone_blocks;
-    for (const Area& block : left_alone) {
-        left_alone_blocks.insert(block_of(block.min));
-    }
-    // A tree grown on such land would reach into the chunk without its trunk.
-    const auto is_left_alone = [&](Pos pos) { return left_alone_blocks.contains(block_of(pos)); };
-    t = time_elapsed(t, "get_vmap_data");
-
-    // The heights were fixed as the villages were planned.
-    t = time_elapsed(t, "get_height");
-    t = time_elapsed(t, "change_height");
-
-    const std::vector<Pos> cut = shaping_->flatten_village_area(
-        villages, village_grounds(villages), chunk, buffer_, run.map, run.trees_to_grow_via_voxelmanip);
-    take_back_pending(pending, cut);
-    t = time_elapsed(t, "flatten_village_area");
-    if (config.UNDO_CAVEGEN_AND_MUDFLOW) {
-        for (const Area& box : shell_strips(working)) {
-            shaping_->fill_cavegen_holes_in_outer_shell(villages, box, buffer_, run.map);
-        }
-    }
-    t = time_elapsed(t, "repair_outer_shell");
-    if (package_.terrain.mg_name() == "v6") {
-        for (const Area& box : mudflow_strips(chunk)) {
-            shaping_->undo_mudflow(villages, box, buffer_, run.map);
-        }
-    }
-
-    const NodeDef* feldweg = plandrel::registered_node(package_.content, "cottages:feldweg");
-    const ContentId dirt_road = feldweg ? feldweg->id : package_.content.node("default:cobble").id;
-    if (plant_ids_.c_water && ground_ids_.water && *plant_ids_.c_water != *ground_ids_.water) {
-        run.cid.c_water = plant_ids_.c_water;
-    }
-    for (VillageRecord* village : villages) {
-        village->anz_buildings = count_inhabitated_buildings(*village, package_.design());
-        std::optional<plandrel::ExtraCalls> calls =
-            schematics.placement.place_buildings(*village, working, buffer_, run.cid, village->id());
-        schematics.placement.place_dirt_roads(*village, working, buffer_, dirt_road);
-        if (calls) {
-            for (const plandrel::ExtraCalls::Tree& tree : calls->trees) {
-                if (!is_left_alone(tree.pos)) {
-                    trees_->grow_a_tree(tree.pos, tree.typ, buffer_, tree.snow,
-                                        run.trees_to_grow_via_voxelmanip);
-                }
-            }
-        }
-        run.extra_calls.push_back(calls ? std::move(*calls) : plandrel::ExtraCalls{});
-    }
-    t = time_elapsed(t, "place_buildings and place_dirt_roads");
-
-    const PlantingContext planting{
-        .ground = ground_ids_,
-        .plants = plant_ids_,
-        .trees = *trees_,
-        .random = chunk_random_,
-        .use_soil_snow = config.use_soil_snow,
-        .place_water_for_farming = config.PLACE_WATER_FOR_FARMING,
-        .is_left_alone = is_left_alone,
-    };
-    village_area_fill_with_plants(run.map, villages, working, buffer_, package_.wseed, planting,
-                                  run.trees_to_grow_via_voxelmanip);
-    t = time_elapsed(t, "fill_with_plants");
-    t = time_elapsed(t, "vm data set");
-    trees_->grow_trees_voxelmanip(buffer_, run.trees_to_grow_via_voxelmanip);
-    t = time_elapsed(t, "vm growing trees");
-
-    // Land that neighbours made already keeps what stands there, whoever changed it since; what falls on
-    // land not made yet is laid over it when it is made.
-    for (const Area& block : left_alone) {
-        for (int z = block.min.z; z <= block.max.z; ++z) {
-            for (int y = block.min.y; y <= block.max.y; ++y) {
-                std::fill_n(&buffer_[buffer_.index({block.min.x, y, z})], block_size, Voxel{});
-            }
-        }
-    }
-    // What is left of the trees that the shaping cut goes from made land too.
-    for (const Pos pos : cut) {
-        if (left_alone_blocks.contains(block_of(pos))) {
-            buffer_.set(pos, air_id);
-        }
-    }
-    leave_unchanged_rows(chunk);
-    t = time_elapsed(t, "vm calc lighting");
-    world.write_buffer(buffer_, working);
-    t = time_elapsed(t, "vm data written");
-    time_elapsed(t, "vm update liquids");
-    // The hooks read the buffer as the map now has it.
-    restore_what_was_left(chunk, left_alone);
-
-    after_place_villages(run, &buffer_);
-    const std::int64_t took = package_.clock.work_microseconds() - run.started;
-    if (times.chunk_microseconds.empty() || took > *std::ranges::max_element(times.chunk_microseconds)) {
-        times.slowest_chunk_steps = chunk_steps_;
-    }
-    times.chunk_microseconds.push_back(took);
-}
-
-void VillagePipeline::take_back_pending(const std::vector<Pos>& pending, const std::vector<Pos>& cut) {
-    const std::unordered_set<Pos> emptied(cut.begin(), cut.end());
-    std::vector<Pos> taken_back;
-    for (const Pos pos : pending) {
-        if (emptied.contains(pos)) {
-            taken_back.push_back(pos);
-        }
-        // The rest still hangs over as it would have; nothing of it is written from here.
-        buffer_[buffer_.index(pos)] = Voxel{};
-    }
-    package_.world.drop_pending_overhangs(taken_back);
-}
-
-void VillagePipeline::restore_what_was_left(const Area& chunk, const std::vector<Area>& blocks) {
-    for (const Area& block : blocks) {
-        package_.world.read_buffer(block, block_buffer_);
-        for (int z = block.min.z; z <= block.max.z; ++z) {
-            for (int y = block.min.y; y <= block.max.y; ++y) {
-                std::copy_n(&block_buffer_[block_buffer_.index({block.min.x, y, z})], block_size,
-                            &buffer_[buffer_.index({block.min.x, y, z})]);
-            }
-        }
-    }
-    const int length = chunk.size().x;
-    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
-        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
-            const int row = buffer_.index({chunk.min.x, y, z});
-            const int read = original_.index({chunk.min.x, y, z});
-            for (int x = 0; x < length; x += block_size) {
-                if (buffer_[row + x].id == ignore_id) {
-                    std::copy_n(&original_[read + x], block_size, &buffer_[row + x]);
-                }
-            }
-        }
-    }
-}
-
-void VillagePipeline::leave_unchanged_rows(const Area& chunk) {
-    // Writing keeps the light, so a row that holds what was read compares equal whole; such a row, and a
-    // block of them, costs the write nothing.
-    const int length = chunk.size().x;
-    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
-        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
-            const int row = buffer_.index({chunk.min.x, y, z});
-            const int read = original_.index({chunk.min.x, y, z});
-            for (int x = 0; x < length; x += block_size) {
-                if (std::memcmp(&buffer_[row + x], &original_[read + x], block_size * sizeof(Voxel)) == 0) {
-                    std::fill_n(&buffer_[row + x], block_size, Voxel{});
-                }
-            }
-        }
-    }
+    times.game_thread_microseconds.push_back(work.ordering_microseconds + took);
 }
 
 std::vector<VillageGround> VillagePipeline::village_grounds(
@@ -842,7 +610,7 @@ void VillagePipeline::change_village_height(VillageRecord& village, int height) 
     village.vh = height;
 }
 
-void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) {
+void VillagePipeline::after_place_villages(Run& run) {
     auto& schematics = package_.packages.get<plandrel::Plandrel>();
     const Area& chunk = run.chunk;
     std::int64_t t = package_.clock.work_microseconds();
@@ -894,7 +662,7 @@ void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) 
         package_.inhabitants.assign_mobs(*village, village->id());
         package_.inhabitants.prepare_metadata(*village, village->id(), chunk);
     }
-    const PlacedChunk placed{chunk, buffer, run.cid};
+    const PlacedChunk placed{chunk};
     if (package_.part_of_village_spawned) {
         for (VillageRecord* village : run.villages) {
             package_.part_of_village_spawned(*village, placed);

@@ -61,6 +61,12 @@ void generate_800_chunks(benchmark::State& state) {
                 state.counters["ordering_p99_ms"] = orders[orders.size() * 99 / 100] / 1000.0;
                 state.counters["ordering_max_ms"] = orders.back() / 1000.0;
             }
+            // Ordering and joining together, for each chunk with villages.
+            std::vector<std::int64_t> both = generator.pipeline().times.game_thread_microseconds;
+            std::ranges::sort(both);
+            if (!both.empty()) {
+                state.counters["ordered_and_joined_p99_ms"] = both[both.size() * 99 / 100] / 1000.0;
+            }
             // Shaping and placing in the chunks' making, on the workers.
             std::vector<std::int64_t> making = generator.pipeline().times.worker_microseconds;
             std::ranges::sort(making);

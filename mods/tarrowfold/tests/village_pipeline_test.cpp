@@ -208,22 +208,17 @@ TEST_F(NewLand, TheHooksHearOfEachVillageOnceAndReadTheChunkAsTheMapHasIt) {
             return;
         }
         mismatches = 0;
-        // The map holds the chunk's buildings by now, and a buffer handed along reads as the map does.
-        for (const PlotEntry& plot : village.to_add_data.bpos) {
+        // The map holds the chunk's buildings by now, their markers' texts set.
+        for (std::size_t index = 0; index < village.to_add_data.bpos.size(); ++index) {
+            const PlotEntry& plot = village.to_add_data.bpos[index];
             const Pos marker =
                 plandrel::BuildingWriter::get_pos_in_front_of_house(plandrel::PlotSite::of(plot)).pos;
             if (!plot.is_road() && placed.chunk.contains(marker)) {
-                mismatches += name_at(marker) == "tarrowfold:plotmarker" ? 0 : 1;
+                const NodeMeta* meta = game->world.find_meta(marker);
+                const bool set = name_at(marker) == "tarrowfold:plotmarker" && meta &&
+                                 meta->get_int("plot_nr") == static_cast<int>(index) + 1;
+                mismatches += set ? 0 : 1;
                 ++markers;
-            }
-        }
-        if (!placed.buffer) {
-            return;
-        }
-        for (const Pos pos : placed.chunk.grown(chunk_shell)) {
-            if ((pos.x + pos.y + pos.z) % 7 == 0 &&
-                placed.buffer->get(pos).id != game->world.node(pos).id() && game->world.is_loaded(pos)) {
-                ++mismatches;
             }
         }
     };
