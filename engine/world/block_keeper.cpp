@@ -1,6 +1,7 @@
 #include "engine/world/block_keeper.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 
@@ -47,7 +48,8 @@ void BlockKeeper::step(const std::vector<Pos>& player_blocks) {
 }
 
 // Players move a block at a time, so only the claims that changed are worked through: those of a crowd
-// cover tens of thousands of blocks.
+// cover tens of thousands of blocks. A player who steps into the next block drops one claim for another that
+// mostly covers the same blocks, and only the blocks that the two do not share are counted.
 void BlockKeeper::choose_active_blocks() {
     std::vector<Pos> claims = player_blocks_;
     std::sort(claims.begin(), claims.end());
@@ -58,21 +60,40 @@ void BlockKeeper::choose_active_blocks() {
                         std::back_inserter(dropped));
     claims_ = std::move(claims);
 
-    // What passes from one claim to another stays awake.
-    for (const Pos center : added) {
-        add_claim(center);
+    // Each added claim is paired with the nearest dropped one that overlaps it, if any is left.
+    std::vector<std::optional<Area>> replaced(added.size()), replacing(dropped.size());
+    for (std::size_t index = 0; index < added.size(); ++index) {
+        std::optional<std::size_t> nearest;
+        int nearest_distance = options_.active_range;
+        for (std::size_t other = 0; other < dropped.size(); ++other) {
+            const Pos way = added[index] - dropped[other];
+            const int distance = std::max({std::abs(way.x), std::abs(way.y), std::abs(way.z)});
+            if (!replacing[other] && distance <= nearest_distance) {
+                nearest = other;
+                nearest_distance = distance;
+            }
+        }
+        if (nearest) {
+            replaced[index] = Area::around(dropped[*nearest], options_.active_range);
+            replacing[*nearest] = Area::around(added[index], options_.active_range);
+        }
     }
-    for (const Pos center : dropped) {
-        drop_claim(center);
+    // What passes from one claim to another stays awake.
+    for (std::size_t index = 0; index < added.size(); ++index) {
+        add_claim(added[index], replaced[index]);
+    }
+    for (std::size_t index = 0; index < dropped.size(); ++index) {
+        drop_claim(dropped[index], replacing[index]);
     }
     sort_awaited();
     wakes_per_step_ = std::max(least_wakes_per_step, awaited_.size() / steps_to_wake_all);
 }
 
-void BlockKeeper::add_claim(Pos center) {
+void BlockKeeper::add_claim(Pos center, const std::optional<Area>& claimed_already) {
     const Area blocks = Area::around(center, options_.active_range);
     for (const Pos block : blocks.intersection(world_blocks)) {
-        if (++claimed_[block] == 1 && !is_active(block)) {
+        if ((!claimed_already || !claimed_already->contains(block)) && ++claimed_[block] == 1 &&
+            !is_active(block)) {
             awaited_.push_back(block);
         }
     }
@@ -81,8 +102,11 @@ void BlockKeeper::add_claim(Pos center) {
     }
 }
 
-void BlockKeeper::drop_claim(Pos center) {
+void BlockKeeper::drop_claim(Pos center, const std::optional<Area>& claimed_still) {
     for (const Pos block : Area::around(center, options_.active_range).intersection(world_blocks)) {
+        if (claimed_still && claimed_still->contains(block)) {
+            continue;
+        }
         if (const auto found = claimed_.find(block); --found->second == 0) {
             claimed_.erase(found);
             if (is_active(block)) {

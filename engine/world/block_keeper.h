@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -75,9 +76,10 @@ public:
 
 private:
     void choose_active_blocks();
-    /// The blocks within the active range of a player's block are claimed by it.
-    void add_claim(Pos center);
-    void drop_claim(Pos center);
+    /// The blocks within the active range of a player's block are claimed by it. Those of the other area
+    /// are left as they are: the claim takes over from another that covers them, or is taken over by one.
+    void add_claim(Pos center, const std::optional<Area>& claimed_already);
+    void drop_claim(Pos center, const std::optional<Area>& claimed_still);
     void sort_awaited();
     void wake_arrived_blocks();
     void activate(Pos block);

@@ -54,6 +54,14 @@ TEST_F(BlockKeeperTest, WanderingPlayersKeepExactlyTheBlocksAroundThemAwake) {
         {{2, 1, 0}, {4, 0, 0}, {0, 0, 0}},
         {{4, 0, 0}},
         {{4, 0, 0}, {-3, 0, 0}},
+        // Steps into the next block, along an axis, diagonally and two at once, which take one claim for
+        // another that covers mostly the same blocks; and claims that overlap others as they pass.
+        {{5, 0, 0}, {-3, 0, 0}},
+        {{6, 1, 1}, {-2, 0, 0}},
+        {{4, 0, 0}, {-2, 0, 0}, {6, 1, 1}},
+        {{5, 0, 1}, {-1, 0, 0}, {5, 1, 1}},
+        {{5, 0, 0}, {0, 0, 0}},
+        {{-3, 0, 0}, {9, 0, 0}},
         {{-3, 0, 0}},
         {},
     };
