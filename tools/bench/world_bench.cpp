@@ -226,9 +226,10 @@ BENCHMARK(world_step_with_an_idle_player)
     ->Unit(benchmark::kMicrosecond);
 
 /// Choosing the active blocks, and waking and putting to sleep the blocks that change, while 32 players walk
-/// apart from each other on land without terrain, one block at a time and each in its own step.
+/// apart from each other on land without terrain, one block at a time and each in its own step. The blocks
+/// wake a share at a time, as where the land comes in the background.
 void a_crowd_walks_on(benchmark::State& state) {
-    Stage stage(false);
+    Stage stage(false, false);
     constexpr int players = 32;
     for ([[maybe_unused]] auto _ : state) {
         const auto walked = static_cast<int>(stage.clock.steps());
