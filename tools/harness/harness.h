@@ -51,8 +51,9 @@ public:
     int step(double seconds = step_seconds);
     /// Steps until the condition holds, for at most so long, and tells whether it came to hold.
     bool step_until(const std::function<bool()>& condition, double max_seconds);
-    /// A clean shutdown, and the same world again. Players must join anew.
-    void restart();
+    /// A clean shutdown, and the same world again. Players must join anew. With time away, the world comes
+    /// back as if it had lain shut down so many seconds: only the wall clock shows it.
+    void restart(std::int64_t seconds_away = 0);
     /// The same without the shutdown, as after a kill: only what has been autosaved remains.
     void crash_and_restart();
 
