@@ -48,7 +48,7 @@ const std::vector<NestKind> nest_kinds = {
 /// Land with dragons' nests a few hundred nodes from the start.
 constexpr std::uint64_t land_seed = 12;
 /// How far the player goes looking for a nest, in chunks from the start's.
-constexpr int search_rings = 6;
+constexpr int search_rings = 8;
 /// Steel for the pickaxe, the flint and steel, and the swords that wear out on a grown dragon.
 constexpr int ingots = 36;
 /// A dragon kept in a binder that lets it age grows an age step for every so many seconds it spends there.
@@ -196,11 +196,10 @@ protected:
     }
     std::vector<Pos> nests_not_visited() {
         std::vector<Pos> found = game->world.find_nodes_in_area(explored(), "pollimar:spawn_node");
-        std::erase_if(found, [&](Pos marker) {
-            return !kind_of_nest(marker) || std::ranges::find(visited, marker) != visited.end();
-        });
+        std::erase_if(found, [&](Pos marker) { return !kind_of_nest(marker) || was_visited(marker); });
         return found;
     }
+    bool was_visited(Pos nest_pos) const { return std::ranges::find(visited, nest_pos) != visited.end(); }
     const NestKind* kind_of_nest(Pos marker) {
         const std::string dragon = game.meta(marker).get_string("mob");
         const auto kind = std::ranges::find(nest_kinds, dragon, &NestKind::dragon);
@@ -210,6 +209,16 @@ protected:
     void find_a_nest() {
         // The land about the start, explored a chunk at a time outward ring by ring, until a dragon's nest
         // shows: its marker, from which its dragon comes once a player is near.
+        // A nest whose dragon has come already, from the land about the last one, comes first.
+        for (Dragon* dragon : dragons()) {
+            if (dragon->owner.empty() && dragon->nest_pos && !was_visited(dragon->nest_pos->rounded())) {
+                nest = dragon->nest_pos->rounded();
+                kind = &*std::ranges::find(nest_kinds, dragon->entity_name(), &NestKind::dragon);
+                visited.push_back(*nest);
+                ada.move_to(Vec3(*nest) + Vec3{0, 1, 0});
+                return;
+            }
+        }
         const Pos start = arrival.with_y(0);
         std::vector<Pos> found = nests_not_visited();
         for (; found.empty() && rings_explored <= search_rings; ++rings_explored) {
@@ -226,7 +235,10 @@ protected:
             game.step(0.5);
             found = nests_not_visited();
         }
-        ASSERT_FALSE(found.empty()) << "no more dragon's nests within " << search_rings << " chunks";
+        // With a grown dragon's egg one time in six, a change to the game that moves its draws may leave
+        // every nest within reach without one: this land, or its bound, must then be chosen anew.
+        ASSERT_FALSE(found.empty()) << "no more dragon's nests within " << search_rings
+                                    << " chunks, and no egg";
         nest = found.front();
         kind = kind_of_nest(*nest);
         visited.push_back(*nest);
