@@ -51,9 +51,10 @@ public:
     int step(double seconds = step_seconds);
     /// Steps until the condition holds, for at most so long, and tells whether it came to hold.
     bool step_until(const std::function<bool()>& condition, double max_seconds);
-    /// A clean shutdown, and the same world again. Players must join anew. With time away, the world comes
-    /// back as if it had lain shut down so many seconds: only the wall clock shows it.
-    void restart(std::int64_t seconds_away = 0);
+    /// A clean shutdown, and the same world again. Players must join anew.
+    void restart() { restart_after(0); }
+    /// The same, as if the world had lain shut down so many seconds: only its wall clock shows it.
+    void restart_after(std::int64_t seconds_away);
     /// The same without the shutdown, as after a kill: only what has been autosaved remains.
     void crash_and_restart();
 

@@ -433,7 +433,7 @@ protected:
     void release_it_grown_after_a_day_away() {
         // The server is shut down for as long as the hatchling takes to grow to riding age in the binder.
         const int steps = riding_age - 1;
-        game.restart(steps * stored_seconds_per_age_step + 60);
+        game.restart_after(steps * stored_seconds_per_age_step + 60);
         SimulatedPlayer& back = game.join("Ada");
         ASSERT_TRUE(back.take_in_hand(binder));
         Pos ground = back->position().rounded();
