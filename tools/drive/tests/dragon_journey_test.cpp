@@ -188,12 +188,13 @@ protected:
         ASSERT_EQ(ada.craft({{steel, steel, steel}, {"", stick, ""}, {"", stick, ""}}), pick);
     }
 
-    /// The dragons' nests in the land explored so far that the player has not been to.
+    /// The land explored so far: rings of chunks about the start's, two chunks high.
     Area explored() const {
         const Pos start = arrival.with_y(0);
         const Pos reach = Pos{1, 0, 1} * (rings_explored * chunk_size) + Pos{0, 2 * chunk_size, 0};
         return {start - reach, start + reach};
     }
+    /// The markers of the dragons' nests in it that the player has not been to.
     std::vector<Pos> nests_not_visited() {
         std::vector<Pos> found = game->world.find_nodes_in_area(explored(), "pollimar:spawn_node");
         std::erase_if(found, [&](Pos marker) { return !kind_of_nest(marker) || was_visited(marker); });
@@ -207,9 +208,7 @@ protected:
     }
 
     void find_a_nest() {
-        // The land about the start, explored a chunk at a time outward ring by ring, until a dragon's nest
-        // shows: its marker, from which its dragon comes once a player is near.
-        // A nest whose dragon has come already, from the land about the last one, comes first.
+        // First a nest near the last one, whose dragon has come already while the player was there.
         for (Dragon* dragon : dragons()) {
             if (dragon->owner.empty() && dragon->nest_pos && !was_visited(dragon->nest_pos->rounded())) {
                 nest = dragon->nest_pos->rounded();
@@ -219,6 +218,8 @@ protected:
                 return;
             }
         }
+        // Else the land about the start, explored a chunk at a time outward ring by ring, until a nest shows:
+        // its marker, from which its dragon comes once a player is near.
         const Pos start = arrival.with_y(0);
         std::vector<Pos> found = nests_not_visited();
         for (; found.empty() && rings_explored <= search_rings; ++rings_explored) {
