@@ -319,8 +319,11 @@ protected:
             }
             return true;
         };
-        std::vector<Pos> floor =
-            game->world.find_nodes_in_area({*nest - Pos{32, 12, 32}, *nest + Pos{32, 12, 32}}, "air");
+        // The fight may have led the player far enough away for the nest's land to be unloaded: walk back.
+        const Area by_the_nest{*nest - Pos{32, 12, 32}, *nest + Pos{32, 12, 32}};
+        ada.move_to(Vec3(*nest) + Vec3{0, 1, 0});
+        game->world.generate_area(by_the_nest);
+        std::vector<Pos> floor = game->world.find_nodes_in_area(by_the_nest, "air");
         std::erase_if(floor, [&](Pos spot) { return !is_level(spot); });
         ASSERT_FALSE(floor.empty()) << "no level ground by the nest";
         const Pos middle_pile = std::ranges::min(floor, {}, [&](Pos spot) { return distance(spot, *nest); });
