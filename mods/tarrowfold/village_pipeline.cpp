@@ -441,9 +441,9 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
 
     lap("get_vmap_data");
 
-    FileTrees file_trees;
-    const std::vector<Pos> cut =
-        tools->shaping.flatten_village_area(villages, work.grounds, chunk, buffer, map, file_trees);
+    FileTrees trees_to_grow_via_voxelmanip;
+    const std::vector<Pos> cut = tools->shaping.flatten_village_area(villages, work.grounds, chunk, buffer,
+                                                                     map, trees_to_grow_via_voxelmanip);
     lap("flatten_village_area");
     if (config.UNDO_CAVEGEN_AND_MUDFLOW) {
         for (const Area& box : shell_strips(working)) {
@@ -465,7 +465,8 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
             // A tree of the shell is its own chunk's to grow, with its trunk.
             for (const plandrel::ExtraCalls::Tree& tree : calls->trees) {
                 if (chunk.contains(tree.pos)) {
-                    tools->trees.grow_a_tree(tree.pos, tree.typ, buffer, tree.snow, file_trees);
+                    tools->trees.grow_a_tree(tree.pos, tree.typ, buffer, tree.snow,
+                                             trees_to_grow_via_voxelmanip);
                 }
             }
             work.extra_calls[index] = std::move(*calls);
@@ -481,9 +482,10 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
         .place_water_for_farming = config.PLACE_WATER_FOR_FARMING,
         .is_left_alone = [&chunk](Pos pos) { return !chunk.contains(pos); },
     };
-    village_area_fill_with_plants(map, villages, working, buffer, package_.wseed, planting, file_trees);
+    village_area_fill_with_plants(map, villages, working, buffer, package_.wseed, planting,
+                                  trees_to_grow_via_voxelmanip);
     lap("fill_with_plants");
-    tools->trees.grow_trees_voxelmanip(buffer, file_trees);
+    tools->trees.grow_trees_voxelmanip(buffer, trees_to_grow_via_voxelmanip);
     lap("vm growing trees");
 
     // The shell: the crowns of the chunk's trees reach out as its decorations do, taking the place of air
