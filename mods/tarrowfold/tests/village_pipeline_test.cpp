@@ -157,8 +157,8 @@ TEST_F(NewLand, AVillageIsBuiltPlannedAndStoredWhereNewLandMeetsIt) {
         ++markers;
     }
     EXPECT_GT(markers, 5);
-    EXPECT_EQ(record.anz_buildings, 9);
-    EXPECT_EQ(name_at({22, record.vh, -66}), "tarrowfold:road") << "a village of 9 buildings has roads";
+    EXPECT_EQ(record.anz_buildings, 10);
+    EXPECT_EQ(name_at({22, record.vh, -66}), "tarrowfold:road") << "a village of 10 buildings has roads";
 
     // Each bed of the chunk tells who sleeps there.
     int labelled = 0;

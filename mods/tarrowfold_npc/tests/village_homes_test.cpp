@@ -198,7 +198,7 @@ TEST_F(Homes, EveryVillagerFindsABedADoorASeatAndAChestAndEveryFarmerAGateOntoIt
             }
         }
     }
-    EXPECT_EQ(homes, 31);
+    EXPECT_EQ(homes, 32);
 }
 
 TEST(VillageFields, LieWithinReachOfAHomeWhoseVillagersFarmThem) {
