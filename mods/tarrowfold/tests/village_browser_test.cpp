@@ -48,7 +48,7 @@ struct VillageBrowsing : testing::Test {
 
     TestWorld game;
     std::vector<std::string> ids;
-    SimulatedPlayer& ann = game.join("ann", Vec3(0, 20, 0));
+    SimulatedPlayer& ann = game.join("ann", Vec3{0, 20, 0});
 };
 
 TEST_F(VillageBrowsing, ListsTheVillagesWhoseStepsAwayAreBelowTheRange) {
@@ -75,7 +75,7 @@ TEST_F(VillageBrowsing, ListsTheVillagesWhoseStepsAwayAreBelowTheRange) {
 
 TEST_F(VillageBrowsing, VisitPutsThePlayerOnTheCentreOfTheVillageWithThatNumber) {
     ann.say("/visit 1");
-    EXPECT_EQ(ann->position(), Vec3(100, 13, 50));
+    EXPECT_EQ(ann->position(), (Vec3{100, 13, 50}));
     EXPECT_EQ(ann.chat_lines.back(), "Initiating transfer to village no. 1, called Eldham.");
     ann.say("/visit 2");
     EXPECT_EQ(ann.chat_lines.back(), "Initiating transfer to village no. 2, called unknown.");
@@ -84,7 +84,7 @@ TEST_F(VillageBrowsing, VisitPutsThePlayerOnTheCentreOfTheVillageWithThatNumber)
     ann.say("/visit");
     EXPECT_EQ(ann.chat_lines.back(),
               "Which village do you want to visit? Please provide the village number!");
-    EXPECT_EQ(ann->position(), Vec3(300, 4, 150));
+    EXPECT_EQ(ann->position(), (Vec3{300, 4, 150}));
 }
 
 TEST_F(VillageBrowsing, RepopulatingAsksForTheBypassAndCountsThePeopleAgain) {
@@ -104,7 +104,7 @@ TEST_F(VillageBrowsing, RepopulatingAsksForTheBypassAndCountsThePeopleAgain) {
     EXPECT_EQ(ann.chat_lines.back(), "There is no village with the number 7 (Yet?).");
     ann.say("/village_mob_repopulate 1");
     EXPECT_THAT(planned, testing::ElementsAre("100:50 true"));
-    EXPECT_EQ(ann->position(), Vec3(100, 13, 50));
+    EXPECT_EQ(ann->position(), (Vec3{100, 13, 50}));
     ann.say("/villages");
     EXPECT_EQ(village(1).population, 3);
 }
@@ -181,15 +181,15 @@ TEST_F(VillageBrowsing, VisitFromAPageNeedsTheTeleportPrivilegeAndAPlaceInTheWor
     ann.say("/villages");
     ann.submit({{"teleport_to", "Visit"}, {"pos2str", "(5,6,7)"}, {"back_to_villagelist", "Back"}});
     EXPECT_EQ(ann.chat_lines.back(), "Sorry. You do not have the teleport privilege.");
-    EXPECT_EQ(ann->position(), Vec3(0, 20, 0));
+    EXPECT_EQ(ann->position(), (Vec3{0, 20, 0}));
     EXPECT_EQ(form_name(ann), "tarrowfold:formspec_list_villages");
 
     ann.grant("teleport");
     ann.submit({{"teleport_to", "Visit"}, {"pos2str", "(5,6,99999)"}});
     ann.submit({{"teleport_to", "Visit"}, {"pos2str", "(nan,6,7)"}});
-    EXPECT_EQ(ann->position(), Vec3(0, 20, 0));
+    EXPECT_EQ(ann->position(), (Vec3{0, 20, 0}));
     ann.submit({{"teleport_to", "Visit"}, {"pos2str", "(5,6,7)"}});
-    EXPECT_EQ(ann->position(), Vec3(5, 7, 7));
+    EXPECT_EQ(ann->position(), (Vec3{5, 7, 7}));
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ struct VillageGround : testing::Test {
 TEST_F(VillageGround, WithTheSwitchOffEveryQuestionPassesAndNothingIsTouched) {
     villages().ENABLE_PROTECTION = false;
     game.set_node(house_marker, "air");
-    SimulatedPlayer& bob = game.join("bob", Vec3(4, 1, 2));
+    SimulatedPlayer& bob = game.join("bob", Vec3{4, 1, 2});
     game.set_node(house_inside, "default:dirt");
     bob.wield("default:shovel_steel");
     EXPECT_TRUE(bob.dig(house_inside));
@@ -116,7 +116,7 @@ TEST_F(VillageGround, DecidesByThePlotThatHoldsTheColumnAndByHousesOnCommonGroun
          }) {
         EXPECT_EQ(is_protected(pos, name), refused) << pos_text(pos.center()) << " " << name;
     }
-    SimulatedPlayer& bob = game.join("bob", Vec3(-5, 1, -2));
+    SimulatedPlayer& bob = game.join("bob", Vec3{-5, 1, -2});
     bob.grant("protection_bypass");
     EXPECT_FALSE(is_protected(road_inside, "bob"));
 }
@@ -164,7 +164,7 @@ TEST_F(VillageGround, AMissingMarkerComesBackOnlyWhereItsPlaceIsFree) {
 
 TEST_F(VillageGround, APlayerBuysAPlotRefusesAnotherAndTrustsThemAcrossARestart) {
     SimulatedPlayer& ann = game.join("ann", house_marker.center().offset(-1, 0, 0));
-    SimulatedPlayer& bob = game.join("bob", Vec3(3, 1, 2));
+    SimulatedPlayer& bob = game.join("bob", Vec3{3, 1, 2});
     game.set_node(house_inside, "default:dirt");
     bob.wield("default:shovel_steel");
     EXPECT_FALSE(bob.dig(house_inside));
@@ -297,7 +297,7 @@ TEST_F(VillageGround, TheMarkerLeadsToTheHouseTheSizeOfItsBuildingAndItsMaterial
 }
 
 TEST_F(VillageGround, AnUnconfiguredMarkerSaysSo) {
-    SimulatedPlayer& ann = game.join("ann", Vec3(0, 1, 3));
+    SimulatedPlayer& ann = game.join("ann", Vec3{0, 1, 3});
     game.set_node({1, 1, 3}, "tarrowfold:plotmarker");
     ann.click({1, 1, 3});
     ASSERT_FALSE(ann.chat_lines.empty());

@@ -45,7 +45,7 @@ TEST(WorldMap, ShowsTheVillagesWithinRangeTheirLegendAndTheRecordedGroundAfterAR
     villages = &game.package<Tarrowfold>();
     ASSERT_FALSE(villages->village_types());
 
-    SimulatedPlayer& ann = game.join("ann", Vec3(0, 5, 0));
+    SimulatedPlayer& ann = game.join("ann", Vec3{0, 5, 0});
     ann.say("/vmap");
     ASSERT_TRUE(ann->open_form()->has_value());
     const std::string form = ann.form();
@@ -117,7 +117,7 @@ TEST(VillageSpawn, PutsANewPlayerOnTheSurfaceOfTheVillageNearestTheOriginUnlessA
     for (int y = column.y; y <= 150; ++y) {
         game.set_node({column.x, y, column.z}, "default:stone");
     }
-    EXPECT_EQ(villages.browser().village_spawn_point(), Vec3(column.x, 151, column.z));
+    EXPECT_EQ(villages.browser().village_spawn_point(), Vec3(Pos{column.x, 151, column.z}));
 
     TestWorld fixed({.settings = {"static_spawnpoint=(5,20,5)"}, .terrain = "v7", .seed = 7});
     EXPECT_FALSE(fixed.package<Tarrowfold>().browser().village_spawn_point());
@@ -153,7 +153,7 @@ TEST(MobSpawnerReport, TellsOfTheBedsInhabitantAndStandsAFoundOneOnTheSpawner) {
         game.meta(spawner).set_string("village_id", "0:0");
         game.meta(spawner).set_int("plot_nr", 5);
         game.meta(spawner).set_int("bed_nr", 2);
-        SimulatedPlayer& ann = game.join("ann", Vec3(2, 1, 4));
+        SimulatedPlayer& ann = game.join("ann", Vec3{2, 1, 4});
         ann.click(spawner);
         ASSERT_FALSE(ann.chat_lines.empty());
         const std::string& report = ann.chat_lines.back();
