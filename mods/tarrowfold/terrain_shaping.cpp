@@ -71,44 +71,38 @@ GroundTest::GroundTest(const Content& content, const std::map<ContentId, bool>& 
     verdicts_[ignore_id] = 0;
 }
 
-bool GroundTest::check_if_ground(ContentId id) const {
-    if (id >= content_.id_count()) {
+namespace {
+
+/// A yes or no about a kind of node, worked out the first time it is asked: -1 not yet, else 0 or 1.
+template <typename Decide>
+bool remembered(std::vector<std::int8_t>& verdicts, const Content& content, ContentId id, Decide decide) {
+    if (id >= content.id_count()) {
         return false;
     }
-    if (id >= verdicts_.size()) {
-        verdicts_.resize(content_.id_count(), -1);
+    if (id >= verdicts.size()) {
+        verdicts.resize(content.id_count(), -1);
     }
-    if (verdicts_[id] < 0) {
-        verdicts_[id] = classify(id) ? 1 : 0;
+    if (verdicts[id] < 0) {
+        verdicts[id] = decide() ? 1 : 0;
     }
-    return verdicts_[id] == 1;
+    return verdicts[id] == 1;
+}
+
+}  // namespace
+
+bool GroundTest::check_if_ground(ContentId id) const {
+    return remembered(verdicts_, content_, id, [&] { return classify(id); });
 }
 
 bool GroundTest::is_tree_part(ContentId id) const {
-    if (id >= content_.id_count()) {
-        return false;
-    }
-    if (id >= tree_parts_.size()) {
-        tree_parts_.resize(content_.id_count(), -1);
-    }
-    if (tree_parts_[id] < 0) {
+    return remembered(tree_parts_, content_, id, [&] {
         const Groups& groups = content_.node(id).groups;
-        tree_parts_[id] = groups.lists("tree") || groups.lists("leaves") || groups.lists("leafdecay") ? 1 : 0;
-    }
-    return tree_parts_[id] == 1;
+        return groups.lists("tree") || groups.lists("leaves") || groups.lists("leafdecay");
+    });
 }
 
 bool GroundTest::is_trunk(ContentId id) const {
-    if (id >= content_.id_count()) {
-        return false;
-    }
-    if (id >= trunks_.size()) {
-        trunks_.resize(content_.id_count(), -1);
-    }
-    if (trunks_[id] < 0) {
-        trunks_[id] = content_.node(id).groups.lists("tree") ? 1 : 0;
-    }
-    return trunks_[id] == 1;
+    return remembered(trunks_, content_, id, [&] { return content_.node(id).groups.lists("tree"); });
 }
 
 bool GroundTest::classify(ContentId id) const {
