@@ -254,44 +254,29 @@ void hq_land_and_roam(Behaving& self, double priority, std::optional<Vec3> targe
 }
 
 void hq_aerial_follow_holding(Behaving& self, double priority, const ObjectRef& player) {
-    if (!gantrell::exists(player) || !self.follow_holding(player)) {
-        return;
-    }
-    self.queue_high(
-        [player](KitEntity& entity) {
-            auto& self = static_cast<Behaving&>(entity);
-            const bool holding = self.follow_holding(player);
-            if (self.is_queue_empty_low() && holding) {
-                self.animate(self.def.animation.contains("fast") ? "fast" : "fly");
-                self.set_status("following");
-                const Vec3 stand = gantrell::get_stand_pos(self);
-                const std::optional<Avoidance> avoid = collision_avoidance(self);
-                const int range = view_nodes(self);
-                const int ceiling = sensor_ceil(self, range);
-                const int floor = self.sensor_floor(range, true);
-                const Vec3 toward = direction(stand, player->position());
-                double lift = toward.y;
-                if (floor <= floor_clearance(self) && lift < 1) {
-                    lift += follow_lift_step;
-                }
-                if (ceiling <= std::abs(*self.view_range) / 4 && lift > -1) {
-                    lift -= follow_lift_step;
-                }
-                const double yaw = dir_to_yaw(avoid ? avoid->direction : toward);
-                self.set_acceleration({0, lift < 0 ? follow_sink_acceleration : 0, 0});
-                self.kit.turn2yaw(
-                    self, yaw, self.conduct.turn_rate.value_or(follow_turn_rate) * avoidance_factor(avoid));
-                set_lift(self, lift);
-                gantrell::go_forward_horizontal(self, self.max_speed);
-            }
-            // A player who has gone holds nothing.
-            if ((self.status_text() == "following" && !holding) || !gantrell::exists(player)) {
-                self.set_status("");
-                return true;
-            }
-            return false;
-        },
-        priority);
+    hq_follow_holding_by(self, priority, player, [player](Behaving& self) {
+        self.animate(self.def.animation.contains("fast") ? "fast" : "fly");
+        self.set_status("following");
+        const Vec3 stand = gantrell::get_stand_pos(self);
+        const std::optional<Avoidance> avoid = collision_avoidance(self);
+        const int range = view_nodes(self);
+        const int ceiling = sensor_ceil(self, range);
+        const int floor = self.sensor_floor(range, true);
+        const Vec3 toward = direction(stand, player->position());
+        double lift = toward.y;
+        if (floor <= floor_clearance(self) && lift < 1) {
+            lift += follow_lift_step;
+        }
+        if (ceiling <= std::abs(*self.view_range) / 4 && lift > -1) {
+            lift -= follow_lift_step;
+        }
+        const double yaw = dir_to_yaw(avoid ? avoid->direction : toward);
+        self.set_acceleration({0, lift < 0 ? follow_sink_acceleration : 0, 0});
+        self.kit.turn2yaw(self, yaw,
+                          self.conduct.turn_rate.value_or(follow_turn_rate) * avoidance_factor(avoid));
+        set_lift(self, lift);
+        gantrell::go_forward_horizontal(self, self.max_speed);
+    });
 }
 
 bool fly_to_next_waypoint(Behaving& self, Vec3 waypoint, double speed_factor) {

@@ -223,33 +223,46 @@ void hq_roam(Behaving& self, double priority) {
         priority);
 }
 
-void hq_follow_holding(Behaving& self, double priority, const ObjectRef& player, double stop) {
+void hq_follow_holding_by(Behaving& self, double priority, const ObjectRef& player,
+                          std::function<void(Behaving&)> step, std::function<void(Behaving&)> at_end) {
     if (!gantrell::exists(player) || !self.follow_holding(player)) {
         return;
     }
     self.queue_high(
-        [player, stop](KitEntity& entity) {
+        [player, step = std::move(step), at_end = std::move(at_end)](KitEntity& entity) {
             auto& self = static_cast<Behaving&>(entity);
             const bool holding = self.follow_holding(player);
             if (self.is_queue_empty_low() && holding) {
-                const Vec3 there = player->position();
-                if (distance(gantrell::get_stand_pos(self), there) <
-                    self.def.properties.collision_box.max.x + stop) {
-                    gantrell::lq_idle(self, follow_pause, "stand");
-                } else {
-                    self.animate(self.def.animation.contains("run") ? "run" : "walk");
-                    self.set_status("following");
-                    goto_next_waypoint(self, there);
-                }
+                step(self);
             }
+            // A player who has gone holds nothing.
             if ((self.status_text() == "following" && !holding) || !gantrell::exists(player)) {
                 self.set_status("");
-                gantrell::lq_idle(self, follow_end_pause, "stand");
+                if (at_end) {
+                    at_end(self);
+                }
                 return true;
             }
             return false;
         },
         priority);
+}
+
+void hq_follow_holding(Behaving& self, double priority, const ObjectRef& player, double stop) {
+    hq_follow_holding_by(
+        self, priority, player,
+        [player, stop](Behaving& self) {
+            const Vec3 there = player->position();
+            if (distance(gantrell::get_stand_pos(self), there) <
+                self.def.properties.collision_box.max.x + stop) {
+                gantrell::lq_idle(self, follow_pause, "stand");
+            } else {
+                self.animate(self.def.animation.contains("run") ? "run" : "walk");
+                self.set_status("following");
+                goto_next_waypoint(self, there);
+            }
+        },
+        [](Behaving& self) { gantrell::lq_idle(self, follow_end_pause, "stand"); });
 }
 
 void hq_runfrom(Behaving& self, double priority, const ObjectRef& threat) {

@@ -207,6 +207,11 @@ void dumbstep(Behaving& self, Vec3 destination, double speed_factor, double idle
 void hq_roam(Behaving& self, double priority);
 /// Walks after the player while it holds the food, waiting within `stop` of it.
 void hq_follow_holding(Behaving& self, double priority, const ObjectRef& player, double stop = 2.5);
+/// What the three ways of following food share: while the player holds it, `step` runs whenever the low-level
+/// queue is empty; once a follower's player holds it no more, or is gone, the status is cleared, `at_end`
+/// runs and the behaviour ends. Nothing is queued when the player does not hold it now.
+void hq_follow_holding_by(Behaving& self, double priority, const ObjectRef& player,
+                          std::function<void(Behaving&)> step, std::function<void(Behaving&)> at_end = {});
 /// Waits up to 6 s or until the threat is within 8, says "scared", and runs until 1.1 view ranges away.
 void hq_runfrom(Behaving& self, double priority, const ObjectRef& threat);
 /// Looks for the nearest land within its view range and jumps out onto it.

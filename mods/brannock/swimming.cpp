@@ -282,31 +282,17 @@ void hq_swimfrom(Behaving& self, double priority, const ObjectRef& pursuer, doub
 }
 
 void hq_aqua_follow_holding(Behaving& self, double priority, const ObjectRef& player) {
-    if (!gantrell::exists(player) || !self.follow_holding(player)) {
-        return;
-    }
-    self.queue_high(
-        [player](KitEntity& entity) {
-            auto& self = static_cast<Behaving&>(entity);
-            const bool holding = self.follow_holding(player);
-            if (self.is_queue_empty_low() && holding) {
-                self.animate(self.def.animation.contains("fast") ? "fast" : "swim");
-                self.set_status("following");
-                const Vec3 stand = gantrell::get_stand_pos(self);
-                const std::optional<Avoidance> avoid = collision_avoidance(self);
-                const Depths depths = read_depths(self);
-                const Vec3 toward = direction(stand, player->position());
-                double lift = toward.y;
-                double yaw = dir_to_yaw(toward);
-                swim_steer(self, depths, avoid, lift, yaw, self.max_speed);
-            }
-            if ((self.status_text() == "following" && !holding) || !gantrell::exists(player)) {
-                self.set_status("");
-                return true;
-            }
-            return false;
-        },
-        priority);
+    hq_follow_holding_by(self, priority, player, [player](Behaving& self) {
+        self.animate(self.def.animation.contains("fast") ? "fast" : "swim");
+        self.set_status("following");
+        const Vec3 stand = gantrell::get_stand_pos(self);
+        const std::optional<Avoidance> avoid = collision_avoidance(self);
+        const Depths depths = read_depths(self);
+        const Vec3 toward = direction(stand, player->position());
+        double lift = toward.y;
+        double yaw = dir_to_yaw(toward);
+        swim_steer(self, depths, avoid, lift, yaw, self.max_speed);
+    });
 }
 
 bool swim_to_next_waypoint(Behaving& self, Vec3 waypoint, double speed_factor) {

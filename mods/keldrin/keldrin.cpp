@@ -135,9 +135,10 @@ void Keldrin::register_social_life() {
     social.dialogue_relationship_update = [this](Villager& villager, Player& player) {
         relationships.dialogue_relationship_update(villager, player);
     };
-    social.show_yes_no_dialogue = [this](Villager& villager, std::string prompt, std::string yes_label,
-                                         std::function<void()> yes, std::string no_label,
-                                         std::function<void()> no, const std::string& player_name) {
+    social.show_yes_no_dialogue = [this](Villager& villager, const std::string& prompt,
+                                         const std::string& yes_label, std::function<void()> yes,
+                                         const std::string& no_label, std::function<void()> no,
+                                         const std::string& player_name) {
         conversation.show_yes_no_dialogue(villager, prompt, yes_label, std::move(yes), no_label,
                                           std::move(no), player_name);
     };

@@ -110,6 +110,9 @@ public:
     /// The pending overhangs of the shell that went with a tree the shaping cut.
     std::vector<Pos> taken_back;
     std::int64_t worker_microseconds = 0;
+    /// The making's steps and how long each took, logged as the chunk joins: a worker keeps no log lines of
+    /// its own, so that a chunk's lines come together and on the game thread.
+    std::vector<std::pair<std::string_view, std::int64_t>> steps;
     /// On the game thread as the chunk was ordered.
     std::int64_t ordering_microseconds = 0;
 };
@@ -189,13 +192,17 @@ VillagePipeline::~VillagePipeline() = default;
 std::int64_t VillagePipeline::time_elapsed(std::int64_t previous, std::string_view label) {
     const std::int64_t now = package_.clock.work_microseconds();
     package_.t_now = now;
-    times.step_microseconds[std::string(label)] += now - previous;
-    chunk_steps_[std::string(label)] = now - previous;
+    step_took(now - previous, label);
+    return now;
+}
+
+void VillagePipeline::step_took(std::int64_t microseconds, std::string_view label) {
+    times.step_microseconds[std::string(label)] += microseconds;
+    chunk_steps_[std::string(label)] = microseconds;
     if (package_.village_log().is_shown(DEBUG_LEVEL_TIMING)) {
         package_.print(DEBUG_LEVEL_TIMING,
-                       fmt::format("{} : {} {}", package_.intllib("TIME ELAPSED"), now - previous, label));
+                       fmt::format("{} : {} {}", package_.intllib("TIME ELAPSED"), microseconds, label));
     }
-    return now;
 }
 
 std::vector<VillageRecord> VillagePipeline::villages_in_mapchunk(Pos minp, int side) const {
@@ -247,7 +254,9 @@ VillageRecord& VillagePipeline::plan_listed(VillageRecord& candidate, const Area
     if (!is_new) {
         return village;
     }
+    std::int64_t t = package_.clock.work_microseconds();
     village_area_get_height(village, chunk);
+    t = time_elapsed(t, "get_height");
     if (package_.terrain.mg_name() == "flat") {
         village.optimal_height = flat_ground;
     }
@@ -261,6 +270,7 @@ VillageRecord& VillagePipeline::plan_listed(VillageRecord& candidate, const Area
         }
         change_village_height(village, *village.optimal_height);
     }
+    time_elapsed(t, "change_height");
     return store_new_village(village);
 }
 
@@ -344,12 +354,14 @@ std::shared_ptr<ChunkWork> VillagePipeline::order_chunk(const Area& chunk) {
         work->copies.push_back(*village);
     }
     work->grounds = village_grounds(villages);
+    const std::int64_t defining = package_.clock.work_microseconds();
     work->cid = base_cid();
     if (plant_ids_.c_water && ground_ids_.water && *plant_ids_.c_water != *ground_ids_.water) {
         work->cid.c_water = plant_ids_.c_water;
     }
     const NodeDef* feldweg = plandrel::registered_node(package_.content, "cottages:feldweg");
     work->dirt_road = feldweg ? feldweg->id : package_.content.node("default:cobble").id;
+    time_elapsed(defining, "defines");
     // What hangs over the chunk is placed by the work under the villages, as it would lie there: taken back
     // here, so that joining lays none of it over what the villages put in its place.
     const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
@@ -372,6 +384,13 @@ std::shared_ptr<ChunkWork> VillagePipeline::order_chunk(const Area& chunk) {
 
 void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) {
     const auto began = std::chrono::steady_clock::now();
+    auto lap_began = began;
+    const auto lap = [&](std::string_view label) {
+        const auto now = std::chrono::steady_clock::now();
+        work.steps.emplace_back(
+            label, std::chrono::duration_cast<std::chrono::microseconds>(now - lap_began).count());
+        lap_began = now;
+    };
     const Configuration& config = package_.config;
     auto& schematics = package_.packages.get<plandrel::Plandrel>();
     const Area& chunk = work.chunk;
@@ -392,8 +411,10 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
             village_area_mark_dirt_roads(map, position, village.to_add_data.dirt_roads);
         }
     }
+    lap("generate_village, mark_buildings and mark_dirt_roads");
     village_area_mark_inside_village_area(map, villages, package_.village_noise(), blend_noise_,
                                           config.ENABLE_TERRAIN_BLEND);
+    lap("mark_inside_village_area");
     work.extra_calls.resize(villages.size());
     if (!map.has_owner()) {
         give_back(std::move(tools));
@@ -418,14 +439,18 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
         }
     }
 
-    FileTrees file_trees;
-    const std::vector<Pos> cut =
-        tools->shaping.flatten_village_area(villages, work.grounds, chunk, buffer, map, file_trees);
+    lap("get_vmap_data");
+
+    FileTrees trees_to_grow_via_voxelmanip;
+    const std::vector<Pos> cut = tools->shaping.flatten_village_area(villages, work.grounds, chunk, buffer,
+                                                                     map, trees_to_grow_via_voxelmanip);
+    lap("flatten_village_area");
     if (config.UNDO_CAVEGEN_AND_MUDFLOW) {
         for (const Area& box : shell_strips(working)) {
             tools->shaping.fill_cavegen_holes_in_outer_shell(villages, box, buffer, map);
         }
     }
+    lap("repair_outer_shell");
     if (package_.terrain.mg_name() == "v6") {
         for (const Area& box : mudflow_strips(chunk)) {
             tools->shaping.undo_mudflow(villages, box, buffer, map);
@@ -440,12 +465,14 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
             // A tree of the shell is its own chunk's to grow, with its trunk.
             for (const plandrel::ExtraCalls::Tree& tree : calls->trees) {
                 if (chunk.contains(tree.pos)) {
-                    tools->trees.grow_a_tree(tree.pos, tree.typ, buffer, tree.snow, file_trees);
+                    tools->trees.grow_a_tree(tree.pos, tree.typ, buffer, tree.snow,
+                                             trees_to_grow_via_voxelmanip);
                 }
             }
             work.extra_calls[index] = std::move(*calls);
         }
     }
+    lap("place_buildings and place_dirt_roads");
     const PlantingContext planting{
         .ground = ground_ids_,
         .plants = plant_ids_,
@@ -455,8 +482,11 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
         .place_water_for_farming = config.PLACE_WATER_FOR_FARMING,
         .is_left_alone = [&chunk](Pos pos) { return !chunk.contains(pos); },
     };
-    village_area_fill_with_plants(map, villages, working, buffer, package_.wseed, planting, file_trees);
-    tools->trees.grow_trees_voxelmanip(buffer, file_trees);
+    village_area_fill_with_plants(map, villages, working, buffer, package_.wseed, planting,
+                                  trees_to_grow_via_voxelmanip);
+    lap("fill_with_plants");
+    tools->trees.grow_trees_voxelmanip(buffer, trees_to_grow_via_voxelmanip);
+    lap("vm growing trees");
 
     // The shell: the crowns of the chunk's trees reach out as its decorations do, taking the place of air
     // whichever neighbour is made first; every other change is written beyond, which keeps it for land not
@@ -505,6 +535,8 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
             }
         }
     }
+    // The making's light, its write and its liquids are the engine's, as the chunk joins.
+    lap("vm data set");
     give_back(std::move(tools));
     work.worker_microseconds =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began)
@@ -514,6 +546,9 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
 void VillagePipeline::finish_joined(Work& work, const Chunk& chunk) {
     const std::int64_t started = package_.clock.work_microseconds();
     chunk_steps_.clear();
+    for (const auto& [label, microseconds] : work.steps) {
+        step_took(microseconds, label);
+    }
     std::vector<VillageRecord*> villages;
     std::vector<plandrel::ExtraCalls> extra_calls;
     for (std::size_t index = 0; index < work.ids.size(); ++index) {

@@ -70,6 +70,8 @@ public:
 
     /// Logs the step's time at the timing level and gives the new time stamp.
     std::int64_t time_elapsed(std::int64_t previous, std::string_view label);
+    /// Counts and logs a step that took so long, as `time_elapsed` does, for steps timed elsewhere.
+    void step_took(std::int64_t microseconds, std::string_view label);
 
     PipelineTimes times;
 

@@ -49,7 +49,7 @@ std::uint16_t BuildingRecord::name_index(std::string_view name) {
 
 std::size_t BuildingRecord::memory_bytes() const {
     std::size_t bytes =
-        sizeof(*this) + scm_data_cache.memory_bytes() + nodenames.capacity() * sizeof(nodenames[0]);
+        sizeof(*this) + scm_data_cache.memory_bytes() + nodenames.capacity() * sizeof(std::string);
     for (const std::string& name : nodenames) {
         bytes += name.capacity();
     }

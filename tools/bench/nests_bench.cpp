@@ -16,21 +16,8 @@
 namespace tessalune {
 namespace {
 
-/// Keeps each new chunk as it is before the dragons see it, so that a home can be carved again and again.
-struct Snapshots : Package {
-    explicit Snapshots(const Services& services) : Package(services) {
-        terrain.on_generated.add(
-            [this](const Chunk& chunk) { before.emplace_back(chunk, world.read_buffer(chunk.area)); });
-    }
-    std::vector<std::pair<Chunk, VoxelBuffer>> before;
-};
-
-std::vector<PackageEntry> snapshotting_game() {
-    std::vector<PackageEntry> packages = game_packages();
-    const auto dragons = std::ranges::find(packages, "ostervane", &PackageEntry::name);
-    packages.insert(dragons, package_entry<Snapshots>("snapshots"));
-    return packages;
-}
+/// New chunks as they are before the dragons see them, so that a home can be carved again and again.
+using Snapshots = ChunkSnapshots<>;
 
 /// 0: a nest on the surface; 1: a cavern a chunk below the sea. Of a row of chunks, the first that gets a
 /// home is carved.
@@ -38,7 +25,7 @@ void carve_a_home(benchmark::State& state) {
     const bool cavern = state.range(0) == 1;
     const TemporaryFolder folder;
     Server server({.folder = folder.path(),
-                   .packages = snapshotting_game(),
+                   .packages = game_snapshotting_before<Snapshots>("ostervane"),
                    .seed = 1,
                    .terrain = "v7",
                    .threads = 0,

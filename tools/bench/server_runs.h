@@ -1,5 +1,5 @@
-// What the benchmarks that run a whole server share: a silent world of every package, and steps taken at the
-// game's own pace while a player goes somewhere.
+// What the benchmarks that run a whole server share: a silent world of every package, steps taken at the
+// game's own pace while a player goes somewhere, and new chunks kept as the generator leaves them.
 #pragma once
 
 #include <algorithm>
@@ -7,13 +7,16 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "engine/core/clock.h"
 #include "engine/server/server.h"
+#include "engine/terrain/terrain.h"
 #include "mods/game.h"
 
 namespace tessalune {
@@ -51,6 +54,27 @@ void paced_steps(benchmark::State& state, Server& server, Move&& move) {
     std::ranges::sort(steps);
     state.counters["99th_percentile_ms"] = steps[steps.size() * 99 / 100] * 1000;
     state.counters["max_ms"] = steps.back() * 1000;
+}
+
+/// Keeps each new chunk as it is before the packages after it see it, with `shell` nodes of the land around
+/// it, so that their work on it can be done again and again on the same land.
+template <int shell = 0>
+struct ChunkSnapshots : Package {
+    explicit ChunkSnapshots(const Services& services) : Package(services) {
+        terrain.on_generated.add([this](const Chunk& chunk) {
+            before.emplace_back(chunk, world.read_buffer(chunk.area.grown(shell)));
+        });
+    }
+    std::vector<std::pair<Chunk, VoxelBuffer>> before;
+};
+
+/// Every package, with `Snapshots` loaded just before `package`.
+template <class Snapshots>
+std::vector<PackageEntry> game_snapshotting_before(std::string_view package) {
+    std::vector<PackageEntry> packages = game_packages();
+    const auto place = std::ranges::find(packages, package, &PackageEntry::name);
+    packages.insert(place, package_entry<Snapshots>("snapshots"));
+    return packages;
 }
 
 }  // namespace tessalune

@@ -5,37 +5,24 @@
 
 #include "engine/core/files.h"
 #include "engine/server/server.h"
-#include "engine/terrain/terrain.h"
 #include "mods/game.h"
 #include "mods/gloamery/gloamery.h"
 #include "mods/gloamery/strata.h"
+#include "tools/bench/server_runs.h"
 
 namespace tessalune {
 namespace {
 
-/// Keeps each new chunk as it is before the strata are laid, so that they can be laid again and again.
-struct Snapshots : Package {
-    explicit Snapshots(const Services& services) : Package(services) {
-        terrain.on_generated.add([this](const Chunk& chunk) {
-            before.emplace_back(chunk, world.read_buffer(chunk.area.grown(chunk_shell)));
-        });
-    }
-    std::vector<std::pair<Chunk, VoxelBuffer>> before;
-};
-
-std::vector<PackageEntry> snapshotting_game() {
-    std::vector<PackageEntry> packages = game_packages();
-    const auto strata = std::ranges::find(packages, "gloamery", &PackageEntry::name);
-    packages.insert(strata, package_entry<Snapshots>("snapshots"));
-    return packages;
-}
+/// New chunks and the land around them as they are before the strata are laid, so that they can be laid
+/// again and again.
+using Snapshots = ChunkSnapshots<chunk_shell>;
 
 /// The argument is the chunk's storey: 0 spans the sea level, 1 lies below it, and so on. Its neighbours are
 /// made first, as they mostly are in play, so that the strata read and write the land around it too.
 void strata_of_a_chunk(benchmark::State& state) {
     const TemporaryFolder folder;
     Server server({.folder = folder.path(),
-                   .packages = snapshotting_game(),
+                   .packages = game_snapshotting_before<Snapshots>("gloamery"),
                    .seed = 1,
                    .terrain = "v7",
                    .threads = 0,

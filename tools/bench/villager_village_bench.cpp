@@ -190,11 +190,13 @@ void a_villagers_record_after_a_day_with_five_players(benchmark::State& state) {
             state.SkipWithError("no villager");
             return;
         }
-        const ObjectRef villager = villagers.front();
+        const ObjectRef& villager = villagers.front();
         auto& record = villager.as<keldrin::Villager>()->record;
         record.can_have_relationship = record.can_receive_gifts = true;
+        constexpr int visitors = 5;
         std::vector<SimulatedPlayer*> players;
-        for (int i = 0; i < 5; ++i)
+        players.reserve(visitors);
+        for (int i = 0; i < visitors; ++i)
             players.push_back(&game.join(fmt::format("player{}", i), Vec3{1.0 + i * 0.5, 0, -2}));
         // A right-click by each, with the villager's favourite in hand or with nothing; then the form closed.
         const auto visit = [&](bool with_gift) {

@@ -1,34 +1,19 @@
 // The world's list of buildings ("tarrowfold_all_buildings_list.data"), as the village generator reads it
 // at start: the names it keeps must be written by its own writer as a file that reads back the same.
-#include <fstream>
-
-#include "engine/core/files.h"
 #include "mods/tarrowfold/building_catalogue.h"
+#include "tools/fuzz/file_round_trip.h"
 #include "tools/fuzz/fuzzing.h"
 
 namespace tessalune::fuzz {
 namespace {
 
-struct Folders {
-    TemporaryFolder read, written;
-    bool has_error = false;
-    Log log{[this](LogLevel level, std::string_view) { has_error |= level == LogLevel::error; }};
-};
-
-Folders& folders() {
-    static Folders folders;
-    return folders;
-}
-
+/// The list as the village generator's writer leaves it in the folder.
 std::string written_list(const std::vector<std::string>& names) {
-    Folders& folders = fuzz::folders();
-    const std::filesystem::path path = folders.written.path() / tarrowfold::buildings_list_file;
-    std::filesystem::remove(path);
-    {
+    FileRoundTrip& folders = round_trip();
+    return folders.written_file(tarrowfold::buildings_list_file, [&](const std::filesystem::path& path) {
         tarrowfold::BuildingListWriter writer(path, folders.log);
         writer.save(names);
-    }
-    return read_file(path).value_or("");
+    });
 }
 
 }  // namespace
@@ -45,11 +30,8 @@ std::vector<std::string> seeds() {
 
 FUZZ_TARGET(input) {
     using namespace tessalune;
-    fuzz::Folders& folders = fuzz::folders();
-    for (const auto& file : std::filesystem::directory_iterator(folders.read.path())) {
-        std::filesystem::remove(file.path());
-    }
-    std::ofstream(folders.read.path() / tarrowfold::buildings_list_file, std::ios::binary) << input;
+    fuzz::FileRoundTrip& folders = fuzz::round_trip();
+    folders.place(input, tarrowfold::buildings_list_file);
     const std::vector<std::string> names =
         tarrowfold::restore_buildings_list(folders.read.path(), folders.log);
     folders.has_error = false;

@@ -2,9 +2,7 @@
 // it keeps must be written by its own writer as a file that reads back as the same table, without an error.
 #include "mods/tarrowfold/village_table.h"
 
-#include <fstream>
-
-#include "engine/core/files.h"
+#include "tools/fuzz/file_round_trip.h"
 #include "tools/fuzz/fuzzing.h"
 
 namespace tessalune::fuzz {
@@ -15,27 +13,13 @@ using village_records::Bed;
 using village_records::PlotEntry;
 using village_records::VillageRecord;
 
-struct Folders {
-    TemporaryFolder read, written;
-    bool has_error = false;
-    Log log{[this](LogLevel level, std::string_view) { has_error |= level == LogLevel::error; }};
-};
-
-Folders& folders() {
-    static Folders folders;
-    return folders;
-}
-
 /// The table as the village generator's writer leaves it in the folder.
 std::string written_table(const VillageTable& villages) {
-    Folders& folders = fuzz::folders();
-    const std::filesystem::path path = folders.written.path() / tarrowfold::village_table_file;
-    std::filesystem::remove(path);
-    {
+    FileRoundTrip& folders = round_trip();
+    return folders.written_file(tarrowfold::village_table_file, [&](const std::filesystem::path& path) {
         tarrowfold::VillageTableWriter writer(path, folders.log);
         writer.save(villages);
-    }
-    return read_file(path).value_or("");
+    });
 }
 
 /// A village with its roads, its houses and their people, and a lone house.
@@ -119,11 +103,8 @@ std::vector<std::string> seeds() {
 
 FUZZ_TARGET(input) {
     using namespace tessalune;
-    fuzz::Folders& folders = fuzz::folders();
-    for (const auto& file : std::filesystem::directory_iterator(folders.read.path())) {
-        std::filesystem::remove(file.path());
-    }
-    std::ofstream(folders.read.path() / tarrowfold::village_table_file, std::ios::binary) << input;
+    fuzz::FileRoundTrip& folders = fuzz::round_trip();
+    folders.place(input, tarrowfold::village_table_file);
     const tarrowfold::RestoredVillages restored =
         tarrowfold::restore_villages(folders.read.path(), folders.log);
     folders.has_error = false;

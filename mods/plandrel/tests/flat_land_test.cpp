@@ -138,15 +138,21 @@ std::shared_ptr<BuildingRecord> hut(bool ship = false, bool wreck = false) {
     return record;
 }
 
-TEST(FlatLand, ABuildingIsSetDownClearedAndFilled) {
-    PlandrelWorld world;
-    World& map = world.game->world;
+/// Grass over the whole chunk at the height 5, and a layer of stone at 9, which a building clears over its
+/// plot.
+void lay_grass_under_stone(World& map) {
     for (int x = minp.x; x <= maxp.x; ++x) {
         for (int z = minp.z; z <= maxp.z; ++z) {
             map.set_node({x, 5, z}, "default:dirt_with_grass");
             map.set_node({x, 9, z}, "default:stone");
         }
     }
+}
+
+TEST(FlatLand, ABuildingIsSetDownClearedAndFilled) {
+    PlandrelWorld world;
+    World& map = world.game->world;
+    lay_grass_under_stone(map);
     const auto record = hut();
     ReplacementList list;
     const auto place = world.plandrel().place_schematic_on_flat_land(
@@ -182,12 +188,7 @@ TEST(FlatLand, ABuildingIsSetDownClearedAndFilled) {
 TEST(FlatLand, ABuildingWithoutAGridOnlyClearsItsPlot) {
     PlandrelWorld world;
     World& map = world.game->world;
-    for (int x = minp.x; x <= maxp.x; ++x) {
-        for (int z = minp.z; z <= maxp.z; ++z) {
-            map.set_node({x, 5, z}, "default:dirt_with_grass");
-            map.set_node({x, 9, z}, "default:stone");
-        }
-    }
+    lay_grass_under_stone(map);
     const auto record = hut();
     record->is_vxm = true;
     const auto place = world.plandrel().place_schematic_on_flat_land(

@@ -223,11 +223,13 @@ TEST(ChestFilling, TheSameSeedFillsTheSameChestsAlike) {
     const auto fill = [](std::optional<std::string_view> type) {
         ChestWorld world;
         std::vector<ExtraCalls::Chest> chests;
+        chests.reserve(world.containers.size());
         for (int index = 0; index < static_cast<int>(world.containers.size()); ++index) {
             chests.push_back(world.entry(index));
         }
         world.filling().fill_chests(chests, nullptr, type);
         std::vector<std::vector<ItemStack>> lists;
+        lists.reserve(world.containers.size());
         for (int index = 0; index < static_cast<int>(world.containers.size()); ++index) {
             lists.push_back(world.list(index, index == 1 ? "books" : "main"));
         }

@@ -184,6 +184,16 @@ TEST_F(NewLand, AVillageIsBuiltPlannedAndStoredWhereNewLandMeetsIt) {
         has_loot = has_loot || (meta && !meta->inventory.is_empty("main"));
     }
     EXPECT_TRUE(has_loot);
+
+    // Each step of the work has its timing line, those made on the land's workers as well.
+    const auto& timed = villages.pipeline().times.step_microseconds;
+    for (const char* label :
+         {"defines", "get_height", "change_height", "generate_village, mark_buildings and mark_dirt_roads",
+          "mark_inside_village_area", "get_vmap_data", "flatten_village_area", "repair_outer_shell",
+          "place_buildings and place_dirt_roads", "fill_with_plants", "vm growing trees", "vm data set",
+          "do on_construct calls", "do door setup", "do fill chests", "save village data"}) {
+        EXPECT_TRUE(timed.contains(label)) << label;
+    }
 }
 
 TEST_F(NewLand, TheHooksHearOfEachVillageOnceAndReadTheChunkAsTheMapHasIt) {
