@@ -196,7 +196,8 @@ Form BuildChest::replacements_get_list_formspec(Pos /*pos*/, bool allow_changes,
                         {"text", {{"width", "1"}}},
                         {"color", {}},
                         {"text", {{"width", "5"}}}});
-    form.table({0.5, 2.7, 9.4, 6.8}, "build_chest_replacements", cells, std::max(selected_row, 0));
+    // Under the line of the selected row's replacement, which has the width of the table and no more.
+    form.table({0.5, 3.3, 9.4, 6.2}, "build_chest_replacements", cells, std::max(selected_row, 0));
     if (!allow_changes) {
         form.label({0.5, 2.1}, "Materials and replacements used:");
         return form.button({9.9, 0.4, 2, 0.5}, "back_from_show_materials", "Back");
@@ -213,10 +214,12 @@ Form BuildChest::replacements_get_list_formspec(Pos /*pos*/, bool allow_changes,
         form.append(groups.buttons).label({9.9, 2.8}, "Replace by type:");
     }
     if (selected) {
-        form.label({0.5, 2.1}, "Replace " + selected->first).label({6.5, 2.1}, "with:");
-        form.field({7.5, 2.4, 4, 0.5}, "replace_row_with", "", selected->second);
+        // The material on a line of its own, since its name may be long; below it what it becomes, and Store
+        // at the table's right edge.
+        form.label({0.5, 2.05}, "Replace " + selected->first).label({0.5, 2.55}, "with:");
+        form.field({1.5, 2.6, 6.2, 0.5}, "replace_row_with", "", selected->second);
         form.field({-10, -10, 0.1, 0.1}, "replace_row_material", "", selected->first);
-        form.button({11.1, 2.1, 1, 0.5}, "store_replacement", "Store");
+        form.button({8.2, 2.6, 1.7, 0.5}, "store_replacement", "Store");
     }
     return form;
 }

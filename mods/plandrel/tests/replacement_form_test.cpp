@@ -94,6 +94,52 @@ TEST(ReplacementTable, ShowsEachMaterialAndWhatItBecomes) {
     EXPECT_THAT(world.names(form), ElementsAre("build_chest_replacements", "back_from_show_materials"));
 }
 
+TEST(ReplacementTable, NothingOnThePageOfASelectedRowOverlaps) {
+    // A long name in the selected row, and woods that bring group buttons beside the table.
+    TableWorld world(
+        {"default:wood", "default:dirt_with_coniferous_litter", "default:junglewood", "default:stone"});
+    const ParsedForm form = world.table(true, 2);
+    ASSERT_THAT(world.names(form), Contains("store_replacement"));
+    const auto fmt_rect = [](const Rect& r) {
+        return fmt::format("({}, {}, {} x {})", r.x, r.y, r.width, r.height);
+    };
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const auto inside = [](const Rect& point, const Rect& box) {
+        return point.x >= box.x && point.x < box.x + box.width && point.y >= box.y &&
+               point.y < box.y + box.height;
+    };
+    std::vector<const FormElement*> boxes, labels;
+    for (const FormElement& element : form.elements) {
+        if (element.rect.x < 0 || element.rect.y < 0) {
+            continue;  // hidden
+        }
+        (std::holds_alternative<element::Label>(element.kind) ? labels : boxes).push_back(&element);
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            EXPECT_FALSE(overlap(boxes[i]->rect, boxes[j]->rect))
+                << boxes[i]->name << " " << fmt_rect(boxes[i]->rect) << " and " << boxes[j]->name << " "
+                << fmt_rect(boxes[j]->rect);
+        }
+        for (const FormElement* label : labels) {
+            EXPECT_FALSE(inside(label->rect, boxes[i]->rect))
+                << std::get<element::Label>(label->kind).text << " on " << boxes[i]->name;
+        }
+    }
+    // Two labels on one line: the first ends, at a generous width per letter, before the next begins.
+    for (const FormElement* a : labels) {
+        for (const FormElement* b : labels) {
+            const std::string& text = std::get<element::Label>(a->kind).text;
+            if (a != b && std::abs(a->rect.y - b->rect.y) < 0.5 && a->rect.x <= b->rect.x) {
+                EXPECT_LT(a->rect.x + 0.2 * static_cast<double>(text.size()), b->rect.x)
+                    << text << " runs into " << std::get<element::Label>(b->kind).text;
+            }
+        }
+    }
+}
+
 TEST(ReplacementTable, ChangesAWholeWoodByItsNumber) {
     TableWorld world({"default:wood", "default:tree"});
     const MaterialGroup& wood = world.plandrel().replacements_group.wood;
