@@ -77,6 +77,11 @@ std::vector<std::string> Spawner::restore_plotmarkers(Vec3 around, std::string_v
                         world.meta(npc.workplace->rounded()).erase("work_data");
             node_data = node_data_from_value(stored->get_value("node_data"));
         }
+        // The marker's node data lists its neighbours' workplaces too, which their own villagers hold; of
+        // those, only the ones that this marker's villagers took were freed above.
+        if (node_data)
+            std::erase_if(node_data->workplace_type,
+                          [](const WorkplaceEntry& workplace) { return workplace.surrounding_workplace; });
         NodeMeta& meta = world.meta(pos);
         meta.set_string("village_id", village_id);
         meta.set_int("plot_nr", plot_nr);

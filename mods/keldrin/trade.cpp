@@ -306,6 +306,12 @@ void Trade::show_dedicated_trade_formspec(Villager& villager, Player& player, st
             form.item_image_button({x + 1.0, y + 1.3, 1, 1}, offer.price.front(),
                                    fmt::format("price{}", i + 1));
     }
+    if (offers.empty()) {
+        // The form stands even so, and says why it holds no goods rather than showing an empty grid.
+        form.label({0.3, 1.2}, villager.record.npc_name +
+                                   (buys ? " is buying nothing today." : " has nothing to sell today."));
+        form.label({0.3, 1.7}, "Come back another time.");
+    }
     form.exit_button({3.2, 7.75, 2.5, 0.5}, "exit", NEGATIVE_ANSWER_LABEL);
     trade_offers_[player.player_name()] = {std::string(offer_type), offers, villager.ref()};
     player.show_form(std::string(trade_form::dedicated), form);

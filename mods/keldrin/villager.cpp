@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/content/rotation.h"
 #include "engine/objects/player.h"
 #include "engine/objects/players.h"
 #include "mods/keldrin/inventory.h"
@@ -15,6 +16,8 @@ namespace {
 
 /// Who turns toward the first player within this many nodes.
 constexpr double turn_to_player_range = 4;
+/// How far, across, a lying villager may lie from its bed's lay position and still be in that bed.
+constexpr double in_bed_tolerance = 0.25;
 /// A married couple's points stay above the last phase's limit.
 constexpr double married_limit = RELATIONSHIP_PHASE[4].limit;
 constexpr double married_decrease = 0.5;
@@ -173,6 +176,7 @@ void Villager::rightclick_interaction(Player& clicker) {
         current && !current->interrupt_options.allow_rightclick) {
         engine.log.write(KeldrinLog::WARNING,
                          "Attempted to right-click a NPC with disabled rightlick interaction");
+        pass_rightclick_to_bed(clicker);
         return;
     }
     if (engine.callback_exists(callback_type::interaction, callback_subtype::on_rightclick))
@@ -208,6 +212,36 @@ void Villager::rightclick_interaction(Player& clicker) {
         return;
     }
     start_dialogue(clicker, true);
+}
+
+bool Villager::pass_rightclick_to_bed(Player& clicker) {
+    if (!record.npc_state.movement.is_laying)
+        return false;
+    // It lies above the line between the bed's two halves, or has sunk onto the bed: of the beds about, the
+    // one whose lay position lies under it.
+    const Vec3 here = position();
+    const Area around = Area::between(here.offset(-1, -2, -1).rounded(), here.offset(1, 0, 1).rounded());
+    std::optional<Pos> bed;
+    double nearest = in_bed_tolerance;
+    for (const Pos pos : around) {
+        const Node node = keldrin.world.node(pos);
+        const auto registration = keldrin.lay_and_sit.beds.find(node.name());
+        if (registration == keldrin.lay_and_sit.beds.end())
+            continue;
+        const Vec3 lay = registration->second.get_lay_pos(pos, facedir_to_dir(node.param2));
+        if (const double across = std::hypot(lay.x - here.x, lay.z - here.z); across <= nearest) {
+            nearest = across;
+            bed = pos;
+        }
+    }
+    if (!bed)
+        return false;
+    ItemStack stack = clicker.wielded_item();
+    const ItemStack before = stack;
+    keldrin.actions.rightclick_node(stack, clicker, PointedThing::at_node(*bed, bed->offset(0, 1, 0)));
+    if (stack != before)
+        clicker.set_wielded_item(stack);
+    return true;
 }
 
 void Villager::start_dialogue(Player& clicker, bool show_married_dialogue) {

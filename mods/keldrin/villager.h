@@ -111,6 +111,9 @@ private:
         Villager& villager_;
     };
 
+    /// A villager asleep in a bed covers it: a right-click that the villager refuses goes to the bed it
+    /// lies on. Tells whether there was one.
+    bool pass_rightclick_to_bed(Player& clicker);
     void step_relationships(double dtime);
     /// The child's look, which the framework would otherwise grow out of.
     void correct_child_textures(double dtime);

@@ -34,18 +34,26 @@ Enum enum_from(const Value& value, const std::string_view (&names)[N]) {
     return static_cast<Enum>(0);
 }
 
-void write_variables(ValueWriter& out, const Variables& variables) {
+/// A map whose values are records: each under its key, written field by field by `fields`.
+template <class Records, class Fields>
+void write_records(ValueWriter& out, const Records& records, Fields fields) {
     out.begin_map();
-    for (const auto& [name, variable] : variables) {
-        out.key(name);
+    for (const auto& [key, record] : records) {
+        out.key(key);
         out.begin_map();
+        fields(record);
+        out.end_map();
+    }
+    out.end_map();
+}
+
+void write_variables(ValueWriter& out, const Variables& variables) {
+    write_records(out, variables, [&out](const auto& variable) {
         out.entry("readonly", variable.readonly);
         out.entry("value", variable.value);
         // A variable holding nothing is still a variable.
         out.entry("set", true);
-        out.end_map();
-    }
-    out.end_map();
+    });
 }
 
 Variables load_variables(const Value& saved) {
@@ -439,19 +447,14 @@ void write_trader_data(ValueWriter& out, const TraderData& trader) {
     write_offers(out, "buy_offers", trader.buy_offers);
     write_offers(out, "sell_offers", trader.sell_offers);
     out.key("trade_list");
-    out.begin_map();
-    for (const auto& [item, entry] : trader.trade_list) {
-        out.key(item);
-        out.begin_map();
+    write_records(out, trader.trade_list, [&out](const TradeListEntry& entry) {
         out.entry("max_item_buy_count", entry.max_item_buy_count);
         out.entry("max_item_sell_count", entry.max_item_sell_count);
         out.entry("amount_to_keep", entry.amount_to_keep);
         out.entry("item_bought_count", entry.item_bought_count);
         out.entry("item_sold_count", entry.item_sold_count);
         out.entry("last_offer_type", entry.last_offer_type);
-        out.end_map();
-    }
-    out.end_map();
+    });
     write_offers(out, "custom_trades", trader.custom_trades);
     out.end_map();
 }
@@ -606,17 +609,12 @@ NpcState load_state(const Value& saved) {
 }
 
 void write_places(ValueWriter& out, const std::map<std::string, Place, std::less<>>& places) {
-    out.begin_map();
-    for (const auto& [name, place] : places) {
-        out.key(name);
-        out.begin_map();
+    write_records(out, places, [&out](const Place& place) {
         out.entry("type", place.type);
         out.entry("pos", place.pos);
         out.entry("access_node", place.access_node);
         out.entry("status", place.status);
-        out.end_map();
-    }
-    out.end_map();
+    });
 }
 
 std::map<std::string, Place, std::less<>> load_places(const Value& saved) {

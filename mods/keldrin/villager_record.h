@@ -172,8 +172,8 @@ public:
     virtual ObjectRef object() const { return {}; }
     /// What it holds in its hand, which its punches and right-clicks use; nothing unless told.
     virtual ItemStack wielded_item() const { return {}; }
-    virtual void set_wielded_item(ItemStack /*stack*/) {
-    }  // NOLINT(performance-unnecessary-value-param): a sink
+    /// A sink: an override keeps the stack.
+    virtual void set_wielded_item(ItemStack /*stack*/) {}  // NOLINT(performance-unnecessary-value-param)
 };
 
 /// One program that an hour of the day starts.
@@ -218,8 +218,10 @@ public:
 
     KnownDayOfJob() = default;
     KnownDayOfJob(const KnownDayOfJob&) {}
-    KnownDayOfJob& operator=(const KnownDayOfJob&) {
-        forget();
+    KnownDayOfJob& operator=(const KnownDayOfJob& other) {
+        // Another day comes in; a record given itself keeps what it knew.
+        if (&other != this)
+            forget();
         return *this;
     }
 

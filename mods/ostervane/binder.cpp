@@ -199,6 +199,11 @@ void Ostervane::dragonbinder_place(ItemStack& stack, Player& player, const Point
         return;
     }
     const ObjectRef added = add_copy(meta.get_string("mob"), target, id, state);
+    if (!added) {
+        // Nowhere to appear (beyond the world's edge, or gone again as it woke): the binder and the
+        // registry keep the dragon as they had it, so that no copy is lost.
+        return;
+    }
     if (DragonEntry* now = registry.find(id)) {
         now->stored_in_item = false;
     }

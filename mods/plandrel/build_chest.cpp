@@ -231,7 +231,8 @@ Form BuildChest::menu_page(Pos pos, NodeMeta& meta) {
     if (total > BuildingCache::MAX_OPTIONS) {
         first = BuildingCache::MAX_OPTIONS * page_nr;
         last = std::min(first + BuildingCache::MAX_OPTIONS, total);
-        form.label({0.3, 2.0}, fmt::format("Showing {}-{}/{}", first + 1, last, total));
+        // Under the page buttons, clear of the header's lines and of the first row of entries.
+        form.label({9.9, 1.8}, fmt::format("Showing {}-{}/{}", first + 1, last, total));
         if (page_nr > 0) {
             form.button({9.9, 1.0, 1.2, 0.5}, "prev", "prev");
         }
@@ -476,7 +477,7 @@ void BuildChest::proceed_with_scaffolding(Pos pos, NodeMeta& meta, Player& playe
     if (meta.get_string("backup").empty()) {
         return;
     }
-    const bool direct = player.has_privilege("creative");
+    const bool direct = places_directly(player.player_name());
     if (direct) {
         // A chest that the building places would keep what the land's chest held.
         plandrel_.node_meta.clear_meta(*start, *end);

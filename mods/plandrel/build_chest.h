@@ -150,6 +150,9 @@ public:
     std::map<std::string, EndMark, std::less<>> end_pos_list;
 
 private:
+    /// Whether the player's buildings and landscapes are placed at once rather than as scaffolding: with the
+    /// `creative` privilege, or in a creative world.
+    bool places_directly(const std::string& player_name) const;
     void register_scaffolding_nodes();
     void register_sign();
     /// Input to the form that the sign sent again, which names the sign in `pos2str`.

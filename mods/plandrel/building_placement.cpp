@@ -48,8 +48,8 @@ std::string position_text(Pos pos) {
 BuildingPlacement::BuildingPlacement(const Content& content, World& world, BuildingReader& reader,
                                      const BuildingWriter& writer, const VillagePlacement& village,
                                      const NodeMetaFiles& node_meta, const SaveRestore& files,
-                                     const GlobalReplacements& replacements, const PlacementRules& rules,
-                                     const Supplies& supplies, TableOf table_of)
+                                     const GlobalReplacements& replacements, const Supplies& supplies,
+                                     TableOf table_of)
     : content_(content),
       world_(world),
       reader_(reader),
@@ -58,7 +58,6 @@ BuildingPlacement::BuildingPlacement(const Content& content, World& world, Build
       node_meta_(node_meta),
       files_(files),
       replacements_(replacements),
-      rules_(rules),
       supplies_(supplies),
       table_of_(std::move(table_of)) {}
 

@@ -60,8 +60,7 @@ public:
     BuildingPlacement(const Content& content, World& world, BuildingReader& reader,
                       const BuildingWriter& writer, const VillagePlacement& village,
                       const NodeMetaFiles& node_meta, const SaveRestore& files,
-                      const GlobalReplacements& replacements, const PlacementRules& rules,
-                      const Supplies& supplies, TableOf table_of);
+                      const GlobalReplacements& replacements, const Supplies& supplies, TableOf table_of);
 
     /// An error text, or nothing once the building and all that follows it is in place.
     std::optional<std::string> place_building_from_file_or_cache(PlacementRequest request) const;
@@ -89,7 +88,6 @@ private:
     const NodeMetaFiles& node_meta_;
     const SaveRestore& files_;
     const GlobalReplacements& replacements_;
-    const PlacementRules& rules_;
     const Supplies& supplies_;
     TableOf table_of_;
 };

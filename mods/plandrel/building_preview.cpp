@@ -8,13 +8,14 @@
 namespace tessalune::plandrel {
 namespace {
 
-/// Torches are seen through, and so is all that places nothing.
+/// Torches are seen through, and so is all that places nothing or nothing to be seen: the invisible top of a
+/// door has no face, and drawn it would only show as an unknown picture over every doorway.
 std::vector<bool> visible_names(const BuildingRecord& record) {
     std::vector<bool> visible;
     visible.reserve(record.nodenames.size());
     for (const std::string& name : record.nodenames) {
         visible.push_back(name != "air" && name != "ignore" && name != "qv:ignore" &&
-                          name != "default:torch");
+                          name != "default:torch" && name != "doors:hidden");
     }
     return visible;
 }

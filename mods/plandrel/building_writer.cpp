@@ -332,11 +332,22 @@ std::optional<SnowDrop> BuildingWriter::qv_drop_moresnow(int x, int z, int top, 
     return std::nullopt;
 }
 
-void BuildingWriter::generate_building_plotmarker(const PlotSite& plot, const Area& writable,
-                                                  VoxelBuffer& buffer, ContentIdTable& cid,
-                                                  std::optional<int> plot_nr, const std::string& village_id,
-                                                  const std::string& scm) const {
+void BuildingWriter::generate_building_plotmarker(
+    const PlotSite& plot, const Area& writable, VoxelBuffer& buffer, ContentIdTable& cid,
+    std::optional<int> plot_nr, const std::string& village_id, const std::string& scm,
+    std::vector<std::pair<Pos, Metadata::Entries>>* meta_later) const {
     const std::optional<RoadSide> side = road_side(plot);
+    // Into the map, or kept for it.
+    const auto set_meta = [&](Pos pos, const Metadata::Entries& entries) {
+        if (meta_later) {
+            meta_later->emplace_back(pos, entries);
+            return;
+        }
+        NodeMeta& meta = world_.meta(pos);
+        for (const auto& [key, text] : entries) {
+            meta.set_string(key, text);
+        }
+    };
     if (!side) {
         return;
     }
@@ -351,11 +362,10 @@ void BuildingWriter::generate_building_plotmarker(const PlotSite& plot, const Ar
             }
         }
         buffer.set(side->marker, *cid.c_plotmarker, plot.brotate);
-        NodeMeta& meta = world_.meta(side->marker);
-        meta.set_string("village_id", village_id);
-        meta.set_int("plot_nr", number);
-        meta.set_string("infotext", fmt::format("Plot No. {} with {}", number, scm));
-        meta.set_int("yaw", side->yaw);
+        set_meta(side->marker, {{"village_id", village_id},
+                                {"plot_nr", std::to_string(number)},
+                                {"infotext", fmt::format("Plot No. {} with {}", number, scm)},
+                                {"yaw", std::to_string(side->yaw)}});
     }
 
     const BuildingRecord* building =
@@ -371,12 +381,11 @@ void BuildingWriter::generate_building_plotmarker(const PlotSite& plot, const Ar
             continue;
         }
         buffer.set(pos, *spawner, plot.brotate);
-        NodeMeta& meta = world_.meta(pos);
-        meta.set_string("village_id", village_id);
-        meta.set_int("plot_nr", number);
-        meta.set_int("bed_nr", bed);
-        meta.set_string("infotext", fmt::format("MOB SPAWNER for bed nr {} on plot nr {} in village {}", bed,
-                                                number, village_id));
+        set_meta(pos, {{"village_id", village_id},
+                       {"plot_nr", std::to_string(number)},
+                       {"bed_nr", std::to_string(bed)},
+                       {"infotext", fmt::format("MOB SPAWNER for bed nr {} on plot nr {} in village {}", bed,
+                                                number, village_id)}});
     }
 }
 
@@ -428,7 +437,8 @@ std::optional<MissingNodes> BuildingWriter::generate_building(const BuildingJob&
     }
     if (!plot.no_plotmarker) {
         generate_building_plotmarker(plot, job.writable, job.buffer, job.cid, job.building_nr_in_bpos,
-                                     job.village_id, building->scm);
+                                     job.village_id, building->scm,
+                                     job.meta_later ? &job.extra_calls.meta : nullptr);
     }
     const Area& area = job.writable;
     if (plot.x + plot.bsizex - 1 < area.min.x || plot.x > area.max.x ||

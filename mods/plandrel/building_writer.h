@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/metadata.h"
 #include "mods/plandrel/node_translation.h"
 #include "mods/village_records/village.h"
 
@@ -139,6 +140,9 @@ struct ExtraCalls {
     /// A plot's own lists, so that a building written again adds none twice.
     std::vector<village_records::Bed> beds;
     std::vector<village_records::Workplace> workplaces;
+    /// With `BuildingJob::meta_later`, the texts of the plot markers and bed spawners written, to set once
+    /// the buffer is in the world.
+    std::vector<std::pair<Pos, Metadata::Entries>> meta;
 };
 
 /// The nodes still needed, by content id.
@@ -161,6 +165,9 @@ struct BuildingJob {
     ContentId road_node = ignore_id;
     bool keep_ground = false;
     bool scaffolding_only = false;
+    /// The markers' texts go into `extra_calls.meta` in place of the map, for a buffer that is not the
+    /// map's yet, such as a chunk's in its making.
+    bool meta_later = false;
 };
 
 /// Where one stands in front of a placed building, and which way one looks there, in degrees.
@@ -218,9 +225,10 @@ public:
                                              const ContentIdTable& cid) const;
 
     /// The plot marker in front of the plot and a hidden spawner below it for each bed of its building.
-    void generate_building_plotmarker(const PlotSite& plot, const Area& writable, VoxelBuffer& buffer,
-                                      ContentIdTable& cid, std::optional<int> plot_nr,
-                                      const std::string& village_id, const std::string& scm) const;
+    void generate_building_plotmarker(
+        const PlotSite& plot, const Area& writable, VoxelBuffer& buffer, ContentIdTable& cid,
+        std::optional<int> plot_nr, const std::string& village_id, const std::string& scm,
+        std::vector<std::pair<Pos, Metadata::Entries>>* meta_later = nullptr) const;
     /// For bed `bed` from 1; 0 is the plot marker's place.
     static FrontPosition get_pos_in_front_of_house(const PlotSite& plot, int bed = 0);
 

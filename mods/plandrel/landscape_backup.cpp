@@ -53,6 +53,11 @@ std::optional<std::string> BuildChest::backup_landscape(NodeMeta& meta, Pos star
     return base_name;
 }
 
+bool BuildChest::places_directly(const std::string& player_name) const {
+    return !player_name.empty() &&
+           (privileges.has(player_name, "creative") || actions.is_creative(player_name));
+}
+
 void BuildChest::restore_landscape(NodeMeta& meta, const std::string& player_name, bool force_place,
                                    Pos pos) {
     const auto start = sign_meta::pos(meta, "start_pos");
@@ -88,7 +93,7 @@ void BuildChest::restore_landscape(NodeMeta& meta, const std::string& player_nam
         return;
     }
     meta.set_int("is_restore", 1);
-    if (force_place || privileges.has(player_name, "creative")) {
+    if (force_place || places_directly(player_name)) {
         std::optional<Schematic> saved;
         try {
             if (const auto bytes = plandrel_.save_restore.read(path + ".vxm")) {

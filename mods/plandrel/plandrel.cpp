@@ -18,8 +18,7 @@ Plandrel::Plandrel(const Services& services)
       writer(content, world, replacements, rules, log),
       placement(content, world, writer, replacements, rules),
       building_placement(content, world, reader, writer, placement, node_meta, save_restore, replacements,
-                         rules, supplies,
-                         [this](ReplacementList* list) { return get_replacement_table(list); }) {
+                         supplies, [this](ReplacementList* list) { return get_replacement_table(list); }) {
     door_setup = [this](const std::vector<PlacedNode>& door_b) { placement.call_door_setup(door_b); };
     register_creative_privilege();
     // Settled before any table is built, for the tables of other games read them.

@@ -100,6 +100,7 @@ std::optional<ExtraCalls> VillagePlacement::place_buildings(VillageRecord& villa
             .village_id = std::string(village_id),
             .road_node = plot.road_material.value_or(host->road_node()),
             .keep_ground = true,
+            .meta_later = true,
         });
         plot.beds = std::move(calls.beds);
         plot.workplaces = std::move(calls.workplaces);
@@ -141,6 +142,15 @@ void VillagePlacement::clear_area(Pos start_pos, Pos end_pos, int ground_level,
         }
     }
     world_.write_buffer(buffer, box);
+}
+
+void VillagePlacement::set_meta(const std::vector<std::pair<Pos, Metadata::Entries>>& meta) const {
+    for (const auto& [pos, entries] : meta) {
+        NodeMeta& node = world_.meta(pos);
+        for (const auto& [key, text] : entries) {
+            node.set_string(key, text);
+        }
+    }
 }
 
 void VillagePlacement::call_on_construct(const std::map<ContentId, std::vector<Pos>>& on_constr) const {

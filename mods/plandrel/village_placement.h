@@ -7,6 +7,7 @@
 //     world.write_buffer(buffer, chunk.area);
 //     plandrel.placement.call_on_construct(calls->on_constr);
 //     plandrel.placement.call_door_setup(calls->door_b);
+//     plandrel.placement.set_meta(calls->meta);
 //
 // The village generator passes the chunk with its shell as the writable area, writes the shell back only
 // where no land had been made, and builds and fills only what lies in the chunk, so land a player has changed
@@ -27,7 +28,9 @@ public:
 
     /// Writes every plot of the village that lies in `writable`. The plots' `beds` and `workplaces` gather
     /// what their buildings hold, each once however many chunks write them, and the plan's replacements
-    /// become the list of the table that was used. Nothing without the village generator.
+    /// become the list of the table that was used. Touches nothing but the village and the buffer: the plot
+    /// markers' texts come back in `meta`, for the caller to set once the buffer is in the world. Nothing
+    /// without the village generator.
     std::optional<ExtraCalls> place_buildings(village_records::VillageRecord& village, const Area& writable,
                                               VoxelBuffer& buffer, ContentIdTable& cid,
                                               std::string_view village_id) const;
@@ -41,6 +44,8 @@ public:
 
     /// Each position's node's construction handler, once the buffer is in the world.
     void call_on_construct(const std::map<ContentId, std::vector<Pos>>& on_constr) const;
+    /// The texts that placing kept back, once the buffer is in the world.
+    void set_meta(const std::vector<std::pair<Pos, Metadata::Entries>>& meta) const;
     /// Each lower door half written in bulk gets its state from its hinge, and the hidden node above it.
     void call_door_setup(const std::vector<PlacedNode>& door_b) const;
 

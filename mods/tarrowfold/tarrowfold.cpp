@@ -90,7 +90,7 @@ Tarrowfold::Tarrowfold(const Services& services)
     pipeline_ = std::make_unique<VillagePipeline>(*this);
     // A world that is all air has no land for villages to stand on.
     if (info.has_terrain) {
-        terrain.on_generated.add([this](const Chunk& chunk) { pipeline_->on_generated(chunk); });
+        terrain.add_chunk_work([this](const Area& chunk) { return pipeline_->order_chunk(chunk); });
     }
 }
 

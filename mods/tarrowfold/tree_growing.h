@@ -56,8 +56,9 @@ protected:
 
 class TreeGrowing {
 public:
-    /// Draws the trees' shapes from `random`, the server's general source: only which sapling stands
-    /// where is seeded. `realtest_saplings` are the saplings of the outside game's woods with their keys.
+    /// Draws the trees' shapes from `random`, a source that need not repeat (the pipeline's is the chunk's
+    /// own, so that chunks made side by side share none): only which sapling stands where is seeded.
+    /// `realtest_saplings` are the saplings of the outside game's woods with their keys.
     TreeGrowing(const Content& content, Random& random, const Log& log,
                 std::map<ContentId, std::string> realtest_saplings = {});
 

@@ -246,7 +246,10 @@ void VillageBrowser::list_villages_formspec(Player& player, const Fields& fields
     }
     Form form({list_width, list_height});
     form.exit_button({list_width - 2, 0, 2, 0.8}, "quit", "Exit");
-    form.label({0, 0}, "Villages near you; select one to see its plots.");
+    // Without the protection switch the list's rows lead nowhere, so the label tells the way that does.
+    form.label({0, 0}, villages_.ENABLE_PROTECTION
+                           ? "Villages near you; select one to see its plots."
+                           : "Villages near you; /visit and a number (Nr) take you there.");
     std::vector<Form::Column> columns(11, {"text"});
     for (const int right_aligned : {0, 1, 3, 5, 6, 7, 8, 9}) {
         columns[right_aligned].options = {{"align", "right"}};

@@ -1,7 +1,7 @@
 #include "mods/tarrowfold/village_pipeline.h"
 
+#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <unordered_set>
 
@@ -58,18 +58,60 @@ std::vector<Pos> inside(const std::vector<Pos>& positions, const Area& chunk) {
 
 }  // namespace
 
-/// One chunk's run: its villages, the map of their land, and what placement left to do afterwards.
+/// What the after-place work of one chunk reads: its villages, and what placement left to do in the map.
 struct VillagePipeline::Run {
     const std::vector<VillageRecord*>& villages;
     Area chunk;
-    Area working;
-    VillageAreaMap map;
-    plandrel::ContentIdTable cid;
-    /// The tree files to set into the buffer last.
-    FileTrees trees_to_grow_via_voxelmanip;
     /// By village, in list order.
     std::vector<plandrel::ExtraCalls> extra_calls;
-    std::int64_t started = 0;
+};
+
+/// What a chunk's work draws from and writes with; each set serves one chunk at a time.
+struct VillagePipeline::Tools {
+    Tools(const VillagePipeline& pipeline, const Tarrowfold& package)
+        : ground(package.content, pipeline.ground_known_),
+          trees(package.content, random, package.log, pipeline.realtest_saplings_),
+          shaping(pipeline.ground_ids_, ground, pipeline.trunks_, trees, random, Terrain::water_level,
+                  package.config.ENABLE_TERRAIN_BLEND,
+                  [&terrain = package.terrain](int x, int z) { return terrain.ground_level(x, z); }) {}
+
+    Random random{0};
+    GroundTest ground;
+    TreeGrowing trees;
+    TerrainShaping shaping;
+};
+
+/// One chunk's villages, placed in its making from copies of their records taken as it was ordered.
+class VillagePipeline::Work : public ChunkWork {
+public:
+    Work(VillagePipeline& pipeline, const Area& chunk) : pipeline(pipeline), chunk(chunk) {}
+
+    void run(NewChunk& made) override { pipeline.place_villages_via_voxelmanip(*this, made); }
+    void joined(const Chunk& made) override { pipeline.finish_joined(*this, made); }
+
+    VillagePipeline& pipeline;
+    Area chunk;
+    /// The ids of the stored records, and copies of them, in list order.
+    std::vector<std::string> ids;
+    std::vector<VillageRecord> copies;
+    std::vector<VillageGround> grounds;
+    plandrel::ContentIdTable cid;
+    ContentId dirt_road = ignore_id;
+    /// What made land was to hang over the working area as the chunk was ordered: that over the chunk is
+    /// the work's to place, that over the shell only shows which trees the shaping cuts go whole.
+    struct Overhang {
+        Pos pos;
+        ContentId id;
+        std::uint8_t param2;
+    };
+    std::vector<Overhang> pending;
+    /// Found in the making: by village, in list order.
+    std::vector<plandrel::ExtraCalls> extra_calls;
+    /// The pending overhangs of the shell that went with a tree the shaping cut.
+    std::vector<Pos> taken_back;
+    std::int64_t worker_microseconds = 0;
+    /// On the game thread as the chunk was ordered.
+    std::int64_t ordering_microseconds = 0;
 };
 
 std::optional<int> height_from_histogram(const std::map<int, int>& histogram, const Area& working) {
@@ -120,20 +162,16 @@ VillagePipeline::VillagePipeline(Tarrowfold& package)
     // The verdicts that the schematic package and the village generator share: air and "ignore" are none.
     schematics.replacements_group.node_is_ground[air_id] = false;
     schematics.replacements_group.node_is_ground[ignore_id] = false;
-    ground_ = std::make_unique<GroundTest>(package.content, schematics.replacements_group.node_is_ground);
+    ground_known_ = schematics.replacements_group.node_is_ground;
     // The saplings of the outside game's woods, where its woods are registered.
-    std::map<ContentId, std::string> realtest_saplings;
     for (const auto& [key, family] : schematics.replacements_group.wood.data) {
         if (family.size() >= 6 && family[1] == "trees:") {
             if (const NodeDef* sapling = plandrel::registered_node(package.content, family[5])) {
-                realtest_saplings.emplace(sapling->id, "trees:" + family[0]);
+                realtest_saplings_.emplace(sapling->id, "trees:" + family[0]);
             }
         }
     }
-    trees_ = std::make_unique<TreeGrowing>(package.content, package.random, package.log,
-                                           std::move(realtest_saplings));
     // Each wood's trunk, by which a cut tree is set again as its sapling.
-    std::map<ContentId, ContentId> trunks;
     for (const auto& [key, family] : schematics.replacements_group.wood.data) {
         if (family.size() < 6) {
             continue;
@@ -141,13 +179,9 @@ VillagePipeline::VillagePipeline(Tarrowfold& package)
         const NodeDef* trunk = plandrel::registered_node(package.content, family[3]);
         const NodeDef* sapling = plandrel::registered_node(package.content, family[5]);
         if (trunk && sapling) {
-            trunks.emplace(trunk->id, sapling->id);
+            trunks_.emplace(trunk->id, sapling->id);
         }
     }
-    shaping_ = std::make_unique<TerrainShaping>(
-        ground_ids_, *ground_, std::move(trunks), *trees_, package.random, Terrain::water_level,
-        package.config.ENABLE_TERRAIN_BLEND,
-        [&terrain = package.terrain](int x, int z) { return terrain.ground_level(x, z); });
 }
 
 VillagePipeline::~VillagePipeline() = default;
@@ -168,16 +202,15 @@ std::vector<VillageRecord> VillagePipeline::villages_in_mapchunk(Pos minp, int s
     return tarrowfold::villages_in_mapchunk(minp, side, package_.siting_context());
 }
 
-void VillagePipeline::on_generated(const Chunk& chunk) {
-    const Pos minp = chunk.area.min;
-    const Pos maxp = chunk.area.max;
+std::deque<VillageRecord> VillagePipeline::listed_in(const Area& chunk) const {
+    const Pos minp = chunk.min;
     const Configuration& config = package_.config;
+    std::deque<VillageRecord> fresh;
     if (minp.y < lowest_chunk || minp.y > config.MAX_HEIGHT_TREATED) {
-        return;
+        return fresh;
     }
     package_.init_weights();
-    const int side = maxp.x - minp.x + 1;
-    std::deque<VillageRecord> fresh;
+    const int side = chunk.max.x - minp.x + 1;
     if (config.ENABLE_VILLAGES) {
         for (VillageRecord& village : villages_in_mapchunk(minp, side)) {
             fresh.push_back(std::move(village));
@@ -188,238 +221,341 @@ void VillagePipeline::on_generated(const Chunk& chunk) {
             fresh.push_back(std::move(house));
         }
     }
-    std::vector<VillageRecord*> villages;
-    for (VillageRecord& candidate : fresh) {
-        if (candidate.name.empty()) {
-            candidate.name = "unknown";
+    return fresh;
+}
+
+VillageRecord& VillagePipeline::plan_listed(VillageRecord& candidate, const Area& chunk) {
+    const Configuration& config = package_.config;
+    const auto stored = package_.all_villages.find(candidate.id());
+    const bool is_new = stored == package_.all_villages.end();
+    VillageRecord& village = is_new ? candidate : stored->second;
+    if (is_new) {
+        if (village.name.empty()) {
+            village.name = "unknown";
         }
-        const auto stored = package_.all_villages.find(candidate.id());
-        villages.push_back(stored == package_.all_villages.end() ? &candidate : &stored->second);
+        generate_village(village, package_.village_noise(),
+                         {config, package_.wseed, package_.design(), package_.translate});
     }
-    if (!villages.empty()) {
-        place_villages_via_voxelmanip(villages, chunk.area);
+    // Decided once, from the server's general source, and kept with the record, also by a village stored
+    // before such decisions were made.
+    if (!village.artificial_snow && !village.is_single_house && village.vs > 15) {
+        const VillageType* type = package_.design().village_type(village.village_type);
+        village.artificial_snow = config.artificial_snow_probability > 0 &&
+                                  package_.random.integer(1, config.artificial_snow_probability) == 1 &&
+                                  !(type && type->no_snow) && ground_ids_.snow.has_value();
+    }
+    if (!is_new) {
+        return village;
+    }
+    village_area_get_height(village, chunk);
+    if (package_.terrain.mg_name() == "flat") {
+        village.optimal_height = flat_ground;
+    }
+    if (village.vh < Terrain::water_level) {
+        village.optimal_height = Terrain::water_level;
+    }
+    if (village.optimal_height && *village.optimal_height >= Terrain::water_level &&
+        *village.optimal_height != village.vh && !village.keep_house_height) {
+        if (village.village_type == "tower") {
+            *village.optimal_height += std::max(village.vs / 2, 2);
+        }
+        change_village_height(village, *village.optimal_height);
+    }
+    return store_new_village(village);
+}
+
+void VillagePipeline::village_area_get_height(VillageRecord& village, const Area& chunk) const {
+    const Configuration& config = package_.config;
+    // The world's first village lies at the height of the first, the large ones at heights by their size,
+    // and the others where the land along their edge lies, whichever chunk meets them first.
+    if (package_.anz_villages < 1) {
+        village.optimal_height = 1;
+    } else if (!village.is_single_house && village.vs >= 40) {
+        village.optimal_height = 2;
+    } else if (!village.is_single_house && village.vs >= 30) {
+        village.optimal_height = 41 - village.vs;
+    } else if (!village.is_single_house && village.vs >= 25) {
+        village.optimal_height = 36 - village.vs;
+    } else {
+        std::map<int, int> histogram;
+        sample_edge(village, histogram);
+        const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
+        village.optimal_height = height_from_histogram(histogram, working);
     }
 }
 
-void VillagePipeline::place_villages_via_voxelmanip(const std::vector<VillageRecord*>& villages,
-                                                    const Area& chunk) {
+VillageRecord& VillagePipeline::store_new_village(const VillageRecord& village) {
+    VillageRecord& stored = package_.store_village(village);
+    package_.print(DEBUG_LEVEL_NORMAL,
+                   fmt::format("Village No. {} of type '{}' of size {} spawned at: x = {}, z = {}", stored.nr,
+                               stored.village_type, stored.vs, stored.vx, stored.vz));
+    if (package_.new_village_spawned) {
+        package_.new_village_spawned(stored.id());
+    }
+    return stored;
+}
+
+std::unique_ptr<VillagePipeline::Tools> VillagePipeline::make_tools() const {
+    return std::make_unique<Tools>(*this, package_);
+}
+
+std::unique_ptr<VillagePipeline::Tools> VillagePipeline::borrow_tools() {
+    {
+        const std::lock_guard lock(tools_mutex_);
+        if (!spare_tools_.empty()) {
+            std::unique_ptr<Tools> tools = std::move(spare_tools_.back());
+            spare_tools_.pop_back();
+            return tools;
+        }
+    }
+    return make_tools();
+}
+
+void VillagePipeline::give_back(std::unique_ptr<Tools> tools) {
+    const std::lock_guard lock(tools_mutex_);
+    spare_tools_.push_back(std::move(tools));
+}
+
+const plandrel::ContentIdTable& VillagePipeline::base_cid() {
+    if (!base_cid_) {
+        base_cid_ = package_.packages.get<plandrel::Plandrel>().writer.get_cid_table();
+    }
+    return *base_cid_;
+}
+
+std::shared_ptr<ChunkWork> VillagePipeline::order_chunk(const Area& chunk) {
+    const std::int64_t started = package_.clock.work_microseconds();
+    std::deque<VillageRecord> listed = listed_in(chunk);
+    std::vector<VillageRecord*> villages;
+    for (VillageRecord& candidate : listed) {
+        villages.push_back(&plan_listed(candidate, chunk));
+    }
+    if (villages.empty()) {
+        return nullptr;
+    }
+    const Configuration& config = package_.config;
+    const LayoutContext layout{config, package_.wseed, package_.design(), package_.translate};
+    auto work = std::make_shared<Work>(*this, chunk);
+    for (VillageRecord* village : villages) {
+        // The name follows from the place, as for a village read from an older table.
+        generate_village(*village, package_.village_noise(), layout);
+        village->anz_buildings = count_inhabitated_buildings(*village, package_.design());
+        work->ids.push_back(village->id());
+        work->copies.push_back(*village);
+    }
+    work->grounds = village_grounds(villages);
+    work->cid = base_cid();
+    if (plant_ids_.c_water && ground_ids_.water && *plant_ids_.c_water != *ground_ids_.water) {
+        work->cid.c_water = plant_ids_.c_water;
+    }
+    const NodeDef* feldweg = plandrel::registered_node(package_.content, "cottages:feldweg");
+    work->dirt_road = feldweg ? feldweg->id : package_.content.node("default:cobble").id;
+    // What hangs over the chunk is placed by the work under the villages, as it would lie there: taken back
+    // here, so that joining lays none of it over what the villages put in its place.
+    const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
+    // The buffer holds "ignore" throughout between two chunks: only what was read is set back.
+    pending_.reshape(working);
+    std::vector<Pos> over_chunk;
+    for (const Pos pos : package_.world.read_pending_overhangs(working, pending_)) {
+        const Voxel voxel = pending_.get(pos);
+        pending_.set(pos, ignore_id);
+        work->pending.push_back({pos, voxel.id, voxel.param2});
+        if (chunk.contains(pos)) {
+            over_chunk.push_back(pos);
+        }
+    }
+    package_.world.drop_pending_overhangs(over_chunk);
+    work->ordering_microseconds = package_.clock.work_microseconds() - started;
+    times.ordering_microseconds.push_back(work->ordering_microseconds);
+    return work;
+}
+
+void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) {
+    const auto began = std::chrono::steady_clock::now();
     const Configuration& config = package_.config;
     auto& schematics = package_.packages.get<plandrel::Plandrel>();
-    World& world = package_.world;
+    const Area& chunk = work.chunk;
     const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
+    std::unique_ptr<Tools> tools = borrow_tools();
+    tools->random = Random(mix_seed(package_.info.seed, chunk.min));
 
-    chunk_steps_.clear();
-    std::int64_t t = package_.clock.work_microseconds();
-    Run run{villages, chunk, working, VillageAreaMap(working), schematics.writer.get_cid_table(), {}, {}, t};
-    t = time_elapsed(t, "defines");
-
-    const LayoutContext layout{config, package_.wseed, package_.design(), package_.translate};
-    const bool has_snow = ground_ids_.snow.has_value();
-    for (std::size_t index = 0; index < villages.size(); ++index) {
-        VillageRecord& village = *villages[index];
-        const int position = static_cast<int>(index) + 1;
-        generate_village(village, package_.village_noise(), layout);
-        if (village.is_single_house) {
-            village_area_mark_buildings(run.map, position, village.to_add_data.bpos,
-                                        village.keep_house_height);
-            continue;
-        }
-        if (!village.artificial_snow && village.vs > 15) {
-            const VillageType* type = package_.design().village_type(village.village_type);
-            village.artificial_snow = config.artificial_snow_probability > 0 &&
-                                      package_.random.integer(1, config.artificial_snow_probability) == 1 &&
-                                      !(type && type->no_snow) && has_snow;
-        }
-        village_area_mark_buildings(run.map, position, village.to_add_data.bpos, village.keep_house_height);
-        village_area_mark_dirt_roads(run.map, position, village.to_add_data.dirt_roads);
+    std::vector<VillageRecord*> villages;
+    for (VillageRecord& copy : work.copies) {
+        villages.push_back(&copy);
     }
-    t = time_elapsed(t, "generate_village, mark_buildings and mark_dirt_roads");
-    village_area_mark_inside_village_area(run.map, villages, package_.village_noise(), blend_noise_,
+    VillageAreaMap map(working);
+    for (std::size_t index = 0; index < villages.size(); ++index) {
+        const VillageRecord& village = *villages[index];
+        const int position = static_cast<int>(index) + 1;
+        village_area_mark_buildings(map, position, village.to_add_data.bpos, village.keep_house_height);
+        if (!village.is_single_house) {
+            village_area_mark_dirt_roads(map, position, village.to_add_data.dirt_roads);
+        }
+    }
+    village_area_mark_inside_village_area(map, villages, package_.village_noise(), blend_noise_,
                                           config.ENABLE_TERRAIN_BLEND);
-    t = time_elapsed(t, "mark_inside_village_area");
-
-    // Villages whose land lies wholly outside the working area are planned, given their heights and stored
-    // all the same; the land is left as it is.
-    if (!run.map.has_owner()) {
-        village_area_get_height(run);
-        change_heights(run);
-        run.extra_calls.resize(villages.size());
-        after_place_villages(run, nullptr);
-        times.chunk_microseconds.push_back(package_.clock.work_microseconds() - run.started);
+    work.extra_calls.resize(villages.size());
+    if (!map.has_owner()) {
+        give_back(std::move(tools));
         return;
     }
 
-    // Reading never loads: what is stored of the shell comes in first.
-    world.load_area(working);
-    world.read_buffer(working, buffer_);
-    original_.reshape(chunk);
-    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
-        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
-            std::copy_n(&buffer_[buffer_.index({chunk.min.x, y, z})], chunk.size().x,
-                        &original_[original_.index({chunk.min.x, y, z})]);
+    VoxelBuffer& buffer = made.voxels;
+    const VoxelBuffer as_made = buffer;
+    // The crowns of made land: over the chunk where the land has room for them, as joining would lay them,
+    // and over the shell so that the trees the shaping cuts go whole.
+    std::unordered_set<Pos> pending_in_shell;
+    for (const Work::Overhang& overhang : work.pending) {
+        if (!buffer.area().contains(overhang.pos)) {
+            continue;
         }
-    }
-    // Land is made a block at a time: a block of the shell holds land, or "ignore" throughout. Blocks of land
-    // made already are left alone.
-    std::vector<Area> left_alone;
-    for (const Pos block : blocks_of(working)) {
-        const Area nodes = nodes_of(block);
-        if (!chunk.contains(nodes.min) && buffer_.get(nodes.min).id != ignore_id) {
-            left_alone.push_back(nodes);
-        }
-    }
-    // The crowns that made land hangs over land not made yet, so that the trees the shaping cuts go whole.
-    const std::vector<Pos> pending = world.read_pending_overhangs(working, buffer_);
-    std::unordered_set<Pos> left_alone_blocks;
-    for (const Area& block : left_alone) {
-        left_alone_blocks.insert(block_of(block.min));
-    }
-    // A tree grown on such land would reach into the chunk without its trunk.
-    const auto is_left_alone = [&](Pos pos) { return left_alone_blocks.contains(block_of(pos)); };
-    t = time_elapsed(t, "get_vmap_data");
-
-    village_area_get_height(run);
-    t = time_elapsed(t, "get_height");
-    change_heights(run);
-    t = time_elapsed(t, "change_height");
-
-    const std::vector<Pos> cut = shaping_->flatten_village_area(
-        villages, village_grounds(villages), chunk, buffer_, run.map, run.trees_to_grow_via_voxelmanip);
-    take_back_pending(pending, cut);
-    t = time_elapsed(t, "flatten_village_area");
-    if (config.UNDO_CAVEGEN_AND_MUDFLOW) {
-        for (const Area& box : shell_strips(working)) {
-            shaping_->fill_cavegen_holes_in_outer_shell(villages, box, buffer_, run.map);
-        }
-    }
-    t = time_elapsed(t, "repair_outer_shell");
-    if (package_.terrain.mg_name() == "v6") {
-        for (const Area& box : mudflow_strips(chunk)) {
-            shaping_->undo_mudflow(villages, box, buffer_, run.map);
-        }
-    }
-
-    const NodeDef* feldweg = plandrel::registered_node(package_.content, "cottages:feldweg");
-    const ContentId dirt_road = feldweg ? feldweg->id : package_.content.node("default:cobble").id;
-    if (plant_ids_.c_water && ground_ids_.water && *plant_ids_.c_water != *ground_ids_.water) {
-        run.cid.c_water = plant_ids_.c_water;
-    }
-    for (VillageRecord* village : villages) {
-        village->anz_buildings = count_inhabitated_buildings(*village, package_.design());
-        std::optional<plandrel::ExtraCalls> calls =
-            schematics.placement.place_buildings(*village, working, buffer_, run.cid, village->id());
-        schematics.placement.place_dirt_roads(*village, working, buffer_, dirt_road);
-        if (calls) {
-            for (const plandrel::ExtraCalls::Tree& tree : calls->trees) {
-                if (!is_left_alone(tree.pos)) {
-                    trees_->grow_a_tree(tree.pos, tree.typ, buffer_, tree.snow,
-                                        run.trees_to_grow_via_voxelmanip);
-                }
+        const ContentId there = buffer.get(overhang.pos).id;
+        if (chunk.contains(overhang.pos) ? there == air_id : there == ignore_id) {
+            buffer.set(overhang.pos, overhang.id, overhang.param2);
+            if (!chunk.contains(overhang.pos)) {
+                pending_in_shell.insert(overhang.pos);
             }
         }
-        run.extra_calls.push_back(calls ? std::move(*calls) : plandrel::ExtraCalls{});
     }
-    t = time_elapsed(t, "place_buildings and place_dirt_roads");
 
+    FileTrees file_trees;
+    const std::vector<Pos> cut =
+        tools->shaping.flatten_village_area(villages, work.grounds, chunk, buffer, map, file_trees);
+    if (config.UNDO_CAVEGEN_AND_MUDFLOW) {
+        for (const Area& box : shell_strips(working)) {
+            tools->shaping.fill_cavegen_holes_in_outer_shell(villages, box, buffer, map);
+        }
+    }
+    if (package_.terrain.mg_name() == "v6") {
+        for (const Area& box : mudflow_strips(chunk)) {
+            tools->shaping.undo_mudflow(villages, box, buffer, map);
+        }
+    }
+    for (std::size_t index = 0; index < villages.size(); ++index) {
+        VillageRecord& village = *villages[index];
+        std::optional<plandrel::ExtraCalls> calls =
+            schematics.placement.place_buildings(village, working, buffer, work.cid, work.ids[index]);
+        schematics.placement.place_dirt_roads(village, working, buffer, work.dirt_road);
+        if (calls) {
+            // A tree of the shell is its own chunk's to grow, with its trunk.
+            for (const plandrel::ExtraCalls::Tree& tree : calls->trees) {
+                if (chunk.contains(tree.pos)) {
+                    tools->trees.grow_a_tree(tree.pos, tree.typ, buffer, tree.snow, file_trees);
+                }
+            }
+            work.extra_calls[index] = std::move(*calls);
+        }
+    }
     const PlantingContext planting{
         .ground = ground_ids_,
         .plants = plant_ids_,
-        .trees = *trees_,
-        .random = package_.random,
+        .trees = tools->trees,
+        .random = tools->random,
         .use_soil_snow = config.use_soil_snow,
         .place_water_for_farming = config.PLACE_WATER_FOR_FARMING,
-        .is_left_alone = is_left_alone,
+        .is_left_alone = [&chunk](Pos pos) { return !chunk.contains(pos); },
     };
-    village_area_fill_with_plants(run.map, villages, working, buffer_, package_.wseed, planting,
-                                  run.trees_to_grow_via_voxelmanip);
-    t = time_elapsed(t, "fill_with_plants");
-    t = time_elapsed(t, "vm data set");
-    trees_->grow_trees_voxelmanip(buffer_, run.trees_to_grow_via_voxelmanip);
-    t = time_elapsed(t, "vm growing trees");
+    village_area_fill_with_plants(map, villages, working, buffer, package_.wseed, planting, file_trees);
+    tools->trees.grow_trees_voxelmanip(buffer, file_trees);
 
-    // Land that neighbours made already keeps what stands there, whoever changed it since; what falls on
-    // land not made yet is laid over it when it is made.
-    for (const Area& block : left_alone) {
-        for (int z = block.min.z; z <= block.max.z; ++z) {
-            for (int y = block.min.y; y <= block.max.y; ++y) {
-                std::fill_n(&buffer_[buffer_.index({block.min.x, y, z})], block_size, Voxel{});
+    // The shell: the crowns of the chunk's trees reach out as its decorations do, taking the place of air
+    // whichever neighbour is made first; every other change is written beyond, which keeps it for land not
+    // made yet only. Made land's crowns that a cut tree took along are taken back as the chunk joins.
+    const std::unordered_set<Pos> emptied(cut.begin(), cut.end());
+    for (const Pos pos : pending_in_shell) {
+        if (emptied.contains(pos)) {
+            work.taken_back.push_back(pos);
+        }
+        buffer.set(pos, as_made.get(pos).id, as_made.get(pos).param2);
+    }
+    std::ranges::sort(work.taken_back);
+    const auto keep_beyond = [&](int index) {
+        const Voxel now = buffer[index];
+        const Voxel was = as_made[index];
+        if (now.id == was.id && now.param2 == was.param2) {
+            return;
+        }
+        const bool grows_out = now.id != ignore_id && tools->ground.is_tree_part(now.id) &&
+                               (was.id == air_id || was.id == ignore_id);
+        if (grows_out) {
+            return;
+        }
+        if (now.id != ignore_id) {
+            if (made.written_beyond.area() != buffer.area()) {
+                made.written_beyond = VoxelBuffer(buffer.area());
+            }
+            made.written_beyond[index] = now;
+        }
+        buffer[index] = Voxel{};
+    };
+    const Area& all = buffer.area();
+    const int length = all.size().x;
+    const int chunk_from = chunk.min.x - all.min.x;
+    const int chunk_to = chunk.max.x - all.min.x;
+    for (int z = all.min.z; z <= all.max.z; ++z) {
+        for (int y = all.min.y; y <= all.max.y; ++y) {
+            const int row = buffer.index({all.min.x, y, z});
+            const bool crosses = z >= chunk.min.z && z <= chunk.max.z && y >= chunk.min.y && y <= chunk.max.y;
+            for (int x = 0; x < length; ++x) {
+                if (crosses && x == chunk_from) {
+                    x = chunk_to;
+                    continue;
+                }
+                keep_beyond(row + x);
             }
         }
     }
-    // What is left of the trees that the shaping cut goes from made land too.
-    for (const Pos pos : cut) {
-        if (left_alone_blocks.contains(block_of(pos))) {
-            buffer_.set(pos, air_id);
-        }
-    }
-    leave_unchanged_rows(chunk);
-    t = time_elapsed(t, "vm calc lighting");
-    world.write_buffer(buffer_, working);
-    t = time_elapsed(t, "vm data written");
-    time_elapsed(t, "vm update liquids");
-    // The hooks read the buffer as the map now has it.
-    restore_what_was_left(chunk, left_alone);
+    give_back(std::move(tools));
+    work.worker_microseconds =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began)
+            .count();
+}
 
-    after_place_villages(run, &buffer_);
-    const std::int64_t took = package_.clock.work_microseconds() - run.started;
+void VillagePipeline::finish_joined(Work& work, const Chunk& chunk) {
+    const std::int64_t started = package_.clock.work_microseconds();
+    chunk_steps_.clear();
+    std::vector<VillageRecord*> villages;
+    std::vector<plandrel::ExtraCalls> extra_calls;
+    for (std::size_t index = 0; index < work.ids.size(); ++index) {
+        // A village taken out of the table since leaves its land as placed, and nothing more.
+        const auto found = package_.all_villages.find(work.ids[index]);
+        if (found == package_.all_villages.end()) {
+            continue;
+        }
+        VillageRecord& stored = found->second;
+        const VillageRecord& copy = work.copies[index];
+        stored.anz_buildings = copy.anz_buildings;
+        stored.to_add_data.replacements = copy.to_add_data.replacements;
+        // What placing found in this chunk, each once: beside what others found since the chunk was
+        // ordered, and in the building's order within the chunk.
+        auto& plots = stored.to_add_data.bpos;
+        for (std::size_t plot = 0; plot < plots.size() && plot < copy.to_add_data.bpos.size(); ++plot) {
+            for (const village_records::Bed& bed : copy.to_add_data.bpos[plot].beds) {
+                if (std::ranges::none_of(plots[plot].beds,
+                                         [&](const auto& had) { return had.pos == bed.pos; })) {
+                    plots[plot].beds.push_back(bed);
+                }
+            }
+            for (const village_records::Workplace& place : copy.to_add_data.bpos[plot].workplaces) {
+                if (std::ranges::none_of(plots[plot].workplaces,
+                                         [&](const auto& had) { return had.pos == place.pos; })) {
+                    plots[plot].workplaces.push_back(place);
+                }
+            }
+        }
+        villages.push_back(&stored);
+        extra_calls.push_back(std::move(work.extra_calls[index]));
+    }
+    package_.world.drop_pending_overhangs(work.taken_back);
+    Run run{villages, chunk.area, std::move(extra_calls)};
+    after_place_villages(run);
+    const std::int64_t took = package_.clock.work_microseconds() - started;
     if (times.chunk_microseconds.empty() || took > *std::ranges::max_element(times.chunk_microseconds)) {
         times.slowest_chunk_steps = chunk_steps_;
     }
     times.chunk_microseconds.push_back(took);
-}
-
-void VillagePipeline::take_back_pending(const std::vector<Pos>& pending, const std::vector<Pos>& cut) {
-    const std::unordered_set<Pos> emptied(cut.begin(), cut.end());
-    std::vector<Pos> taken_back;
-    for (const Pos pos : pending) {
-        if (emptied.contains(pos)) {
-            taken_back.push_back(pos);
-        }
-        // The rest still hangs over as it would have; nothing of it is written from here.
-        buffer_[buffer_.index(pos)] = Voxel{};
-    }
-    package_.world.drop_pending_overhangs(taken_back);
-}
-
-void VillagePipeline::restore_what_was_left(const Area& chunk, const std::vector<Area>& blocks) {
-    for (const Area& block : blocks) {
-        package_.world.read_buffer(block, block_buffer_);
-        for (int z = block.min.z; z <= block.max.z; ++z) {
-            for (int y = block.min.y; y <= block.max.y; ++y) {
-                std::copy_n(&block_buffer_[block_buffer_.index({block.min.x, y, z})], block_size,
-                            &buffer_[buffer_.index({block.min.x, y, z})]);
-            }
-        }
-    }
-    const int length = chunk.size().x;
-    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
-        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
-            const int row = buffer_.index({chunk.min.x, y, z});
-            const int read = original_.index({chunk.min.x, y, z});
-            for (int x = 0; x < length; x += block_size) {
-                if (buffer_[row + x].id == ignore_id) {
-                    std::copy_n(&original_[read + x], block_size, &buffer_[row + x]);
-                }
-            }
-        }
-    }
-}
-
-void VillagePipeline::leave_unchanged_rows(const Area& chunk) {
-    // Writing keeps the light, so a row that holds what was read compares equal whole; such a row, and a
-    // block of them, costs the write nothing.
-    const int length = chunk.size().x;
-    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
-        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
-            const int row = buffer_.index({chunk.min.x, y, z});
-            const int read = original_.index({chunk.min.x, y, z});
-            for (int x = 0; x < length; x += block_size) {
-                if (std::memcmp(&buffer_[row + x], &original_[read + x], block_size * sizeof(Voxel)) == 0) {
-                    std::fill_n(&buffer_[row + x], block_size, Voxel{});
-                }
-            }
-        }
-    }
+    times.worker_microseconds.push_back(work.worker_microseconds);
+    times.game_thread_microseconds.push_back(work.ordering_microseconds + took);
 }
 
 std::vector<VillageGround> VillagePipeline::village_grounds(
@@ -452,95 +588,6 @@ void VillagePipeline::sample_edge(const VillageRecord& village, std::map<int, in
     }
 }
 
-void VillagePipeline::village_area_get_height(Run& run) {
-    const Area& area = run.working;
-    const std::vector<VillageRecord*>& villages = run.villages;
-    std::vector<std::map<int, int>> histograms(villages.size());
-    for (int x = area.min.x + 1; x < area.max.x; ++x) {
-        for (int z = area.min.z + 1; z < area.max.z; ++z) {
-            const AreaEntry& entry = run.map.at(x, z);
-            if (entry.list_position <= 0 || entry.code == 0 ||
-                entry.list_position > static_cast<int>(villages.size())) {
-                continue;
-            }
-            if (run.map.at(x - 1, z).code != 0 && run.map.at(x + 1, z).code != 0 &&
-                run.map.at(x, z - 1).code != 0 && run.map.at(x, z + 1).code != 0) {
-                continue;
-            }
-            for (int y = area.max.y; y > area.min.y && y >= 0; --y) {
-                const ContentId here = buffer_.get({x, y, z}).id;
-                if ((here != ignore_id && ground_->check_if_ground(here)) || y == 0) {
-                    histograms[entry.list_position - 1][y] += 1;
-                    break;
-                }
-            }
-        }
-    }
-
-    for (std::size_t index = 0; index < villages.size(); ++index) {
-        VillageRecord& village = *villages[index];
-        std::map<int, int>& histogram = histograms[index];
-        const bool is_village = !village.is_single_house;
-        if (village.nr == 1) {
-            village.optimal_height = 1;
-            continue;
-        }
-        if (village.optimal_height) {
-            continue;
-        }
-        if (is_village && village.vs >= 40) {
-            village.optimal_height = 2;
-            continue;
-        }
-        if (is_village && village.vs >= 30) {
-            village.optimal_height = 41 - village.vs;
-            continue;
-        }
-        if (is_village && village.vs >= 25) {
-            village.optimal_height = 36 - village.vs;
-            continue;
-        }
-        const auto total = [&] {
-            int count = 0;
-            for (const auto& [height, times] : histogram) {
-                count += times;
-            }
-            return count;
-        };
-        // Mended: a small village fixes its height in the first chunk that meets it, from the land along
-        // its edge where that chunk sees too little of it, so that no later chunk moves a house it placed.
-        if (total() <= few_samples) {
-            sample_edge(village, histogram);
-        }
-        if (const std::optional<int> height = height_from_histogram(histogram, area)) {
-            village.optimal_height = height;
-        }
-    }
-}
-
-void VillagePipeline::change_heights(Run& run) {
-    const int water_level = Terrain::water_level;
-    if (package_.anz_villages < 1 && !run.villages.empty()) {
-        run.villages.front()->optimal_height = 1;
-    }
-    const bool flat = package_.terrain.mg_name() == "flat";
-    for (VillageRecord* village : run.villages) {
-        if (flat) {
-            village->optimal_height = flat_ground;
-        }
-        if (village->vh < water_level) {
-            village->optimal_height = water_level;
-        }
-        if (village->optimal_height && *village->optimal_height >= water_level &&
-            *village->optimal_height != village->vh && !village->keep_house_height) {
-            if (village->village_type == "tower") {
-                *village->optimal_height += std::max(village->vs / 2, 2);
-            }
-            change_village_height(*village, *village->optimal_height);
-        }
-    }
-}
-
 void VillagePipeline::change_village_height(VillageRecord& village, int height) const {
     if (package_.village_log().is_shown(DEBUG_LEVEL_TIMING)) {
         package_.print(DEBUG_LEVEL_TIMING,
@@ -563,12 +610,18 @@ void VillagePipeline::change_village_height(VillageRecord& village, int height) 
     village.vh = height;
 }
 
-void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) {
+void VillagePipeline::after_place_villages(Run& run) {
     auto& schematics = package_.packages.get<plandrel::Plandrel>();
     const Area& chunk = run.chunk;
     std::int64_t t = package_.clock.work_microseconds();
     // Construction, doors and chests only inside the chunk: the shell belongs to chunks made already, or to
     // those that will place it again themselves.
+    for (const plandrel::ExtraCalls& calls : run.extra_calls) {
+        std::vector<std::pair<Pos, Metadata::Entries>> own;
+        std::copy_if(calls.meta.begin(), calls.meta.end(), std::back_inserter(own),
+                     [&](const auto& entry) { return chunk.contains(entry.first); });
+        schematics.placement.set_meta(own);
+    }
     for (const plandrel::ExtraCalls& calls : run.extra_calls) {
         std::map<ContentId, std::vector<Pos>> own;
         for (const auto& [id, positions] : calls.on_constr) {
@@ -609,7 +662,7 @@ void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) 
         package_.inhabitants.assign_mobs(*village, village->id());
         package_.inhabitants.prepare_metadata(*village, village->id(), chunk);
     }
-    const PlacedChunk placed{chunk, buffer, run.cid};
+    const PlacedChunk placed{chunk};
     if (package_.part_of_village_spawned) {
         for (VillageRecord* village : run.villages) {
             package_.part_of_village_spawned(*village, placed);
@@ -617,18 +670,6 @@ void VillagePipeline::after_place_villages(Run& run, const VoxelBuffer* buffer) 
     }
     t = time_elapsed(t, "do spawn mobs");
 
-    for (VillageRecord* village : run.villages) {
-        if (package_.all_villages.contains(village->id())) {
-            continue;
-        }
-        const VillageRecord& stored = package_.store_village(*village);
-        package_.print(DEBUG_LEVEL_NORMAL,
-                       fmt::format("Village No. {} of type '{}' of size {} spawned at: x = {}, z = {}",
-                                   stored.nr, stored.village_type, stored.vs, stored.vx, stored.vz));
-        if (package_.new_village_spawned) {
-            package_.new_village_spawned(stored.id());
-        }
-    }
     t = time_elapsed(t, "update village data");
     // Only the chunk's own villages can have changed; what others do to the table goes to disk with the
     // world's saves. A table that reads as the file is not written again.

@@ -22,7 +22,8 @@ struct PlantingContext {
     const GroundIds& ground;
     const PlantIds& plants;
     TreeGrowing& trees;
-    /// The server's general source: the facing of crops and the odd dry shrub.
+    /// The facing of crops and the odd dry shrub, which need not repeat from one making to the next; the
+    /// pipeline passes the chunk's own source (any source of the kind will do, the general one too).
     Random& random;
     bool use_soil_snow = false;
     bool place_water_for_farming = false;

@@ -1,6 +1,7 @@
 // What villages cost new land: generating a square of 800 chunks with and without the village generator,
-// with each chunk's village work on the game's thread measured from loading its working area to handing the
-// table to be saved; and a walk at 20 nodes a second through the village nearest the origin, in new land.
+// with each chunk's village work on the game's thread measured from its joining the world to handing the
+// table to be saved (and its planning as it is ordered, and its shaping and placing on a worker, apart); and
+// a walk at 20 nodes a second through the village nearest the origin, in new land.
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,26 @@ void generate_800_chunks(benchmark::State& state) {
                 state.counters["chunk_p99_ms"] = chunks[chunks.size() * 99 / 100] / 1000.0;
                 state.counters["chunk_median_ms"] = chunks[chunks.size() / 2] / 1000.0;
                 state.counters["chunk_max_ms"] = chunks.back() / 1000.0;
+            }
+            // Planning the villages that a chunk lists first, as it is ordered.
+            std::vector<std::int64_t> orders = generator.pipeline().times.ordering_microseconds;
+            std::ranges::sort(orders);
+            if (!orders.empty()) {
+                state.counters["ordering_p99_ms"] = orders[orders.size() * 99 / 100] / 1000.0;
+                state.counters["ordering_max_ms"] = orders.back() / 1000.0;
+            }
+            // Ordering and joining together, for each chunk with villages.
+            std::vector<std::int64_t> both = generator.pipeline().times.game_thread_microseconds;
+            std::ranges::sort(both);
+            if (!both.empty()) {
+                state.counters["ordered_and_joined_p99_ms"] = both[both.size() * 99 / 100] / 1000.0;
+            }
+            // Shaping and placing in the chunks' making, on the workers.
+            std::vector<std::int64_t> making = generator.pipeline().times.worker_microseconds;
+            std::ranges::sort(making);
+            if (!making.empty()) {
+                state.counters["making_median_ms"] = making[making.size() / 2] / 1000.0;
+                state.counters["making_p99_ms"] = making[making.size() * 99 / 100] / 1000.0;
             }
             // Where a chunk's time goes, on average over the chunks with villages.
             for (const auto& [label, microseconds] : generator.pipeline().times.step_microseconds) {

@@ -238,5 +238,29 @@ TEST_F(BedsAndSeats, TheFrameworksVillagerLiesOnItsBedAndSitsOnItsBench) {
     EXPECT_LT(oren.position().y, 0.2) << "on the bench";
 }
 
+// Asleep, it heeds nobody, but the bed under it still answers: by day it tells the player to come back at
+// night.
+TEST_F(BedsAndSeats, AVillagerAsleepInABedLeavesARightClickToTheBed) {
+    game.set_node({-2, 0, 1}, "beds:bed_bottom", 2);
+    game.set_node({-2, 0, 0}, "beds:bed_top", 2);
+    Villager& oren = *game.spawn("household:npc", {0, -0.5, 1}).as<Villager>();
+    oren.initialize({0, -0.5, 1});
+    game.step(1);
+    const Value refuse = Value::map({{"allow_rightclick", false}});
+    keldrin.engine.enqueue_program(oren.record, "keldrin:use_bed",
+                                   make_args(at({-2, 0, 1}, node_ops::beds::LAY)), refuse);
+    keldrin.engine.enqueue_program(
+        oren.record, "keldrin:idle",
+        make_args(Value::map({{"acknowledge_nearby_objs", false}, {"wander_chance", 0}})), refuse);
+    game.step(4);
+    ASSERT_TRUE(oren.record.npc_state.movement.is_laying);
+
+    ann.move_to({-2, 0, 3});
+    ann.click(oren.ref());
+    EXPECT_THAT(ann.chat_lines, testing::Contains("You can only sleep at night."));
+    EXPECT_TRUE(oren.record.npc_state.movement.is_laying);
+    EXPECT_EQ(ann.form(), "") << "no talk";
+}
+
 }  // namespace
 }  // namespace tessalune::keldrin

@@ -311,6 +311,34 @@ TEST_F(VillageSpawner, RestoringPlotmarkersFreesTheHouseAndItsNextVillagersComeB
     EXPECT_EQ(marker_meta().get_int("spawned_npc_count"), 2);
 }
 
+// A field next door whose marker lies beyond the radius: its workplaces are its villagers', not the house's.
+TEST_F(VillageSpawner, RestoringAPlotmarkerFreesItsOwnWorkplacesAndLeavesItsNeighboursTaken) {
+    VillageRecord& village = villages.all_villages.at(village_id);
+    const Pos own{3, 0, 2}, next_door{14, 0, 2};
+    village.to_add_data.bpos[0].workplaces = {{own, 0, 0}};
+    PlotEntry field = plot_at({12, -1, 0}, 0, "field");
+    field.workplaces = {{next_door, 0, 0}};
+    village.to_add_data.bpos.push_back(field);
+    set_marker({11, 0, 5}, 2);
+    for (const Pos pos : {own, next_door})
+        game.set_node(pos, "tarrowfold:mob_workplace_marker");
+    game.step(10.5);
+    ASSERT_EQ(node_data_from_value(marker_meta().get_value("node_data"))->workplace_type.size(), 2u);
+    // The house's villagers work at home; the field's worker, of the other marker, holds the one next door.
+    std::vector<SpawnedNpc> recorded = *npcs_from_value(marker_meta().get_value("npcs"));
+    for (SpawnedNpc& npc : recorded)
+        npc.workplace = Vec3(own);
+    game.meta(marker).set_value("npcs", to_value(recorded));
+
+    const std::string taken = serialize(Value::map({{"npc_name", "Bram"}}));
+    for (const Pos pos : {own, next_door})
+        game.meta(pos).set_string("work_data", taken);
+    ann.say("/restore_plotmarkers 10");
+    EXPECT_EQ(ann.chat_lines.back(), "Finished replacement of 1 auto-spawners successfully");
+    EXPECT_FALSE(game.meta(own).has("work_data"));
+    EXPECT_EQ(game.meta(next_door).get_string("work_data"), taken);
+}
+
 TEST_F(VillageSpawner, RestoringAnAreaTakesTwoRadiiAndCountsEveryUsableNode) {
     ann.say("/restore_area 5");
     EXPECT_EQ(ann.chat_lines.back(), "Please specify horizontal and vertical radius.");

@@ -453,6 +453,33 @@ TEST_F(Binder, AStaleFullBinderNeitherDuplicatesNorLosesTheDragon) {
     EXPECT_TRUE(only_copy(id));
 }
 
+// A release onto the world's top face would put the dragon above the edge, where nothing can be.
+TEST_F(Binder, AReleaseWhoseDragonCannotAppearKeepsItInTheBinder) {
+    const std::string id = dragon.dragon_id;
+    store();
+    const Pos roof{3, world_limit - 1, 3};
+    game.set_node(roof, "default:stone");
+    for (const bool has_record : {true, false}) {
+        SCOPED_TRACE(has_record ? "with its record" : "without a record");
+        if (!has_record) {
+            package.registry.erase(id);
+        }
+        const std::string held = binder().meta.get_string("staticdata");
+        ASSERT_FALSE(held.empty());
+        ann.move_to(Vec3(roof).offset(0, 0, -2));
+        ann.click(roof, roof.offset(0, 1, 0));
+        game.step();
+        EXPECT_FALSE(only_copy(id));
+        EXPECT_EQ(binder().meta.get_string("staticdata"), held) << "still held";
+        if (has_record) {
+            EXPECT_TRUE(package.registry.find(id)->stored_in_item);
+        }
+    }
+    release(ann);
+    game.step();
+    EXPECT_TRUE(only_copy(id)) << "and it comes out on the ground";
+}
+
 /// Stores the dragon, lets the world run for a while, kills it and starts it again: where the dragon is.
 struct Kill : Binder {
     /// Whether the binder holds it, and whether it is in the world.

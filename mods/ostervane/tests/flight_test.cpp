@@ -121,6 +121,33 @@ TEST_F(Field, TheBiteOfARiddenWyvernSparesItsRiderAndStrikesWhatIsAhead) {
     EXPECT_LT(ahead.hp, health);
 }
 
+TEST_F(Field, ARepelThrowsAPlayerHardAndHighWithoutHurtingThemWhereASlamHurts) {
+    Dragon& dragon = hold_still(spawn_dragon(100));
+    const Vec3 ahead = dragon.position() + yaw_to_dir(dragon.yaw()) * dragon.width;
+    ann.move_to(ahead.offset(1, 0.5, 0));
+    const double d = dragon.damage;
+    ASSERT_GT(d, 0);
+
+    action_repel(dragon);
+    EXPECT_THAT(ann.sounds, Contains("ostervane_repel")) << "heard as it rears up";
+    game.step(0.4);
+    EXPECT_EQ(ann.push, Vec3{}) << "the shove comes at seven tenths of the rise";
+    ASSERT_TRUE(game.step_until([&] { return !dragon.get_action(); }, 1.5));
+    // Both stand still meanwhile: the dragon halted, the player where she was put.
+    const Vec3 u = direction(dragon.position(), ann->position());
+    EXPECT_NEAR(ann.push.x, u.x * d * 1.5, 1e-6);
+    EXPECT_NEAR(ann.push.y, u.y * d * 2, 1e-6);
+    EXPECT_NEAR(ann.push.z, u.z * d * 1.5, 1e-6);
+    EXPECT_EQ(ann->hp(), player_hp_max) << "a shove, not a blow";
+    EXPECT_EQ(dragon.anim, "stand");
+    EXPECT_THAT(ann.sounds, Not(Contains("ostervane_slam")));
+
+    action_slam(dragon);
+    ASSERT_TRUE(game.step_until([&] { return !dragon.get_action(); }, 1.5));
+    EXPECT_LT(ann->hp(), player_hp_max);
+    EXPECT_THAT(ann.sounds, Contains("ostervane_slam"));
+}
+
 TEST_F(Field, ASlamBreaksWhatTheDragonHitButNeitherProtectedNorUnloadedNodes) {
     Dragon& dragon = hold_still(spawn_dragon(100));
     game.fill({{-3, 1, 3}, {3, 6, 3}}, "default:dirt");

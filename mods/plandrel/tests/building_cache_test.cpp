@@ -185,6 +185,10 @@ TEST(BuildingPreview, SeesThroughTorchesToTheLastRow) {
     });
     EXPECT_EQ(preview_image_create_one_view(column, 1), (PreviewView{{2}}));
     EXPECT_EQ(preview_image_create_one_view(column, 3), (PreviewView{{2}}));
+    // The invisible top of a door is no face to draw either: the view meets what stands behind it.
+    const BuildingRecord doorway =
+        building({1, 1, 2}, {"doors:hidden", "default:wood"}, [](Pos pos) { return pos.z == 0 ? 0 : 1; });
+    EXPECT_EQ(preview_image_create_one_view(doorway, 1), (PreviewView{{1}}));
 
     // Side 2 looks along x from the low side and draws its columns mirrored.
     const BuildingRecord row = building({2, 1, 2}, {"default:wood", "default:stone"}, [](Pos pos) {

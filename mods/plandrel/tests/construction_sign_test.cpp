@@ -264,6 +264,26 @@ TEST(ConstructionSign, PlacesAndRestoresDirectlyForCreative) {
     EXPECT_EQ(sign_state(meta), SignState::building_chosen);
 }
 
+TEST(ConstructionSign, BuildsAtOnceInACreativeWorldWithoutThePrivilege) {
+    SignWorld world;
+    // A creative world: the game's creative test answers yes for everyone, privilege or not.
+    world.game.server().actions.is_creative = [](const std::string&) { return true; };
+    auto& bob = world.join("bob");
+    ASSERT_FALSE(bob->has_privilege("creative"));
+    const Pos sign = world.place_sign(bob);
+    world.choose_cottage(sign, bob);
+    world.input(sign, bob, {{"proceed_with_scaffolding", "Proceed"}});
+    NodeMeta& meta = world.meta(sign);
+    const Area box = world.box(sign);
+    EXPECT_GT(world.count_in(box, "default:cobble"), 20);
+    EXPECT_EQ(world.count_in(box, "plandrel:support_setup"), 0);
+    EXPECT_EQ(meta.get_int("nodes_to_place"), 0);
+
+    world.input(sign, bob, {{"restore_backup", "Restore original landscape"}});
+    EXPECT_THAT(bob.chat_lines, Contains("Successfully restored backup of landscape."));
+    EXPECT_EQ(world.count_in(box, "default:cobble"), 0);
+}
+
 TEST(ConstructionSign, GivesAPlayerWithoutCreativeAProjectToBuildByHand) {
     SignWorld world;
     auto& bob = world.join("bob");

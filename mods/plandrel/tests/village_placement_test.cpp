@@ -121,6 +121,9 @@ TEST(VillagePlacement, BuildsAndSetsUpWhatTheBufferWroteOnceItIsInTheWorld) {
     map.load_area(area);
     const auto calls = world.place(area);
     map.write_buffer(world.buffer, area);
+    // Placing touched no more than the buffer: the marker's texts wait for it to be in the world.
+    EXPECT_FALSE(map.find_meta({9, 11, 14}));
+    world.plandrel().placement.set_meta(calls->meta);
     world.plandrel().placement.call_on_construct(calls->on_constr);
     ASSERT_FALSE(calls->chests.empty());
     EXPECT_EQ(map.meta(calls->chests[0].pos).inventory.size("main"), 32);

@@ -60,6 +60,13 @@ TEST_F(VillageBrowsing, ListsTheVillagesWhoseStepsAwayAreBelowTheRange) {
     EXPECT_THAT(ann.form(), Not(HasSubstr("logcabin,300")));
     EXPECT_EQ(village(1).population, 2);
     EXPECT_THAT(browser().tmp_player_village_list.at("ann"), testing::UnorderedElementsAre(ids[0], ids[2]));
+    // Its rows open nothing while the protection switch is off, and it promises nothing of the kind.
+    EXPECT_THAT(ann.form(), HasSubstr("/visit and a number (Nr) take you there"));
+    EXPECT_THAT(ann.form(), Not(HasSubstr("select one")));
+    villages().ENABLE_PROTECTION = true;
+    ann.say("/villages");
+    EXPECT_THAT(ann.form(), HasSubstr("select one to see its plots"));
+    villages().ENABLE_PROTECTION = false;
 
     ann.grant("tarrowfold");
     ann.say("/villages");

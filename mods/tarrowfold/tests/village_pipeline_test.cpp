@@ -157,8 +157,8 @@ TEST_F(NewLand, AVillageIsBuiltPlannedAndStoredWhereNewLandMeetsIt) {
         ++markers;
     }
     EXPECT_GT(markers, 5);
-    EXPECT_EQ(record.anz_buildings, 9);
-    EXPECT_EQ(name_at({22, record.vh, -66}), "tarrowfold:road") << "a village of 9 buildings has roads";
+    EXPECT_EQ(record.anz_buildings, 10);
+    EXPECT_EQ(name_at({22, record.vh, -66}), "tarrowfold:road") << "a village of 10 buildings has roads";
 
     // Each bed of the chunk tells who sleeps there.
     int labelled = 0;
@@ -188,22 +188,44 @@ TEST_F(NewLand, AVillageIsBuiltPlannedAndStoredWhereNewLandMeetsIt) {
 
 TEST_F(NewLand, TheHooksHearOfEachVillageOnceAndReadTheChunkAsTheMapHasIt) {
     std::vector<std::string> announced;
-    villages.new_village_spawned = [&](const std::string& id) { announced.push_back(id); };
+    std::optional<bool> land_made_when_stored;
+    villages.new_village_spawned = [&](const std::string& id) {
+        announced.push_back(id);
+        if (id != claytraders) {
+            return;
+        }
+        // Planned, at its height, and stored as its first chunk is ordered, before any of its land is made.
+        land_made_when_stored = game->world.is_loaded({22, 0, -66});
+        const VillageRecord& record = village(id);
+        EXPECT_EQ(record.optimal_height, record.vh);
+        EXPECT_TRUE(std::ranges::all_of(record.to_add_data.bpos,
+                                        [&](const PlotEntry& plot) { return plot.y == record.vh; }));
+    };
     int mismatches = -1;
+    int markers = 0;
     villages.part_of_village_spawned = [&](VillageRecord& village, const PlacedChunk& placed) {
-        if (village.id() != claytraders || !placed.buffer) {
+        if (village.id() != claytraders) {
             return;
         }
         mismatches = 0;
-        for (const Pos pos : placed.chunk.grown(chunk_shell)) {
-            if ((pos.x + pos.y + pos.z) % 7 == 0 &&
-                placed.buffer->get(pos).id != game->world.node(pos).id() && game->world.is_loaded(pos)) {
-                ++mismatches;
+        // The map holds the chunk's buildings by now, their markers' texts set.
+        for (std::size_t index = 0; index < village.to_add_data.bpos.size(); ++index) {
+            const PlotEntry& plot = village.to_add_data.bpos[index];
+            const Pos marker =
+                plandrel::BuildingWriter::get_pos_in_front_of_house(plandrel::PlotSite::of(plot)).pos;
+            if (!plot.is_road() && placed.chunk.contains(marker)) {
+                const NodeMeta* meta = game->world.find_meta(marker);
+                const bool set = name_at(marker) == "tarrowfold:plotmarker" && meta &&
+                                 meta->get_int("plot_nr") == static_cast<int>(index) + 1;
+                mismatches += set ? 0 : 1;
+                ++markers;
             }
         }
     };
     generate(west);
+    EXPECT_EQ(land_made_when_stored, false);
     EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(markers, 5);
     EXPECT_EQ(std::ranges::count(announced, std::string(claytraders)), 1);
     generate(east);
     EXPECT_EQ(std::ranges::count(announced, std::string(claytraders)), 1) << "stored once";
@@ -246,6 +268,43 @@ TEST_F(NewLand, AHouseAcrossAChunkBorderIsWholeAndAtOneHeightWhicheverChunkComes
     EXPECT_GT(built, 15);
 }
 
+TEST_F(NewLand, AVillageMadeOnSeveralWorkersAtOnceIsTheVillageMadeChunkByChunk) {
+    generate(west);
+    generate(east);
+    const VillageRecord& one_by_one = village(claytraders);
+
+    // Both chunks ordered together, so that their work runs side by side.
+    TestWorld other{{.terrain = "v7", .seed = 1}};
+    other->world.generate_area(far_away);
+    other->world.generate_area({west.min, east.max});
+    const VillageRecord& at_once = other.package<Tarrowfold>().all_villages.at(std::string(claytraders));
+    ASSERT_EQ(at_once.to_add_data.bpos.size(), one_by_one.to_add_data.bpos.size());
+    const auto positions = [](const auto& list) {
+        std::set<Pos> kept;
+        for (const auto& entry : list) {
+            kept.insert(entry.pos);
+        }
+        return kept;
+    };
+    int beds = 0;
+    for (std::size_t index = 0; index < one_by_one.to_add_data.bpos.size(); ++index) {
+        const PlotEntry& plot = one_by_one.to_add_data.bpos[index];
+        const PlotEntry& again = at_once.to_add_data.bpos[index];
+        EXPECT_EQ(positions(again.beds), positions(plot.beds)) << index + 1;
+        EXPECT_EQ(positions(again.workplaces), positions(plot.workplaces)) << index + 1;
+        beds += static_cast<int>(plot.beds.size());
+        if (plot.is_road()) {
+            continue;
+        }
+        std::map<Pos, std::string> there;
+        for (const auto& [pos, name] : footprint(plot, one_by_one.vh)) {
+            there[pos] = other->world.node(pos.offset(0, at_once.vh, 0)).name();
+        }
+        EXPECT_EQ(there, footprint(plot, one_by_one.vh)) << index + 1;
+    }
+    EXPECT_GT(beds, 5);
+}
+
 TEST_F(NewLand, LandAPlayerChangedBesideNewLandStaysAsItIs) {
     generate(west);
     const VillageRecord& record = village(claytraders);
@@ -276,6 +335,31 @@ TEST(NewLandFirst, NoCrownHangsOverAVillageWithoutItsTrunk) {
     EXPECT_EQ(loose, 0);
 }
 
+TEST(NewLandFirst, AVillageChunkComesOutTheSameWhateverTheServerDrewBefore) {
+    // The beach village's northern chunk, with its trees and the ground filled under it, made in two
+    // worlds alike but for what the server's general source gave out in between: the chunk's own draws
+    // are its own.
+    const Area south = chunk(14, -5);
+    const Area north = chunk(14, -4);
+    std::vector<VoxelBuffer> made;
+    for (const int draws : {0, 1000}) {
+        TestWorld game{{.terrain = "v7", .seed = 1}};
+        game->world.generate_area(south);
+        ASSERT_FALSE(game.package<Tarrowfold>().all_villages.empty());
+        for (int draw = 0; draw < draws; ++draw) {
+            game.package<Tarrowfold>().random.next();
+        }
+        game->world.generate_area(north);
+        made.push_back(game->world.read_buffer(north));
+    }
+    int differing = 0;
+    for (const Pos pos : north) {
+        const Voxel first = made[0].get(pos);
+        const Voxel second = made[1].get(pos);
+        differing += first.id != second.id || first.param2 != second.param2 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+}
 TEST_F(NewLand, AfterARestartTheSameVillagesStandAndNewLandCountsOn) {
     const VillageTable before = villages.all_villages;
     game.restart();

@@ -88,8 +88,10 @@ struct CatalogueVillage {
         world.load_area(area);
         VoxelBuffer buffer = world.read_buffer(area);
         plandrel::ContentIdTable cid = plandrel.writer.get_cid_table();
-        ASSERT_TRUE(plandrel.placement.place_buildings(village(), area, buffer, cid, id));
+        const auto calls = plandrel.placement.place_buildings(village(), area, buffer, cid, id);
+        ASSERT_TRUE(calls);
         world.write_buffer(buffer, area);
+        plandrel.placement.set_meta(calls->meta);
     }
     void plan() {
         villages().inhabitants.assign_mobs(village(), id);

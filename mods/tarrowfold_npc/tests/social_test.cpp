@@ -643,8 +643,16 @@ TEST_F(Social, TradeForms) {
     ann.submit({{"yes_option", ""}, {"quit", "true"}});
     EXPECT_EQ(ann.count("default:apple"), 2);
 
-    // A dedicated sale counts, and the form comes back with the offers rebuilt.
+    // A trader with nothing on a side still shows the page, and says so instead of an empty grid.
     mira.record.trader_data.trader_status = "trader";
+    keldrin.trade.generate_trade_offers_by_status(mira.record);
+    keldrin.trade.show_dedicated_trade_formspec(mira, ann.player(), "sell");
+    EXPECT_THAT(ann.form(), HasSubstr("Mira has nothing to sell today."));
+    keldrin.trade.show_dedicated_trade_formspec(mira, ann.player(), "buy");
+    EXPECT_THAT(ann.form(), HasSubstr("Mira is buying nothing today."));
+    ann.submit({{"exit", ""}, {"quit", "true"}});
+
+    // A dedicated sale counts, and the form comes back with the offers rebuilt.
     mira.record.trader_data.trade_list = {{"default:apple", {}}};
     keldrin.trade.generate_trade_offers_by_status(mira.record);
     keldrin.trade.show_dedicated_trade_formspec(mira, ann.player(), "sell");

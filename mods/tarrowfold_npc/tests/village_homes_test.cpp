@@ -97,8 +97,12 @@ protected:
         world.load_area(site);
         VoxelBuffer buffer = world.read_buffer(site);
         plandrel::ContentIdTable cid = schematics.writer.get_cid_table();
-        EXPECT_TRUE(schematics.placement.place_buildings(village, site, buffer, cid, village.id()));
+        const auto calls = schematics.placement.place_buildings(village, site, buffer, cid, village.id());
+        EXPECT_TRUE(calls);
         world.write_buffer(buffer, site);
+        if (calls) {
+            schematics.placement.set_meta(calls->meta);
+        }
         return village.to_add_data.bpos.front();
     }
 
@@ -198,7 +202,7 @@ TEST_F(Homes, EveryVillagerFindsABedADoorASeatAndAChestAndEveryFarmerAGateOntoIt
             }
         }
     }
-    EXPECT_EQ(homes, 31);
+    EXPECT_EQ(homes, 33);
 }
 
 TEST(VillageFields, LieWithinReachOfAHomeWhoseVillagersFarmThem) {

@@ -216,18 +216,23 @@ protected:
         const std::map<std::string, std::string> gathered = {{"farming:seed_wheat", "farming:wheat_8"},
                                                              {"flowers:rose", "flowers:rose"},
                                                              {"flowers:geranium", "flowers:geranium"}};
+        const Area around{village.rounded() - Pos{80, 20, 80}, village.rounded() + Pos{80, 30, 80}};
+        const auto grows_about = [&](const std::string& wish) {
+            const auto plant = gathered.find(wish);
+            return plant != gathered.end() &&
+                   game->world.find_nodes_in_area(around, plant->second).size() >= 3;
+        };
         Villager* chosen = nullptr;
         for (Villager* villager : villagers()) {
             const keldrin::VillagerRecord& record = villager->record;
             if (!chosen && record.can_receive_gifts && record.age == keldrin::age::adult &&
-                gathered.contains(record.gift_data.fav1.value_or(""))) {
+                grows_about(record.gift_data.fav1.value_or(""))) {
                 chosen = villager;
             }
         }
         ASSERT_TRUE(chosen) << "nobody would like what there is";
         friend_id = chosen->record.npc_id;
         gift = *chosen->record.gift_data.fav1;
-        const Area around{village.rounded() - Pos{80, 20, 80}, village.rounded() + Pos{80, 30, 80}};
         ASSERT_TRUE(ada.take_in_hand(""));
         for (const Pos plant : game->world.find_nodes_in_area(around, gathered.at(gift))) {
             if (ada.count(gift) >= 3) {
