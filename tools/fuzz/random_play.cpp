@@ -57,6 +57,9 @@ struct Diary {
 
 Diary diary;
 
+/// Set by SIGTERM or SIGINT: the game ends after the action in play, and says how many it played.
+volatile std::sig_atomic_t stop_asked = 0;
+
 /// Texts that a careless or hostile player might send.
 constexpr std::array junk_texts = {
     "",
@@ -1308,9 +1311,13 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         });
     }
 
+    for (const int signal : {SIGTERM, SIGINT}) {
+        std::signal(signal, [](int) { stop_asked = 1; });
+    }
+
     try {
         RandomPlay play(diary.seed, players, terrain);
-        for (diary.number = 1; diary.number <= actions; ++diary.number) {
+        for (diary.number = 1; diary.number <= actions && !stop_asked; ++diary.number) {
             if (!play.act().empty()) {
                 break;
             }
@@ -1329,6 +1336,11 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
         std::cerr << "an exception left the engine: " << fault.what() << '\n';
         diary.print(stderr);
         return 2;
+    }
+    if (stop_asked) {
+        std::cout << fmt::format("random play: seed {}, {} actions of {}, {} players: stopped, no fault\n",
+                                 diary.seed, diary.number - 1, actions, players);
+        return 0;
     }
     std::cout << fmt::format("random play: seed {}, {} actions, {} players: no fault\n", diary.seed, actions,
                              players);
