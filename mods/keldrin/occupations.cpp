@@ -101,6 +101,11 @@ void Occupations::initialize_occupation_values(Villager& villager, std::string_v
             add_item_to_inventory(self, entry.name, *count);
     }
 
+    // The goods it deals in, whatever its status now: a later change of status finds them too.
+    for (const TradeGood& good : def->trade_goods)
+        self.trader_data.trade_list[good.name] = {
+            .max_item_buy_count = good.buy, .max_item_sell_count = good.sell, .amount_to_keep = good.keep};
+
     // Its lines.
     if (const auto& set = def->dialogues) {
         if (set->disable_gift_item_dialogues)

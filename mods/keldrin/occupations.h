@@ -49,6 +49,12 @@ struct InventoryEntry {
     std::optional<int> min, max;
 };
 
+/// A good that a trader of a job deals in: its trade list entry's limits and the amount it keeps back.
+struct TradeGood {
+    std::string name;
+    std::optional<int> buy, sell, keep;
+};
+
 struct OccupationProperties {
     /// "none", "casual" or "trader".
     std::optional<std::string> initial_trader_status;
@@ -73,6 +79,9 @@ struct OccupationDef {
     std::vector<std::string> walkable_nodes;
     std::optional<bool> allow_multiple_npcs_at_workplace;
     std::vector<InventoryEntry> initial_inventory;
+    /// The goods its traders deal in from the first day on: the villager's trade list at initialisation, so
+    /// that one drawn a dedicated trader has offers before any hour of its day has set a list.
+    std::vector<TradeGood> trade_goods;
     std::optional<OccupationProperties> properties;
     std::optional<StateProgram> state_program;
     /// Hours 0 to 23 of the villager's every day. The entries' arguments are copied for each villager.

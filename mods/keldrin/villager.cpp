@@ -140,6 +140,10 @@ void Villager::initialize(Vec3 pos, const NpcStats* stats, const NpcInfo* info) 
         self.occupation_name = *occupation;
         keldrin.occupations.initialize_occupation_values(*this, *occupation);
     }
+    // A dedicated trader's offers come from its trade list alone. One left without goods, a child or a
+    // villager whose job deals in nothing, would open empty pages all day: it trades casually instead.
+    if (self.trader_data.trader_status == trade_status::TRADER && self.trader_data.trade_list.empty())
+        self.trader_data.trader_status = std::string(trade_status::CASUAL);
     own.nametag = "";
 
     if (info && info->name && info->name->value) {

@@ -62,24 +62,48 @@ Value idle(bool looking, std::optional<int> wander_chance = {}) {
 Value no_trade() {
     return Value::map({{"property", "trader_status"}, {"args", Value::map({{"status", "none"}})}});
 }
+/// What a job deals in, each good with the amount kept back from sale.
+std::vector<keldrin::TradeGood> goods(std::initializer_list<std::pair<std::string_view, int>> kept) {
+    std::vector<keldrin::TradeGood> goods;
+    for (const auto& [name, keep] : kept)
+        goods.push_back({.name = std::string(name), .keep = keep});
+    return goods;
+}
+/// The goods as the trade list instruction takes them.
+Value listed(const std::vector<keldrin::TradeGood>& goods) {
+    Value items = Value::list({});
+    for (const keldrin::TradeGood& good : goods)
+        items.push(Value::map({{"name", good.name}, {"keep", good.keep}}));
+    return items;
+}
+/// A villager's own goods, from its first day on.
+std::vector<keldrin::TradeGood> basic_goods() {
+    return goods({{"default:apple", 2},
+                  {"farming:bread", 1},
+                  {"flowers:rose", 0},
+                  {"default:wood", 4},
+                  {"default:cobble", 0}});
+}
+std::vector<keldrin::TradeGood> farmer_goods() {
+    return goods({{"farming:seed_wheat", 4},
+                  {"farming:seed_cotton", 4},
+                  {"farming:cotton", 2},
+                  {"farming:bread", 1},
+                  {"farming:hoe_stone", 0}});
+}
+
 /// The morning took every villager's trade away; later in the day one in two deals casually and one in
 /// three as a trader in the goods of its list. The list goes in before the status, which builds the offers.
-std::vector<ScheduleEntry> trade_day(Value goods) {
+std::vector<ScheduleEntry> trade_day(const std::vector<keldrin::TradeGood>& goods) {
     const auto status = [](std::string_view status) {
         return Value::map({{"property", "trader_status"}, {"args", Value::map({{"status", status}})}});
     };
     Value trade_list =
-        Value::map({{"property", "set_trade_list"}, {"args", Value::map({{"items", std::move(goods)}})}});
+        Value::map({{"property", "set_trade_list"}, {"args", Value::map({{"items", listed(goods)}})}});
     return {by_chance(entry("keldrin:internal_property_change", status("casual")), 50),
             by_chance(entry("keldrin:internal_property_change",
                             Value::list({std::move(trade_list), status("trader")})),
                       30)};
-}
-Value goods(std::initializer_list<std::pair<std::string_view, int>> kept) {
-    Value items = Value::list({});
-    for (const auto& [name, keep] : kept)
-        items.push(Value::map({{"name", name}, {"keep", keep}}));
-    return items;
 }
 Value at_bed(int action) {
     return Value::map({{"pos", "bed_primary"}, {"action", action}});
@@ -153,6 +177,7 @@ keldrin::OccupationDef basic() {
         .dialogues =
             keldrin::DialogueSet{.type = "mix", .data = {greeting()}, .tags = {"unisex"}, .max_count = 3},
         .initial_inventory = {},
+        .trade_goods = basic_goods(),
         .state_program =
             keldrin::StateProgram{"keldrin:wander",
                                   Value::map({{"acknowledge_nearby_objs", false}, {"idle_chance", 20}}),
@@ -166,11 +191,7 @@ keldrin::OccupationDef basic() {
                   as_state(entry("keldrin:idle", idle(false)))}},
                 {10, {by_chance(entry("keldrin:walk_to_pos", walk_to("home_outside")), 75)}},
                 // Out and about, looking at whoever passes, and perhaps dealing with them.
-                {11, concat(trade_day(goods({{"default:apple", 2},
-                                             {"farming:bread", 1},
-                                             {"flowers:rose", 0},
-                                             {"default:wood", 4},
-                                             {"default:cobble", 0}})),
+                {11, concat(trade_day(basic_goods()),
                             {as_state(entry("keldrin:wander", Value::map({{"acknowledge_nearby_objs", true},
                                                                           {"max_acknowledge_time", 30},
                                                                           {"max_radius", 8},
@@ -237,6 +258,7 @@ keldrin::OccupationDef farmer_def() {
         .surrounding_building_types = {{"field", {"hut", "house", "lumberjack"}}},
         .walkable_nodes = farming_plants(),
         .initial_inventory = {{.name = "farming:seed_cotton", .count = 6}},
+        .trade_goods = farmer_goods(),
         .state_program =
             keldrin::StateProgram{
                 "keldrin:wander",
@@ -250,11 +272,7 @@ keldrin::OccupationDef farmer_def() {
                 {7, {entry(walk_to_field, Value::map()), harvest()}},
                 {10, {harvest()}},
                 // Lunch at home.
-                {12, concat(trade_day(goods({{"farming:seed_wheat", 4},
-                                             {"farming:seed_cotton", 4},
-                                             {"farming:cotton", 2},
-                                             {"farming:bread", 1},
-                                             {"farming:hoe_stone", 0}})),
+                {12, concat(trade_day(farmer_goods()),
                             {by_chance(entry("keldrin:walk_to_pos", walk_to("home_inside")), 60),
                              as_state(entry("keldrin:idle", idle(true)))})},
                 {13, {entry(walk_to_field, Value::map()), harvest()}},

@@ -1,4 +1,5 @@
 #include <numbers>
+#include <set>
 
 #include "mods/keldrin/keldrin.h"
 #include "mods/keldrin/villager.h"
@@ -275,6 +276,20 @@ TEST_F(VillagerTest, AVillagerAddedWithoutItsLifeGetsItAtItsFirstStep) {
     const NpcInfo jobless{.occupation_name = ""};
     v.initialize(v.position(), nullptr, &jobless);
     EXPECT_FALSE(v.record.occupation_name);
+}
+
+TEST_F(VillagerTest, AVillagerWithoutGoodsIsNeverADedicatedTraderWithEmptyPages) {
+    Villager& v = spawn();
+    const NpcInfo jobless{.occupation_name = ""};
+    std::set<std::string> drawn;
+    for (int i = 0; i < 40; ++i) {
+        v.initialize(v.position(), nullptr, &jobless);
+        drawn.insert(v.record.trader_data.trader_status);
+        if (v.record.trader_data.trader_status == "casual") {
+            EXPECT_FALSE(v.record.trader_data.buy_offers.empty()) << "its purse buys something";
+        }
+    }
+    EXPECT_EQ(drawn, (std::set<std::string>{"casual", "none"}));
 }
 
 TEST_F(VillagerTest, ARightClickTurnsItTowardThePlayerUnlessItsProcessForbids) {

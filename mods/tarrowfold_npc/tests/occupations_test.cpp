@@ -110,6 +110,16 @@ TEST_F(Day, TheMorningTakesTradeAwayAndTheDayGivesItBackAsACasualOrADedicatedTra
     EXPECT_TRUE(dealer);
 }
 
+TEST_F(Day, AVillagerHasItsJobsGoodsFromTheStartSoAsATraderItTradesBeforeItsTradingHour) {
+    at(3);
+    Villager& mira = spawn("default_basic");
+    for (const keldrin::TradeGood& good : keldrin.occupations.find("default_basic")->trade_goods)
+        EXPECT_TRUE(mira.record.trader_data.trade_list.contains(good.name)) << good.name;
+    keldrin.set_trading_status(mira.record, "trader");
+    EXPECT_FALSE(mira.record.trader_data.buy_offers.empty()) << "it buys its goods with its iron";
+    EXPECT_FALSE(keldrin.occupations.find(farmer)->trade_goods.empty());
+}
+
 TEST_F(Day, AFarmerGetsUpAtSixAlsoAfterANightSkippedInBed) {
     at(12);
     Villager& tam = spawn(farmer);
