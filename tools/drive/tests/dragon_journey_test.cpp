@@ -380,9 +380,12 @@ protected:
             ada.move_to(Vec3(water) + Vec3{0, 1, 1});
             ASSERT_TRUE(ada.take_in_hand("bucket:bucket_empty"));
             ada.punch(water);
-            ASSERT_EQ(ada.count("bucket:bucket_water"), 1);
+            // Of the sea or of a river, as the nearest water is.
+            const std::string filled =
+                ada.count("bucket:bucket_water") > 0 ? "bucket:bucket_water" : "bucket:bucket_river_water";
+            ASSERT_EQ(ada.count(filled), 1);
             ada.move_to(keeper);
-            ASSERT_TRUE(ada.take_in_hand("bucket:bucket_water"));
+            ASSERT_TRUE(ada.take_in_hand(filled));
             ada.click(middle_pile);
             game.step();
             ASSERT_EQ(game.node(middle).name(), "default:ice");

@@ -222,33 +222,40 @@ protected:
             return plant != gathered.end() &&
                    game->world.find_nodes_in_area(around, plant->second).size() >= 3;
         };
+        // What it likes best counts twice what it likes next: three gifts of the one, six of the other.
         Villager* chosen = nullptr;
-        for (Villager* villager : villagers()) {
-            const keldrin::VillagerRecord& record = villager->record;
-            if (!chosen && record.can_receive_gifts && record.age == keldrin::age::adult &&
-                grows_about(record.gift_data.fav1.value_or(""))) {
-                chosen = villager;
+        int gifts_needed = 0;
+        for (const bool best : {true, false}) {
+            for (Villager* villager : villagers()) {
+                const keldrin::VillagerRecord& record = villager->record;
+                const std::optional<std::string>& liked =
+                    best ? record.gift_data.fav1 : record.gift_data.fav2;
+                if (!chosen && record.can_receive_gifts && record.age == keldrin::age::adult &&
+                    grows_about(liked.value_or(""))) {
+                    chosen = villager;
+                    gift = *liked;
+                    gifts_needed = best ? 3 : 6;
+                }
             }
         }
         ASSERT_TRUE(chosen) << "nobody would like what there is";
         friend_id = chosen->record.npc_id;
-        gift = *chosen->record.gift_data.fav1;
         ASSERT_TRUE(ada.take_in_hand(""));
         for (const Pos plant : game->world.find_nodes_in_area(around, gathered.at(gift))) {
-            if (ada.count(gift) >= 3) {
+            if (ada.count(gift) >= gifts_needed) {
                 break;
             }
             ada.move_to(Vec3(plant) + Vec3{0, 0, 1});
             ASSERT_TRUE(ada.dig(plant));
         }
-        ASSERT_GE(ada.count(gift), 3) << gift;
+        ASSERT_GE(ada.count(gift), gifts_needed) << gift;
         ASSERT_TRUE(ada.take_in_hand(""));
         click(*chosen);
         close_form();
         ASSERT_TRUE(friendship(*chosen));
         EXPECT_DOUBLE_EQ(friendship(*chosen)->points, 0.2);
         for (int gifts = 0; friendship(*chosen)->phase == "phase1"; ++gifts) {
-            ASSERT_LT(gifts, 3);
+            ASSERT_LT(gifts, gifts_needed);
             // It takes a gift from one player once every six minutes of its day.
             game.step(keldrin::Relationships::GIFT_TIMER_INTERVAL + 1);
             ASSERT_TRUE(villager_by_id(friend_id)) << "the villager is gone";
