@@ -30,7 +30,7 @@ double within_day(double time) {
 
 std::int64_t Clock::wall_seconds() const {
     if (mode_ == Mode::simulated) {
-        return simulated_epoch_seconds + steps_ / steps_per_second;
+        return simulated_epoch_seconds + seconds_away_ + steps_ / steps_per_second;
     }
     return read_clock<std::chrono::seconds, std::chrono::system_clock>();
 }

@@ -13,7 +13,9 @@ class Clock {
 public:
     enum class Mode { real, simulated };
 
-    explicit Clock(Mode mode) : mode_(mode) {}
+    /// A simulated clock's wall clock stands `seconds_away` ahead of its game time: so long has its world
+    /// lain shut down between its sessions.
+    explicit Clock(Mode mode, std::int64_t seconds_away = 0) : mode_(mode), seconds_away_(seconds_away) {}
 
     /// Steps that the world has run, over all its sessions.
     std::int64_t steps() const { return steps_; }
@@ -48,6 +50,7 @@ public:
 
 private:
     Mode mode_;
+    std::int64_t seconds_away_;
     std::int64_t steps_ = 0;
     mutable std::int64_t simulated_work_ = 0;
     std::int64_t step_began_ = 0;

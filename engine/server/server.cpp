@@ -126,7 +126,7 @@ Server::Server(ServerOptions options)
       database(made_folder(options.folder), log),
       record_(open_record(database, options, settings)),
       info{options.folder, record_.seed, options.singleplayer, record_.terrain != no_terrain},
-      clock(options.clock),
+      clock(options.clock, options.simulated_time_away),
       random(mix_seed(record_.seed, record_.steps)),
       content(record_.node_names),
       terrain(content, guard, info.has_terrain ? record_.terrain : "v7", record_.seed),

@@ -36,6 +36,9 @@ struct ServerOptions {
     /// A simulated world can be run twice alike: its clocks count steps, it waits for its land, and its day
     /// starts at noon and stands still unless "time_speed" is set.
     Clock::Mode clock = Clock::Mode::real;
+    /// For a simulated clock: how long the world has lain shut down between its sessions, in seconds, which
+    /// only its wall clock shows.
+    std::int64_t simulated_time_away = 0;
     int threads = Workers::default_count();
     Log::Sink log = Log::terminal();
 };

@@ -1,6 +1,7 @@
 #include "engine/world/block_keeper.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 
@@ -17,6 +18,8 @@ constexpr std::size_t steps_to_wake_all = steps_per_second;
 /// has taken this long in a step, the rest waits for the next, unless fewer than the least have woken.
 constexpr std::int64_t wake_microseconds_per_step = 4000;
 constexpr std::size_t least_wakes_in_a_long_step = 8;
+/// The distance of an awaited block that has yet to be measured.
+constexpr int unknown_distance = std::numeric_limits<int>::max();
 
 }  // namespace
 
@@ -47,7 +50,8 @@ void BlockKeeper::step(const std::vector<Pos>& player_blocks) {
 }
 
 // Players move a block at a time, so only the claims that changed are worked through: those of a crowd
-// cover tens of thousands of blocks.
+// cover tens of thousands of blocks. A player who steps into the next block drops one claim for another that
+// mostly covers the same blocks, and only the blocks that the two do not share are counted.
 void BlockKeeper::choose_active_blocks() {
     std::vector<Pos> claims = player_blocks_;
     std::sort(claims.begin(), claims.end());
@@ -58,22 +62,41 @@ void BlockKeeper::choose_active_blocks() {
                         std::back_inserter(dropped));
     claims_ = std::move(claims);
 
+    // Each added claim is paired with the nearest dropped one that overlaps it, if any is left.
+    std::vector<std::optional<Area>> replaced(added.size()), replacing(dropped.size());
+    for (std::size_t index = 0; index < added.size(); ++index) {
+        std::optional<std::size_t> nearest;
+        int nearest_distance = options_.active_range;
+        for (std::size_t other = 0; other < dropped.size(); ++other) {
+            const Pos way = added[index] - dropped[other];
+            const int distance = std::max({std::abs(way.x), std::abs(way.y), std::abs(way.z)});
+            if (!replacing[other] && distance <= nearest_distance) {
+                nearest = other;
+                nearest_distance = distance;
+            }
+        }
+        if (nearest) {
+            replaced[index] = Area::around(dropped[*nearest], options_.active_range);
+            replacing[*nearest] = Area::around(added[index], options_.active_range);
+        }
+    }
     // What passes from one claim to another stays awake.
-    for (const Pos center : added) {
-        add_claim(center);
+    for (std::size_t index = 0; index < added.size(); ++index) {
+        add_claim(added[index], replaced[index]);
     }
-    for (const Pos center : dropped) {
-        drop_claim(center);
+    for (std::size_t index = 0; index < dropped.size(); ++index) {
+        drop_claim(dropped[index], replacing[index]);
     }
-    sort_awaited();
+    sort_awaited(added, dropped);
     wakes_per_step_ = std::max(least_wakes_per_step, awaited_.size() / steps_to_wake_all);
 }
 
-void BlockKeeper::add_claim(Pos center) {
+void BlockKeeper::add_claim(Pos center, const std::optional<Area>& claimed_already) {
     const Area blocks = Area::around(center, options_.active_range);
     for (const Pos block : blocks.intersection(world_blocks)) {
-        if (++claimed_[block] == 1 && !is_active(block)) {
-            awaited_.push_back(block);
+        if ((!claimed_already || !claimed_already->contains(block)) && ++claimed_[block] == 1 &&
+            !is_active(block)) {
+            awaited_.emplace_back(unknown_distance, block);
         }
     }
     if (options_.waits_for_land && options_.source) {
@@ -81,8 +104,11 @@ void BlockKeeper::add_claim(Pos center) {
     }
 }
 
-void BlockKeeper::drop_claim(Pos center) {
+void BlockKeeper::drop_claim(Pos center, const std::optional<Area>& claimed_still) {
     for (const Pos block : Area::around(center, options_.active_range).intersection(world_blocks)) {
+        if (claimed_still && claimed_still->contains(block)) {
+            continue;
+        }
         if (const auto found = claimed_.find(block); --found->second == 0) {
             claimed_.erase(found);
             if (is_active(block)) {
@@ -92,22 +118,24 @@ void BlockKeeper::drop_claim(Pos center) {
     }
 }
 
-void BlockKeeper::sort_awaited() {
-    std::erase_if(awaited_, [&](Pos block) { return !claimed_.contains(block); });
-    std::vector<std::pair<int, Pos>> by_distance;
-    for (const Pos block : awaited_) {
-        int nearest = std::numeric_limits<int>::max();
-        for (const Pos center : claims_) {
-            const Pos way = block - center;
-            nearest = std::min(nearest, way.x * way.x + way.y * way.y + way.z * way.z);
+// Each awaited block keeps its distance to the nearest claim, which only the claims that changed can
+// change: an added claim may come nearer, and a block whose nearest claim was dropped looks at all again.
+void BlockKeeper::sort_awaited(const std::vector<Pos>& added, const std::vector<Pos>& dropped) {
+    std::erase_if(awaited_, [&](const auto& awaited) { return !claimed_.contains(awaited.second); });
+    const auto distance = [](Pos block, Pos center) {
+        const Pos way = block - center;
+        return way.x * way.x + way.y * way.y + way.z * way.z;
+    };
+    for (auto& [nearest, block] : awaited_) {
+        const bool was_nearest_dropped =
+            nearest == unknown_distance ||
+            std::ranges::any_of(dropped, [&](Pos center) { return distance(block, center) == nearest; });
+        nearest = was_nearest_dropped ? unknown_distance : nearest;
+        for (const Pos center : was_nearest_dropped ? claims_ : added) {
+            nearest = std::min(nearest, distance(block, center));
         }
-        by_distance.emplace_back(nearest, block);
     }
-    std::sort(by_distance.begin(), by_distance.end());
-    awaited_.clear();
-    for (const auto& [distance, block] : by_distance) {
-        awaited_.push_back(block);
-    }
+    std::sort(awaited_.begin(), awaited_.end());
 }
 
 // All are brought in before any wakes, so that what wakes finds its surroundings there. Waking runs the
@@ -115,21 +143,21 @@ void BlockKeeper::sort_awaited() {
 // that walks into it wakes its blocks a share at a time, nearest first; where each step waits for the land,
 // all wake at once.
 void BlockKeeper::wake_arrived_blocks() {
-    std::vector<Pos> arrived;
-    std::vector<Pos> waiting;
+    std::vector<std::pair<int, Pos>> arrived;
+    std::vector<std::pair<int, Pos>> waiting;
     const std::size_t most = options_.waits_for_land ? awaited_.size() : wakes_per_step_;
-    for (const Pos block : awaited_) {
-        (arrived.size() < most && request(block) ? arrived : waiting).push_back(block);
+    for (const auto& awaited : awaited_) {
+        (arrived.size() < most && request(awaited.second) ? arrived : waiting).push_back(awaited);
     }
     // What is left waits at the front, nearest first, as it came.
-    std::vector<Pos> late;
+    std::vector<std::pair<int, Pos>> late;
     const Clock& clock = parts_.context.clock;
     const std::int64_t began = clock.work_microseconds();
     std::size_t woken = 0;
-    for (const Pos block : arrived) {
+    for (const auto& [nearest, block] : arrived) {
         if (!options_.waits_for_land && woken >= least_wakes_in_a_long_step &&
             clock.work_microseconds() - began > wake_microseconds_per_step) {
-            late.push_back(block);
+            late.emplace_back(nearest, block);
         } else if (!is_active(block)) {
             activate(block);
             ++woken;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -75,10 +76,11 @@ public:
 
 private:
     void choose_active_blocks();
-    /// The blocks within the active range of a player's block are claimed by it.
-    void add_claim(Pos center);
-    void drop_claim(Pos center);
-    void sort_awaited();
+    /// The blocks within the active range of a player's block are claimed by it. Those of the other area
+    /// are left as they are: the claim takes over from another that covers them, or is taken over by one.
+    void add_claim(Pos center, const std::optional<Area>& claimed_already);
+    void drop_claim(Pos center, const std::optional<Area>& claimed_still);
+    void sort_awaited(const std::vector<Pos>& added, const std::vector<Pos>& dropped);
     void wake_arrived_blocks();
     void activate(Pos block);
     void deactivate(Pos block);
@@ -91,7 +93,7 @@ private:
     /// How many claims cover each block. Only a block that is listed here is active or awaited.
     std::unordered_map<Pos, int> claimed_;
     /// Blocks that will be active as soon as they are in memory, nearest to a player first.
-    std::vector<Pos> awaited_;
+    std::vector<std::pair<int, Pos>> awaited_;
     /// A share of what awaited when the claims last changed, so that all of it wakes in a while.
     std::size_t wakes_per_step_ = 0;
     std::int64_t activated_ = 0;

@@ -38,9 +38,35 @@ void PeriodicActions::add(PeriodicAction action) {
     }
 }
 
+// A block holds a few kinds of node, and most actions act on none of them. The table is made at the first
+// look after actions were added, since the sets of nodes that are named before the content is frozen are
+// filled anew as it freezes, and blocks come only after that.
+std::vector<std::size_t> PeriodicActions::entries_acting_on(const BlockRecord& record) {
+    if (indexed_entries_ != entries_.size()) {
+        indexed_entries_ = entries_.size();
+        acting_on_.assign(context_.content.id_count(), {});
+        for (std::size_t index = 0; index < entries_.size(); ++index) {
+            for (std::size_t id = 0; id < acting_on_.size(); ++id) {
+                if (entries_[index].nodes.contains(static_cast<ContentId>(id))) {
+                    acting_on_[id].push_back(index);
+                }
+            }
+        }
+    }
+    std::vector<std::size_t> entries;
+    for (const ContentId id : record.ids) {
+        if (id < acting_on_.size()) {
+            entries.insert(entries.end(), acting_on_[id].begin(), acting_on_[id].end());
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
+}
+
 void PeriodicActions::enroll(Pos block, const BlockRecord& record) {
-    for (Entry& entry : entries_) {
-        if (entry.concerns(block, record)) {
+    for (const std::size_t index : entries_acting_on(record)) {
+        if (Entry& entry = entries_[index]; entry.concerns(block, record)) {
             entry.turns.insert(entry.turn_of(block));
         }
     }
@@ -62,8 +88,8 @@ void PeriodicActions::catch_up(Pos block, BlockRecord& record) {
 }
 
 void PeriodicActions::dismiss(Pos block, BlockRecord& record) {
-    for (Entry& entry : entries_) {
-        if (entry.concerns(block, record)) {
+    for (const std::size_t index : entries_acting_on(record)) {
+        if (Entry& entry = entries_[index]; entry.concerns(block, record)) {
             entry.turns.erase(entry.turn_of(block));
             if (entry.action.catch_up) {
                 record.asleep_since = context_.clock.steps();

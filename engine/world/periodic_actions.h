@@ -41,6 +41,8 @@ private:
         bool concerns(Pos block, const BlockRecord& record) const;
     };
 
+    /// In order, each once: those whose nodes include one of the ids that the block lists.
+    std::vector<std::size_t> entries_acting_on(const BlockRecord& record);
     void run(const Entry& entry, Pos block, int chance);
     std::vector<int> draw_nodes(const Block& block, NodeSet nodes, int chance);
     bool has_neighbor(const Block& block, Pos pos, NodeSet neighbors) const;
@@ -48,6 +50,9 @@ private:
     WorldContext context_;
     BlockStore& store_;
     std::deque<Entry> entries_;
+    /// By node id, the entries that act on that node, for the first `indexed_entries_`.
+    std::vector<std::vector<std::size_t>> acting_on_;
+    std::size_t indexed_entries_ = 0;
 };
 
 }  // namespace tessalune

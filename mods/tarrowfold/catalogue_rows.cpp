@@ -240,6 +240,11 @@ std::vector<CatalogueRow> catalogue_rows() {
 
     // A clay trader's hut a node shallower than the others, which the smallest villages' plots can hold.
     add({.scm = "claytrader_hut_3", .weight = {{"claytrader", 1. / 2}}, .typ = "hut", .inh = 1});
+
+    // Homes as small as the smallest lumberjacks' camps and tent camps give plots for: a cabin of eight by
+    // eight, and a tent three deep.
+    add({.scm = "lumberjack_house_4", .weight = {{"lumberjack", 1. / 2}}, .typ = "lumberjack", .inh = 2});
+    add({.scm = "tent_lean", .weight = {{"tent", 1. / 2}}, .typ = "tent", .inh = 1});
     return rows;
 }
 

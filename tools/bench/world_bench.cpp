@@ -225,6 +225,29 @@ BENCHMARK(world_step_with_an_idle_player)
     ->Iterations(4000)
     ->Unit(benchmark::kMicrosecond);
 
+/// Choosing the active blocks, and waking and putting to sleep the blocks that change, while 32 players walk
+/// apart from each other on land without terrain, one block at a time and each in its own step. The blocks
+/// wake a share at a time, as where the land comes in the background.
+void a_crowd_walks_on(benchmark::State& state) {
+    Stage stage(false, false);
+    constexpr int players = 32;
+    for ([[maybe_unused]] auto _ : state) {
+        const auto walked = static_cast<int>(stage.clock.steps());
+        std::vector<Pos> player_blocks;
+        for (int player = 0; player < players; ++player) {
+            const Vec3 way = yaw_to_dir(2 * pi * player / players) * (4 + (walked + player) / 4);
+            player_blocks.push_back(way.rounded());
+        }
+        stage.clock.step(0);
+        stage.world.blocks().step(player_blocks);
+        state.PauseTiming();
+        stage.world.step();
+        stage.world.blocks().take_changes();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(a_crowd_walks_on)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
 /// The workers are waited for between the steps, so land comes as fast as the world takes it in.
 void world_step_while_running_into_new_land(benchmark::State& state) {
     Stage stage(true, false);

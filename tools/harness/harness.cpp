@@ -66,8 +66,9 @@ bool Harness::step_until(const std::function<bool()>& condition, double max_seco
     return condition();
 }
 
-void Harness::restart() {
+void Harness::restart_after(std::int64_t seconds_away) {
     server_->shut_down();
+    options_.simulated_time_away += seconds_away;
     start();
 }
 

@@ -52,7 +52,9 @@ public:
     /// Steps until the condition holds, for at most so long, and tells whether it came to hold.
     bool step_until(const std::function<bool()>& condition, double max_seconds);
     /// A clean shutdown, and the same world again. Players must join anew.
-    void restart();
+    void restart() { restart_after(0); }
+    /// The same, as if the world had lain shut down so many seconds: only its wall clock shows it.
+    void restart_after(std::int64_t seconds_away);
     /// The same without the shutdown, as after a kill: only what has been autosaved remains.
     void crash_and_restart();
 

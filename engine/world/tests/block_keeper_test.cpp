@@ -54,6 +54,14 @@ TEST_F(BlockKeeperTest, WanderingPlayersKeepExactlyTheBlocksAroundThemAwake) {
         {{2, 1, 0}, {4, 0, 0}, {0, 0, 0}},
         {{4, 0, 0}},
         {{4, 0, 0}, {-3, 0, 0}},
+        // Steps into the next block, along an axis, diagonally and two at once, which take one claim for
+        // another that covers mostly the same blocks; and claims that overlap others as they pass.
+        {{5, 0, 0}, {-3, 0, 0}},
+        {{6, 1, 1}, {-2, 0, 0}},
+        {{4, 0, 0}, {-2, 0, 0}, {6, 1, 1}},
+        {{5, 0, 1}, {-1, 0, 0}, {5, 1, 1}},
+        {{5, 0, 0}, {0, 0, 0}},
+        {{-3, 0, 0}, {9, 0, 0}},
         {{-3, 0, 0}},
         {},
     };
@@ -139,6 +147,60 @@ TEST_F(BlockKeeperTest, BlocksThatAreSlowToWakeAreSpreadOverMoreSteps) {
     EXPECT_EQ(*std::max_element(each_step.begin(), each_step.end()), 8) << "the least, which takes 8 ms";
     EXPECT_EQ(woken.front(), Pos{});
     EXPECT_LE(std::abs(woken[20].x) + std::abs(woken[20].y) + std::abs(woken[20].z), 3);
+}
+
+// However the players move, each step wakes the blocks nearest to one of them first: none that waits in
+// memory is nearer to a player than one that woke.
+TEST_F(BlockKeeperTest, BlocksWakeNearestFirstAsThePlayersMove) {
+    options = {.active_range = 2, .waits_for_land = false};
+    open();
+    std::vector<Pos> woken;
+    blocks().on_activated = [&](Pos block) {
+        woken.push_back(block);
+        for (int reading = 0; reading < 200; ++reading) {
+            clock.work_microseconds();
+        }
+    };
+    const auto nearest = [&](Pos block) {
+        int least = std::numeric_limits<int>::max();
+        for (const Pos center : player_blocks) {
+            const Pos way = block - center;
+            least = std::min(least, way.x * way.x + way.y * way.y + way.z * way.z);
+        }
+        return least;
+    };
+    const std::vector<std::vector<Pos>> moves = {
+        {{0, 0, 0}},
+        {{0, 0, 0}},
+        {{1, 0, 0}},
+        {{1, 0, 0}, {-4, 0, 0}},
+        {{2, 0, 1}, {-4, 0, 0}},
+        {{2, 0, 1}},
+        {{-4, 1, 0}},
+        {{-4, 1, 0}, {0, 0, 0}},
+        {{-3, 1, 0}, {1, 0, 0}},
+    };
+    int checked = 0;
+    for (const std::vector<Pos>& players : moves) {
+        player_blocks = players;
+        for (int steps = 0; steps < 4; ++steps) {
+            woken.clear();
+            step();
+            int waiting = std::numeric_limits<int>::max();
+            for (const Pos center : players) {
+                for (const Pos block : Area::around(center, options.active_range)) {
+                    if (world->map().find(block) && !blocks().is_active(block)) {
+                        waiting = std::min(waiting, nearest(block));
+                    }
+                }
+            }
+            for (const Pos block : woken) {
+                EXPECT_LE(nearest(block), waiting) << fmt::format("{} at {} players", block, players.size());
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 // New land is written a little in each step, and what is left waits for the save, which writes it all.

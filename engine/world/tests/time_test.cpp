@@ -112,6 +112,43 @@ TEST_F(TimeTest, ChancesAreKeptAndImproveOnceAfterASleep) {
     }
 }
 
+// Each action runs only on the blocks that hold its nodes, whichever other kinds they hold, and a group that
+// is named before all its nodes are registered counts them all.
+TEST_F(TimeTest, EachActionRunsOnTheBlocksThatHoldItsNodesAndOnlyWhileAwake) {
+    std::map<std::string, std::set<Pos>> visited;
+    const auto visit = [&](std::string name) {
+        return [&visited, name](Pos pos, Node) { visited[name].insert(block_of(pos)); };
+    };
+    open([&] {
+        world->register_periodic_action(
+            {.nodes = "group:rock", .interval = 1, .chance = 1, .action = visit("rock")});
+        content->register_node("t:granite", {.groups = {{"rock", 1}}}, {});
+        world->register_periodic_action(
+            {.nodes = "t:lamp", .interval = 1, .chance = 1, .action = visit("lamp")});
+        world->register_periodic_action(
+            {.nodes = {"t:leaves", "t:granite"}, .interval = 1, .chance = 1, .action = visit("leaves")});
+    });
+    player_blocks = {{0, 5, 0}, {3, 5, 0}};
+    step();
+    world->set_node({0, 80, 0}, "t:granite");
+    world->set_node({1, 80, 0}, "t:lamp");
+    world->set_node({48, 80, 0}, "t:leaves");
+    world->set_node({49, 80, 0}, "t:lamp");
+    world->set_node({16, 80, 0}, "t:lamp");
+    pass_seconds(2);
+    const Pos first = block_of({0, 80, 0}), second = block_of({16, 80, 0}), third = block_of({48, 80, 0});
+    EXPECT_EQ(visited["rock"], std::set<Pos>{first});
+    EXPECT_EQ(visited["lamp"], (std::set<Pos>{first, second, third}));
+    EXPECT_EQ(visited["leaves"], (std::set<Pos>{first, third}));
+
+    visited.clear();
+    player_blocks = {{3, 5, 0}};
+    pass_seconds(2);
+    EXPECT_EQ(visited["lamp"], std::set<Pos>{third}) << "the blocks left behind sleep";
+    EXPECT_EQ(visited["leaves"], std::set<Pos>{third});
+    EXPECT_TRUE(visited["rock"].empty());
+}
+
 TEST_F(TimeTest, AConversionRunsOnceAndOnlyOnOlderBlocks) {
     int every_load = 0;
     const auto set_up = [&] {

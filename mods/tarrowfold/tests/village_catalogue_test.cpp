@@ -92,23 +92,31 @@ TEST(VillageCatalogue, LaysOutEveryVillageTypeFromItsOwnBuildingsAndMaterials) {
     }
 }
 
-// A clay traders' village of the smallest size, at a few places, still has somebody living in it: its plots
-// are too shallow for the huts of eight nodes.
-TEST(VillageCatalogue, TheSmallestClayTradersVillageHasAHome) {
+// The smallest villages of every type, at a few places, still have somebody living in them: their plots are
+// too shallow for most homes, so each type has one small enough.
+TEST(VillageCatalogue, TheSmallestVillageOfEveryTypeHasAHome) {
     TestWorld game;
     Tarrowfold& villages = game.package<Tarrowfold>();
     VillageDesign& design = villages.design();
     const Translator translate("tarrowfold");
     const LayoutContext context{villages.config, villages.wseed, design, translate};
-    for (const std::string type : {"claytrader"}) {
+    for (const std::string& type : design.village_types()) {
         const VillageType& record = villages.village_type_data.at(type);
         for (const auto& [x, z] : {std::pair{400, -240}, {-1200, 650}, {3000, 90}}) {
             VillageRecord village{.vx = x, .vz = z, .vs = record.min, .vh = 5, .village_type = type};
             generate_village(village, villages.village_noise(), context);
-            const bool inhabited = std::ranges::any_of(village.to_add_data.bpos, [&](const PlotEntry& plot) {
-                return !plot.is_road() && villages.BUILDINGS.at(plot.btype).row.inh > 0;
-            });
-            EXPECT_TRUE(inhabited) << type << " of size " << record.min << " at " << x << ", " << z;
+            bool inhabited = false;
+            std::string built;
+            for (const PlotEntry& plot : village.to_add_data.bpos) {
+                if (plot.is_road()) {
+                    continue;
+                }
+                const Building& building = villages.BUILDINGS.at(plot.btype);
+                inhabited = inhabited || building.row.inh > 0;
+                built += fmt::format(" {} {}x{}", building.row.scm, plot.bsizex, plot.bsizez);
+            }
+            EXPECT_TRUE(inhabited) << type << " of size " << record.min << " at " << x << ", " << z
+                                   << " builds only" << built;
         }
     }
 }

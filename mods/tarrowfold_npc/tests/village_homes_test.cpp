@@ -202,7 +202,7 @@ TEST_F(Homes, EveryVillagerFindsABedADoorASeatAndAChestAndEveryFarmerAGateOntoIt
             }
         }
     }
-    EXPECT_EQ(homes, 32);
+    EXPECT_EQ(homes, 33);
 }
 
 TEST(VillageFields, LieWithinReachOfAHomeWhoseVillagersFarmThem) {
