@@ -13,7 +13,11 @@ void Entity::remove() {
 }
 
 void Entity::set_hp(int hp) {
-    change_hp(hp, Actor::nobody());
+    bool taken = false;
+    habitat().guard().run(entity_name(), [&] { taken = take_hp(hp); });
+    if (!taken) {
+        change_hp(hp, Actor::nobody());
+    }
 }
 
 void Entity::change_hp(int hp, Actor& cause) {

@@ -18,7 +18,7 @@ class Entity : public Object {
 public:
     /// Handles go dead at once. Removing twice does no harm.
     void remove();
-    /// At 0 the entity dies and is removed.
+    /// At 0 the entity dies and is removed, unless `take_hp` takes the new health.
     void set_hp(int hp) final;
     void right_click(Actor& clicker) final;
 
@@ -46,6 +46,9 @@ public:
     }
     /// The health that counts: a creature that keeps its own answers with that.
     virtual double health() const { return hp(); }
+    /// A creature that keeps its own health takes a health set from outside here, and dies of it as it dies
+    /// of any harm, and answers true; the engine's own health is then left alone.
+    virtual bool take_hp(int /*hp*/) { return false; }
 
 private:
     friend class Objects;

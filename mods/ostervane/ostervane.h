@@ -157,6 +157,10 @@ public:
     /// What the rider's crosshair meets, up to 64 nodes along their look, passing over the mount and what it
     /// carries; the point 64 nodes out if nothing. A ridden dragon breathes at it.
     Vec3 rider_aim(const Draconic& mount, const Player& rider) const;
+    /// Where a player who gets down stands: clear of the mount's body, beside it on the ground (the rider on
+    /// its left, the passenger on its right, then behind and in front); in the air beside it when there is no
+    /// ground; nothing when every spot is taken.
+    std::optional<Vec3> room_beside(const Draconic& mount, const Player& player, bool right_first) const;
     /// The mount's rider while they are still seated on it; nothing once they have left or been taken off.
     Player* seated_rider(const Draconic& mount) const;
     /// By player name: each seated player, from seating to unseating.

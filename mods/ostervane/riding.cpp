@@ -2,6 +2,8 @@
 // hidden and a visual of them sits on the creature; their eye follows the view they choose, and a dragon's
 // riders see its four bars. Seating goes through the one seating service, whose release undoes it all,
 // however the seat ends.
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/physics/rays.h"
@@ -219,7 +221,7 @@ void Ostervane::seat(Draconic& mount, Player& player, bool passenger) {
                            .visual_size = Vec3{0, 0, 0},
                            .pointable = false,
                            .on_release =
-                               [this, carrier](Player& released) {
+                               [this, carrier, passenger](Player& released) {
                                    unset_fake_player(released);
                                    requesting_passenger.erase(released.player_name());
                                    auto* ridden = carrier.as<Draconic>();
@@ -227,6 +229,10 @@ void Ostervane::seat(Draconic& mount, Player& player, bool passenger) {
                                        // Set down by its going, not carried off by it.
                                        released.meta.erase(seated_mark);
                                        return;
+                                   }
+                                   // Not left inside the body where the seat was.
+                                   if (const auto feet = room_beside(*ridden, released, passenger)) {
+                                       released.set_position(*feet);
                                    }
                                    if (ridden->rider == released.ref()) {
                                        ridden->rider = {};
@@ -289,6 +295,42 @@ void Ostervane::detach_player(Draconic& /*mount*/, Player& player) {
     }
     packages.get<player_api::PlayerApi>().release(player);
     player.meta.erase(seated_mark);
+}
+
+std::optional<Vec3> Ostervane::room_beside(const Draconic& mount, const Player& player,
+                                           bool right_first) const {
+    const auto& seats = packages.get<player_api::PlayerApi>();
+    const Box body = mount.properties->collision_box;
+    const Box own = player.properties->collision_box;
+    const double half = std::max({-body.min.x, body.max.x, -body.min.z, body.max.z});
+    const double own_half = std::max({-own.min.x, own.max.x, -own.min.z, own.max.z});
+    constexpr double gap = 0.3;
+    const double reach = half + own_half + gap;
+    const Vec3 ahead = yaw_to_dir(mount.yaw());
+    const Vec3 left = {-ahead.z, 0, ahead.x};
+    const Vec3 side = right_first ? left * -1.0 : left;
+    const std::array<Vec3, 8> ways = {side,
+                                      side * -1.0,
+                                      ahead * -1.0,
+                                      (side - ahead).normalized(),
+                                      ahead,
+                                      (side + ahead).normalized(),
+                                      (ahead * -1.0 - side).normalized(),
+                                      (ahead - side).normalized()};
+    const Vec3 feet_level = mount.position().offset(0, body.min.y, 0);
+    const auto on_ground = [&](Vec3 feet) { return !seats.has_room(player, feet.offset(0, -0.1, 0)); };
+    for (const bool needs_ground : {true, false}) {
+        for (const Vec3 way : ways) {
+            const Vec3 spot = feet_level + way * reach;
+            for (const double rise : {0.0, 1.0, -1.0, 2.0, -2.0}) {
+                const Vec3 feet = spot.offset(0, rise, 0);
+                if (seats.has_room(player, feet) && (!needs_ground || on_ground(feet))) {
+                    return feet;
+                }
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 void Ostervane::send_passenger_request(Draconic& mount, Player& player) {

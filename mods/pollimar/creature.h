@@ -10,6 +10,8 @@
 // Its Services are the framework's, so `storage` and `translate` are not those of the kind's package.
 #pragma once
 
+#include <algorithm>
+
 #include <memory>
 #include <span>
 
@@ -215,6 +217,11 @@ public:
     ObjectRef current_rider() const override { return {}; }
     bool ignored() const override { return is_ignored; }
     double health() const final { return hp; }
+    /// Into `hp`: the creature then dies at its next step, as of any other harm.
+    bool take_hp(int value) final {
+        hp = std::max(value, 0);
+        return true;
+    }
     Value save() const final;
 
     // The fields are in the order of their use: what every step reads comes first, together, from the start

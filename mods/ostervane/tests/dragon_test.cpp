@@ -114,6 +114,22 @@ TEST_F(Field, ACorpseHandsOutItsRemainsClickByClickAndGoesWithItsEntry) {
     EXPECT_THAT(package.registry.bonded_dragons["ann"], testing::IsEmpty());
 }
 
+TEST_F(Field, AHealthSetFromOutsideKillsAsAnyHarmDoesAndTheEntryGoesWithTheCorpse) {
+    Dragon& dragon = spawn_dragon(100);
+    const std::string id = dragon.dragon_id;
+    dragon.drops = {};
+    dragon.set_hp(0);  // as a command or the driver sets it
+    game.step();
+    ASSERT_FALSE(dragon.is_removed()) << "it lies as a corpse rather than vanish and leave its entry behind";
+    EXPECT_EQ(dragon.anim, "death");
+    EXPECT_TRUE(package.registry.contains(id));
+    for (int clicks = 0; clicks < 3 && !dragon.is_removed(); ++clicks) {
+        click(ann, dragon);
+    }
+    EXPECT_TRUE(dragon.is_removed());
+    EXPECT_FALSE(package.registry.contains(id));
+}
+
 TEST_F(Field, ADragonBreaksWhatItFliesIntoAboveItsFeetButNotHardStoneOrProtectedLand) {
     game.fill({{-3, 6, -3}, {3, 6, 3}}, "default:dirt");
     game.set_node({0, 6, 0}, "default:obsidian");

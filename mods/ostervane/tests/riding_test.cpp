@@ -76,6 +76,26 @@ TEST_F(Riding, AnOwnerMountsWithARightClickSeesFourBarsChangesTheViewAndGetsOffW
     EXPECT_TRUE(game.entities("ostervane:mounted_player_visual").empty());
 }
 
+TEST_F(Riding, WhoGetsDownStandsOnTheGroundBesideTheDragonNotInsideIt) {
+    Dragon& dragon = mountable();
+    game.fill({{-8, 0, -8}, {-2, 3, 8}}, "default:stone");  // on one side there is no room
+    game.step(1);                                           // it settles on the ground
+    const auto is_clear_beside = [&](const Player& player) {
+        const Box own = player.properties->collision_box.moved(player.position());
+        const Box body = dragon.properties->collision_box.moved(dragon.position());
+        return !own.grown(-0.01).overlaps(body) && distance(player.position(), dragon.position()) < 6 &&
+               std::abs(player.position().y - dragon.position().y) < 0.01;
+    };
+    click(ann, dragon);
+    ASSERT_EQ(ann->parent(), dragon.ref());
+    ASSERT_TRUE(game.step_until([&] { return dragon.get_utility() == "ostervane:mount"; }, 2));
+    press(ann, {.sneak = true});
+    ASSERT_EQ(ann->parent(), ObjectRef{});
+    EXPECT_TRUE(is_clear_beside(ann.player()))
+        << fmt::format("{} beside {}", ann->position(), dragon.position());
+    EXPECT_GT(ann->position().x, 0.5) << "on the free side";
+}
+
 TEST_F(Riding, TheSprintKeySwitchesPitchFlightForWhoChoseItAndTheChoiceIsKept) {
     Dragon& dragon = mountable({0, 8, 0});
     ann.say("/dragon_mount_settings");
