@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 #include "engine/core/files.h"
 #include "engine/server/server.h"
 #include "engine/terrain/terrain.h"
@@ -32,6 +34,13 @@ std::vector<PackageEntry> packages_with(bool villages) {
     return packages;
 }
 
+/// Seconds of processor time: of the calling thread, or of the whole process.
+double cpu_seconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 /// 1 with the village generator, 0 without. One pass each: the second would find the land made.
 void generate_800_chunks(benchmark::State& state) {
     const bool villages = state.range(0) == 1;
@@ -42,7 +51,13 @@ void generate_800_chunks(benchmark::State& state) {
                        .seed = 1,
                        .terrain = "v7",
                        .log = [](LogLevel, std::string_view) {}});
+        // The game's thread adds the chunks one by one while the workers make them: where its own time comes
+        // near the wall's, it is what the land waits for.
+        const double game_thread_before = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+        const double process_before = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
         state.SetIterationTime(seconds_of([&] { server.world.generate_area(square); }));
+        state.counters["game_thread_cpu_s"] = cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - game_thread_before;
+        state.counters["all_threads_cpu_s"] = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - process_before;
         if (villages) {
             auto& generator = server.packages.get<tarrowfold::Tarrowfold>();
             std::vector<std::int64_t> chunks = generator.pipeline().times.chunk_microseconds;
@@ -91,6 +106,41 @@ void generate_800_chunks(benchmark::State& state) {
     }
 }
 BENCHMARK(generate_800_chunks)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+/// Not a speed: a hash of every node of the same 800 chunks with the villages, their kinds, turns and light,
+/// so that a change meant to make them faster can be shown to make the same land, node for node.
+void the_land_of_800_chunks(benchmark::State& state) {
+    for ([[maybe_unused]] auto _ : state) {
+        const TemporaryFolder folder;
+        Server server({.folder = folder.path(),
+                       .packages = packages_with(true),
+                       .seed = 1,
+                       .terrain = "v7",
+                       .log = [](LogLevel, std::string_view) {}});
+        server.world.generate_area(square);
+        std::uint64_t hash = 14695981039346656037ULL;
+        VoxelBuffer chunk{Area{}};
+        for (int z = square.min.z; z <= square.max.z; z += chunk_size) {
+            for (int y = square.min.y; y <= square.max.y; y += chunk_size) {
+                for (int x = square.min.x; x <= square.max.x; x += chunk_size) {
+                    const Area area = chunk_around({x, y, z});
+                    server.world.load_area(area);
+                    server.world.read_buffer(area, chunk);
+                    for (const Pos pos : area) {
+                        const Voxel voxel = chunk.get(pos);
+                        for (const unsigned part :
+                             {unsigned(voxel.id), unsigned(voxel.param2), unsigned(voxel.light)}) {
+                            hash = (hash ^ part) * 1099511628211ULL;
+                        }
+                    }
+                }
+            }
+        }
+        state.SetLabel(fmt::format("land {:016x}", hash));
+        server.shut_down();
+    }
+}
+BENCHMARK(the_land_of_800_chunks)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// 400 steps in real time at 20 nodes a second along x, through the centre of the village nearest the
 /// origin, over land made as the walker comes.
