@@ -7,6 +7,7 @@
 
 #include "engine/terrain/terrain.h"
 #include "mods/tarrowfold/layout.h"
+#include "mods/tarrowfold/shell_changes.h"
 #include "mods/tarrowfold/siting.h"
 #include "mods/tarrowfold/tarrowfold.h"
 
@@ -47,6 +48,18 @@ std::vector<Area> mudflow_strips(const Area& chunk) {
         {{low.x - 3, low.y, low.z - 3}, {high.x + 3, high.y, low.z + 3}},
         {{low.x - 3, low.y, high.z - 3}, {high.x + 3, high.y, high.z + 3}},
     };
+}
+
+/// The smallest area that holds every one of the places.
+Area bounds_of(const std::vector<std::pair<Pos, Voxel>>& voxels) {
+    Area bounds{voxels.front().first, voxels.front().first};
+    for (const auto& [pos, voxel] : voxels) {
+        bounds.min = {std::min(bounds.min.x, pos.x), std::min(bounds.min.y, pos.y),
+                      std::min(bounds.min.z, pos.z)};
+        bounds.max = {std::max(bounds.max.x, pos.x), std::max(bounds.max.y, pos.y),
+                      std::max(bounds.max.z, pos.z)};
+    }
+    return bounds;
 }
 
 std::vector<Pos> inside(const std::vector<Pos>& positions, const Area& chunk) {
@@ -422,7 +435,7 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
     }
 
     VoxelBuffer& buffer = made.voxels;
-    const VoxelBuffer as_made = buffer;
+    const ShellAsMade as_made(buffer, chunk);
     // The crowns of made land: over the chunk where the land has room for them, as joining would lay them,
     // and over the shell so that the trees the shaping cuts go whole.
     std::unordered_set<Pos> pending_in_shell;
@@ -496,43 +509,28 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
         if (emptied.contains(pos)) {
             work.taken_back.push_back(pos);
         }
-        buffer.set(pos, as_made.get(pos).id, as_made.get(pos).param2);
+        const Voxel was = as_made.at(buffer, pos);
+        buffer.set(pos, was.id, was.param2);
     }
     std::ranges::sort(work.taken_back);
-    const auto keep_beyond = [&](int index) {
+    std::vector<std::pair<Pos, Voxel>> beyond;
+    as_made.for_each_change(buffer, [&](Pos pos, int index, Voxel was) {
         const Voxel now = buffer[index];
-        const Voxel was = as_made[index];
-        if (now.id == was.id && now.param2 == was.param2) {
-            return;
-        }
         const bool grows_out = now.id != ignore_id && tools->ground.is_tree_part(now.id) &&
                                (was.id == air_id || was.id == ignore_id);
         if (grows_out) {
             return;
         }
         if (now.id != ignore_id) {
-            if (made.written_beyond.area() != buffer.area()) {
-                made.written_beyond = VoxelBuffer(buffer.area());
-            }
-            made.written_beyond[index] = now;
+            beyond.emplace_back(pos, now);
         }
         buffer[index] = Voxel{};
-    };
-    const Area& all = buffer.area();
-    const int length = all.size().x;
-    const int chunk_from = chunk.min.x - all.min.x;
-    const int chunk_to = chunk.max.x - all.min.x;
-    for (int z = all.min.z; z <= all.max.z; ++z) {
-        for (int y = all.min.y; y <= all.max.y; ++y) {
-            const int row = buffer.index({all.min.x, y, z});
-            const bool crosses = z >= chunk.min.z && z <= chunk.max.z && y >= chunk.min.y && y <= chunk.max.y;
-            for (int x = 0; x < length; ++x) {
-                if (crosses && x == chunk_from) {
-                    x = chunk_to;
-                    continue;
-                }
-                keep_beyond(row + x);
-            }
+    });
+    if (!beyond.empty()) {
+        // Only as large as what it holds: joining looks at every node of it.
+        made.written_beyond = VoxelBuffer(bounds_of(beyond));
+        for (const auto& [pos, voxel] : beyond) {
+            made.written_beyond[made.written_beyond.index(pos)] = voxel;
         }
     }
     // The making's light, its write and its liquids are the engine's, as the chunk joins.
