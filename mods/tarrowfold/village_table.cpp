@@ -127,17 +127,26 @@ void VillageTableWriter::write_pending() {
     }
     if (villages) {
         table_ = std::move(*villages);
+        record_texts_.clear();
     }
     for (VillageRecord& record : records) {
         std::string id = record.id();
+        record_texts_.erase(id);
         table_.insert_or_assign(std::move(id), std::move(record));
     }
-    Value::Map entries;
-    entries.reserve(table_.size());
+    // Most saves change a village or two of many: the others are written as they were last time.
+    ValueWriter out(written_.size());
+    out.begin_map();
     for (const auto& [id, village] : table_) {
-        entries.emplace_back(id, village_records::to_value(village));
+        auto known = record_texts_.find(id);
+        if (known == record_texts_.end()) {
+            known = record_texts_.emplace(id, serialize(village_records::to_value(village))).first;
+        }
+        out.key(id);
+        out.stored(known->second);
     }
-    std::string text = serialize(Value::map(std::move(entries)));
+    out.end_map();
+    std::string text = out.take();
     if (text == written_) {
         return;
     }

@@ -61,8 +61,10 @@ private:
     std::unique_ptr<VillageTable> pending_;
     /// Newer than `pending_`, in the order of saving.
     std::vector<VillageRecord> pending_records_;
-    // Only the writing thread touches these: the table as last handed over, and its text last written.
+    // Only the writing thread touches these: the table as last handed over, the stored text of each of its
+    // records that has not changed since it was last written, and the whole text last written.
     VillageTable table_;
+    std::map<std::string, std::string, std::less<>> record_texts_;
     std::string written_;
     bool is_job_queued_ = false;
     // Last, so that it stops before what its job reads goes.

@@ -34,6 +34,42 @@ TEST(VillageTable, NumbersVillagesInOrderAndKeepsThemAcrossARestart) {
     EXPECT_EQ(villages->store_village(village_at(0, 0)).nr, 3);
 }
 
+TEST(VillageTable, TheFileHoldsEveryRecordAsLastSavedWhicheverWayItWasSaved) {
+    TemporaryFolder folder;
+    const std::filesystem::path path = folder.path() / "qv_all_villages.data";
+    const Log log([](LogLevel, std::string_view) {});
+    VillageTable table{{"5:5", village_at(5, 5)}};
+    VillageTableWriter writer(path, log, table);
+    const auto expect_on_disk = [&](std::string_view step) {
+        writer.wait();
+        Value::Map entries;
+        for (const auto& [id, village] : table) {
+            entries.emplace_back(id, to_value(village));
+        }
+        EXPECT_EQ(read_file(path), serialize(Value::map(std::move(entries)))) << step;
+    };
+    const auto save = [&](const std::string& id) { writer.save_records({table.at(id)}); };
+
+    table.emplace("9:9", village_at(9, 9));
+    save("9:9");
+    expect_on_disk("a new record beside one read at start-up");
+    table.at("5:5").to_add_data.bpos[0].owner = "ann";
+    save("5:5");
+    expect_on_disk("the record read at start-up, changed");
+    table.at("5:5").to_add_data.bpos[0].owner = "bob";
+    table.at("9:9").vh = 11;
+    save("5:5");
+    save("9:9");
+    expect_on_disk("both changed again, in one write or two");
+    table.erase("5:5");
+    table.at("9:9").name = "Hollin";
+    writer.save(table);
+    expect_on_disk("a whole table, one fewer");
+    table.emplace("1:1", village_at(1, 1));
+    save("1:1");
+    expect_on_disk("a record after the whole table");
+}
+
 TEST(VillageTable, SetsAnUnreadableFileAsideRatherThanWritingOverIt) {
     TemporaryFolder folder;
     const std::string damaged = "{\"vx\" = 12, unfinished";
