@@ -1,7 +1,8 @@
 #include "mods/tarrowfold/siting.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <map>
 
 namespace tessalune::tarrowfold {
 namespace {
@@ -197,40 +198,62 @@ std::optional<VillageRecord> house_in_one_mapchunk(Pos corner, int side, const S
     return house;
 }
 
+namespace {
+
+/// The five points of a lone house that a village's blend ring may not hold: its centre, then the corners of
+/// its plot.
+using HousePoints = std::array<std::pair<int, int>, 5>;
+
+HousePoints house_points(const VillageRecord& house) {
+    const PlotEntry& plot = house.to_add_data.bpos.front();
+    return {{
+        {house.vx, house.vz},
+        {plot.x, plot.z},
+        {plot.x + plot.bsizex, plot.z},
+        {plot.x + plot.bsizex, plot.z + plot.bsizez},
+        {plot.x, plot.z + plot.bsizez},
+    }};
+}
+
+/// Both rules of the intersection test for one other record: marks the house where either forbids it, and
+/// tells whether the house stands too close to the other.
+bool judge_against(const VillageRecord& other, VillageRecord& house, const HousePoints& points,
+                   const VillageNoise& noise, const SitingContext& context) {
+    if (other.vx == house.vx && other.vz == house.vz) {
+        return false;
+    }
+    bool is_too_close = false;
+    const double distance = std::hypot(house.vx - other.vx, house.vz - other.vz);
+    if (distance < 1.1 * (house.vs + other.vs)) {
+        is_too_close = true;
+        house.areas_intersect = true;
+        context.log.print(DEBUG_LEVEL_WARNING,
+                          fmt::format("DROPPING house at {}:{} because it is too close to {}:{}", house.vx,
+                                      house.vz, other.vx, other.vz));
+    }
+    if (!other.is_single_house && std::ranges::any_of(points, [&](const auto& point) {
+            return noise.inside_village_terrain_blend_area(point.first, point.second, other);
+        })) {
+        house.areas_intersect = true;
+        context.log.print(DEBUG_LEVEL_WARNING,
+                          fmt::format("DROPPING house at {}:{} due to intersection with village at {}",
+                                      house.vx, house.vz, other.id()));
+    }
+    return is_too_close;
+}
+
+}  // namespace
+
 void house_in_mapchunk_mark_intersection(const std::vector<VillageRecord*>& others, VillageRecord& house,
                                          const VillageNoise& noise, const SitingContext& context) {
     if (house.to_add_data.bpos.empty()) {
         house.areas_intersect = true;
         return;
     }
-    const PlotEntry& plot = house.to_add_data.bpos.front();
-    const std::pair<int, int> points[] = {
-        {house.vx, house.vz},           {plot.x, plot.z},
-        {plot.x + plot.bsizex, plot.z}, {plot.x + plot.bsizex, plot.z + plot.bsizez},
-        {plot.x, plot.z + plot.bsizez},
-    };
+    const HousePoints points = house_points(house);
     for (VillageRecord* other : others) {
-        if (other->vx == house.vx && other->vz == house.vz) {
-            continue;
-        }
-        const double distance = std::hypot(house.vx - other->vx, house.vz - other->vz);
-        if (distance < 1.1 * (house.vs + other->vs)) {
-            house.areas_intersect = true;
-            context.log.print(DEBUG_LEVEL_WARNING,
-                              fmt::format("DROPPING house at {}:{} because it is too close to {}:{}",
-                                          house.vx, house.vz, other->vx, other->vz));
-            if (other->is_single_house) {
-                other->areas_intersect = true;
-            }
-        }
-        if (!other->is_single_house &&
-            std::any_of(std::begin(points), std::end(points), [&](const auto& point) {
-                return noise.inside_village_terrain_blend_area(point.first, point.second, *other);
-            })) {
-            house.areas_intersect = true;
-            context.log.print(DEBUG_LEVEL_WARNING,
-                              fmt::format("DROPPING house at {}:{} due to intersection with village at {}",
-                                          house.vx, house.vz, other->id()));
+        if (judge_against(*other, house, points, noise, context) && other->is_single_house) {
+            other->areas_intersect = true;
         }
     }
 }
@@ -239,13 +262,20 @@ std::vector<VillageRecord> houses_in_mapchunk(Pos corner, int side, const Siting
     const VillageNoise noise(context.world_seed);
     const Noise siting_noise(siting_noise_params(), context.world_seed);
 
-    // Every chunk near enough to judge a candidate by, each sited once.
+    // Every chunk near enough to judge a candidate by, each sited once. A stored village stands in for its
+    // candidate, as it is: the first village of a world is of a type, and a size, that its block sites no
+    // more once it is stored.
     struct Sited {
-        std::optional<VillageRecord> village, house;
+        std::optional<VillageRecord> candidate, house;
+        const VillageRecord* village = nullptr;
     };
-    std::map<std::pair<int, int>, Sited> sited;
     const int village_radius = context.config.VILLAGE_CHECK_RADIUS;
     const int reach = house_radius + std::max(house_radius, village_radius);
+    const int across = 2 * reach + 1;
+    std::vector<Sited> sited(static_cast<std::size_t>(across * across));
+    const auto at = [&](int i, int k) -> Sited& {
+        return sited[static_cast<std::size_t>((i + reach) * across + k + reach)];
+    };
     // Only this chunk's own villages can be the world's first, since it stores them all; those farther out
     // are stored later, as what they are, and are judged so here.
     SitingContext later = context;
@@ -253,17 +283,13 @@ std::vector<VillageRecord> houses_in_mapchunk(Pos corner, int side, const Siting
     for (int i = -reach; i <= reach; ++i) {
         for (int k = -reach; k <= reach; ++k) {
             const Pos chunk = corner.offset(i * side, 0, k * side);
-            Sited& here = sited[{i, k}];
+            Sited& here = at(i, k);
             const bool is_listed_here = std::abs(i) <= village_radius && std::abs(k) <= village_radius;
-            here.village =
+            here.candidate =
                 villages_at_point(chunk.x, chunk.z, siting_noise, is_listed_here ? context : later);
-            // A stored village stands in for its candidate: the first village of a world is of a type, and
-            // a size, that its block sites no more once it is stored.
-            if (here.village) {
-                if (const auto stored = context.villages.find(here.village->id());
-                    stored != context.villages.end()) {
-                    here.village = stored->second;
-                }
+            if (here.candidate) {
+                const auto stored = context.villages.find(here.candidate->id());
+                here.village = stored != context.villages.end() ? &stored->second : &*here.candidate;
             }
             if (std::abs(i) <= 2 * house_radius && std::abs(k) <= 2 * house_radius) {
                 here.house = house_in_one_mapchunk(chunk, side, context);
@@ -275,38 +301,32 @@ std::vector<VillageRecord> houses_in_mapchunk(Pos corner, int side, const Siting
     std::vector<VillageRecord> kept;
     for (int i = -house_radius; i <= house_radius; ++i) {
         for (int k = -house_radius; k <= house_radius; ++k) {
-            std::optional<VillageRecord> candidate = sited[{i, k}].house;
+            std::optional<VillageRecord> candidate = at(i, k).house;
             if (!candidate) {
                 continue;
             }
-            // Its own chunk's neighbourhood: the villages, then the other candidates. Copies, so that what
-            // one judgement marks does not sway another.
-            std::vector<VillageRecord> villages;
-            std::vector<VillageRecord> houses;
-            for (int di = -village_radius; di <= village_radius; ++di) {
-                for (int dk = -village_radius; dk <= village_radius; ++dk) {
-                    if (const auto& village = sited[{i + di, k + dk}].village) {
-                        villages.push_back(*village);
+            // Its own chunk's neighbourhood: the villages, then the other candidates. What the test would
+            // mark on another candidate is not kept, so that one judgement does not sway another: each
+            // candidate is marked in its own turn, the rule being symmetric.
+            if (candidate->to_add_data.bpos.empty()) {
+                candidate->areas_intersect = true;
+            } else {
+                const HousePoints points = house_points(*candidate);
+                for (int di = -village_radius; di <= village_radius; ++di) {
+                    for (int dk = -village_radius; dk <= village_radius; ++dk) {
+                        if (const VillageRecord* village = at(i + di, k + dk).village) {
+                            judge_against(*village, *candidate, points, noise, context);
+                        }
+                    }
+                }
+                for (int di = -house_radius; di <= house_radius; ++di) {
+                    for (int dk = -house_radius; dk <= house_radius; ++dk) {
+                        if (const auto& house = at(i + di, k + dk).house) {
+                            judge_against(*house, *candidate, points, noise, context);
+                        }
                     }
                 }
             }
-            for (int di = -house_radius; di <= house_radius; ++di) {
-                for (int dk = -house_radius; dk <= house_radius; ++dk) {
-                    if (const auto& house = sited[{i + di, k + dk}].house) {
-                        houses.push_back(*house);
-                    }
-                }
-            }
-            const auto pointers = [](std::vector<VillageRecord>& records) {
-                std::vector<VillageRecord*> all;
-                all.reserve(records.size());
-                for (VillageRecord& record : records) {
-                    all.push_back(&record);
-                }
-                return all;
-            };
-            house_in_mapchunk_mark_intersection(pointers(villages), *candidate, noise, context);
-            house_in_mapchunk_mark_intersection(pointers(houses), *candidate, noise, context);
 
             const bool is_near = candidate->vx > corner.x - half && candidate->vx < corner.x + side + half &&
                                  candidate->vz > corner.z - half && candidate->vz < corner.z + side + half;
