@@ -154,15 +154,26 @@ void World::write_buffer(const VoxelBuffer& buffer, const Area& area) {
 std::vector<Pos> World::read_pending_overhangs(const Area& area, VoxelBuffer& into) {
     const Area part = area.intersection(into.area());
     std::vector<Pos> filled;
-    std::unordered_set<Pos> chunks;
+    // A chunk is read at its first block here that is not loaded, unless it is made. Made chunks, whose
+    // blocks are mostly loaded, are told by their record, and a chunk read already needs no look at its other
+    // blocks: the map is large, and each look at it a likely miss of the cache.
+    std::vector<Pos> passed_over;
+    std::vector<Pos> read;
     for (const Pos block : blocks_of(part).intersection(world_blocks)) {
-        if (map_.find(block) || !chunks.insert(chunk_of_block(block).min).second) {
+        const Pos chunk = chunk_of_block(block).min;
+        if (std::ranges::find(passed_over, chunk) != passed_over.end() ||
+            std::ranges::find(read, chunk) != read.end()) {
             continue;
         }
         const ChunkRecord& record = parts_->store.chunks().at(block);
         if (record.made) {
+            passed_over.push_back(chunk);
             continue;
         }
+        if (map_.find(block)) {
+            continue;
+        }
+        read.push_back(chunk);
         for (const Overhang& overhang : record.draft.overhangs) {
             if (part.contains(overhang.pos) && into.get(overhang.pos).id == ignore_id) {
                 into.set(overhang.pos, overhang.id, overhang.param2);
