@@ -73,10 +73,14 @@ void NewLand::lay_over(const ChunkDraft& draft, const Area& blocks) {
     }
     for (const Pos block : blocks) {
         if (const auto written = draft.written.find(block); written != draft.written.end()) {
+            // Mostly "ignore", which writes nothing: the rest in one go.
+            std::vector<VoxelWriter::Change> changes;
             for (int index = 0; index < block_volume; ++index) {
-                const Voxel voxel = written->second.get(index);
-                writer_.write(node_in_block(block, index), voxel.id, voxel.param2);
+                if (const Voxel voxel = written->second.get(index); voxel.id != ignore_id) {
+                    changes.push_back({index, {voxel.id, 0, voxel.param2}});
+                }
             }
+            writer_.write(block, changes);
         }
         if (const auto objects = draft.object_data.find(block); objects != draft.object_data.end()) {
             store_.find(block)->object_data = objects->second;
