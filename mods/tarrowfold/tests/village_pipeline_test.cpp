@@ -3,6 +3,7 @@
 #include "engine/terrain/terrain.h"
 #include "mods/plandrel/plandrel.h"
 #include "mods/tarrowfold/tarrowfold.h"
+#include "mods/tarrowfold/village_pipeline.h"
 #include "tools/testing/test_world.h"
 
 namespace tessalune::tarrowfold {
@@ -46,6 +47,64 @@ TEST(VillageHeight, FollowsTheGroundCountedAtTheEdgeOfItsLand) {
          }) {
         EXPECT_EQ(height_from_histogram(histogram, working), height) << testing::PrintToString(histogram);
     }
+}
+
+TEST(PlacedOnAPlot, BedsAndWorkplacesComeInTheBuildingsOrderWhicheverChunkJoinsFirst) {
+    // A building of two beds and two workplace markers, turned on its plot, whose halves two chunks place.
+    Building building;
+    village_records::BuildingRecord& data = building.data;
+    data.size = {6, 3, 6};
+    data.scm_data_cache = village_records::CellGrid(data.size);
+    data.orients = {0};
+    const std::uint16_t marker = data.name_index("tarrowfold:mob_workplace_marker");
+    data.bed_list = {{.pos = {1, 1, 1}}, {.pos = {4, 1, 4}}};
+    for (const Pos cell : {Pos{2, 1, 1}, Pos{4, 1, 3}}) {
+        data.scm_data_cache.set(cell, {.name = marker});
+    }
+    const PlotEntry plot{.x = 100, .y = 5, .z = -40, .btype = 3, .bsizex = 6, .bsizez = 6, .brotate = 3};
+    const auto at = [&](Pos cell) {
+        return village_records::transform_coordinates({cell.x + 1, cell.y + 1, cell.z + 1}, plot,
+                                                      building.frame())
+            .pos;
+    };
+    const Pos bed_1 = at({1, 1, 1});
+    const Pos bed_2 = at({4, 1, 4});
+    const Pos work_1 = at({2, 1, 1});
+    const Pos work_2 = at({4, 1, 3});
+    // Each chunk finds its half in its own order; the second also finds a bed the building does not hold.
+    PlotEntry one = plot;
+    one.beds = {{.pos = bed_2}};
+    one.workplaces = {{.pos = work_2}};
+    PlotEntry other = plot;
+    other.beds = {{.pos = {90, 6, -30}}, {.pos = bed_1}};
+    other.workplaces = {{.pos = work_1}};
+
+    const auto joined = [&](const std::vector<const PlotEntry*>& chunks, const Building* of) {
+        PlotEntry stored = plot;
+        for (const PlotEntry* placed : chunks) {
+            merge_placed_on_plot(stored, *placed, of);
+            // A chunk's share is met once more, as a later chunk's shell.
+            merge_placed_on_plot(stored, *placed, of);
+        }
+        return stored;
+    };
+    const PlotEntry forwards = joined({&one, &other}, &building);
+    const PlotEntry backwards = joined({&other, &one}, &building);
+    EXPECT_EQ(forwards, backwards);
+    const auto positions = [](const auto& list) {
+        std::vector<Pos> kept;
+        for (const auto& entry : list) {
+            kept.push_back(entry.pos);
+        }
+        return kept;
+    };
+    EXPECT_THAT(positions(forwards.beds), testing::ElementsAre(bed_1, bed_2, Pos{90, 6, -30}));
+    EXPECT_EQ(forwards.beds[0].bnr, 1);
+    EXPECT_EQ(forwards.beds[1].bnr, 2);
+    EXPECT_EQ(forwards.beds[2].bnr, std::nullopt);
+    EXPECT_THAT(positions(forwards.workplaces), testing::ElementsAre(work_1, work_2));
+    // A plot whose building no record holds keeps its beds by place alone.
+    EXPECT_EQ(joined({&one, &other}, nullptr), joined({&other, &one}, nullptr));
 }
 
 struct NewLand : testing::Test {
@@ -264,6 +323,14 @@ TEST_F(NewLand, AHouseAcrossAChunkBorderIsWholeAndAtOneHeightWhicheverChunkComes
         EXPECT_EQ(std::tie(one.x, one.z, one.btype, one.brotate, one.mirror),
                   std::tie(two.x, two.z, two.btype, two.brotate, two.mirror))
             << index + 1;
+        // What each chunk placed, in the building's order whichever joined first.
+        EXPECT_EQ(one.workplaces, two.workplaces) << index + 1;
+        ASSERT_EQ(one.beds.size(), two.beds.size()) << index + 1;
+        for (std::size_t bed = 0; bed < one.beds.size(); ++bed) {
+            EXPECT_EQ(std::tie(one.beds[bed].pos, one.beds[bed].bnr),
+                      std::tie(two.beds[bed].pos, two.beds[bed].bnr))
+                << index + 1 << ", bed " << bed + 1;
+        }
     }
     std::map<Pos, std::string> again;
     for (const auto& [pos, name] : placed) {
@@ -289,10 +356,11 @@ TEST_F(NewLand, AVillageMadeOnSeveralWorkersAtOnceIsTheVillageMadeChunkByChunk) 
     other->world.generate_area({west.min, east.max});
     const VillageRecord& at_once = other.package<Tarrowfold>().all_villages.at(std::string(claytraders));
     ASSERT_EQ(at_once.to_add_data.bpos.size(), one_by_one.to_add_data.bpos.size());
+    // In the building's own order, whichever chunk joined first.
     const auto positions = [](const auto& list) {
-        std::set<Pos> kept;
+        std::vector<Pos> kept;
         for (const auto& entry : list) {
-            kept.insert(entry.pos);
+            kept.push_back(entry.pos);
         }
         return kept;
     };
