@@ -554,7 +554,27 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
         buffer.set(pos, as_made.get(pos).id, as_made.get(pos).param2);
     }
     std::ranges::sort(work.taken_back);
-    const auto keep_beyond = [&](int index) {
+    // The buildings placed in the shell belong to a neighbour, which builds them over whatever hangs there
+    // when it is made after this chunk. Made before or alongside it, it would find a crown from here on the
+    // air of its rooms: so none grows out into them.
+    const Area& all = buffer.area();
+    std::vector<Area> neighbours_buildings;
+    for (const VillageRecord* village : villages) {
+        for (const PlotEntry& plot : village->to_add_data.bpos) {
+            const Building* building = plot.is_road() ? nullptr : package_.catalogue().building(plot.btype);
+            if (!building) {
+                continue;
+            }
+            const int bottom = plot.y + building->data.yoff;
+            const Area box{
+                {plot.x, bottom, plot.z},
+                {plot.x + plot.bsizex - 1, bottom + building->data.ysize() - 1, plot.z + plot.bsizez - 1}};
+            if (!box.intersection(all).empty() && box.intersection(chunk) != box) {
+                neighbours_buildings.push_back(box);
+            }
+        }
+    }
+    const auto keep_beyond = [&](int index, Pos pos) {
         const Voxel now = buffer[index];
         const Voxel was = as_made[index];
         if (now.id == was.id && now.param2 == was.param2) {
@@ -563,6 +583,11 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
         const bool grows_out = now.id != ignore_id && tools->ground.is_tree_part(now.id) &&
                                (was.id == air_id || was.id == ignore_id);
         if (grows_out) {
+            if (std::ranges::none_of(neighbours_buildings,
+                                     [&](const Area& box) { return box.contains(pos); })) {
+                return;
+            }
+            buffer[index] = Voxel{};
             return;
         }
         if (now.id != ignore_id) {
@@ -573,7 +598,6 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
         }
         buffer[index] = Voxel{};
     };
-    const Area& all = buffer.area();
     const int length = all.size().x;
     const int chunk_from = chunk.min.x - all.min.x;
     const int chunk_to = chunk.max.x - all.min.x;
@@ -586,7 +610,7 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
                     x = chunk_to;
                     continue;
                 }
-                keep_beyond(row + x);
+                keep_beyond(row + x, {all.min.x + x, y, z});
             }
         }
     }

@@ -383,6 +383,37 @@ TEST_F(NewLand, AVillageMadeOnSeveralWorkersAtOnceIsTheVillageMadeChunkByChunk) 
     EXPECT_GT(beds, 5);
 }
 
+TEST_F(NewLand, NoCrownOfANeighbourHangsInAHouseWhicheverChunkIsMadeFirst) {
+    // A lone farm across the border of two chunks, an aspen beside it in the southern chunk, grown there
+    // after the farm was built: its crown reaches over the border into the farm's plot in the north. Made
+    // first, the north builds over the crown that the south then lays on its air; made alongside, the crown
+    // joins the north after its buildings; made second, the north builds over the crown that waits for it.
+    const Area south = chunk(-3, -3);
+    const Area north = chunk(-3, -2);
+    constexpr std::string_view farm = "-225:-195";
+    const auto crowns_on_the_farm = [&](TestWorld& world, std::vector<Area> order) {
+        world->world.generate_area(far_away);
+        for (const Area& area : order) {
+            world->world.generate_area(area);
+        }
+        Tarrowfold& package = world.package<Tarrowfold>();
+        const VillageRecord& house = package.all_villages.at(std::string(farm));
+        const PlotEntry& plot = house.to_add_data.bpos.front();
+        const Building* building = package.catalogue().building(plot.btype);
+        EXPECT_EQ(building ? building->data.scm : "", "farm_full");
+        const int bottom = plot.y + (building ? building->data.yoff : 0);
+        const int top = bottom + (building ? building->data.ysize() : 0) - 1;
+        const Area box =
+            Area{{plot.x, bottom, plot.z}, {plot.x + plot.bsizex - 1, top, plot.z + plot.bsizez - 1}};
+        return world->world.find_nodes_in_area(box.intersection(north), "group:leaves");
+    };
+    TestWorld alongside{{.terrain = "v7", .seed = 1}};
+    TestWorld north_first{{.terrain = "v7", .seed = 1}};
+    EXPECT_THAT(crowns_on_the_farm(game, {south, north}), testing::IsEmpty());
+    EXPECT_THAT(crowns_on_the_farm(alongside, {{south.min, north.max}}), testing::IsEmpty());
+    EXPECT_THAT(crowns_on_the_farm(north_first, {north, south}), testing::IsEmpty());
+}
+
 TEST_F(NewLand, LandAPlayerChangedBesideNewLandStaysAsItIs) {
     generate(west);
     const VillageRecord& record = village(claytraders);
