@@ -172,7 +172,13 @@ void merge_placed_on_plot(PlotEntry& stored, const PlotEntry& placed, const Buil
                              [&](const auto& place) { return rank(workplace_numbers, place.pos); });
 }
 
-std::optional<int> height_from_histogram(const std::map<int, int>& histogram, const Area& working) {
+std::optional<int> height_from_histogram(const std::map<int, int>& edge, const Area& working) {
+    // The land's height is its ground under water or not; a column's scan down stops at 0, where the sea
+    // floor lies below it.
+    std::map<int, int> histogram;
+    for (const auto& [height, times] : edge) {
+        histogram[std::max(height, 0)] += times;
+    }
     int count = 0;
     for (const auto& [height, times] : histogram) {
         count += times;

@@ -48,7 +48,8 @@ struct PipelineTimes {
 };
 
 /// The height of a small village or lone house from the ground heights counted at the edge of its land
-/// (height to count), within the working area's heights; none without a count.
+/// (height to count; ground under the sea counts at 0), within the working area's heights; none without a
+/// count.
 std::optional<int> height_from_histogram(const std::map<int, int>& histogram, const Area& working);
 
 /// Lays what placing found on a plot in one chunk over what the stored plot holds, each bed and workplace

@@ -44,6 +44,9 @@ TEST(VillageHeight, FollowsTheGroundCountedAtTheEdgeOfItsLand) {
              // Heights below 2, or above the working area, make no end of the spread.
              {{{0, 3}, {1, 3}, {6, 3}}, 5},
              {{{6, 6}, {70, 1}}, 28},
+             // Ground under the sea lies at 0 for the count, as a column's scan down to 0 finds it: a sea
+             // floor at -8 weighs as nothing, not as a hill of 8.
+             {{{3, 16}, {-8, 16}}, 3},
          }) {
         EXPECT_EQ(height_from_histogram(histogram, working), height) << testing::PrintToString(histogram);
     }
