@@ -479,6 +479,23 @@ TEST_F(MobsTest, ADyingMobPlaysItsDeathOrGoesUpInSmoke) {
     EXPECT_EQ(ann.particles.back().amount, 20);
 }
 
+TEST_F(MobsTest, AHealthSetFromOutsideIsItsOwnAndKillsAsAnyHarmDoes) {
+    MobClass& ghoul = spawn("pen:ghoul", {0, 0, 0});
+    Object& body = ghoul;
+    body.set_hp(4);  // as a command or the driver sets it
+    EXPECT_EQ(ghoul.health(), 4);
+    EXPECT_FALSE(ghoul.is_removed());
+    body.set_hp(0);
+    EXPECT_EQ(ghoul.state(), "die");
+    EXPECT_EQ(ghoul.animation_name(), "die");
+    EXPECT_EQ(game.dropped("default:dirt"), 1) << "its drops";
+    EXPECT_EQ(ghoul.own.cause_of_death->type, "unknown");
+    game.step(1.9);
+    EXPECT_FALSE(ghoul.is_removed()) << "it plays its death out";
+    game.step(0.2);
+    EXPECT_TRUE(ghoul.is_removed());
+}
+
 TEST_F(MobsTest, HealthAboveTheMostIsCutAtTheNextCheck) {
     MobClass& lamb = spawn("pen:lamb", {0, 0, 0}, Value::map({{"health", 4}}));
     lamb.own.health = 50;
