@@ -350,20 +350,17 @@ void Ostervane::update_forge_form(Pos pos, const ForgeKind& forge) {
     const int upper = std::min(cool * 2, full_progress);
     const int lower = std::clamp(cool * 2 - full_progress, 0, full_progress);
     Form form({11, 10}, 3);
-    form.image({0, 0, 11, 10},
-               forge.melts ? "ostervane_form_forge_bg.png" : "ostervane_form_forge_ice_bg.png");
+    form.image({0, 0, 11, 10}, "ostervane_form_forge_bg.png");
     if (forge.melts) {
         form.image({3.475, 1.3, 1.56, 0.39}, bar("ostervane_form_fire_empty.png",
                                                  "ostervane_form_fire_full.png", melt, "[transformR270"));
     }
-    // Each forge's channel is cut in its own stone, and carries its own steel.
-    const auto channel = [&](std::string_view part) {
-        return fmt::format("ostervane_form_{}_elbow_{}.png", forge.element, part);
-    };
     form.image({6.35, 1.325, 1.95, 0.39},
-               bar(channel("up_empty"), channel("up_full"), cool > 0 ? upper : 0, "[transformR270"));
+               bar("ostervane_form_fire_elbow_up_empty.png", "ostervane_form_fire_elbow_up_full.png",
+                   cool > 0 ? upper : 0, "[transformR270"));
     form.image({7.91, 1.7, 0.39, 1.69},
-               bar(channel("down_empty"), channel("down_full"), lower, "[transformFY"));
+               bar("ostervane_form_fire_elbow_down_empty.png", "ostervane_form_fire_elbow_down_full.png",
+                   lower, "[transformFY"));
     form.list(current_player, "main", {0.65, 5}, {8, 4});
     if (forge.melts) {
         form.list(context_node, "input", {2.325, 1.05}, {1, 1});
