@@ -15,6 +15,7 @@
 #include "engine/objects/players.h"
 #include "engine/server/actions.h"
 #include "engine/server/effects.h"
+#include "mods/common/callbacks.h"
 #include "mods/keldrin/keldrin.h"
 #include "mods/keldrin/villager_actor.h"
 
@@ -41,6 +42,13 @@ std::optional<Pos> node_pos(const Value& pos) {
     if (!at || !at->is_finite())
         return std::nullopt;
     return at->rounded();
+}
+
+/// The node that a pointed thing names, by its side facing the villager; none when it names no node.
+std::optional<Pos> pointed_node(const Value& pointed) {
+    if (pointed["type"].text_or("") != "node")
+        return std::nullopt;
+    return node_pos(pointed["above"]);
 }
 
 /// Puts the item string in the villager's hand, when there is one.
@@ -235,9 +243,7 @@ void Keldrin::register_node_instructions() {
                 }
                 return Value();
             }
-            if (type != "node")
-                return Value();
-            const std::optional<Pos> pos = node_pos(pointed["above"]);
+            const std::optional<Pos> pos = pointed_node(pointed);
             if (!pos)
                 return Value();
             const Node node = world.node(*pos);
@@ -265,9 +271,7 @@ void Keldrin::register_node_instructions() {
                                             target->right_click(clicker);
                                         return Value();
                                     }
-                                    if (type != "node")
-                                        return Value();
-                                    const std::optional<Pos> pos = node_pos(pointed["above"]);
+                                    const std::optional<Pos> pos = pointed_node(pointed);
                                     if (!pos)
                                         return Value();
                                     const Node node = world.node(*pos);
@@ -353,10 +357,19 @@ void Keldrin::register_node_instructions() {
     const auto stack_of = [](const Value& a) {
         return ItemStack(a["item_name"].text_or(""), std::max(0, a["count"].int_or(1)));
     };
+    // A node's inventory changed behind its own hooks: what the node shows of it (a shelf's label and slots)
+    // is brought up to date.
+    const auto tell_node = [this](const Value& a) {
+        if (a["player"].text())
+            return;
+        if (const std::optional<Pos> pos = node_pos(a["pos"]))
+            if (const auto* changed = world.node(*pos).def().find<OnContentsChanged>())
+                (*changed)(*pos);
+    };
 
     engine.register_instruction(
         std::string(instr::PUT_ITEM),
-        [this, external_inventory, stack_of](Engine&, VillagerRecord& self, const Args& args) {
+        [this, external_inventory, stack_of, tell_node](Engine&, VillagerRecord& self, const Args& args) {
             const Value& a = given(args);
             Inventory* inventory = external_inventory(a);
             const ItemStack stack = stack_of(a);
@@ -369,6 +382,7 @@ void Keldrin::register_node_instructions() {
                 return Value(false);
             take_item_from_inventory(self, stack.name(), stack.count());
             inventory->add_item(list, stack);
+            tell_node(a);
             if (a["is_furnace"].flag_or(false))
                 if (const std::optional<Pos> pos = node_pos(a["pos"]))
                     world.start_timer(*pos, 1.0);
@@ -377,7 +391,7 @@ void Keldrin::register_node_instructions() {
 
     engine.register_instruction(
         std::string(instr::TAKE_ITEM),
-        [external_inventory, stack_of](Engine&, VillagerRecord& self, const Args& args) {
+        [external_inventory, stack_of, tell_node](Engine&, VillagerRecord& self, const Args& args) {
             const Value& a = given(args);
             Inventory* inventory = external_inventory(a);
             const ItemStack stack = stack_of(a);
@@ -388,6 +402,7 @@ void Keldrin::register_node_instructions() {
             if (!add_item_to_inventory(self, stack.name(), stack.count()))
                 return Value(false);
             inventory->remove_item(list, stack);
+            tell_node(a);
             return Value(true);
         });
 
