@@ -132,21 +132,23 @@ public:
     std::int64_t ordering_microseconds = 0;
 };
 
-void merge_placed_on_plot(PlotEntry& stored, const PlotEntry& placed, const Building* building) {
+/// Appends each entry of `placed` whose place `stored` lacks; whether it added any.
+template <class Entry>
+bool add_missing(std::vector<Entry>& stored, const std::vector<Entry>& placed) {
     bool added = false;
-    for (const village_records::Bed& bed : placed.beds) {
-        if (std::ranges::none_of(stored.beds, [&](const auto& had) { return had.pos == bed.pos; })) {
-            stored.beds.push_back(bed);
+    for (const Entry& entry : placed) {
+        if (std::ranges::none_of(stored, [&](const Entry& had) { return had.pos == entry.pos; })) {
+            stored.push_back(entry);
             added = true;
         }
     }
-    for (const village_records::Workplace& place : placed.workplaces) {
-        if (std::ranges::none_of(stored.workplaces, [&](const auto& had) { return had.pos == place.pos; })) {
-            stored.workplaces.push_back(place);
-            added = true;
-        }
-    }
-    if (!added) {
+    return added;
+}
+
+void merge_placed_on_plot(PlotEntry& stored, const PlotEntry& placed, const Building* building) {
+    const bool added_beds = add_missing(stored.beds, placed.beds);
+    const bool added_workplaces = add_missing(stored.workplaces, placed.workplaces);
+    if (!added_beds && !added_workplaces) {
         return;
     }
     // Chunks join in any order, and each places what lies in it: the lists follow the building, each bed by
