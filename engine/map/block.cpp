@@ -1,9 +1,15 @@
 #include "engine/map/block.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/error.h"
 
@@ -145,27 +151,60 @@ bool Block::pack() {
     return true;
 }
 
+namespace {
+
+/// Writes the voxels' bytes into four planes of `count` bytes each: the ids' high bytes, their low bytes,
+/// the light and param2. Sixteen voxels at a time where the processor can take them so, which a crowd's
+/// server does some thousands of times a second, for the players and for the database.
+void write_planes(const Voxel* voxels, int count, char* out) {
+    int index = 0;
+#if defined(__SSE2__)
+    // Four voxels to a register, each a word of its id's low byte, its high byte, the light and param2.
+    static_assert(std::endian::native == std::endian::little && sizeof(Voxel) == 4 &&
+                  offsetof(Voxel, light) == 2 && offsetof(Voxel, param2) == 3);
+    const __m128i low_byte = _mm_set1_epi32(0xff);
+    const auto plane = [&](const __m128i* quarters, int shift) {
+        __m128i parts[4];
+        for (int part = 0; part < 4; ++part) {
+            parts[part] = _mm_and_si128(_mm_srl_epi32(quarters[part], _mm_cvtsi32_si128(shift)), low_byte);
+        }
+        return _mm_packus_epi16(_mm_packs_epi32(parts[0], parts[1]), _mm_packs_epi32(parts[2], parts[3]));
+    };
+    for (; index + 16 <= count; index += 16) {
+        __m128i quarters[4];
+        for (int part = 0; part < 4; ++part) {
+            quarters[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(voxels + index + part * 4));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + index), plane(quarters, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + index + count), plane(quarters, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + index + count * 2), plane(quarters, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + index + count * 3), plane(quarters, 24));
+    }
+#endif
+    for (; index < count; ++index) {
+        const Voxel voxel = voxels[index];
+        out[index] = static_cast<char>(voxel.id >> 8);
+        out[index + count] = static_cast<char>(voxel.id);
+        out[index + count * 2] = static_cast<char>(voxel.light);
+        out[index + count * 3] = static_cast<char>(voxel.param2);
+    }
+}
+
+}  // namespace
+
 // One plane for each byte of a voxel, because like bytes side by side compress far better.
 void Block::write(ByteWriter& writer) const {
     const int count = is_uniform() ? 1 : block_volume;
     writer.u8(is_uniform());
     char* const out = writer.room(sizeof(Voxel) * count).data();
-    const auto put = [&](int index, Voxel voxel) {
-        out[index] = static_cast<char>(voxel.id >> 8);
-        out[index + count] = static_cast<char>(voxel.id);
-        out[index + count * 2] = static_cast<char>(voxel.light);
-        out[index + count * 3] = static_cast<char>(voxel.param2);
-    };
-    // Held apart from the members, since what is written through a char may alias them.
-    if (const Packed* const packed = packed_.get()) {
-        for (int index = 0; index < count; ++index) {
-            put(index, packed->palette[packed->indices[index]]);
-        }
+    if (voxels_) {
+        write_planes(voxels_->data(), count, out);
+    } else if (packed_) {
+        std::array<Voxel, block_volume> unpacked;
+        copy(0, block_volume, unpacked.data());
+        write_planes(unpacked.data(), count, out);
     } else {
-        const Voxel* const voxels = voxels_ ? voxels_->data() : &fill_;
-        for (int index = 0; index < count; ++index) {
-            put(index, voxels[index]);
-        }
+        write_planes(&fill_, count, out);
     }
 }
 
