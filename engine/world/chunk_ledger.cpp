@@ -96,7 +96,7 @@ void ChunkLedger::save() {
         database_.put(Table::blocks, chunk_key(corner), encode(corner, records_.at(corner).record));
     }
     if (records_.size() > most_records_in_memory) {
-        std::erase_if(records_, [&](const auto& entry) { return entry.second.used < saves_; });
+        absl::erase_if(records_, [&](const auto& entry) { return entry.second.used < saves_; });
     }
     ++saves_;
 }

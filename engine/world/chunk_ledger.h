@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <absl/container/node_hash_map.h>
+
 #include "engine/content/content.h"
 #include "engine/storage/database.h"
 #include "engine/world/chunk.h"
@@ -66,7 +68,7 @@ private:
 
     const Content& content_;
     Database& database_;
-    std::unordered_map<Pos, Kept> records_;
+    absl::node_hash_map<Pos, Kept, std::hash<Pos>> records_;
     std::set<Pos> unsaved_;
     std::int64_t saves_ = 0;
 };
