@@ -273,7 +273,8 @@ void Server::leave(Player& player) {
 
 // Each part is a lap of the step, so that the benchmarks can tell which of them the long steps wait for.
 void Server::save() {
-    schedule.on_save.emit();
+    save_listener_laps.start();
+    schedule.on_save.emit_timed(save_listener_laps);
     laps.lap("save listeners");
     record_.steps = clock.steps();
     record_.time_of_day = clock.time_of_day();

@@ -195,9 +195,12 @@ void run_bots(std::uint16_t port, int count, const std::atomic<bool>& stop) {
     }
 }
 
+/// The names of the save listeners' parts, "saving" and the package's name, which the laps must outlive.
+using SaveNames = std::map<std::string_view, std::string>;
+
 /// Each part of a step, in the order they ran: the host's, with the server's step taken apart into its own
-/// parts, and those into the blocks' parts and each step listener's.
-std::vector<StepLaps::Lap> parts_of_the_step(Host& host) {
+/// parts, and those into the blocks' parts, each step listener's and each save listener's.
+std::vector<StepLaps::Lap> parts_of_the_step(Host& host, SaveNames& save_names) {
     Server& server = host.server();
     std::vector<StepLaps::Lap> parts;
     for (const StepLaps::Lap& lap : host.laps.laps()) {
@@ -206,6 +209,16 @@ std::vector<StepLaps::Lap> parts_of_the_step(Host& host) {
             continue;
         }
         for (const StepLaps::Lap& inner : server.laps.laps()) {
+            if (inner.first == "save listeners") {
+                for (const auto& [package, taken] : server.save_listener_laps.laps()) {
+                    auto [name, is_new] = save_names.try_emplace(package);
+                    if (is_new) {
+                        name->second = fmt::format("saving {}", package);
+                    }
+                    parts.emplace_back(name->second, taken);
+                }
+                continue;
+            }
             const StepLaps* within = inner.first == "blocks"     ? &server.world.blocks().laps
                                      : inner.first == "schedule" ? &server.schedule.laps
                                                                  : nullptr;
@@ -307,6 +320,7 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         }
         DedicatedServer server(options, "127.0.0.1", 0);
         LongSteps long_steps;
+        SaveNames save_names;
         server.host().server().actions.on_dig.add([&](Pos, Node, Actor&) { state.counters["digs"] += 1; });
         std::atomic<bool> stop = false;
         std::thread bots(run_bots, server.port(), static_cast<int>(state.range(0)), std::cref(stop));
@@ -328,7 +342,7 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
             most_in_a_step("unloaded", &BlockKeeper::Counts::unloaded, counts);
             before = counts;
             steps.push_back(took * 1000);
-            long_steps.add(took * 1000, parts_of_the_step(server.host()));
+            long_steps.add(took * 1000, parts_of_the_step(server.host(), save_names));
             // The network's share, which is served on the same thread, is counted in as well.
             const double now = thread_processor_ms();
             processor_steps.push_back(now - std::exchange(processor_ms, now));
