@@ -14,6 +14,10 @@ constexpr std::size_t single_land_budget = 3 << 20;
 /// is a few bytes, but each costs the game's thread the same look at its faces, its notes and its
 /// neighbours: a crowd that walks on needs some 100 a step, and one that joins waits a few seconds more.
 constexpr std::int64_t shared_land_blocks = 256;
+/// The objects that one step may add to the views of all the players of a server together, besides those
+/// that cannot wait. Each player is added a share of what they have yet to see, nearest first, and a crowd of
+/// players who all come upon a crowd of objects at once waits a few steps more.
+constexpr std::int64_t shared_object_adds = 512;
 
 /// A login joins the player, which runs the packages' handlers: a crowd that comes at once is let in over a
 /// few steps, each in turn first.
@@ -132,10 +136,13 @@ void Host::report(const BlockKeeper::Changes& changes) {
     // the last they hear of it.
     encoded_blocks_.forget(server_.info.singleplayer ? std::numeric_limits<std::int64_t>::max()
                                                      : shared_land_blocks);
+    encoded_objects_.forget(server_.info.singleplayer ? std::numeric_limits<std::int64_t>::max()
+                                                      : shared_object_adds);
     for (Session& session : sessions_) {
-        budget -= std::min(budget, session.report(changes, budget, encoded_blocks_, laps));
+        budget -= std::min(budget, session.report(changes, budget, encoded_blocks_, encoded_objects_, laps));
     }
     encoded_blocks_.forget();
+    encoded_objects_.forget();
     laps.lap("other news");
     std::vector<std::pair<std::string, bool>> packets;
     std::vector<Session*> recipients;

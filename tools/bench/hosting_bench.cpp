@@ -316,6 +316,7 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         double processor_ms = thread_processor_ms();
         // The most that one step did of the work that is spread over steps.
         BlockKeeper::Counts before = server.host().server().world.blocks().counts();
+        std::int64_t added_before = 0;
         const auto most_in_a_step = [&](std::string_view name, std::int64_t BlockKeeper::Counts::*count,
                                         const BlockKeeper::Counts& now) {
             double& most = state.counters[fmt::format("most_{}", name)].value;
@@ -327,6 +328,10 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
             most_in_a_step("written", &BlockKeeper::Counts::written, counts);
             most_in_a_step("unloaded", &BlockKeeper::Counts::unloaded, counts);
             before = counts;
+            const std::int64_t added = server.host().encoded_objects().added();
+            double& most_added = state.counters["most_objects_added"].value;
+            most_added =
+                std::max(most_added, static_cast<double>(added - std::exchange(added_before, added)));
             steps.push_back(took * 1000);
             long_steps.add(took * 1000, parts_of_the_step(server.host()));
             // The network's share, which is served on the same thread, is counted in as well.
@@ -341,6 +346,8 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
                 const auto& blocks = server.host().server().world.map().blocks();
                 state.counters[fmt::format("blocks_quarter_{}", quarter)] =
                     static_cast<double>(blocks.size());
+                state.counters[fmt::format("objects_quarter_{}", quarter)] =
+                    static_cast<double>(server.host().server().objects.all().size());
                 state.counters[fmt::format("unpacked_quarter_{}", quarter)] =
                     static_cast<double>(std::ranges::count_if(
                         blocks, [](const auto& block) { return block.second.voxels() != nullptr; }));
@@ -361,6 +368,10 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         const EncodedBlocks& encoded = server.host().encoded_blocks();
         state.counters["blocks_encoded"] = static_cast<double>(encoded.encoded());
         state.counters["blocks_sent"] = static_cast<double>(encoded.encoded() + encoded.reused());
+        const EncodedObjects& objects = server.host().encoded_objects();
+        state.counters["objects_added"] = static_cast<double>(objects.added());
+        state.counters["object_messages_encoded"] = static_cast<double>(objects.encoded());
+        state.counters["object_messages_sent"] = static_cast<double>(objects.encoded() + objects.reused());
         const BlockKeeper::Counts counts = server.host().server().world.blocks().counts();
         state.counters["written_per_s"] = static_cast<double>(counts.written) / seconds;
         state.counters["written_to_unload_per_s"] = static_cast<double>(counts.written_to_unload) / seconds;
