@@ -17,7 +17,7 @@ constexpr std::int64_t shared_land_blocks = 256;
 /// The objects that one step may add to the views of all the players of a server together, besides those
 /// that cannot wait. Each player is added a share of what they have yet to see, nearest first, and a crowd of
 /// players who all come upon a crowd of objects at once waits a few steps more.
-constexpr std::int64_t shared_object_adds = 512;
+constexpr std::int64_t shared_object_adds = 1024;
 
 /// A login joins the player, which runs the packages' handlers: a crowd that comes at once is let in over a
 /// few steps, each in turn first.

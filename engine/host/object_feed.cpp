@@ -19,10 +19,29 @@ constexpr std::size_t feeds_to_add_all = steps_per_second;
 constexpr int longest_chain = 16;
 
 /// Half the bytes, and a tremor too small to see is no change.
+constexpr double grain = 1.0 / 512;
+/// Far beyond the world's edge and any speed.
+constexpr double most_grains = 1 << 30;
+
+std::array<std::int32_t, 3> grains(Vec3 exact) {
+    std::array<std::int32_t, 3> counted{};
+    for (int axis = 0; axis < 3; ++axis) {
+        counted[axis] =
+            static_cast<std::int32_t>(std::clamp(std::round(exact[axis] / grain), -most_grains, most_grains));
+    }
+    return counted;
+}
+
 Vec3 coarse(Vec3 exact) {
-    constexpr double grain = 1.0 / 512;
-    return Vec3{std::round(exact.x / grain), std::round(exact.y / grain), std::round(exact.z / grain)} *
+    const std::array<std::int32_t, 3> counted = grains(exact);
+    return Vec3{static_cast<double>(counted[0]), static_cast<double>(counted[1]),
+                static_cast<double>(counted[2])} *
            grain;
+}
+
+template <class T>
+bool changes(T& told, const T& now) {
+    return std::exchange(told, now) != now;
 }
 
 }  // namespace
@@ -84,19 +103,33 @@ std::string_view EncodedObjects::message(const Object& object, unsigned parts) {
 
 void ObjectFeed::feed(const Objects& objects, const Player& viewer, double range, EncodedObjects& encoded,
                       Outbox& outbox) {
-    ++round_;
     range = std::min(range, longest_range);
     const Vec3 eye = viewer.position();
     waiting_.clear();
+    // Both lists are in the order of ids, so one pass over each finds what the player has, what is new and
+    // what has gone, and reads the player's records in the order of their memory.
+    message::RemoveObjects gone;
+    std::size_t kept = 0, next = 0;
     for (const Object* object : objects.near(eye, range + range_margin)) {
-        if (const auto told = told_.find(object->id()); told != told_.end()) {
-            tell(*object, object->id() == viewer.id(), told->second, encoded, outbox);
-            told->second.last_round = round_;
+        const ObjectId id = object->id();
+        for (; next < told_.size() && told_[next].id < id; ++next) {
+            gone.ids.push_back(told_[next].id);
+        }
+        if (next < told_.size() && told_[next].id == id) {
+            if (kept != next) {
+                told_[kept] = std::move(told_[next]);
+            }
+            tell(*object, id == viewer.id(), false, told_[kept++], encoded, outbox);
+            ++next;
         } else if (const double distance_squared = (object->position() - eye).length_squared();
                    distance_squared <= range * range) {
             waiting_.push_back({distance_squared, object});
         }
     }
+    for (; next < told_.size(); ++next) {
+        gone.ids.push_back(told_[next].id);
+    }
+    told_.erase(told_.begin() + static_cast<std::ptrdiff_t>(kept), told_.end());
 
     // What cannot wait: the viewer, and what this step's sounds and particles follow.
     add(viewer, true, encoded, outbox);
@@ -115,22 +148,26 @@ void ObjectFeed::feed(const Objects& objects, const Player& viewer, double range
     const auto nearest =
         waiting_.begin() + static_cast<std::ptrdiff_t>(std::min(adds_per_feed_, waiting_.size()));
     std::ranges::partial_sort(waiting_.begin(), nearest, waiting_.end(), {}, &Waiting::distance_squared);
-    for (auto next = waiting_.begin(); next != nearest && !encoded.is_full(); ++next) {
-        add(*next->object, false, encoded, outbox);
+    for (auto waiting = waiting_.begin(); waiting != nearest && !encoded.is_full(); ++waiting) {
+        add(*waiting->object, false, encoded, outbox);
     }
 
-    message::RemoveObjects gone;
-    absl::erase_if(told_, [&](const auto& entry) {
-        const bool is_gone = entry.second.last_round != round_;
-        if (is_gone) {
-            gone.ids.push_back(entry.first);
-        }
-        return is_gone;
-    });
+    const auto old_end = static_cast<std::ptrdiff_t>(told_.size());
+    for (Told& told : fresh_) {
+        told_.push_back(std::move(told));
+    }
+    fresh_.clear();
+    std::ranges::sort(told_.begin() + old_end, told_.end(), {}, &Told::id);
+    std::ranges::inplace_merge(told_, told_.begin() + old_end, {}, &Told::id);
+
     if (!gone.ids.empty()) {
-        std::ranges::sort(gone.ids);
         outbox.add(std::move(gone));
     }
+}
+
+bool ObjectFeed::has(ObjectId id) const {
+    return std::ranges::binary_search(told_, id, {}, &Told::id) ||
+           std::ranges::find(fresh_, id, &Told::id) != fresh_.end();
 }
 
 void ObjectFeed::add(const Object& object, bool is_viewer, EncodedObjects& encoded, Outbox& outbox) {
@@ -142,34 +179,39 @@ void ObjectFeed::add(const Object& object, bool is_viewer, EncodedObjects& encod
         chain[length++] = carrier;
     }
     for (std::size_t index = length; index-- > 0;) {
-        const auto [told, is_new] = told_.try_emplace(chain[index]->id());
-        if (is_new) {
-            tell(*chain[index], is_viewer && index == 0, told->second, encoded, outbox);
-            told->second.last_round = round_;
+        if (!has(chain[index]->id())) {
+            Told& told = fresh_.emplace_back();
+            told.id = chain[index]->id();
+            tell(*chain[index], is_viewer && index == 0, true, told, encoded, outbox);
             encoded.count_added();
         }
     }
 }
 
-void ObjectFeed::tell(const Object& object, bool is_viewer, Told& told, EncodedObjects& encoded,
+void ObjectFeed::tell(const Object& object, bool is_viewer, bool is_new, Told& told, EncodedObjects& encoded,
                       Outbox& outbox) {
     using Part = EncodedObjects::Part;
-    const bool is_new = told.last_round == 0;
     unsigned parts = is_new ? Part::whole : 0;
     const auto note = [&](Part part, bool changed) { parts |= changed ? part : 0; };
 
-    note(Part::jumped, std::exchange(told.jump_count, object.jump_count()) != object.jump_count());
-    note(Part::hurt, std::exchange(told.hurt_count, object.hurt_count()) != object.hurt_count() && !is_new);
+    note(Part::jumped, changes(told.jump_count, object.jump_count()));
+    note(Part::hurt, changes(told.hurt_count, object.hurt_count()) && !is_new);
     // The player moves themself, and is told only of jumps.
     if (is_new || !is_viewer) {
-        note(Part::position, told.position.to(coarse(object.position())) || (parts & Part::jumped) != 0);
-        note(Part::velocity, told.velocity.to(coarse(object.velocity())));
-        note(Part::rotation, told.rotation.to(coarse(object.rotation())));
+        note(Part::position,
+             changes(told.position, grains(object.position())) || (parts & Part::jumped) != 0);
+        note(Part::velocity, changes(told.velocity, grains(object.velocity())));
+        note(Part::rotation, changes(told.rotation, grains(object.rotation())));
     }
-    note(Part::properties, told.properties.to(object.properties.revision()));
-    note(Part::animation, told.animation.to(object.animation.revision()));
-    note(Part::bone_overrides, told.bone_overrides.to(object.bone_overrides.revision()));
-    note(Part::attachment, told.attachment.to(object.attachment()));
+    note(Part::properties, changes(told.properties, object.properties.revision()));
+    note(Part::animation, changes(told.animation, object.animation.revision()));
+    note(Part::bone_overrides, changes(told.bone_overrides, object.bone_overrides.revision()));
+    const Attachment& attachment = object.attachment();
+    if (const bool is_attached = attachment != Attachment{};
+        is_attached ? !told.attachment || *told.attachment != attachment : told.attachment != nullptr) {
+        told.attachment = is_attached ? std::make_unique<Attachment>(attachment) : nullptr;
+        parts |= Part::attachment;
+    }
     if (is_new) {
         parts = Part::whole;
     }

@@ -6,7 +6,6 @@
 
 #include <absl/container/flat_hash_map.h>
 
-#include "engine/host/change.h"
 #include "engine/objects/objects.h"
 #include "engine/objects/player.h"
 #include "engine/protocol/packets.h"
@@ -89,29 +88,38 @@ public:
     void hurry(ObjectId id) { hurried_.push_back(id); }
 
 private:
+    /// Every step looks up each object in view for each player, so this is small: the look-up and what it
+    /// finds share a line or two of memory.
     struct Told {
-        Change<Vec3> position, velocity, rotation;
+        ObjectId id = 0;
+        /// Position, velocity and rotation, in the grain that the player is told them in.
+        using Grains = std::array<std::int32_t, 3>;
+        Grains position{}, velocity{}, rotation{};
         /// Revisions.
-        Change<std::uint32_t> properties, animation, bone_overrides;
-        Change<Attachment> attachment;
+        std::uint32_t properties = 0, animation = 0, bone_overrides = 0;
         std::uint32_t jump_count = 0, hurt_count = 0;
-        std::uint64_t last_round = 0;
+        /// Null for none, as for most objects.
+        std::unique_ptr<Attachment> attachment;
     };
     struct Waiting {
         double distance_squared;
         const Object* object;
     };
 
+    bool has(ObjectId id) const;
     /// Adds the object unless the player has it, and whatever carries it first.
     void add(const Object& object, bool is_viewer, EncodedObjects& encoded, Outbox& outbox);
-    void tell(const Object& object, bool is_viewer, Told& told, EncodedObjects& encoded, Outbox& outbox);
+    void tell(const Object& object, bool is_viewer, bool is_new, Told& told, EncodedObjects& encoded,
+              Outbox& outbox);
 
-    absl::flat_hash_map<ObjectId, Told> told_;
+    /// What the player has been told of each object in view, in the order of ids.
+    std::vector<Told> told_;
+    /// Those added in this feed, until it ends.
+    std::vector<Told> fresh_;
     std::vector<Waiting> waiting_;
     std::vector<ObjectId> hurried_;
     /// How many objects a feed adds, while some wait: a share of the most that waited since none did.
     std::size_t adds_per_feed_ = 0;
-    std::uint64_t round_ = 0;
 };
 
 }  // namespace tessalune

@@ -153,7 +153,7 @@ std::vector<ObjectRef> Objects::in_radius(Vec3 center, double radius) const {
 
 std::vector<const Object*> Objects::near(Vec3 center, double radius) const {
     std::vector<const Object*> found;
-    for (const Object* object : index_.find_unordered(Box{center, center}.grown(radius))) {
+    for (const Object* object : index_.find(Box{center, center}.grown(radius))) {
         if ((object->position() - center).length_squared() <= radius * radius) {
             found.push_back(object);
         }

@@ -66,12 +66,6 @@ void SpatialIndex::move(Object& object, Vec3 from, Vec3 to) {
 }
 
 std::vector<Object*> SpatialIndex::find(const Box& box) const {
-    std::vector<Object*> found = find_unordered(box);
-    std::sort(found.begin(), found.end(), [](const Object* a, const Object* b) { return a->id() < b->id(); });
-    return found;
-}
-
-std::vector<Object*> SpatialIndex::find_unordered(const Box& box) const {
     std::vector<Object*> found;
     const auto collect = [&](const std::vector<Object*>& cell) {
         std::copy_if(cell.begin(), cell.end(), std::back_inserter(found),
@@ -112,6 +106,7 @@ std::vector<Object*> SpatialIndex::find_unordered(const Box& box) const {
             }
         }
     }
+    std::sort(found.begin(), found.end(), [](const Object* a, const Object* b) { return a->id() < b->id(); });
     return found;
 }
 

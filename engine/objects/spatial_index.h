@@ -22,8 +22,6 @@ public:
 
     /// The objects whose position lies in the box, oldest first.
     std::vector<Object*> find(const Box& box) const;
-    /// The same in no particular order, which spares the sort.
-    std::vector<Object*> find_unordered(const Box& box) const;
     /// The objects whose position lies in a block (16 nodes a side) that passes the test, oldest first. The
     /// test is asked once for each place that holds objects, and never for an empty one.
     std::vector<Object*> find_in_blocks(const std::function<bool(Pos block)>& wanted) const;
