@@ -2,6 +2,7 @@
 // a washing place. Beds, mats and the bench seat whoever right-clicks them (sitting.cpp); villages count the
 // beds and mats as places to sleep and the bench as a seat, and fill the shelf like a chest.
 
+#include "mods/common/callbacks.h"
 #include "mods/cottages/modules.h"
 #include "mods/default/forms.h"
 
@@ -129,6 +130,14 @@ void register_shelf(Cottages& cottages) {
             meta.set_string("infotext", cottages.S("open storage shelf (empty)"));
         }
     };
+    // Filled or emptied by others than players (a village's chest filling, a villager): labelled by what it
+    // now holds, as a player's put or take would have left it.
+    shelf.slots.set(OnContentsChanged([&cottages](Pos pos) {
+        NodeMeta& meta = cottages.world.meta(pos);
+        meta.set_string("infotext",
+                        cottages.S(meta.inventory.is_empty("main") ? "open storage shelf (empty)"
+                                                                   : "open storage shelf (in use)"));
+    }));
     cottages.content.register_node("cottages:shelf", shelf);
 }
 

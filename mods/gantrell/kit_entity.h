@@ -9,6 +9,7 @@
 // its closure, which takes the entity as its argument and captures ObjectRefs, never the entity itself.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -117,6 +118,11 @@ public:
     std::string owner_name() const override { return recall("owner").text_or(""); }
     ObjectRef current_rider() const override { return {}; }
     double health() const final { return hp; }
+    /// Into `hp`, never above `max_hp`: its brain meets it at the next step, as it meets any other harm.
+    bool take_hp(int value) final {
+        hp = std::clamp<double>(value, 0, max_hp);
+        return true;
+    }
 
     // What every step reads comes first.
 

@@ -15,6 +15,7 @@
 #include "engine/objects/players.h"
 #include "engine/server/actions.h"
 #include "engine/server/effects.h"
+#include "mods/common/callbacks.h"
 #include "mods/keldrin/keldrin.h"
 #include "mods/keldrin/villager_actor.h"
 
@@ -353,10 +354,19 @@ void Keldrin::register_node_instructions() {
     const auto stack_of = [](const Value& a) {
         return ItemStack(a["item_name"].text_or(""), std::max(0, a["count"].int_or(1)));
     };
+    // A node's inventory changed behind its own hooks: what the node shows of it (a shelf's label and slots)
+    // is brought up to date.
+    const auto tell_node = [this](const Value& a) {
+        if (a["player"].text())
+            return;
+        if (const std::optional<Pos> pos = node_pos(a["pos"]))
+            if (const auto* changed = world.node(*pos).def().find<OnContentsChanged>())
+                (*changed)(*pos);
+    };
 
     engine.register_instruction(
         std::string(instr::PUT_ITEM),
-        [this, external_inventory, stack_of](Engine&, VillagerRecord& self, const Args& args) {
+        [this, external_inventory, stack_of, tell_node](Engine&, VillagerRecord& self, const Args& args) {
             const Value& a = given(args);
             Inventory* inventory = external_inventory(a);
             const ItemStack stack = stack_of(a);
@@ -369,6 +379,7 @@ void Keldrin::register_node_instructions() {
                 return Value(false);
             take_item_from_inventory(self, stack.name(), stack.count());
             inventory->add_item(list, stack);
+            tell_node(a);
             if (a["is_furnace"].flag_or(false))
                 if (const std::optional<Pos> pos = node_pos(a["pos"]))
                     world.start_timer(*pos, 1.0);
@@ -377,7 +388,7 @@ void Keldrin::register_node_instructions() {
 
     engine.register_instruction(
         std::string(instr::TAKE_ITEM),
-        [external_inventory, stack_of](Engine&, VillagerRecord& self, const Args& args) {
+        [external_inventory, stack_of, tell_node](Engine&, VillagerRecord& self, const Args& args) {
             const Value& a = given(args);
             Inventory* inventory = external_inventory(a);
             const ItemStack stack = stack_of(a);
@@ -388,6 +399,7 @@ void Keldrin::register_node_instructions() {
             if (!add_item_to_inventory(self, stack.name(), stack.count()))
                 return Value(false);
             inventory->remove_item(list, stack);
+            tell_node(a);
             return Value(true);
         });
 

@@ -250,6 +250,9 @@ public:
     std::string owner_name() const final { return value(&MobFields::owner); }
     ObjectRef current_rider() const final { return driver; }
     double health() const final { return health_value(); }
+    /// Into its own health, which is then checked as after any other harm: a mob set to 0 dies at once,
+    /// with its drops, its sound and its dying.
+    bool take_hp(int value) final;
 
     Mobs& package;
     const MobDef& def;

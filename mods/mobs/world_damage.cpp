@@ -120,6 +120,12 @@ bool MobClass::do_env_damage() {
     return check_for_death({.record = {.type = "unknown"}});
 }
 
+bool MobClass::take_hp(int value) {
+    own.health = value;
+    check_for_death({.record = {.type = "unknown"}});
+    return true;
+}
+
 bool MobClass::check_for_death(const Cause& cause) {
     if (state() == "die") {
         return true;

@@ -350,8 +350,7 @@ void Ostervane::update_forge_form(Pos pos, const ForgeKind& forge) {
     const int upper = std::min(cool * 2, full_progress);
     const int lower = std::clamp(cool * 2 - full_progress, 0, full_progress);
     Form form({11, 10}, 3);
-    form.image({0, 0, 11, 10},
-               forge.melts ? "ostervane_form_forge_bg.png" : "ostervane_form_forge_ice_bg.png");
+    form.image({0, 0, 11, 10}, "ostervane_form_forge_bg.png");
     if (forge.melts) {
         form.image({3.475, 1.3, 1.56, 0.39}, bar("ostervane_form_fire_empty.png",
                                                  "ostervane_form_fire_full.png", melt, "[transformR270"));

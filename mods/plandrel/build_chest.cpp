@@ -350,6 +350,21 @@ void BuildChest::abort_project_remove_indicators(const NodeMeta& meta) {
     }
 }
 
+void BuildChest::settle_building_key(NodeMeta& meta) const {
+    const std::string key = meta.get_string("building_name");
+    const std::string settled = cache.current_key(key);
+    if (settled == key) {
+        return;
+    }
+    meta.set_string("building_name", settled);
+    // The path down the menu ends in the same key.
+    std::vector<std::string> path = sign_meta::path(meta);
+    if (!path.empty() && path.back() == key) {
+        path.back() = settled;
+        sign_meta::set_path(meta, path);
+    }
+}
+
 void BuildChest::on_receive_fields(Pos pos, const Fields& in, Player& player) {
     if (world.node(pos).name() != "plandrel:build") {
         return;
@@ -365,6 +380,7 @@ void BuildChest::on_receive_fields(Pos pos, const Fields& in, Player& player) {
     if (owner.empty()) {
         meta.set_string("owner", name);
     }
+    settle_building_key(meta);
     const std::string building_name = meta.get_string("building_name");
     if (const auto building = cache.find(building_name);
         !building_name.empty() && (!building || !building->has_size())) {

@@ -157,6 +157,8 @@ private:
     void register_sign();
     /// Input to the form that the sign sent again, which names the sign in `pos2str`.
     bool form_input_handler(Player& player, const std::string& name, const Fields& fields);
+    /// A sign of an older build names its building the way `BuildingCache::current_key` reads.
+    void settle_building_key(NodeMeta& meta) const;
     /// The sign's input, once its owner may give it; `fields` may gain and lose entries for the page.
     void act_on_input(Pos pos, NodeMeta& meta, Fields& fields, Player& player);
     void proceed_with_scaffolding(Pos pos, NodeMeta& meta, Player& player);

@@ -44,6 +44,10 @@ CachedBuilding stub_building(std::string short_name) {
     return {.record = std::move(record)};
 }
 
+std::string world_file_key(std::string_view short_name) {
+    return "schems/" + std::string(short_name);
+}
+
 Statistic count_nodes(const BuildingRecord& data) {
     Statistic statistic(data.nodenames.size());
     for (std::size_t name = 0; name < statistic.size(); ++name) {
@@ -207,6 +211,15 @@ std::shared_ptr<const CachedBuilding> BuildingCache::read_building(const std::st
     return result;
 }
 
+std::string BuildingCache::current_key(std::string_view key) const {
+    const std::filesystem::path path(key);
+    if (key.empty() || find(key) || !path.is_absolute() || path.parent_path().filename() != "schems" ||
+        !path.has_filename()) {
+        return std::string(key);
+    }
+    return world_file_key(path.filename().string());
+}
+
 void BuildingCache::add_files_to_menu(std::string_view text, std::string_view prefix) {
     std::size_t listed = 0;
     std::size_t start = 0;
@@ -243,7 +256,7 @@ void BuildingCache::add_schems_by_directory(const std::filesystem::path& world_f
         if (!short_name) {
             continue;
         }
-        const std::string key = world_folder.string() + "/schems/" + std::string(*short_name);
+        const std::string key = world_file_key(*short_name);
         const std::string top =
             short_name->starts_with("backup_") ? "landscape backups" : "import from world";
         add_entry({top, "-current world-", std::string(*short_name), key});

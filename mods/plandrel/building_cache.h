@@ -1,6 +1,7 @@
 // The Construction Sign's menu of buildings and its cache of what it has read of them. A menu path runs from
 // "main" or "save a building" through levels of texts to a building's cache key, its file path without the
-// extension; the cache keeps under that key the building record with its node count and preview views.
+// extension (for the world's own files, relative to its folder); the cache keeps under that key the building
+// record with its node count and preview views.
 //
 //     cache.add_entry({"main", "mymod", "schems", "house", "/srv/mods/mymod/schems/house"});
 //     cache.add_building("/srv/mods/mymod/schems/house", stub("house"));
@@ -70,6 +71,10 @@ struct CachedBuilding {
 /// A stub that names the building until it is read.
 CachedBuilding stub_building(std::string short_name);
 
+/// The key of a file of the world's `schems` folder: relative to the world's folder, which the file readers
+/// start from, so that it stays good wherever the world lies.
+std::string world_file_key(std::string_view short_name);
+
 /// The cells of each name of the record, every name listed, sorted stably by count from the highest.
 Statistic count_nodes(const BuildingRecord& data);
 
@@ -114,6 +119,11 @@ public:
     /// the entry with the result. Null when it cannot be read; an entry that was read keeps its record and
     /// is not read from disk again.
     std::shared_ptr<const CachedBuilding> read_building(const std::string& name);
+
+    /// A sign's key as this world files it. Older builds keyed the world's own files by the absolute path
+    /// that the world then had, which names nothing once the world is moved or opened from another checkout:
+    /// a key unknown here whose file lay in a `schems` folder is taken as that file of the world's own.
+    std::string current_key(std::string_view key) const;
 
     /// The entries of the package's list file, read as bytes.
     void add_files_to_menu(std::string_view text, std::string_view prefix);

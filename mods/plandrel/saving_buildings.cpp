@@ -240,7 +240,7 @@ void BuildChest::save_as(Pos pos, NodeMeta& meta, const Fields& fields, Player& 
     const std::string folder = info.folder.string();
     const std::size_t worlds = folder.rfind("/worlds/");
     const std::string world_name = worlds == folder.npos ? folder : folder.substr(worlds + 8);
-    const std::string key = folder + "/schems/" + file_name;
+    const std::string key = world_file_key(file_name);
     const std::vector<std::string> path = {"main", "worlds", world_name, "schems", file_name, key};
     cache.add_entry(path);
     cache.add_building(key, stub_building(file_name));

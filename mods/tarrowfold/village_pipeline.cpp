@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <unordered_set>
 
 #include "engine/terrain/terrain.h"
+#include "mods/tarrowfold/inhabitant_analysis.h"
 #include "mods/tarrowfold/layout.h"
 #include "mods/tarrowfold/siting.h"
 #include "mods/tarrowfold/tarrowfold.h"
@@ -117,7 +119,66 @@ public:
     std::int64_t ordering_microseconds = 0;
 };
 
-std::optional<int> height_from_histogram(const std::map<int, int>& histogram, const Area& working) {
+void merge_placed_on_plot(PlotEntry& stored, const PlotEntry& placed, const Building* building) {
+    bool added = false;
+    for (const village_records::Bed& bed : placed.beds) {
+        if (std::ranges::none_of(stored.beds, [&](const auto& had) { return had.pos == bed.pos; })) {
+            stored.beds.push_back(bed);
+            added = true;
+        }
+    }
+    for (const village_records::Workplace& place : placed.workplaces) {
+        if (std::ranges::none_of(stored.workplaces, [&](const auto& had) { return had.pos == place.pos; })) {
+            stored.workplaces.push_back(place);
+            added = true;
+        }
+    }
+    if (!added) {
+        return;
+    }
+    // Chunks join in any order, and each places what lies in it: the lists follow the building, each bed by
+    // its number in the building's list of beds, each workplace by the building's own scan of its markers.
+    // What the building does not hold follows by place.
+    std::map<Pos, int> bed_numbers;
+    std::map<Pos, int> workplace_numbers;
+    if (building) {
+        const village_records::BuildingFrame frame = building->frame();
+        const auto on_plot = [&](Pos cell) {
+            return village_records::transform_coordinates({cell.x, cell.y, cell.z}, stored, frame).pos;
+        };
+        int number = 0;
+        for (const village_records::BedEntry& bed : building->data.bed_list) {
+            bed_numbers.emplace(on_plot(bed.pos.offset(1, 1, 1)), ++number);
+        }
+        if (stored.workplaces.size() > 1) {
+            number = 0;
+            for (const BuildingPosition& marker :
+                 analyze_building_for_mobs_search_nodes(building->data, workplace_marker)) {
+                workplace_numbers.emplace(on_plot({marker.x, marker.y, marker.z}), ++number);
+            }
+        }
+    }
+    const auto rank = [](const std::map<Pos, int>& numbers, Pos pos) {
+        const auto found = numbers.find(pos);
+        return std::pair(found == numbers.end() ? std::numeric_limits<int>::max() : found->second, pos);
+    };
+    for (village_records::Bed& bed : stored.beds) {
+        if (const auto found = bed_numbers.find(bed.pos); found != bed_numbers.end() && !bed.bnr) {
+            bed.bnr = found->second;
+        }
+    }
+    std::ranges::stable_sort(stored.beds, {}, [&](const auto& bed) { return rank(bed_numbers, bed.pos); });
+    std::ranges::stable_sort(stored.workplaces, {},
+                             [&](const auto& place) { return rank(workplace_numbers, place.pos); });
+}
+
+std::optional<int> height_from_histogram(const std::map<int, int>& edge, const Area& working) {
+    // The land's height is its ground under water or not; a column's scan down stops at 0, where the sea
+    // floor lies below it.
+    std::map<int, int> histogram;
+    for (const auto& [height, times] : edge) {
+        histogram[std::max(height, 0)] += times;
+    }
     int count = 0;
     for (const auto& [height, times] : histogram) {
         count += times;
@@ -499,7 +560,27 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
         buffer.set(pos, as_made.get(pos).id, as_made.get(pos).param2);
     }
     std::ranges::sort(work.taken_back);
-    const auto keep_beyond = [&](int index) {
+    // The buildings placed in the shell belong to a neighbour, which builds them over whatever hangs there
+    // when it is made after this chunk. Made before or alongside it, it would find a crown from here on the
+    // air of its rooms: so none grows out into them.
+    const Area& all = buffer.area();
+    std::vector<Area> neighbours_buildings;
+    for (const VillageRecord* village : villages) {
+        for (const PlotEntry& plot : village->to_add_data.bpos) {
+            const Building* building = plot.is_road() ? nullptr : package_.catalogue().building(plot.btype);
+            if (!building) {
+                continue;
+            }
+            const int bottom = plot.y + building->data.yoff;
+            const Area box{
+                {plot.x, bottom, plot.z},
+                {plot.x + plot.bsizex - 1, bottom + building->data.ysize() - 1, plot.z + plot.bsizez - 1}};
+            if (!box.intersection(all).empty() && box.intersection(chunk) != box) {
+                neighbours_buildings.push_back(box);
+            }
+        }
+    }
+    const auto keep_beyond = [&](int index, Pos pos) {
         const Voxel now = buffer[index];
         const Voxel was = as_made[index];
         if (now.id == was.id && now.param2 == was.param2) {
@@ -508,6 +589,11 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
         const bool grows_out = now.id != ignore_id && tools->ground.is_tree_part(now.id) &&
                                (was.id == air_id || was.id == ignore_id);
         if (grows_out) {
+            if (std::ranges::none_of(neighbours_buildings,
+                                     [&](const Area& box) { return box.contains(pos); })) {
+                return;
+            }
+            buffer[index] = Voxel{};
             return;
         }
         if (now.id != ignore_id) {
@@ -518,7 +604,6 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
         }
         buffer[index] = Voxel{};
     };
-    const Area& all = buffer.area();
     const int length = all.size().x;
     const int chunk_from = chunk.min.x - all.min.x;
     const int chunk_to = chunk.max.x - all.min.x;
@@ -531,7 +616,7 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
                     x = chunk_to;
                     continue;
                 }
-                keep_beyond(row + x);
+                keep_beyond(row + x, {all.min.x + x, y, z});
             }
         }
     }
@@ -565,18 +650,8 @@ void VillagePipeline::finish_joined(Work& work, const Chunk& chunk) {
         // ordered, and in the building's order within the chunk.
         auto& plots = stored.to_add_data.bpos;
         for (std::size_t plot = 0; plot < plots.size() && plot < copy.to_add_data.bpos.size(); ++plot) {
-            for (const village_records::Bed& bed : copy.to_add_data.bpos[plot].beds) {
-                if (std::ranges::none_of(plots[plot].beds,
-                                         [&](const auto& had) { return had.pos == bed.pos; })) {
-                    plots[plot].beds.push_back(bed);
-                }
-            }
-            for (const village_records::Workplace& place : copy.to_add_data.bpos[plot].workplaces) {
-                if (std::ranges::none_of(plots[plot].workplaces,
-                                         [&](const auto& had) { return had.pos == place.pos; })) {
-                    plots[plot].workplaces.push_back(place);
-                }
-            }
+            merge_placed_on_plot(plots[plot], copy.to_add_data.bpos[plot],
+                                 package_.catalogue().building(plots[plot].btype));
         }
         villages.push_back(&stored);
         extra_calls.push_back(std::move(work.extra_calls[index]));

@@ -17,6 +17,7 @@
 #include "engine/world/chunk.h"
 #include "mods/plandrel/building_writer.h"
 #include "mods/tarrowfold/area_map.h"
+#include "mods/tarrowfold/building.h"
 #include "mods/tarrowfold/terrain_shaping.h"
 #include "mods/tarrowfold/village_plants.h"
 
@@ -47,8 +48,14 @@ struct PipelineTimes {
 };
 
 /// The height of a small village or lone house from the ground heights counted at the edge of its land
-/// (height to count), within the working area's heights; none without a count.
+/// (height to count; ground under the sea counts at 0), within the working area's heights; none without a
+/// count.
 std::optional<int> height_from_histogram(const std::map<int, int>& histogram, const Area& working);
+
+/// Lays what placing found on a plot in one chunk over what the stored plot holds, each bed and workplace
+/// once and in the building's own order, whichever chunk joins first: a bed by its number in the building's
+/// list of beds, which it is given, a workplace in the order of the building's markers.
+void merge_placed_on_plot(PlotEntry& stored, const PlotEntry& placed, const Building* building);
 
 class VillagePipeline {
 public:

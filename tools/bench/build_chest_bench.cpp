@@ -41,7 +41,7 @@ struct SignBench {
                   replace_file(folder / "schems/big_0_0.vxm", building(size, 1).encode()),
                   quiet_world(folder))),
           chest(server.packages.get<plandrel::Plandrel>().build_chest()),
-          key(folder.string() + "/schems/big_0_0") {
+          key(plandrel::world_file_key("big_0_0")) {
         World& world = server.world;
         const Area land = {{-size.x - 4, sign.y - 1, -size.z - 4},
                            {size.x + 4, sign.y + size.y + 2, size.z + 4}};

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
+#include "engine/objects/dropped_item.h"
 #include "mods/banshee/banshee.h"
 #include "tools/testing/test_world.h"
 
@@ -162,16 +165,28 @@ TEST_F(Night, PunchesHurtByTheirFleshyDamageAndAnIdleOneTurnsOnThePuncher) {
 }
 
 TEST_F(Night, AKillLeavesMeseAndSheIsGoneInTwoSeconds) {
-    const ObjectRef banshee = game.spawn(banshee_name, {0, 1, 6});
-    banshee.as<Wraith>()->hp = 0;
-    game.step(0.5);
-    ASSERT_TRUE(banshee);
-    EXPECT_GT(banshee->rotation().z, 1.5) << "she topples";
-    EXPECT_THAT(ann.sounds, Contains("banshee_death"));
-    game.step(1.6);
-    EXPECT_FALSE(banshee);
-    EXPECT_GE(game.dropped("default:mese_crystal_fragment"), 3);
-    EXPECT_LE(game.dropped("default:mese_crystal_fragment"), 6);
+    // Harm of her own, and a health set from outside as a command or the driver sets it.
+    const std::function<void(Wraith&)> kills[] = {[](Wraith& banshee) { banshee.hp = 0; },
+                                                  [](Wraith& banshee) { banshee.Entity::set_hp(0); }};
+    for (const auto& kill : kills) {
+        const ObjectRef banshee = game.spawn(banshee_name, {0, 1, 6});
+        ann.sounds.clear();
+        kill(*banshee.as<Wraith>());
+        game.step(0.5);
+        ASSERT_TRUE(banshee) << "she dies her own death, not at once";
+        EXPECT_GT(banshee->rotation().z, 1.5) << "she topples";
+        EXPECT_THAT(ann.sounds, Contains("banshee_death"));
+        game.step(1.6);
+        EXPECT_FALSE(banshee);
+        EXPECT_GE(game.dropped("default:mese_crystal_fragment"), 3);
+        EXPECT_LE(game.dropped("default:mese_crystal_fragment"), 6);
+        for (const ObjectRef& item : game->objects.all()) {
+            if (item.as<DroppedItem>()) {
+                item.as<Entity>()->remove();
+            }
+        }
+        game.step();
+    }
 }
 
 TEST_F(Night, ABugNetCatchesHerForAMeseCrystal) {

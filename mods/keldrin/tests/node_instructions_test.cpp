@@ -202,6 +202,33 @@ TEST_F(NodeInstructions, ItemsMoveBetweenInventoriesWholeOrNotAtAll) {
     EXPECT_EQ(ann.player().inventory.stack("main", 0).count(), 2);
 }
 
+TEST_F(NodeInstructions, AShelfThatAVillagerFillsOrEmptiesShowsWhatItHolds) {
+    const struct {
+        std::string_view node, list, item, filled, emptied;
+    } shelves[] = {
+        {"default:bookshelf", "books", "default:book", "Bookshelf (0 written, 2 empty books)",
+         "Empty Bookshelf"},
+        {"cottages:shelf", "main", "default:apple", "open storage shelf (in use)",
+         "open storage shelf (empty)"},
+    };
+    const Pos at{3, 0, 0};
+    for (const auto& shelf : shelves) {
+        SCOPED_TRACE(shelf.node);
+        game.set_node(at, shelf.node);
+        const auto move = [&](std::string_view instruction) {
+            return run(
+                self, instruction,
+                Value::map({{"pos", at}, {"inv_list", shelf.list}, {"item_name", shelf.item}, {"count", 2}}));
+        };
+        add_item_to_inventory(self, std::string(shelf.item), 2);
+        ASSERT_EQ(move(instr::PUT_ITEM), Value(true));
+        EXPECT_EQ(plain_text(game.meta(at).get_string("infotext")), shelf.filled);
+        ASSERT_EQ(move(instr::TAKE_ITEM), Value(true));
+        EXPECT_EQ(plain_text(game.meta(at).get_string("infotext")), shelf.emptied);
+        take_item_from_inventory(self, std::string(shelf.item), 2);
+    }
+}
+
 TEST_F(NodeInstructions, TheVillagersOwnItemsAndTradeList) {
     run(self, "keldrin:inventory_put_multiple",
         Value::map(

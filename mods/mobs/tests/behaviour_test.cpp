@@ -251,14 +251,15 @@ TEST_F(BehaviourTest, ABoltFacesItsFlightAndLeavesItsItemWhereItStrikes) {
 }
 
 TEST_F(BehaviourTest, AnExplodingMobLightsItsFuseNearItsTargetAndBlowsUp) {
-    MobClass& bomb = spawn("den:bomb", {0, 0, -3});
+    // Freed at the end of the step that removes it: asked through its handle.
+    const ObjectRef bomb = spawn("den:bomb", {0, 0, -3}).ref();
     const int health = ann->hp();
     int steps = 0;
-    while (!bomb.is_removed() && steps < 100) {
+    while (bomb && steps < 100) {
         game.step();
         ++steps;
-        if (bomb.state() == "attack") {
-            EXPECT_TRUE(bomb.value(&MobFields::v_start)) << "ann is within reach: the fuse burns at once";
+        if (const auto* lit = bomb.as<MobClass>(); lit && lit->state() == "attack") {
+            EXPECT_TRUE(lit->value(&MobFields::v_start)) << "ann is within reach: the fuse burns at once";
         }
     }
     EXPECT_LT(steps, 40) << "a pass to see ann, then a fuse that burns twice as fast as its second";

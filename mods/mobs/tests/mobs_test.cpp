@@ -336,9 +336,10 @@ struct KeptMobsTest : MobsTest {
 TEST_F(KeptMobsTest, AWildMobExpiresWhenNobodyIsNearAndIsKeptOtherwise) {
     MobClass& near = spawn("pen:ghoul", {0, 0, -10});
     near.own.passive = true;  // A ghoul that hunts ann would not expire while it fights.
-    MobClass& far = spawn("pen:ghoul", {0, 0, 10}, Value::map({{"lifetimer", 1}, {"health", 11}}));
+    const ObjectRef far =
+        spawn("pen:ghoul", {0, 0, 10}, Value::map({{"lifetimer", 1}, {"health", 11}})).ref();
     game.step(1.5);
-    EXPECT_TRUE(far.is_removed());
+    EXPECT_FALSE(far);
     near.own.lifetimer = 0.1;
     game.step(0.5);
     EXPECT_FALSE(near.is_removed());
@@ -458,6 +459,8 @@ TEST_F(MobsTest, DropsFollowTheKillerTheLootingAndTheHeat) {
 
 TEST_F(MobsTest, ADyingMobPlaysItsDeathOrGoesUpInSmoke) {
     MobClass& ghoul = spawn("pen:ghoul", {0, 0, 0});
+    // A removed mob is freed at the end of its step: past that only the handle may be asked.
+    const ObjectRef handle = ghoul.ref();
     ghoul.own.health = 0;
     EXPECT_TRUE(ghoul.check_for_death({.record = {.type = "unknown"}}));
     EXPECT_EQ(ghoul.state(), "die");
@@ -465,9 +468,9 @@ TEST_F(MobsTest, ADyingMobPlaysItsDeathOrGoesUpInSmoke) {
     EXPECT_EQ(ghoul.animation_name(), "die");
     EXPECT_TRUE(ghoul.check_for_death({})) << "dying is final";
     game.step(1.9);
-    EXPECT_FALSE(ghoul.is_removed());
+    EXPECT_TRUE(handle);
     game.step(0.2);
-    EXPECT_TRUE(ghoul.is_removed()) << "its 30 frames at 15 a second";
+    EXPECT_FALSE(handle) << "its 30 frames at 15 a second";
 
     MobClass& lamb = spawn("pen:lamb", {3, 0, 0});
     lamb.own.health = -1;
@@ -477,6 +480,24 @@ TEST_F(MobsTest, ADyingMobPlaysItsDeathOrGoesUpInSmoke) {
     game.step();
     EXPECT_GT(ann.particles.size(), before);
     EXPECT_EQ(ann.particles.back().amount, 20);
+}
+
+TEST_F(MobsTest, AHealthSetFromOutsideIsItsOwnAndKillsAsAnyHarmDoes) {
+    MobClass& ghoul = spawn("pen:ghoul", {0, 0, 0});
+    const ObjectRef handle = ghoul.ref();
+    Object& body = ghoul;
+    body.set_hp(4);  // as a command or the driver sets it
+    EXPECT_EQ(ghoul.health(), 4);
+    EXPECT_FALSE(ghoul.is_removed());
+    body.set_hp(0);
+    EXPECT_EQ(ghoul.state(), "die");
+    EXPECT_EQ(ghoul.animation_name(), "die");
+    EXPECT_EQ(game.dropped("default:dirt"), 1) << "its drops";
+    EXPECT_EQ(ghoul.own.cause_of_death->type, "unknown");
+    game.step(1.9);
+    EXPECT_TRUE(handle) << "it plays its death out";
+    game.step(0.2);
+    EXPECT_FALSE(handle);
 }
 
 TEST_F(MobsTest, HealthAboveTheMostIsCutAtTheNextCheck) {

@@ -176,6 +176,12 @@ TEST_F(Forge, AnIceForgeCoolsOnlyWithIceBreathAndTakesTheLastIceDragonsId) {
     EXPECT_EQ(ingot.name(), ice.product);
     EXPECT_EQ(ingot.meta.get_string("dragon_id"), "333333");
     EXPECT_EQ(inventory().stack("crucible", 0).name(), crucible);
+    // The ice forge's form is the fire forge's without the melting: the same background and channel pictures.
+    const std::string form = game.meta(at).get_string("formspec");
+    EXPECT_THAT(form, HasSubstr("image[0,0;11,10;ostervane_form_forge_bg.png]"));
+    EXPECT_THAT(form, HasSubstr("ostervane_form_fire_elbow_up_empty.png"));
+    EXPECT_THAT(form, HasSubstr("ostervane_form_fire_elbow_down_empty.png"));
+    EXPECT_THAT(form, Not(HasSubstr("list[context;input")));
 }
 
 TEST_F(Forge, ASneakDigTakesTheWholeStructureOnlyWithRoomAndWhereNoneOfItIsProtected) {

@@ -76,6 +76,35 @@ TEST_F(Field, AWildDragonSleepsUntilAPlayerComesWithin48AndThenFights) {
     EXPECT_NE(other.get_utility(), "ostervane:attack") << "a player in creative mode is left alone";
 }
 
+TEST_F(Field, AYoungWildDragonHuntsACreatureNearItsSizeOnlyWhenNoPlayerIsAtHand) {
+    // Age 40: 0.4 of its full size, so on the ground it notices what comes within 19 nodes.
+    game->actions.is_creative = [](const std::string& name) { return name == "ann"; };
+    ann.move_to({0, 0, -12});
+    Dragon& dragon = spawn_dragon(40);
+    const ObjectRef near = game.spawn("ferrowen:cow", {8, 0, 0});
+    ASSERT_TRUE(near);
+    // It sees what came near at its next look round, every ten seconds.
+    ASSERT_TRUE(game.step_until([&] { return dragon.get_utility() == "ostervane:attack"; }, 12))
+        << "the player in creative mode is passed over for the cow";
+    EXPECT_EQ(dragon.target, near);
+
+    Dragon& other = spawn_dragon(40, {-30, 0, 30});
+    const ObjectRef far = game.spawn("ferrowen:cow", {-30, 0, 5});
+    ASSERT_TRUE(far);
+    game.step(12);
+    EXPECT_NE(other.get_utility(), "ostervane:attack") << "25 away: too far for a grounded one of its size";
+
+    // A player within its range who may be hunted is chosen before any creature; one beyond the reach of
+    // its size keeps it on the ground, and the cow beside it with it.
+    game->actions.is_creative = [](const std::string&) { return false; };
+    Dragon& third = spawn_dragon(40, {30, 0, 30});
+    const ObjectRef beside = game.spawn("ferrowen:cow", {30, 0, 24});
+    ann.move_to({30, 0, 5});
+    game.step(12);
+    EXPECT_NE(third.get_utility(), "ostervane:attack");
+    EXPECT_NE(third.target, beside);
+}
+
 TEST_F(Field, AnOwnersPunchSetsANeutralDragonOnItsVictimButNotAYoungOne) {
     Dragon& dragon = bond(spawn_dragon(100));
     Dragon& young = bond(spawn_dragon(19, {-20, 0, 0}));

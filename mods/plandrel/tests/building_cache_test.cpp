@@ -66,7 +66,7 @@ TEST(BuildChestMenu, OffersTheWorldsFilesAndTheListFilesWithStubs) {
         world.write(std::string("schems/") + file, "");
     }
     cache.add_schems_by_directory(world.folder());
-    const std::string schems = world.folder().string() + "/schems/";
+    const std::string schems = "schems/";
     const auto& top = cache.menu().children;
     EXPECT_THAT(top.at("landscape backups").children.at("-current world-").children,
                 ElementsAre(testing::Key("backup_ann_1:2:3_0_0")));

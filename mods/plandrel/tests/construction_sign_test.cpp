@@ -244,7 +244,7 @@ TEST(ConstructionSign, PlacesAndRestoresDirectlyForCreative) {
     const std::string rotate = meta.get_string("rotate");
     meta.set_string("rotate", "45");
     world.input(sign, ann, std::move(save));
-    EXPECT_THAT(meta.get_string("building_name"), testing::EndsWith("/schems/copy_1_90"));
+    EXPECT_EQ(meta.get_string("building_name"), "schems/copy_1_90");
     EXPECT_EQ(sign_state(meta), SignState::project);
     EXPECT_EQ(world.box(sign), box);
     EXPECT_EQ(meta.get_string("rotate"), rotate) << "the turn follows the new building";
@@ -262,6 +262,47 @@ TEST(ConstructionSign, PlacesAndRestoresDirectlyForCreative) {
     }
     EXPECT_EQ(meta.get_string("backup"), "");
     EXPECT_EQ(sign_state(meta), SignState::building_chosen);
+}
+
+TEST(ConstructionSign, KeepsItsBuildingWhereverTheWorldLies) {
+    // Older builds keyed the world's own files by the folder's absolute path: the one the world has, or one
+    // it had before it was moved or opened from another checkout.
+    SignWorld world;
+    const std::string here = world.folder().string() + "/schems/cottage_1_90";
+    for (const std::string& old_key : {here, std::string("/home/old/worlds/meadow/schems/cottage_1_90")}) {
+        SCOPED_TRACE(old_key);
+        auto& ann = world.join("ann");
+        ann.grant("creative");
+        const Pos sign = world.place_sign(ann);
+        world.choose_cottage(sign, ann);
+        NodeMeta& chosen = world.meta(sign);
+        EXPECT_EQ(chosen.get_string("building_name"), "schems/cottage_1_90");
+        std::vector<std::string> path = sign_meta::path(chosen);
+        ASSERT_FALSE(path.empty());
+        path.back() = old_key;
+        sign_meta::set_path(chosen, path);
+        chosen.set_string("building_name", old_key);
+        world.game.restart();
+
+        auto& again = world.join("ann");
+        const Area box = world.box(sign);
+        world.input(sign, again, {{"proceed_with_scaffolding", "Proceed"}});
+        NodeMeta& meta = world.meta(sign);
+        EXPECT_EQ(sign_state(meta), SignState::project);
+        EXPECT_GT(world.count_in(box, "default:cobble"), 20);
+        EXPECT_EQ(meta.get_string("building_name"), "schems/cottage_1_90");
+        EXPECT_EQ(sign_meta::path(meta).back(), "schems/cottage_1_90");
+
+        world.input(sign, again, {{"restore_backup", "Restore original landscape"}});
+        EXPECT_EQ(world.count_in(box, "default:cobble"), 0);
+        world.game.set_node(sign, "air");
+        world.game.leave(again);
+    }
+    // A key that this world lists stays as it is, wherever it points.
+    world.chest().cache.add_files_to_menu("/srv/game/mods/mymod/schems/house.vxm", "");
+    EXPECT_EQ(world.chest().cache.current_key("/srv/game/mods/mymod/schems/house"),
+              "/srv/game/mods/mymod/schems/house");
+    EXPECT_EQ(world.chest().cache.current_key("/srv/game/mods/mymod/house"), "/srv/game/mods/mymod/house");
 }
 
 TEST(ConstructionSign, BuildsAtOnceInACreativeWorldWithoutThePrivilege) {
@@ -584,14 +625,14 @@ TEST(SavingABuilding, MarksTheEndThenTheStartAndSavesTheBoxBetween) {
     unwritable["save_as_filename"] = "shed";
     world.input(start, ann, {unwritable.begin(), unwritable.end()});
     EXPECT_THAT(ann.chat_lines, Contains("Saving the schematic 'shed_1_90' failed."));
-    EXPECT_FALSE(world.chest().cache.find(world.folder().string() + "/schems/shed_1_90"));
+    EXPECT_FALSE(world.chest().cache.find("schems/shed_1_90"));
 
     dialog["save_as_filename"] = "hut";
     world.input(start, ann, {dialog.begin(), dialog.end()});
     EXPECT_THAT(ann.chat_lines,
                 Contains(fmt::format("Created schematic 'hut_1_90'. Saved area from {} to {}",
                                      position_text({0, ground, 1}), position_text({6, ground + 4, 8}))));
-    const std::string key = world.folder().string() + "/schems/hut_1_90";
+    const std::string key = "schems/hut_1_90";
     const auto saved = world.chest().cache.read_building(key);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->record->size, (Pos{7, 5, 8}));

@@ -3,6 +3,7 @@
 #include "engine/terrain/terrain.h"
 #include "mods/plandrel/plandrel.h"
 #include "mods/tarrowfold/tarrowfold.h"
+#include "mods/tarrowfold/village_pipeline.h"
 #include "tools/testing/test_world.h"
 
 namespace tessalune::tarrowfold {
@@ -43,9 +44,70 @@ TEST(VillageHeight, FollowsTheGroundCountedAtTheEdgeOfItsLand) {
              // Heights below 2, or above the working area, make no end of the spread.
              {{{0, 3}, {1, 3}, {6, 3}}, 5},
              {{{6, 6}, {70, 1}}, 28},
+             // Ground under the sea lies at 0 for the count, as a column's scan down to 0 finds it: a sea
+             // floor at -8 weighs as nothing, not as a hill of 8.
+             {{{3, 16}, {-8, 16}}, 3},
          }) {
         EXPECT_EQ(height_from_histogram(histogram, working), height) << testing::PrintToString(histogram);
     }
+}
+
+TEST(PlacedOnAPlot, BedsAndWorkplacesComeInTheBuildingsOrderWhicheverChunkJoinsFirst) {
+    // A building of two beds and two workplace markers, turned on its plot, whose halves two chunks place.
+    Building building;
+    village_records::BuildingRecord& data = building.data;
+    data.size = {6, 3, 6};
+    data.scm_data_cache = village_records::CellGrid(data.size);
+    data.orients = {0};
+    const std::uint16_t marker = data.name_index("tarrowfold:mob_workplace_marker");
+    data.bed_list = {{.pos = {1, 1, 1}}, {.pos = {4, 1, 4}}};
+    for (const Pos cell : {Pos{2, 1, 1}, Pos{4, 1, 3}}) {
+        data.scm_data_cache.set(cell, {.name = marker});
+    }
+    const PlotEntry plot{.x = 100, .y = 5, .z = -40, .btype = 3, .bsizex = 6, .bsizez = 6, .brotate = 3};
+    const auto at = [&](Pos cell) {
+        return village_records::transform_coordinates({cell.x + 1, cell.y + 1, cell.z + 1}, plot,
+                                                      building.frame())
+            .pos;
+    };
+    const Pos bed_1 = at({1, 1, 1});
+    const Pos bed_2 = at({4, 1, 4});
+    const Pos work_1 = at({2, 1, 1});
+    const Pos work_2 = at({4, 1, 3});
+    // Each chunk finds its half in its own order; the second also finds a bed the building does not hold.
+    PlotEntry one = plot;
+    one.beds = {{.pos = bed_2}};
+    one.workplaces = {{.pos = work_2}};
+    PlotEntry other = plot;
+    other.beds = {{.pos = {90, 6, -30}}, {.pos = bed_1}};
+    other.workplaces = {{.pos = work_1}};
+
+    const auto joined = [&](const std::vector<const PlotEntry*>& chunks, const Building* of) {
+        PlotEntry stored = plot;
+        for (const PlotEntry* placed : chunks) {
+            merge_placed_on_plot(stored, *placed, of);
+            // A chunk's share is met once more, as a later chunk's shell.
+            merge_placed_on_plot(stored, *placed, of);
+        }
+        return stored;
+    };
+    const PlotEntry forwards = joined({&one, &other}, &building);
+    const PlotEntry backwards = joined({&other, &one}, &building);
+    EXPECT_EQ(forwards, backwards);
+    const auto positions = [](const auto& list) {
+        std::vector<Pos> kept;
+        for (const auto& entry : list) {
+            kept.push_back(entry.pos);
+        }
+        return kept;
+    };
+    EXPECT_THAT(positions(forwards.beds), testing::ElementsAre(bed_1, bed_2, Pos{90, 6, -30}));
+    EXPECT_EQ(forwards.beds[0].bnr, 1);
+    EXPECT_EQ(forwards.beds[1].bnr, 2);
+    EXPECT_EQ(forwards.beds[2].bnr, std::nullopt);
+    EXPECT_THAT(positions(forwards.workplaces), testing::ElementsAre(work_1, work_2));
+    // A plot whose building no record holds keeps its beds by place alone.
+    EXPECT_EQ(joined({&one, &other}, nullptr), joined({&other, &one}, nullptr));
 }
 
 struct NewLand : testing::Test {
@@ -264,6 +326,14 @@ TEST_F(NewLand, AHouseAcrossAChunkBorderIsWholeAndAtOneHeightWhicheverChunkComes
         EXPECT_EQ(std::tie(one.x, one.z, one.btype, one.brotate, one.mirror),
                   std::tie(two.x, two.z, two.btype, two.brotate, two.mirror))
             << index + 1;
+        // What each chunk placed, in the building's order whichever joined first.
+        EXPECT_EQ(one.workplaces, two.workplaces) << index + 1;
+        ASSERT_EQ(one.beds.size(), two.beds.size()) << index + 1;
+        for (std::size_t bed = 0; bed < one.beds.size(); ++bed) {
+            EXPECT_EQ(std::tie(one.beds[bed].pos, one.beds[bed].bnr),
+                      std::tie(two.beds[bed].pos, two.beds[bed].bnr))
+                << index + 1 << ", bed " << bed + 1;
+        }
     }
     std::map<Pos, std::string> again;
     for (const auto& [pos, name] : placed) {
@@ -289,10 +359,11 @@ TEST_F(NewLand, AVillageMadeOnSeveralWorkersAtOnceIsTheVillageMadeChunkByChunk) 
     other->world.generate_area({west.min, east.max});
     const VillageRecord& at_once = other.package<Tarrowfold>().all_villages.at(std::string(claytraders));
     ASSERT_EQ(at_once.to_add_data.bpos.size(), one_by_one.to_add_data.bpos.size());
+    // In the building's own order, whichever chunk joined first.
     const auto positions = [](const auto& list) {
-        std::set<Pos> kept;
+        std::vector<Pos> kept;
         for (const auto& entry : list) {
-            kept.insert(entry.pos);
+            kept.push_back(entry.pos);
         }
         return kept;
     };
@@ -313,6 +384,37 @@ TEST_F(NewLand, AVillageMadeOnSeveralWorkersAtOnceIsTheVillageMadeChunkByChunk) 
         EXPECT_EQ(there, footprint(plot, one_by_one.vh)) << index + 1;
     }
     EXPECT_GT(beds, 5);
+}
+
+TEST_F(NewLand, NoCrownOfANeighbourHangsInAHouseWhicheverChunkIsMadeFirst) {
+    // A lone farm across the border of two chunks, an aspen beside it in the southern chunk, grown there
+    // after the farm was built: its crown reaches over the border into the farm's plot in the north. Made
+    // first, the north builds over the crown that the south then lays on its air; made alongside, the crown
+    // joins the north after its buildings; made second, the north builds over the crown that waits for it.
+    const Area south = chunk(-3, -3);
+    const Area north = chunk(-3, -2);
+    constexpr std::string_view farm = "-225:-195";
+    const auto crowns_on_the_farm = [&](TestWorld& world, std::vector<Area> order) {
+        world->world.generate_area(far_away);
+        for (const Area& area : order) {
+            world->world.generate_area(area);
+        }
+        Tarrowfold& package = world.package<Tarrowfold>();
+        const VillageRecord& house = package.all_villages.at(std::string(farm));
+        const PlotEntry& plot = house.to_add_data.bpos.front();
+        const Building* building = package.catalogue().building(plot.btype);
+        EXPECT_EQ(building ? building->data.scm : "", "farm_full");
+        const int bottom = plot.y + (building ? building->data.yoff : 0);
+        const int top = bottom + (building ? building->data.ysize() : 0) - 1;
+        const Area box =
+            Area{{plot.x, bottom, plot.z}, {plot.x + plot.bsizex - 1, top, plot.z + plot.bsizez - 1}};
+        return world->world.find_nodes_in_area(box.intersection(north), "group:leaves");
+    };
+    TestWorld alongside{{.terrain = "v7", .seed = 1}};
+    TestWorld north_first{{.terrain = "v7", .seed = 1}};
+    EXPECT_THAT(crowns_on_the_farm(game, {south, north}), testing::IsEmpty());
+    EXPECT_THAT(crowns_on_the_farm(alongside, {{south.min, north.max}}), testing::IsEmpty());
+    EXPECT_THAT(crowns_on_the_farm(north_first, {north, south}), testing::IsEmpty());
 }
 
 TEST_F(NewLand, LandAPlayerChangedBesideNewLandStaysAsItIs) {
