@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -348,6 +349,9 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
                 const auto& blocks = server.host().server().world.map().blocks();
                 state.counters[fmt::format("blocks_quarter_{}", quarter)] =
                     static_cast<double>(blocks.size());
+                // The heap's bytes in use, against the resident memory, which keeps what was freed.
+                state.counters[fmt::format("heap_MB_quarter_{}", quarter)] =
+                    static_cast<double>(mallinfo2().uordblks) / (1 << 20);
                 state.counters[fmt::format("objects_quarter_{}", quarter)] =
                     static_cast<double>(server.host().server().objects.all().size());
                 state.counters[fmt::format("unpacked_quarter_{}", quarter)] =

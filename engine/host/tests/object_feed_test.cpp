@@ -73,14 +73,18 @@ TEST_F(ObjectFeeding, ACrowdComesIntoViewAShareAStepNearestFirstAndEachOnce) {
     });
     player("Ada").set_position(center);
 
+    const ObjectRef rider = server().objects.add_entity("test:cart", center);
+    rider->attach_to(*farthest);
+
     ObjectFeed feed;
-    // A sound that follows the farthest cart brings it in at once.
-    feed.hurry(farthest.id());
+    // A sound that follows the rider on the farthest cart brings both in at once, the cart first.
+    feed.hurry(rider.id());
     std::vector<ObjectId> first = added(round_of(feed, "Ada"));
-    ASSERT_GE(first.size(), 2);
+    ASSERT_GE(first.size(), 3);
     EXPECT_EQ(first[0], player("Ada").id());
     EXPECT_EQ(first[1], farthest.id());
-    std::vector<ObjectId> all(first.begin() + 2, first.end());
+    EXPECT_EQ(first[2], rider.id());
+    std::vector<ObjectId> all(first.begin() + 3, first.end());
     EXPECT_THAT(all.size(), AllOf(Ge(45), Le(55))) << "about a twentieth of those that wait";
     leaving->set_position(center.offset(0, 0, 500));
 
@@ -100,10 +104,10 @@ TEST_F(ObjectFeeding, ACrowdComesIntoViewAShareAStepNearestFirstAndEachOnce) {
         distances.push_back(distance(server().objects.find(id)->position(), center));
     }
     EXPECT_TRUE(std::ranges::is_sorted(distances));
-    all.insert(all.end(), first.begin(), first.begin() + 2);
+    all.insert(all.end(), first.begin(), first.begin() + 3);
     std::ranges::sort(all);
     EXPECT_EQ(std::ranges::adjacent_find(all), all.end()) << "an object was added twice";
-    EXPECT_EQ(all.size(), carts.size()) << "all but the one that left, and Ada";
+    EXPECT_EQ(all.size(), carts.size() + 1) << "all but the one that left, with the rider and Ada";
     EXPECT_FALSE(std::ranges::binary_search(all, leaving.id()));
 
     player("Ada").set_position(center.offset(0, 0, -5000));
