@@ -92,18 +92,33 @@ std::vector<keldrin::TradeGood> farmer_goods() {
                   {"farming:hoe_stone", 0}});
 }
 
+/// What a basic villager brings out from home on a day that it deals as a trader: more of each than it keeps
+/// back, so that it has something to sell as well as its iron to buy with.
+std::vector<std::pair<std::string_view, int>> basic_wares() {
+    return {{"default:apple", 4}, {"farming:bread", 2}, {"default:wood", 6}};
+}
+
 /// The morning took every villager's trade away; later in the day one in two deals casually and one in
-/// three as a trader in the goods of its list. The list goes in before the status, which builds the offers.
-std::vector<ScheduleEntry> trade_day(const std::vector<keldrin::TradeGood>& goods) {
+/// three as a trader in the goods of its list, after setting out its wares. The list goes in before the
+/// status, which builds the offers.
+std::vector<ScheduleEntry> trade_day(const std::vector<keldrin::TradeGood>& goods,
+                                     const std::vector<std::pair<std::string_view, int>>& wares = {}) {
     const auto status = [](std::string_view status) {
         return Value::map({{"property", "trader_status"}, {"args", Value::map({{"status", status}})}});
     };
-    Value trade_list =
-        Value::map({{"property", "set_trade_list"}, {"args", Value::map({{"items", listed(goods)}})}});
+    Value dealing = Value::list({});
+    if (!wares.empty()) {
+        Value items = Value::list({});
+        for (const auto& [name, count] : wares)
+            items.push(Value::map({{"name", name}, {"count", count}}));
+        dealing.push(
+            Value::map({{"property", "put_multiple_items"}, {"args", Value::map({{"itemlist", items}})}}));
+    }
+    dealing.push(
+        Value::map({{"property", "set_trade_list"}, {"args", Value::map({{"items", listed(goods)}})}}));
+    dealing.push(status("trader"));
     return {by_chance(entry("keldrin:internal_property_change", status("casual")), 50),
-            by_chance(entry("keldrin:internal_property_change",
-                            Value::list({std::move(trade_list), status("trader")})),
-                      30)};
+            by_chance(entry("keldrin:internal_property_change", std::move(dealing)), 30)};
 }
 Value at_bed(int action) {
     return Value::map({{"pos", "bed_primary"}, {"action", action}});
@@ -191,7 +206,7 @@ keldrin::OccupationDef basic() {
                   as_state(entry("keldrin:idle", idle(false)))}},
                 {10, {by_chance(entry("keldrin:walk_to_pos", walk_to("home_outside")), 75)}},
                 // Out and about, looking at whoever passes, and perhaps dealing with them.
-                {11, concat(trade_day(basic_goods()),
+                {11, concat(trade_day(basic_goods(), basic_wares()),
                             {as_state(entry("keldrin:wander", Value::map({{"acknowledge_nearby_objs", true},
                                                                           {"max_acknowledge_time", 30},
                                                                           {"max_radius", 8},

@@ -104,6 +104,7 @@ TEST_F(Day, TheMorningTakesTradeAwayAndTheDayGivesItBackAsACasualOrADedicatedTra
             dealer = true;
             EXPECT_TRUE(trade.trade_list.contains("default:apple"))
                 << "a trader deals in the goods of its list";
+            EXPECT_FALSE(trade.sell_offers.empty()) << "it sets out wares to sell, not only iron to buy with";
         }
     }
     EXPECT_TRUE(casual);
