@@ -129,7 +129,9 @@ void BlockKeeper::sort_awaited(const std::vector<Pos>& added, const std::vector<
     for (auto& [nearest, block] : awaited_) {
         const bool was_nearest_dropped =
             nearest == unknown_distance ||
-            std::ranges::any_of(dropped, [&](Pos center) { return distance(block, center) == nearest; });
+            std::ranges::any_of(dropped, [&, block = block, nearest = nearest](Pos center) {
+                return distance(block, center) == nearest;
+            });
         nearest = was_nearest_dropped ? unknown_distance : nearest;
         for (const Pos center : was_nearest_dropped ? claims_ : added) {
             nearest = std::min(nearest, distance(block, center));

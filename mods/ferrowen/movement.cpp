@@ -27,6 +27,15 @@ bool is_on_heading(const Animal& self, double heading) {
     return std::abs(angle_diff(self.yaw(), heading)) < pi / 4;
 }
 
+/// Whether the animal has come within so far of the goal, where it stops.
+bool arrives(Animal& self, Vec3 goal, double within) {
+    if (distance(self.position(), goal) < within) {
+        self.halt();
+        return true;
+    }
+    return false;
+}
+
 /// Straight for the goal: the fliers' and swimmers' simple methods.
 pollimar::Mover go_straight(Animal& self, double off_heading_share, bool lifts_off) {
     self.set_gravity(0);
@@ -34,11 +43,10 @@ pollimar::Mover go_straight(Animal& self, double off_heading_share, bool lifts_o
         if (self.is_removed()) {
             return false;
         }
-        const Vec3 pos = self.position();
-        if (distance(pos, goal) < arrival_factor * box_of(self)) {
-            self.halt();
+        if (arrives(self, goal, arrival_factor * box_of(self))) {
             return true;
         }
+        const Vec3 pos = self.position();
         const double speed = std::abs(self.speed) * factor;
         const Vec3 dir = direction(pos, goal);
         const double heading = dir_to_yaw(dir);
@@ -60,11 +68,10 @@ pollimar::Mover fly_around_obstacles(Animal& self) {
         if (self.is_removed()) {
             return false;
         }
-        const Vec3 pos = self.position();
-        if (distance(pos, goal) < std::clamp(self.width, 0.5, 1.0) + 1.5) {
-            self.halt();
+        if (arrives(self, goal, std::clamp(self.width, 0.5, 1.0) + 1.5)) {
             return true;
         }
+        const Vec3 pos = self.position();
         if (timer > 0) {
             timer -= self.dtime;
         } else {
@@ -92,11 +99,10 @@ pollimar::Mover swim_around_obstacles(Animal& self) {
         if (self.is_removed()) {
             return false;
         }
-        const Vec3 pos = self.position();
-        if (distance(pos, goal) < arrival_factor * box_of(self)) {
-            self.halt();
+        if (arrives(self, goal, arrival_factor * box_of(self))) {
             return true;
         }
+        const Vec3 pos = self.position();
         timer -= self.dtime;
         if (timer <= 0) {
             steering = get_avoidance_dir(self);

@@ -44,6 +44,13 @@ std::optional<Pos> node_pos(const Value& pos) {
     return at->rounded();
 }
 
+/// The node that a pointed thing names, by its side facing the villager; none when it names no node.
+std::optional<Pos> pointed_node(const Value& pointed) {
+    if (pointed["type"].text_or("") != "node")
+        return std::nullopt;
+    return node_pos(pointed["above"]);
+}
+
 /// Puts the item string in the villager's hand, when there is one.
 void hold(VillagerRecord& self, const Value& item) {
     if (const std::optional<std::string> text = item.text(); text && self.body)
@@ -236,9 +243,7 @@ void Keldrin::register_node_instructions() {
                 }
                 return Value();
             }
-            if (type != "node")
-                return Value();
-            const std::optional<Pos> pos = node_pos(pointed["above"]);
+            const std::optional<Pos> pos = pointed_node(pointed);
             if (!pos)
                 return Value();
             const Node node = world.node(*pos);
@@ -266,9 +271,7 @@ void Keldrin::register_node_instructions() {
                                             target->right_click(clicker);
                                         return Value();
                                     }
-                                    if (type != "node")
-                                        return Value();
-                                    const std::optional<Pos> pos = node_pos(pointed["above"]);
+                                    const std::optional<Pos> pos = pointed_node(pointed);
                                     if (!pos)
                                         return Value();
                                     const Node node = world.node(*pos);

@@ -56,18 +56,30 @@ Area around(const Area& chunk, Pos center, double across, double up_and_down) {
             {std::min(high.x, chunk.max.x), std::min(high.y, chunk.max.y), std::min(high.z, chunk.max.z)}};
 }
 
-/// Where the shape's noise is read, each node's place in its values.
-struct ShapedPart {
-    explicit ShapedPart(const Area& area) : area(area), size(area.size()) {}
-    bool contains(Pos pos) const { return area.contains(pos); }
+/// The shape's noise, read over the part of a chunk that a home can reach, as a radius of so many nodes: its
+/// -1 to 1 spans nought to twice the scale.
+class ShapedPart {
+public:
+    ShapedPart(const Noise& shape, const Area& area, double scale)
+        : area_(area), size_(area.size()), noise_(shape.map_3d(area)), scale_(scale) {}
+    /// The radius at a node; outside the part, one so far below nought that it meets no bound.
+    double radius(Pos pos) const { return area_.contains(pos) ? (noise_[index(pos)] + 1) * scale_ : -1e9; }
+
+private:
     std::size_t index(Pos pos) const {
-        const Pos local = pos - area.min;
+        const Pos local = pos - area_.min;
         const auto at = [](int whole) { return static_cast<std::size_t>(whole); };
-        return (at(local.z) * at(size.y) + at(local.y)) * at(size.x) + at(local.x);
+        return (at(local.z) * at(size_.y) + at(local.y)) * at(size_.x) + at(local.x);
     }
-    Area area;
-    Pos size;
+    Area area_;
+    Pos size_;
+    std::vector<float> noise_;
+    double scale_;
 };
+
+void set_id(Voxel& voxel, ContentId id) {
+    voxel = {id, voxel.light, 0};
+}
 
 ContentId id_or_air(const Content& content, std::string_view name) {
     const NodeDef* node = content.find_node(name);
@@ -211,9 +223,9 @@ int Nests::draw_loot_chance() {
 
 void Nests::strew(Voxel& voxel, const Kind& kind, int loot_one_in) {
     if (random.integer(1, loot_one_in) == 1) {
-        voxel = {kind.loot, voxel.light, 0};
+        set_id(voxel, kind.loot);
     } else if (random.integer(1, bone_pile_one_in) == 1) {
-        voxel = {kind.bone_pile, voxel.light, 0};
+        set_id(voxel, kind.bone_pile);
     }
 }
 
@@ -222,11 +234,10 @@ bool Nests::generate_dragon_nest(const Area& chunk, Pos center, const Kind& kind
     // Nothing is shaped where even the largest noise leaves every bound of the bowl, the base and the ring
     // behind: no nearer across than 19 + 0.77 r, nor higher or lower than where h + 0.77 h reaches that.
     const double largest_d_cut = 0.77 * (noise_reach(np_nest) + 1) * 7.88;
-    const ShapedPart shaped(around(chunk, center, 19 + largest_d_cut, (19 + largest_d_cut) / 1.77));
-    const std::vector<float> noise = shape_.map_3d(shaped.area);
+    const ShapedPart shaped(shape_, around(chunk, center, 19 + largest_d_cut, (19 + largest_d_cut) / 1.77),
+                            7.88);
     const int stride = buffer_.y_stride();
     const Vec3 middle = center.center();
-    const auto set = [](Voxel& voxel, ContentId id) { voxel = {id, voxel.light, 0}; };
     // z, then y, then x, as the noise runs: the floor that a row strews lies in the row below, which is done,
     // and pillars rise into rows to come, which shape them again.
     for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
@@ -237,25 +248,21 @@ bool Nests::generate_dragon_nest(const Area& chunk, Pos center, const Kind& kind
             for (int x = chunk.min.x; x <= chunk.max.x; ++x, ++index) {
                 Voxel& voxel = buffer_[index];
                 const Pos pos{x, y, z};
-                const double r = shaped.contains(pos) ? (noise[shaped.index(pos)] + 1) * 7.88 : -1e9;
-                const double d =
-                    distance(Vec3{static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)},
-                             middle) -
-                    (r - h) * 0.77;
+                const double d = distance(pos, middle) - (shaped.radius(pos) - h) * 0.77;
                 if (d < 15 - 0.66 * h) {
                     const double bound = 4 + 2 * rise;
                     if (d > bound) {
-                        set(voxel, kind.stone);
+                        set_id(voxel, kind.stone);
                     } else if (d < bound && voxel.id != kind.stone) {
-                        set(voxel, air_id);
+                        set_id(voxel, air_id);
                     }
                 }
                 if (d < 15 - 0.33 * h && d > 4 + 1.5 * rise && y < center.y) {
-                    set(voxel, kind.stone);
+                    set_id(voxel, kind.stone);
                 }
                 if (13 - 0.66 * h < d && d < 19 - 0.66 * h && voxel.id != air_id &&
                     random.integer(1, soil_one_in) == 1) {
-                    set(voxel, kind.soil);
+                    set_id(voxel, kind.soil);
                 }
                 const bool on_floor = y > chunk.min.y && buffer_[index - stride].id == kind.stone;
                 if (on_floor && voxel.id == air_id) {
@@ -264,7 +271,7 @@ bool Nests::generate_dragon_nest(const Area& chunk, Pos center, const Kind& kind
                 if (on_floor && voxel.id == air_id && random.integer(1, pillar_one_in) == 1) {
                     const int top = std::min(y + random.integer(4, 6), chunk.max.y);
                     for (int pillar = y - 1; pillar <= top; ++pillar) {
-                        set(buffer_[index + (pillar - y) * stride], kind.stone);
+                        set_id(buffer_[index + (pillar - y) * stride], kind.stone);
                     }
                 }
             }
@@ -282,11 +289,9 @@ void Nests::generate_dragon_cavern(const Area& chunk, Pos center, const Kind& ki
     while (tallest + 0.06 * tallest * tallest < widest) {
         ++tallest;
     }
-    const ShapedPart shaped(around(chunk, center, widest, tallest));
-    const std::vector<float> noise = shape_.map_3d(shaped.area);
+    const ShapedPart shaped(shape_, around(chunk, center, widest, tallest), 3.33);
     const int stride = buffer_.y_stride();
     const Vec3 middle = center.center();
-    const auto set = [](Voxel& voxel, ContentId id) { voxel = {id, voxel.light, 0}; };
     for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
         for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
             int index = buffer_.index({chunk.min.x, y, z});
@@ -295,20 +300,16 @@ void Nests::generate_dragon_cavern(const Area& chunk, Pos center, const Kind& ki
             for (int x = chunk.min.x; x <= chunk.max.x; ++x, ++index) {
                 Voxel& voxel = buffer_[index];
                 const Pos pos{x, y, z};
-                const double r = shaped.contains(pos) ? (noise[shaped.index(pos)] + 1) * 3.33 : -1e9;
-                const double d =
-                    distance(Vec3{static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)},
-                             middle) -
-                    r;
+                const double d = distance(pos, middle) - shaped.radius(pos);
                 if (d < 33 + (4 - k)) {
-                    set(voxel, d < 29 + (4 - k) ? air_id : kind.stone);
+                    set_id(voxel, d < 29 + (4 - k) ? air_id : kind.stone);
                 }
                 const bool above_air = y > chunk.min.y && buffer_[index - stride].id == air_id;
                 if (y > center.y && voxel.id == kind.stone && above_air &&
                     random.integer(1, stalactite_of) <= kind.stalactite_chance) {
                     const int length = random.integer(3, 6);
                     for (int drip = 1; drip <= length && y - drip >= chunk.min.y; ++drip) {
-                        set(buffer_[index - drip * stride], kind.stone);
+                        set_id(buffer_[index - drip * stride], kind.stone);
                     }
                 }
                 const bool on_floor = y > chunk.min.y && buffer_[index - stride].id == kind.stone;

@@ -65,6 +65,31 @@ double toward(double from, double to, double share) {
     return from + (to - from) * share;
 }
 
+/// A mount on the ground at its rider's keys: it stands, walks the way the rider looks, and takes off at a
+/// jump. Gives the animation that it plays.
+std::string ride_on_ground(Draconic& mount, const Controls& keys, double look_yaw, bool& landed) {
+    mount.set_gravity(pollimar::default_gravity);
+    std::string animation = "stand";
+    if (keys.up) {
+        mount.set_forward_velocity(walk_speed);
+        mount.turn_to(look_yaw, 4);
+        animation = "walk";
+    }
+    if (keys.jump) {
+        landed = false;
+        action_takeoff(mount);
+    }
+    return animation;
+}
+
+/// A mount in the air lands where it touches the ground while its rider holds the down key.
+void land_if_asked(Draconic& mount, const Controls& keys, bool& landed) {
+    if (mount.touching_ground && keys.down) {
+        landed = true;
+        action_land(mount);
+    }
+}
+
 }  // namespace
 
 Vec3 seat_lift(const Draconic& mount) {
@@ -482,17 +507,7 @@ void Ostervane::register_riding() {
                 }
                 std::string animation;
                 if (state.landed) {
-                    self.set_gravity(pollimar::default_gravity);
-                    animation = "stand";
-                    if (keys.up) {
-                        self.set_forward_velocity(walk_speed);
-                        self.turn_to(look_yaw, 4);
-                        animation = "walk";
-                    }
-                    if (keys.jump) {
-                        state.landed = false;
-                        action_takeoff(self);
-                    }
+                    animation = ride_on_ground(self, keys, look_yaw, state.landed);
                 } else {
                     self.set_gravity(0);
                     animation = "hover";
@@ -510,10 +525,7 @@ void Ostervane::register_riding() {
                     if (!self.pitch_fly) {
                         self.set_vertical_velocity(keys.jump ? climb_speed : keys.down ? -climb_speed : 0);
                     }
-                    if (self.touching_ground && keys.down) {
-                        state.landed = true;
-                        action_land(self);
-                    }
+                    land_if_asked(self, keys, state.landed);
                 }
                 if (keys.dig && self.kind.breath_attack) {
                     // Only a pulse aims, so the crosshair's line is traced only for the calls that send one.
@@ -573,17 +585,7 @@ void Ostervane::register_riding() {
             if (!self.get_action()) {
                 std::string animation;
                 if (state.landed) {
-                    self.set_gravity(pollimar::default_gravity);
-                    animation = "stand";
-                    if (keys.up) {
-                        self.set_forward_velocity(walk_speed);
-                        self.turn_to(look_yaw, 4);
-                        animation = "walk";
-                    }
-                    if (keys.jump) {
-                        state.landed = false;
-                        action_takeoff(self);
-                    }
+                    animation = ride_on_ground(self, keys, look_yaw, state.landed);
                     if (keys.dig) {
                         action_punch(self);
                     }
@@ -605,10 +607,7 @@ void Ostervane::register_riding() {
                         self.set_vertical_velocity(0);
                     }
                     self.tilt_to(look_yaw, 4);
-                    if (self.touching_ground && keys.down) {
-                        state.landed = true;
-                        action_land(self);
-                    }
+                    land_if_asked(self, keys, state.landed);
                 }
                 if (keys.dig && animation == "fly" && state.momentum > 0) {
                     self.set_weighted_velocity(32 + state.momentum, look);

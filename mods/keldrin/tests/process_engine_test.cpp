@@ -36,10 +36,11 @@ protected:
 
     /// A program that queues a note for each of its words.
     void notes(const std::string& program, std::vector<std::string> words) {
-        engine.register_program(program, [words](Engine& e, VillagerRecord& v, const Args&) {
-            for (const std::string& word : words)
-                e.enqueue(v, "t:note", make_args(Value::map({{"text", word}})));
-        });
+        engine.register_program(program,
+                                [words = std::move(words)](Engine& e, VillagerRecord& v, const Args&) {
+                                    for (const std::string& word : words)
+                                        e.enqueue(v, "t:note", make_args(Value::map({{"text", word}})));
+                                });
     }
     static Args note(std::string_view text) { return make_args(Value::map({{"text", text}})); }
     static Args interrupt_to(std::string_view program) {
@@ -111,7 +112,7 @@ TEST_F(ProcessEngine, StateProgramRunsWhenNothingElseIsQueuedAndSwitchesTheMonit
 
 TEST_F(ProcessEngine, PriorityEnqueueStandsBehindTheCurrentProcess) {
     notes("p", {});
-    auto names = [&](std::vector<std::string> before) {
+    auto names = [&](const std::vector<std::string>& before) {
         villager.execution.process_queue.clear();
         for (const std::string& name : before)
             engine.enqueue_program(villager, name, make_args(), {});

@@ -90,7 +90,7 @@ TEST_F(SlowDaySkeletonsTest, ATimeSpeedOfNoneCountsAsOne) {
 
 TEST_F(SkeletonsTest, TheArrowHitsForSixAndStopsAtAWall) {
     const auto shoot = [&](Vec3 from, Vec3 to) {
-        const ObjectRef arrow = game.spawn("mobs_skeletons:arrow", from);
+        ObjectRef arrow = game.spawn("mobs_skeletons:arrow", from);
         auto& flying = *arrow.as<mobs::Arrow>();
         flying.launched = true;
         flying.set_velocity(direction(from, to) * 35);

@@ -85,7 +85,7 @@ TEST(AnalyzeFile, HandsEveryRecordToTheBuildChest) {
     std::vector<std::shared_ptr<BuildingRecord>> cached;
     std::vector<std::vector<std::string>> entries;
     reader.add_building = [&](const std::string&, std::shared_ptr<BuildingRecord> record) {
-        cached.push_back(record);
+        cached.push_back(std::move(record));
     };
     reader.add_entry = [&](const std::vector<std::string>& path) { entries.push_back(path); };
 

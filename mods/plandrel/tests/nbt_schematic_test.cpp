@@ -77,7 +77,7 @@ TEST(NbtSchematic, RefusesWhatIsNoUncompressedBuildingOrIsTooLarge) {
         std::string name, bytes, message;
     };
     for (const auto& [name, bytes, message] : std::vector<Case>{
-             {"gzipped", "\x1f\x8b\x08\x00" + good, "Failed to analyze"},
+             {"gzipped", std::string("\x1f\x8b\x08\x00", 4) + good, "Failed to analyze"},
              {"truncated", good.substr(0, good.size() / 2), "Failed to analyze"},
              {"huge_array", huge_array, "entries of 1 bytes"},
              {"wide", wide, "larger than"},

@@ -18,7 +18,7 @@ struct TableWorld : PlandrelWorld {
     explicit TableWorld(std::vector<std::string> names) {
         auto record = std::make_shared<BuildingRecord>();
         record->size = {static_cast<int>(names.size()), 1, static_cast<int>(names.size())};
-        record->nodenames = names;
+        record->nodenames = std::move(names);
         record->scm_data_cache = CellGrid(record->size);
         for (int x = 0; x < record->size.x; ++x) {
             for (int z = 0; z <= record->size.x - 1 - x; ++z) {

@@ -24,7 +24,8 @@ struct VillageWorld : PlacementWorld {
         village.to_add_data.dirt_roads = {{.x = 20, .y = 14, .z = 30, .bsizex = 3, .bsizez = 2}};
         village.anz_buildings = 8;
     }
-    ~VillageWorld() { plandrel().rules.village = nullptr; }
+    // The package, which the look-up finds or throws for, is there for as long as the world.
+    ~VillageWorld() { plandrel().rules.village = nullptr; }  // NOLINT(bugprone-exception-escape)
 
     std::optional<ExtraCalls> place(const Area& writable) {
         return plandrel().placement.place_buildings(village, writable, buffer, cid, "160:-320");

@@ -79,7 +79,6 @@ TEST_F(VillageVillager, APunchHurtsItButSendsNoVillagerAfterThePuncher) {
 }
 
 TEST_F(VillageVillager, ItDropsWoodApplesAndAnAxeAndAChildNothing) {
-    int wood = 0;
     int apples = 0;
     int axes = 0;
     constexpr int deaths = 40;
@@ -91,7 +90,6 @@ TEST_F(VillageVillager, ItDropsWoodApplesAndAnAxeAndAChildNothing) {
         const int dropped = game.dropped("default:wood") - before;
         EXPECT_GE(dropped, 1) << "every time";
         EXPECT_LE(dropped, 3);
-        wood += dropped;
         apples = game.dropped("default:apple");
         axes = game.dropped("default:axe_stone");
     }

@@ -24,7 +24,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using ::testing::UnorderedElementsAre;
 
 class Social : public testing::Test {
 protected:
@@ -158,13 +157,13 @@ TEST_F(Social, AFlagDecidesWhetherALineIsSaid) {
 TEST_F(Social, AnswersAreButtonsAndTheChosenAnswerRunsItsOwnAction) {
     Villager& mira = villager();
     std::vector<std::string> ran;
-    const auto doing = [&ran](std::string what) {
+    const auto doing = [&ran](const std::string& what) {
         return keldrin::Response{.text = what,
                                  .action_type = "function",
                                  .action = [&ran, what](Villager&, Player&) { ran.push_back(what); }};
     };
     // Two follow-ups whose answers share depth and position.
-    const auto follow_up = [&](std::string what) {
+    const auto follow_up = [&](const std::string& what) {
         return keldrin::Response{.text = what,
                                  .action_type = "dialogue",
                                  .dialogue = std::make_shared<Dialogue>(

@@ -11,7 +11,7 @@
 // with `time_speed=0`.
 
 #include "mods/ostervane/dragon.h"
-#include "tools/testing/test_world.h"
+#include "tools/testing/first_tools.h"
 
 namespace tessalune {
 namespace {
@@ -58,11 +58,6 @@ constexpr int riding_age = 35;
 
 class DragonJourney : public testing::Test {
 protected:
-    /// Stands below and beside the node, and digs it with what is in hand.
-    bool mine(Pos pos) {
-        ada.move_to(Vec3(pos) + Vec3{0, -1, 1});
-        return ada.dig(pos).has_value();
-    }
     /// Stands above and beside the node, and digs it with what is in hand.
     bool dig_from_above(Pos pos) {
         ada.move_to(Vec3(pos) + Vec3{0, 1, 1});
@@ -115,44 +110,13 @@ protected:
 
     void fell_trees_and_make_tools() {
         const Area around{arrival - Pos{64, 16, 64}, arrival + Pos{64, 32, 64}};
-        game->world.generate_area(around);
-        std::vector<Pos> trees = game->world.find_nodes_in_area(around, "group:tree");
-        std::erase_if(trees, [&](Pos trunk) {
-            return game->content.group(game.node(trunk.below()).name(), "soil") == 0 ||
-                   game.node(trunk.above()).name() != game.node(trunk).name();
-        });
-        std::ranges::sort(trees, {}, [&](Pos trunk) { return distance(trunk, arrival); });
-        ASSERT_FALSE(trees.empty()) << "no tree near the start";
-        tree = trees.front();
-        const std::string trunk_name = game.node(tree).name();
-        for (auto felled = trees.begin(); ada.count(trunk_name) < 8; ++felled) {
-            ASSERT_NE(felled, trees.end()) << "too few trees near the start";
-            for (Pos trunk = *felled; game.node(trunk).is(trunk_name); trunk = trunk.above()) {
-                ASSERT_TRUE(mine(trunk));
-            }
-        }
-        planks = ada.craft({{trunk_name}}).name();
-        while (ada.count(trunk_name) > 0) {
-            ASSERT_EQ(ada.craft({{trunk_name}}), ItemStack(planks, 4));
-        }
-        for (int times = 0; times < 4; ++times) {
-            EXPECT_EQ(ada.craft({{planks}}), "default:stick 4");
-        }
-        EXPECT_EQ(ada.craft({{planks, planks, planks}, {"", stick, ""}, {"", stick, ""}}),
-                  "default:pick_wood");
+        ASSERT_NO_FATAL_FAILURE(make_first_tools(game, ada, around, Vec3(arrival), 16, tree));
     }
 
     void mine_and_smelt_iron() {
         // Stone from below the stump for a stone pickaxe and a furnace; then coal and iron deep down,
         // smelted at the foot of the shaft.
-        ASSERT_TRUE(ada.take_in_hand("default:pick_wood"));
-        const Area below{tree - Pos{6, 30, 6}, tree + Pos{6, 0, 6}};
-        std::vector<Pos> stones = game->world.find_nodes_in_area(below, "default:stone");
-        std::ranges::sort(stones, {}, [&](Pos stone) { return distance(stone, tree); });
-        for (auto stone = stones.begin(); ada.count(cobble) < 15; ++stone) {
-            ASSERT_NE(stone, stones.end()) << "no stone below the tree";
-            ASSERT_TRUE(mine(*stone));
-        }
+        ASSERT_NO_FATAL_FAILURE(dig_stone_below(game, ada, tree, 15));
         const std::vector<RecipeRow> stone_pick = {
             {cobble, cobble, cobble}, {"", stick, ""}, {"", stick, ""}};
         const Pos deep = {tree.x, -150, tree.z};
@@ -165,7 +129,7 @@ protected:
             for (auto next = found.begin(); ada.count(lump) < wanted; ++next) {
                 ASSERT_NE(next, found.end()) << "too little " << lump;
                 ASSERT_NO_FATAL_FAILURE(hold_a("default:pick_stone", stone_pick));
-                ASSERT_TRUE(mine(*next));
+                ASSERT_TRUE(mine(ada, *next));
             }
         }
         // The furnace, on the floor of a hollow dug for it.
@@ -490,7 +454,6 @@ protected:
 
     // What one stage leaves for the next.
     Pos tree;
-    std::string planks;
     int rings_explored = 0;
     std::vector<Pos> visited;
     const NestKind* kind = nullptr;

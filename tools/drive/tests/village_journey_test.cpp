@@ -10,7 +10,7 @@
 #include "mods/keldrin/keldrin.h"
 #include "mods/keldrin/villager.h"
 #include "mods/tarrowfold/tarrowfold.h"
-#include "tools/testing/test_world.h"
+#include "tools/testing/first_tools.h"
 
 namespace tessalune {
 namespace {
@@ -28,12 +28,6 @@ constexpr int dearest_offer = 18;
 
 class VillageJourney : public testing::Test {
 protected:
-    /// Stands below and beside the node, and digs it with what is in hand.
-    bool mine(Pos pos) {
-        ada.move_to(Vec3(pos) + Vec3{0, -1, 1});
-        return ada.dig(pos).has_value();
-    }
-
     std::vector<Villager*> villagers() const {
         std::vector<Villager*> found;
         for (const ObjectRef& one : game.entities("tarrowfold_npc:npc")) {
@@ -111,45 +105,13 @@ protected:
     void fell_trees_and_make_tools() {
         // The pines and acacias about the village, felled for planks.
         const Area around{village.rounded() - Pos{80, 20, 80}, village.rounded() + Pos{80, 30, 80}};
-        game->world.generate_area(around);
-        std::vector<Pos> trees = game->world.find_nodes_in_area(around, "group:tree");
-        std::erase_if(trees, [&](Pos trunk) {
-            return game->content.group(game.node(trunk.below()).name(), "soil") == 0 ||
-                   game.node(trunk.above()).name() != game.node(trunk).name();
-        });
-        std::ranges::sort(trees, {}, [&](Pos trunk) { return distance(Vec3(trunk), village); });
-        ASSERT_FALSE(trees.empty()) << "no tree by the village";
-        tree = trees.front();
-        const std::string trunk_name = game.node(tree).name();
-        for (auto felled = trees.begin(); ada.count(trunk_name) < 8; ++felled) {
-            ASSERT_NE(felled, trees.end()) << "too few trees by the village";
-            for (Pos trunk = *felled; game.node(trunk).is(trunk_name); trunk = trunk.above()) {
-                ASSERT_TRUE(mine(trunk));
-            }
-        }
-        planks = ada.craft({{trunk_name}}).name();
-        ASSERT_EQ(game->content.group(planks, "wood"), 1) << planks;
-        while (ada.count(trunk_name) > 0) {
-            ASSERT_EQ(ada.craft({{trunk_name}}), ItemStack(planks, 4));
-        }
-        for (int times = 0; times < 2; ++times) {
-            EXPECT_EQ(ada.craft({{planks}}), "default:stick 4");
-        }
-        EXPECT_EQ(ada.craft({{planks, planks, planks}, {"", stick, ""}, {"", stick, ""}}),
-                  "default:pick_wood");
+        ASSERT_NO_FATAL_FAILURE(make_first_tools(game, ada, around, village, 8, tree));
     }
 
     void mine_iron() {
         // Stone from below a stump for a stone pickaxe, then iron deep down, mined a lump at a time until
         // there is enough to pay the dearest offer that a villager makes: the villagers' cheapest money.
-        ASSERT_TRUE(ada.take_in_hand("default:pick_wood"));
-        const Area below{tree - Pos{6, 30, 6}, tree + Pos{6, 0, 6}};
-        std::vector<Pos> stones = game->world.find_nodes_in_area(below, "default:stone");
-        std::ranges::sort(stones, {}, [&](Pos stone) { return distance(stone, tree); });
-        for (auto stone = stones.begin(); ada.count(cobble) < 6; ++stone) {
-            ASSERT_NE(stone, stones.end()) << "no stone below the tree";
-            ASSERT_TRUE(mine(*stone));
-        }
+        ASSERT_NO_FATAL_FAILURE(dig_stone_below(game, ada, tree, 6));
         const Pos deep = {tree.x, -150, tree.z};
         game->world.generate_area(Area::around(deep, 32));
         std::vector<Pos> ores =
@@ -163,7 +125,7 @@ protected:
                           "default:pick_stone");
             }
             ASSERT_TRUE(ada.take_in_hand("default:pick_stone"));
-            ASSERT_TRUE(mine(*ore));
+            ASSERT_TRUE(mine(ada, *ore));
         }
         ada.move_to(village);
     }
@@ -300,8 +262,6 @@ protected:
     // What one stage leaves for the next.
     Vec3 village;
     Pos tree;
-    /// Of the trees that grow there.
-    std::string planks;
     ItemStack bought;
     std::string seller_id;
     Vec3 seller_pos;
