@@ -27,6 +27,11 @@ std::int64_t shared_land_blocks_after(std::int64_t step_work_microseconds) {
                     shared_land_blocks * long_step_microseconds / step_work_microseconds);
 }
 
+/// The objects that one step may add to the views of all the players of a server together, besides those
+/// that cannot wait. Each player is added a share of what they have yet to see, nearest first, and a crowd of
+/// players who all come upon a crowd of objects at once waits a few steps more.
+constexpr std::int64_t shared_object_adds = 1024;
+
 /// A login joins the player, which runs the packages' handlers: a crowd that comes at once is let in over a
 /// few steps, each in turn first.
 constexpr int logins_per_step = 4;
@@ -145,10 +150,13 @@ void Host::report(const BlockKeeper::Changes& changes) {
     encoded_blocks_.forget(server_.info.singleplayer
                                ? std::numeric_limits<std::int64_t>::max()
                                : shared_land_blocks_after(server_.clock.step_work_microseconds()));
+    encoded_objects_.forget(server_.info.singleplayer ? std::numeric_limits<std::int64_t>::max()
+                                                      : shared_object_adds);
     for (Session& session : sessions_) {
-        budget -= std::min(budget, session.report(changes, budget, encoded_blocks_, laps));
+        budget -= std::min(budget, session.report(changes, budget, encoded_blocks_, encoded_objects_, laps));
     }
     encoded_blocks_.forget();
+    encoded_objects_.forget();
     laps.lap("other news");
     std::vector<std::pair<std::string, bool>> packets;
     std::vector<Session*> recipients;
