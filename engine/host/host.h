@@ -33,6 +33,8 @@ public:
 
     /// What the reports have encoded of the land, for the benchmarks.
     const EncodedBlocks& encoded_blocks() const { return encoded_blocks_; }
+    /// What the reports have encoded of the objects, for the benchmarks.
+    const EncodedObjects& encoded_objects() const { return encoded_objects_; }
     /// The parts of the last `step`; those of the server's own step are in `server().laps`.
     StepLaps laps;
 
@@ -53,6 +55,7 @@ private:
     std::list<Session> sessions_;
     Packer packer_;
     EncodedBlocks encoded_blocks_;
+    EncodedObjects encoded_objects_;
 };
 
 }  // namespace tessalune

@@ -132,8 +132,13 @@ double LandFeed::near_share() const {
 LandFeed::Opening LandFeed::opening_of(const Block& block, Pos face) const {
     const Content& content = world_.map().content();
     Opening opening = Opening::none;
+    // A face is mostly one kind of voxel, and a voxel like the one before tells nothing new.
+    std::optional<Voxel> last;
     for (const Pos pos : block.is_uniform() ? Area{} : layer_at(face)) {
         const Voxel voxel = block.get(index_in_block(pos));
+        if (std::exchange(last, voxel) == voxel) {
+            continue;
+        }
         const NodeFlags flags = content.flags(voxel.id);
         if (flags.liquid || (flags.holds_light && voxel.light != 0)) {
             return Opening::lit;

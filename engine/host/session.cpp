@@ -128,7 +128,7 @@ void Session::log_in(const message::Proof& proof) {
 }
 
 std::size_t Session::report(const BlockKeeper::Changes& changes, std::size_t land_budget,
-                            EncodedBlocks& blocks, StepLaps& laps) {
+                            EncodedBlocks& blocks, EncodedObjects& objects, StepLaps& laps) {
     if (stay_ && stay_->kick_reason()) {
         end(std::string(*stay_->kick_reason()));
     } else if (!is_over() && is_remote() && pipe_->backlog() > max_backlog) {
@@ -141,7 +141,7 @@ std::size_t Session::report(const BlockKeeper::Changes& changes, std::size_t lan
         outbox_.add(message::Handled{received_count_});
     }
     if (stay_) {
-        stay_->report(changes, affordable(land_budget), blocks, outbox_, laps);
+        stay_->report(changes, affordable(land_budget), blocks, objects, outbox_, laps);
     }
     return outbox_.size();
 }

@@ -31,10 +31,10 @@ public:
     /// Acts on what the peer has sent in the last so many real seconds. A login that finds no `logins_left`
     /// waits for a later step, and what the peer sent after it waits behind it.
     void listen(double seconds, int& logins_left);
-    /// Gathers the step's news, and returns how many bytes those were before compression. `blocks` is
-    /// shared by the sessions of one report. Its parts are laps of `laps`.
+    /// Gathers the step's news, and returns how many bytes those were before compression. `blocks` and
+    /// `objects` are shared by the sessions of one report. Its parts are laps of `laps`.
     std::size_t report(const BlockKeeper::Changes& changes, std::size_t land_budget, EncodedBlocks& blocks,
-                       StepLaps& laps);
+                       EncodedObjects& objects, StepLaps& laps);
     /// What `report` gathered, for `pack_packet`, and whether to compress it. Empty if there is nothing.
     std::pair<std::string, bool> take_report();
     /// Sends a packet that `pack_packet` made of the report.

@@ -31,10 +31,10 @@ void Stay::pass(double seconds) {
 }
 
 void Stay::report(const BlockKeeper::Changes& changes, std::size_t land_budget, EncodedBlocks& blocks,
-                  Outbox& outbox, StepLaps& laps) {
+                  EncodedObjects& objects, Outbox& outbox, StepLaps& laps) {
     report_body(outbox);
     report_time(outbox);
-    objects_.feed(server_.objects, *player_, land_.range(), outbox);
+    objects_.feed(server_.objects, *player_, land_.range(), objects, outbox);
     laps.lap("objects sent");
     state_.feed(*player_, server_.input, outbox);
     laps.lap("player state sent");
@@ -76,6 +76,9 @@ void Stay::chat(std::string_view line) {
 }
 
 void Stay::play_sound(EffectId id, const SoundSpec& sound, const SoundParams& params) {
+    if (params.object != 0) {
+        objects_.hurry(params.object);
+    }
     moments_.emplace_back(message::PlaySound{id, sound, params});
 }
 
@@ -88,6 +91,9 @@ void Stay::stop_sound(EffectId id) {
 }
 
 void Stay::add_particles(EffectId id, const Particles& particles) {
+    if (particles.attached != 0) {
+        objects_.hurry(particles.attached);
+    }
     moments_.emplace_back(message::AddParticles{id, particles});
 }
 

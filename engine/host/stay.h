@@ -33,7 +33,7 @@ public:
     /// Everything that has happened since the last time. `land_budget` is in bytes.
     /// Its parts are laps of `laps`.
     void report(const BlockKeeper::Changes& changes, std::size_t land_budget, EncodedBlocks& blocks,
-                Outbox& outbox, StepLaps& laps);
+                EncodedObjects& objects, Outbox& outbox, StepLaps& laps);
 
 private:
     void chat(std::string_view line) override;

@@ -1,9 +1,16 @@
 #include "engine/map/block.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/error.h"
 
@@ -145,27 +152,81 @@ bool Block::pack() {
     return true;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+/// One byte of each of sixteen voxels, four to a register, each a word of its id's low byte, its high byte,
+/// the light and param2.
+template <int shift>
+__m128i plane_of(__m128i first, __m128i second, __m128i third, __m128i fourth) {
+    const __m128i low_byte = _mm_set1_epi32(0xff);
+    const auto byte_of = [&](__m128i words) { return _mm_and_si128(_mm_srli_epi32(words, shift), low_byte); };
+    return _mm_packus_epi16(_mm_packs_epi32(byte_of(first), byte_of(second)),
+                            _mm_packs_epi32(byte_of(third), byte_of(fourth)));
+}
+#endif
+
+/// Writes the voxels' bytes into four planes of `count` bytes each: the ids' high bytes, their low bytes,
+/// the light and param2. `words` holds the voxels from `from` on, each a word of those bytes in memory, its
+/// id's low byte first. Sixteen voxels at a time where the processor can take them so, which a crowd's
+/// server does some thousands of times a second, for the players and for the database.
+void write_planes(const char* words, int from, int to, int count, char* out) {
+    int index = from;
+#if defined(__SSE2__)
+    for (; index + 16 <= to; index += 16) {
+        const auto* const in = reinterpret_cast<const __m128i*>(words + (index - from) * 4);
+        const __m128i first = _mm_loadu_si128(in), second = _mm_loadu_si128(in + 1);
+        const __m128i third = _mm_loadu_si128(in + 2), fourth = _mm_loadu_si128(in + 3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + index), plane_of<8>(first, second, third, fourth));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + index + count),
+                         plane_of<0>(first, second, third, fourth));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + index + count * 2),
+                         plane_of<16>(first, second, third, fourth));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + index + count * 3),
+                         plane_of<24>(first, second, third, fourth));
+    }
+#endif
+    for (; index < to; ++index) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, words + (index - from) * 4, sizeof(word));
+        out[index] = static_cast<char>(word >> 8);
+        out[index + count] = static_cast<char>(word);
+        out[index + count * 2] = static_cast<char>(word >> 16);
+        out[index + count * 3] = static_cast<char>(word >> 24);
+    }
+}
+
+std::uint32_t word_of(Voxel voxel) {
+    return static_cast<std::uint32_t>(voxel.id) | static_cast<std::uint32_t>(voxel.light) << 16 |
+           static_cast<std::uint32_t>(voxel.param2) << 24;
+}
+
+}  // namespace
+
 // One plane for each byte of a voxel, because like bytes side by side compress far better.
 void Block::write(ByteWriter& writer) const {
     const int count = is_uniform() ? 1 : block_volume;
     writer.u8(is_uniform());
     char* const out = writer.room(sizeof(Voxel) * count).data();
-    const auto put = [&](int index, Voxel voxel) {
-        out[index] = static_cast<char>(voxel.id >> 8);
-        out[index + count] = static_cast<char>(voxel.id);
-        out[index + count * 2] = static_cast<char>(voxel.light);
-        out[index + count * 3] = static_cast<char>(voxel.param2);
-    };
-    // Held apart from the members, since what is written through a char may alias them.
-    if (const Packed* const packed = packed_.get()) {
-        for (int index = 0; index < count; ++index) {
-            put(index, packed->palette[packed->indices[index]]);
+    if (voxels_) {
+        // The voxels in memory are those words already.
+        static_assert(std::endian::native == std::endian::little && sizeof(Voxel) == 4 &&
+                      offsetof(Voxel, light) == 2 && offsetof(Voxel, param2) == 3);
+        write_planes(reinterpret_cast<const char*>(voxels_->data()), 0, count, count, out);
+    } else if (packed_) {
+        std::array<std::uint32_t, palette_size> palette;
+        std::ranges::transform(packed_->palette, palette.begin(), word_of);
+        constexpr int run = 256;
+        std::array<std::uint32_t, run> words;
+        for (int from = 0; from < count; from += run) {
+            for (int index = 0; index < run; ++index) {
+                words[index] = palette[packed_->indices[from + index]];
+            }
+            write_planes(reinterpret_cast<const char*>(words.data()), from, from + run, count, out);
         }
     } else {
-        const Voxel* const voxels = voxels_ ? voxels_->data() : &fill_;
-        for (int index = 0; index < count; ++index) {
-            put(index, voxels[index]);
-        }
+        const std::uint32_t word = word_of(fill_);
+        write_planes(reinterpret_cast<const char*>(&word), 0, 1, 1, out);
     }
 }
 

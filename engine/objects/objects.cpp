@@ -151,6 +151,16 @@ std::vector<ObjectRef> Objects::in_radius(Vec3 center, double radius) const {
     return within(index_, center, radius);
 }
 
+std::vector<const Object*> Objects::near(Vec3 center, double radius) const {
+    std::vector<const Object*> found;
+    for (const Object* object : index_.find(Box{center, center}.grown(radius))) {
+        if ((object->position() - center).length_squared() <= radius * radius) {
+            found.push_back(object);
+        }
+    }
+    return found;
+}
+
 std::vector<ObjectRef> Objects::items_in_radius(Vec3 center, double radius) const {
     return within(items_, center, radius);
 }

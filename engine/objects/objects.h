@@ -45,6 +45,9 @@ public:
     ObjectRef add_item(Vec3 position, const ItemStack& stack);
 
     std::vector<ObjectRef> in_radius(Vec3 center, double radius) const;
+    /// The same without handles, for the engine's own look at the objects around each player in every
+    /// step. The pointers stay good to the end of the step.
+    std::vector<const Object*> near(Vec3 center, double radius) const;
     /// Only the DroppedItems of `in_radius`, at the cost of those alone.
     std::vector<ObjectRef> items_in_radius(Vec3 center, double radius) const;
     std::vector<ObjectRef> in_box(const Box& box) const;

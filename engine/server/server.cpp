@@ -271,15 +271,24 @@ void Server::leave(Player& player) {
     players.send_chat_to_all(fmt::format("*** {} left the game.", player.player_name()));
 }
 
+// Each part is a lap of the step, so that the benchmarks can tell which of them the long steps wait for.
 void Server::save() {
-    schedule.on_save.emit();
+    save_listener_laps.start();
+    schedule.on_save.emit_timed(save_listener_laps);
+    laps.lap("save listeners");
     record_.steps = clock.steps();
     record_.time_of_day = clock.time_of_day();
     record_.day_count = clock.day_count();
     record_.write(database);
-    entity_store_.lend_to_blocks([this] { world.blocks().save(); });
+    entity_store_.lend_to_blocks([this] {
+        laps.lap("entities saved");
+        world.blocks().save();
+        laps.lap("blocks saved");
+    });
     players.save();
+    laps.lap("players saved");
     packages.save();
+    laps.lap("package storage saved");
     database.commit();
 }
 

@@ -58,6 +58,8 @@ public:
     void step();
     /// The parts of the last `step`; those of its blocks are in `world.blocks().laps`.
     StepLaps laps;
+    /// Each save listener's part of the last save, under its package's name.
+    StepLaps save_listener_laps;
     /// What the last step changed in the world, and what was changed between it and the one before.
     const BlockKeeper::Changes& changes() const { return changes_; }
     /// Brings the active blocks up to date with where the players are. Every step begins with this.

@@ -44,6 +44,14 @@ BlockRecord* BlockStore::find(Pos block) {
     return &found->second;
 }
 
+BlockRecord& BlockStore::in_memory(Pos block) {
+    BlockRecord* record = find(block);
+    if (!record) {
+        throw std::out_of_range("the block is not in memory");
+    }
+    return *record;
+}
+
 BlockRecord* BlockStore::use(Pos block) {
     BlockRecord* record = find(block);
     if (record) {
@@ -109,7 +117,7 @@ BlockRecord& BlockStore::insert(ArrivingBlock block) {
 }
 
 Block& BlockStore::edit_voxels(Pos block) {
-    BlockRecord& record = records_.at(block);
+    BlockRecord& record = in_memory(block);
     if (!std::exchange(record.unannounced, true)) {
         changed_.push_back(block);
     }
@@ -124,20 +132,20 @@ void BlockStore::pack_soon(Pos block) {
 }
 
 void BlockStore::mark_unsaved(Pos block) {
-    if (!std::exchange(records_.at(block).unsaved, true)) {
+    if (!std::exchange(in_memory(block).unsaved, true)) {
         unsaved_.push_back(block);
     }
 }
 
 void BlockStore::mark_unsaved_until_save(Pos block) {
-    if (!std::exchange(records_.at(block).unsaved, true)) {
+    if (!std::exchange(in_memory(block).unsaved, true)) {
         unsaved_until_save_.push_back(block);
     }
 }
 
 std::vector<Pos> BlockStore::take_changed() {
     for (const Pos block : changed_) {
-        records_.at(block).unannounced = false;
+        in_memory(block).unannounced = false;
     }
     return std::exchange(changed_, {});
 }

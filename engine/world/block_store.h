@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <absl/container/node_hash_map.h>
+
 #include "engine/map/block_cache.h"
 #include "engine/world/block_record.h"
 #include "engine/world/chunk_ledger.h"
@@ -68,6 +70,8 @@ public:
     std::optional<Pos> next_in_column(Pos block, int direction) const;
 
 private:
+    /// Throws std::out_of_range if the block is not in memory.
+    BlockRecord& in_memory(Pos block);
     void write(Pos block, BlockRecord& record);
     void write_oldest();
     void write_if_unsaved(Pos block);
@@ -77,7 +81,9 @@ private:
     WorldContext context_;
     Map& map_;
     ChunkLedger chunks_;
-    std::unordered_map<Pos, BlockRecord> records_;
+    /// Most of the blocks asked for in a crowd are not in memory, and this table tells so from a few bytes of
+    /// its own, without a visit to any record. The records stay where they are.
+    absl::node_hash_map<Pos, BlockRecord, std::hash<Pos>> records_;
     /// The records of the blocks looked up last, mostly those near the players.
     BlockCache<BlockRecord> recent_;
     /// Blocks that the database should have and does not.

@@ -89,21 +89,25 @@ ChunkRecord& ChunkLedger::edit(Pos block) {
     return record;
 }
 
+// The chunks around the players are looked at all the time, by the light, the land's supply and the
+// players' views: letting them all go at once would have the next steps read them back one by one.
 void ChunkLedger::save() {
     for (const Pos corner : std::exchange(unsaved_, {})) {
-        database_.put(Table::blocks, chunk_key(corner), encode(corner, records_.at(corner)));
+        database_.put(Table::blocks, chunk_key(corner), encode(corner, records_.at(corner).record));
     }
     if (records_.size() > most_records_in_memory) {
-        records_.clear();
+        absl::erase_if(records_, [&](const auto& entry) { return entry.second.used < saves_; });
     }
+    ++saves_;
 }
 
 ChunkRecord& ChunkLedger::find(Pos corner) {
     auto found = records_.find(corner);
     if (found == records_.end()) {
-        found = records_.emplace(corner, read(corner)).first;
+        found = records_.emplace(corner, Kept{read(corner)}).first;
     }
-    return found->second;
+    found->second.used = saves_;
+    return found->second.record;
 }
 
 ChunkRecord ChunkLedger::read(Pos corner) const {

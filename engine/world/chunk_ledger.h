@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <absl/container/node_hash_map.h>
+
 #include "engine/content/content.h"
 #include "engine/storage/database.h"
 #include "engine/world/chunk.h"
@@ -49,16 +51,26 @@ public:
     const ChunkRecord& at(Pos block) { return find(chunk_of_block(block).min); }
     ChunkRecord& edit(Pos block);
 
+    /// Puts the changed records into the database. Once many are in memory, those that nobody has looked
+    /// at since the save before are let go, to be read again when they are needed.
     void save();
+    std::size_t records_in_memory() const { return records_.size(); }
 
 private:
+    struct Kept {
+        ChunkRecord record;
+        /// The count of saves when it was last looked at.
+        std::int64_t used = 0;
+    };
+
     ChunkRecord& find(Pos corner);
     ChunkRecord read(Pos corner) const;
 
     const Content& content_;
     Database& database_;
-    std::unordered_map<Pos, ChunkRecord> records_;
+    absl::node_hash_map<Pos, Kept, std::hash<Pos>> records_;
     std::set<Pos> unsaved_;
+    std::int64_t saves_ = 0;
 };
 
 }  // namespace tessalune

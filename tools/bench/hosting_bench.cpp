@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <set>
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "engine/host/single_player.h"
 #include "engine/protocol/definitions.h"
 #include "mods/game.h"
+#include "tools/bench/server_runs.h"
 
 namespace tessalune {
 namespace {
@@ -195,9 +198,12 @@ void run_bots(std::uint16_t port, int count, const std::atomic<bool>& stop) {
     }
 }
 
+/// The names of the save listeners' parts, "saving" and the package's name, which the laps must outlive.
+using SaveNames = std::map<std::string_view, std::string>;
+
 /// Each part of a step, in the order they ran: the host's, with the server's step taken apart into its own
-/// parts, and those into the blocks' parts and each step listener's.
-std::vector<StepLaps::Lap> parts_of_the_step(Host& host) {
+/// parts, and those into the blocks' parts, each step listener's and each save listener's.
+std::vector<StepLaps::Lap> parts_of_the_step(Host& host, SaveNames& save_names) {
     Server& server = host.server();
     std::vector<StepLaps::Lap> parts;
     for (const StepLaps::Lap& lap : host.laps.laps()) {
@@ -206,6 +212,16 @@ std::vector<StepLaps::Lap> parts_of_the_step(Host& host) {
             continue;
         }
         for (const StepLaps::Lap& inner : server.laps.laps()) {
+            if (inner.first == "save listeners") {
+                for (const auto& [package, taken] : server.save_listener_laps.laps()) {
+                    auto [name, is_new] = save_names.try_emplace(package);
+                    if (is_new) {
+                        name->second = fmt::format("saving {}", package);
+                    }
+                    parts.emplace_back(name->second, taken);
+                }
+                continue;
+            }
             const StepLaps* within = inner.first == "blocks"     ? &server.world.blocks().laps
                                      : inner.first == "schedule" ? &server.schedule.laps
                                                                  : nullptr;
@@ -307,6 +323,7 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         }
         DedicatedServer server(options, "127.0.0.1", 0);
         LongSteps long_steps;
+        SaveNames save_names;
         server.host().server().actions.on_dig.add([&](Pos, Node, Actor&) { state.counters["digs"] += 1; });
         std::atomic<bool> stop = false;
         std::thread bots(run_bots, server.port(), static_cast<int>(state.range(0)), std::cref(stop));
@@ -316,6 +333,7 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         double processor_ms = thread_processor_ms();
         // The most that one step did of the work that is spread over steps.
         BlockKeeper::Counts before = server.host().server().world.blocks().counts();
+        std::int64_t added_before = 0;
         const auto most_in_a_step = [&](std::string_view name, std::int64_t BlockKeeper::Counts::*count,
                                         const BlockKeeper::Counts& now) {
             double& most = state.counters[fmt::format("most_{}", name)].value;
@@ -327,8 +345,12 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
             most_in_a_step("written", &BlockKeeper::Counts::written, counts);
             most_in_a_step("unloaded", &BlockKeeper::Counts::unloaded, counts);
             before = counts;
+            const std::int64_t added = server.host().encoded_objects().added();
+            double& most_added = state.counters["most_objects_added"].value;
+            most_added =
+                std::max(most_added, static_cast<double>(added - std::exchange(added_before, added)));
             steps.push_back(took * 1000);
-            long_steps.add(took * 1000, parts_of_the_step(server.host()));
+            long_steps.add(took * 1000, parts_of_the_step(server.host(), save_names));
             // The network's share, which is served on the same thread, is counted in as well.
             const double now = thread_processor_ms();
             processor_steps.push_back(now - std::exchange(processor_ms, now));
@@ -341,6 +363,11 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
                 const auto& blocks = server.host().server().world.map().blocks();
                 state.counters[fmt::format("blocks_quarter_{}", quarter)] =
                     static_cast<double>(blocks.size());
+                // The heap's bytes in use, against the resident memory, which keeps what was freed.
+                state.counters[fmt::format("heap_MB_quarter_{}", quarter)] =
+                    static_cast<double>(mallinfo2().uordblks) / (1 << 20);
+                state.counters[fmt::format("objects_quarter_{}", quarter)] =
+                    static_cast<double>(server.host().server().objects.all().size());
                 state.counters[fmt::format("unpacked_quarter_{}", quarter)] =
                     static_cast<double>(std::ranges::count_if(
                         blocks, [](const auto& block) { return block.second.voxels() != nullptr; }));
@@ -361,6 +388,10 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         const EncodedBlocks& encoded = server.host().encoded_blocks();
         state.counters["blocks_encoded"] = static_cast<double>(encoded.encoded());
         state.counters["blocks_sent"] = static_cast<double>(encoded.encoded() + encoded.reused());
+        const EncodedObjects& objects = server.host().encoded_objects();
+        state.counters["objects_added"] = static_cast<double>(objects.added());
+        state.counters["object_messages_encoded"] = static_cast<double>(objects.encoded());
+        state.counters["object_messages_sent"] = static_cast<double>(objects.encoded() + objects.reused());
         const BlockKeeper::Counts counts = server.host().server().world.blocks().counts();
         state.counters["written_per_s"] = static_cast<double>(counts.written) / seconds;
         state.counters["written_to_unload_per_s"] = static_cast<double>(counts.written_to_unload) / seconds;
@@ -391,6 +422,95 @@ BENCHMARK(server_with_bots_without_villages)
     ->Args({64, 300})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+/// Players who come upon a crowd of objects together, as the bots above come upon a village: 900 dropped
+/// items on a floor of stone, kept in the world by one player who stands among them, and the others arriving
+/// in one step. Gives the report's part that sends objects in the longest step, and in all steps until every
+/// player has every item (`objects_sent_*`), how many steps that took, and its mean in a second after.
+void players_come_upon_a_crowd_of_objects(benchmark::State& state) {
+    const int arriving = static_cast<int>(state.range(0));
+    constexpr int side = 30;
+    constexpr double spacing = 1.5;  // nodes: more than items merge across
+    for ([[maybe_unused]] auto _ : state) {
+        const TemporaryFolder folder;
+        ServerOptions options = quiet_world(folder.path());
+        options.singleplayer = false;
+        Host host(options);
+        Server& server = host.server();
+        std::vector<Connection> players;
+        std::vector<std::set<ObjectId>> seen(arriving + 1);
+        const auto step = [&] {
+            host.step(step_seconds);
+            for (std::size_t index = 0; index < players.size(); ++index) {
+                for (const ServerMessage& message : players[index].poll()) {
+                    if (const auto* update = std::get_if<message::ObjectUpdate>(&message);
+                        update && update->player_name) {
+                        seen[index].insert(update->id);
+                    }
+                }
+            }
+        };
+        for (int number = 0; number <= arriving; ++number) {
+            auto [client_end, server_end] = make_local_pipe();
+            host.admit(std::move(server_end));
+            players.emplace_back(std::move(client_end), fmt::format("guest{}", number), Identity());
+        }
+        while (std::ssize(server.players.all()) <= arriving) {
+            step();
+        }
+        const Vec3 crowd{0, 10, 0};
+        const Vec3 away = crowd.offset(400, 0, 0);
+        const Area floor{Pos{-2, 8, -2}, Pos{side * 2 + 2, 8, side * 2 + 2}};
+        server.world.load_area(floor);
+        for (const Pos pos : floor) {
+            server.world.set_node(pos, "default:stone");
+        }
+        for (int number = 0; number <= arriving; ++number) {
+            server.players.find(fmt::format("guest{}", number))->set_position(number == 0 ? crowd : away);
+        }
+        for (int index = 0; index < side * side; ++index) {
+            server.objects.add_item(crowd.offset(spacing * (index % side), 0.5, spacing * (index / side)),
+                                    ItemStack("default:stone"));
+        }
+        for (int settling = 0; settling < 5 * steps_per_second; ++settling) {
+            step();
+        }
+
+        for (int number = 1; number <= arriving; ++number) {
+            server.players.find(fmt::format("guest{}", number))->set_position(crowd);
+        }
+        const std::size_t crowd_size = seen[0].size();
+        double longest = 0, total = 0;
+        int steps = 0;
+        const auto all_seen = [&] {
+            return std::ranges::all_of(seen, [&](const auto& ids) { return ids.size() >= crowd_size; });
+        };
+        for (; !all_seen() && steps < 10 * steps_per_second; ++steps) {
+            step();
+            double sent = 0;
+            for (const auto& [part, taken] : host.laps.laps()) {
+                sent += part == "objects sent" ? taken : 0;
+            }
+            longest = std::max(longest, sent);
+            total += sent;
+        }
+        // Then what each step pays for a crowd in view that stands still.
+        double standing = 0;
+        for (int step_there = 0; step_there < steps_per_second; ++step_there) {
+            step();
+            for (const auto& [part, taken] : host.laps.laps()) {
+                standing += part == "objects sent" ? taken / steps_per_second : 0;
+            }
+        }
+        state.counters["objects_sent_standing_ms"] = standing;
+        state.counters["objects"] = static_cast<double>(crowd_size);
+        state.counters["objects_sent_longest_step_ms"] = longest;
+        state.counters["objects_sent_ms"] = total;
+        state.counters["steps"] = steps;
+        server.shut_down();
+    }
+}
+BENCHMARK(players_come_upon_a_crowd_of_objects)->Arg(31)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessalune

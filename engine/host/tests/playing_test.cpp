@@ -168,25 +168,40 @@ TEST_F(Playing, AChangedBlockIsEncodedOnceForAllWhoHaveIt) {
 }
 
 // Open air costs few bytes but as much work to send as any block: a crowd that comes into new land is sent
-// a few hundred blocks in a step, all of them together, until each has their view.
+// a few hundred blocks in a step, all of them together, until each has their view. A step that has run long
+// before its report sends fewer, and the view still comes whole.
 TEST_F(Playing, ACrowdInNewLandIsSentAFewHundredBlocksAStepInAll) {
     const std::vector<Guest*> crowd = {&ada, &join("Bob"), &join("Cleo")};
-    constexpr Pos far_away{5000, 0, 5000};
-    for (const std::string_view name : {"Ada", "Bob", "Cleo"}) {
-        player(name).set_position(far_away);
-    }
-    const EncodedBlocks& blocks = host->encoded_blocks();
-    std::int64_t most_in_a_step = 0;
-    std::int64_t before = blocks.encoded() + blocks.reused();
-    until([&] {
-        const std::int64_t sent = blocks.encoded() + blocks.reused();
-        most_in_a_step = std::max(most_in_a_step, sent - std::exchange(before, sent));
-        return std::ranges::all_of(crowd, [&](const Guest* guest) {
-            return guest->view.complete && guest->view.center == block_of(far_away);
-        });
+    int readings_a_step = 0;
+    // Each reading of the simulated clock counts as a few microseconds of work.
+    server().schedule.on_step.add([&](double) {
+        for (int reading = 0; reading < readings_a_step; ++reading) {
+            server().clock.work_microseconds();
+        }
     });
-    EXPECT_LE(most_in_a_step, 256);
-    EXPECT_GT(most_in_a_step, 128) << "a view of air is more than a step's share";
+    struct Case {
+        int readings_a_step;
+        Pos far_away;
+        std::int64_t fewest, most;
+    };
+    for (const Case& test : {Case{0, {5000, 0, 5000}, 129, 256}, Case{4000, {-5000, 0, 5000}, 64, 128}}) {
+        readings_a_step = test.readings_a_step;
+        for (const std::string_view name : {"Ada", "Bob", "Cleo"}) {
+            player(name).set_position(test.far_away);
+        }
+        const EncodedBlocks& blocks = host->encoded_blocks();
+        std::int64_t most_in_a_step = 0;
+        std::int64_t before = blocks.encoded() + blocks.reused();
+        until([&] {
+            const std::int64_t sent = blocks.encoded() + blocks.reused();
+            most_in_a_step = std::max(most_in_a_step, sent - std::exchange(before, sent));
+            return std::ranges::all_of(crowd, [&](const Guest* guest) {
+                return guest->view.complete && guest->view.center == block_of(test.far_away);
+            });
+        });
+        EXPECT_LE(most_in_a_step, test.most) << test.readings_a_step;
+        EXPECT_GE(most_in_a_step, test.fewest) << test.readings_a_step;
+    }
 }
 
 TEST_F(Playing, RockBehindRockIsSentOnlyOnceItIsLaidOpen) {

@@ -31,6 +31,41 @@ TEST(Block, IsStoredExactlyAndRefusesIdsWithoutAName) {
     EXPECT_THROW(Block::read(again, stone.id), BadData);
 }
 
+// What is stored and sent: after the uniform flag, a plane of the ids' high bytes, then their low bytes, the
+// light and param2, whatever form the block is kept in.
+TEST(Block, IsWrittenInPlanesOfBytesInEveryForm) {
+    // As many kinds as a palette takes, with every byte of a voxel telling them apart.
+    const auto kind = [](int index) {
+        const int number = index % 251;
+        return Voxel{static_cast<ContentId>(0x100 * (number % 5) + number),
+                     static_cast<std::uint8_t>(number * 7), static_cast<std::uint8_t>(255 - number)};
+    };
+    Block unpacked(air);
+    for (int index = 0; index < block_volume; ++index) {
+        unpacked.set(index, kind(index));
+    }
+    Block packed = unpacked;
+    packed.set(0, kind(0));
+    ASSERT_TRUE(packed.pack());
+    for (const Block* block : {&unpacked, &packed}) {
+        ByteWriter writer;
+        block->write(writer);
+        const std::string& bytes = writer.bytes();
+        ASSERT_EQ(bytes.size(), 1 + 4 * block_volume);
+        EXPECT_EQ(bytes[0], 0);
+        for (int index = 0; index < block_volume; ++index) {
+            const Voxel voxel = kind(index);
+            ASSERT_EQ(static_cast<std::uint8_t>(bytes[1 + index]), voxel.id >> 8) << index;
+            ASSERT_EQ(static_cast<std::uint8_t>(bytes[1 + block_volume + index]), voxel.id & 0xff) << index;
+            ASSERT_EQ(static_cast<std::uint8_t>(bytes[1 + 2 * block_volume + index]), voxel.light) << index;
+            ASSERT_EQ(static_cast<std::uint8_t>(bytes[1 + 3 * block_volume + index]), voxel.param2) << index;
+        }
+    }
+    ByteWriter writer;
+    Block(stone).write(writer);
+    EXPECT_EQ(writer.bytes(), std::string("\x01\x01\x2c\x21\x07", 5));
+}
+
 /// Every voxel read back from a block, in order.
 std::vector<Voxel> all_of(const Block& block) {
     std::vector<Voxel> voxels(block_volume);

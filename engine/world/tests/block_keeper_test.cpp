@@ -1,4 +1,5 @@
 #include "engine/world/block_record.h"
+#include "engine/world/chunk_ledger.h"
 #include "engine/world/tests/world_fixture.h"
 
 namespace tessalune {
@@ -357,6 +358,31 @@ TEST_F(BlockKeeperTest, UntouchedAirIsNotStored) {
     blocks().save();
     EXPECT_THAT(database.keys(Table::blocks), ElementsAre());
     EXPECT_FALSE(world->set_node({world_limit + 1, 0, 0}, "t:ore"));
+}
+
+// A crowd looks at more chunks than are kept: the ones looked at lately stay in memory through a save, and
+// the others come back from the database as they were.
+TEST(ChunkLedger, ASaveLetsGoOnlyOfChunksNobodyLookedAtLately) {
+    const TemporaryFolder folder;
+    const Log log([](LogLevel, std::string_view) {});
+    Database database(folder.path(), log);
+    const Content content;
+    ChunkLedger ledger(content, database);
+    const auto block_of_chunk = [](int number) { return Pos{number * chunk_size / block_size, 0, 0}; };
+    for (int number = 0; number < 5000; ++number) {
+        EXPECT_FALSE(ledger.at(block_of_chunk(number)).made);
+    }
+    ledger.edit(block_of_chunk(7)).draft.object_data[block_of_chunk(7)] = "a chest's entities";
+    ledger.save();
+    EXPECT_EQ(ledger.records_in_memory(), 5000u);
+
+    for (int number = 0; number < 10; ++number) {
+        ledger.at(block_of_chunk(number * 100));
+    }
+    ledger.save();
+    EXPECT_EQ(ledger.records_in_memory(), 10u);
+    EXPECT_EQ(ledger.at(block_of_chunk(7)).draft.object_data.at(block_of_chunk(7)), "a chest's entities");
+    EXPECT_EQ(ledger.records_in_memory(), 11u);
 }
 
 }  // namespace
