@@ -88,6 +88,21 @@ bool remembered(std::vector<std::int8_t>& verdicts, const Content& content, Cont
     return verdicts[id] == 1;
 }
 
+/// Visits each column of a part of the working area that lies inside one of the listed villages, with that
+/// village's height.
+template <typename Visit>
+void for_each_village_column(const std::vector<VillageRecord*>& villages, const Area& part,
+                             const VillageAreaMap& map, Visit visit) {
+    for (int z = part.min.z; z <= part.max.z; ++z) {
+        for (int x = part.min.x; x <= part.max.x; ++x) {
+            const AreaEntry& entry = map.at(x, z);
+            if (entry.is_inside() && entry.list_position <= static_cast<int>(villages.size())) {
+                visit(x, z, villages[entry.list_position - 1]->vh);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool GroundTest::check_if_ground(ContentId id) const {
@@ -466,70 +481,54 @@ void TerrainShaping::fill_cavegen_holes_in_outer_shell(const std::vector<Village
                                                        const Area& box, VoxelBuffer& buffer,
                                                        const VillageAreaMap& map) const {
     const Area part = box.intersection(buffer.area());
-    for (int z = part.min.z; z <= part.max.z; ++z) {
-        for (int x = part.min.x; x <= part.max.x; ++x) {
-            const AreaEntry& entry = map.at(x, z);
-            if (!entry.is_inside() || entry.list_position > static_cast<int>(villages.size())) {
-                continue;
-            }
-            const int vh = villages[entry.list_position - 1]->vh;
-            if (vh < buffer.area().min.y || vh > buffer.area().max.y) {
-                continue;
-            }
-            const ContentId top = buffer.get({x, vh, z}).id;
-            if (top != air_id && !GroundIds::is(ids_.water, top)) {
-                continue;
-            }
-            for (int y = vh - 1; y > part.min.y; --y) {
-                const ContentId here = buffer.get({x, y, z}).id;
-                std::optional<ContentId> fill;
-                if (GroundIds::is(ids_.desert_stone, here) || GroundIds::is(ids_.desert_sand, here)) {
-                    fill = ids_.desert_sand;
-                } else if (GroundIds::is(ids_.sand, here)) {
-                    fill = ids_.sand;
-                } else if (GroundIds::is(ids_.silver_sand, here) ||
-                           GroundIds::is(ids_.silver_sandstone, here)) {
-                    fill = ids_.silver_sand;
-                } else if (here == ignore_id) {
-                    break;
-                } else if (here != air_id && !GroundIds::is(ids_.water, here) &&
-                           ground_.check_if_ground(here)) {
-                    fill = ids_.dirt_with_grass;
-                } else {
-                    continue;
-                }
-                buffer.set({x, vh, z}, or_air(fill));
-                break;
-            }
+    for_each_village_column(villages, part, map, [&](int x, int z, int vh) {
+        if (vh < buffer.area().min.y || vh > buffer.area().max.y) {
+            return;
         }
-    }
+        const ContentId top = buffer.get({x, vh, z}).id;
+        if (top != air_id && !GroundIds::is(ids_.water, top)) {
+            return;
+        }
+        for (int y = vh - 1; y > part.min.y; --y) {
+            const ContentId here = buffer.get({x, y, z}).id;
+            std::optional<ContentId> fill;
+            if (GroundIds::is(ids_.desert_stone, here) || GroundIds::is(ids_.desert_sand, here)) {
+                fill = ids_.desert_sand;
+            } else if (GroundIds::is(ids_.sand, here)) {
+                fill = ids_.sand;
+            } else if (GroundIds::is(ids_.silver_sand, here) || GroundIds::is(ids_.silver_sandstone, here)) {
+                fill = ids_.silver_sand;
+            } else if (here == ignore_id) {
+                break;
+            } else if (here != air_id && !GroundIds::is(ids_.water, here) && ground_.check_if_ground(here)) {
+                fill = ids_.dirt_with_grass;
+            } else {
+                continue;
+            }
+            buffer.set({x, vh, z}, or_air(fill));
+            break;
+        }
+    });
 }
 
 void TerrainShaping::undo_mudflow(const std::vector<VillageRecord*>& villages, const Area& box,
                                   VoxelBuffer& buffer, const VillageAreaMap& map) const {
     const Area part = box.intersection(buffer.area());
-    for (int z = part.min.z; z <= part.max.z; ++z) {
-        for (int x = part.min.x; x <= part.max.x; ++x) {
-            const AreaEntry& entry = map.at(x, z);
-            if (!entry.is_inside() || entry.list_position > static_cast<int>(villages.size())) {
-                continue;
-            }
-            const int vh = villages[entry.list_position - 1]->vh;
-            if (vh <= part.min.y || vh >= part.max.y) {
-                continue;
-            }
-            for (int y = part.max.y; y > vh; --y) {
-                const ContentId here = buffer.get({x, y, z}).id;
-                const bool slid =
-                    GroundIds::is(ids_.dirt, here) || GroundIds::is(ids_.dirt_with_grass, here) ||
-                    GroundIds::is(ids_.dirt_with_snow, here) || GroundIds::is(ids_.snowblock, here) ||
-                    GroundIds::is(ids_.sand, here) || GroundIds::is(ids_.desert_sand, here);
-                if (slid || (here != air_id && here != ignore_id && y > vh + mudflow_height)) {
-                    buffer.set({x, y, z}, air_id);
-                }
+    for_each_village_column(villages, part, map, [&](int x, int z, int vh) {
+        if (vh <= part.min.y || vh >= part.max.y) {
+            return;
+        }
+        for (int y = part.max.y; y > vh; --y) {
+            const ContentId here = buffer.get({x, y, z}).id;
+            const bool slid = GroundIds::is(ids_.dirt, here) || GroundIds::is(ids_.dirt_with_grass, here) ||
+                              GroundIds::is(ids_.dirt_with_snow, here) ||
+                              GroundIds::is(ids_.snowblock, here) || GroundIds::is(ids_.sand, here) ||
+                              GroundIds::is(ids_.desert_sand, here);
+            if (slid || (here != air_id && here != ignore_id && y > vh + mudflow_height)) {
+                buffer.set({x, y, z}, air_id);
             }
         }
-    }
+    });
 }
 
 }  // namespace tessalune::tarrowfold
