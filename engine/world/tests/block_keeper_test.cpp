@@ -13,6 +13,19 @@ protected:
     BlockKeeperTest() { options.source = &land; }
 
     BlockKeeper& blocks() { return world->blocks(); }
+
+    /// Opens a world whose blocks are each slow to wake, as with many stored entities: a millisecond of the
+    /// simulated clock, which moves on at each reading. The woken blocks are listed in their order.
+    void open_with_slow_waking(std::vector<Pos>& woken) {
+        options = {.active_range = 2, .waits_for_land = false};
+        open();
+        blocks().on_activated = [&](Pos block) {
+            woken.push_back(block);
+            for (int reading = 0; reading < 200; ++reading) {
+                clock.work_microseconds();
+            }
+        };
+    }
 };
 
 TEST_F(BlockKeeperTest, BlocksWakeNearPlayersAndAreUnloadedLongAfter) {
@@ -127,16 +140,8 @@ TEST_F(BlockKeeperTest, ACrowdsBlocksWakeAShareAtATimeAndAllOfThem) {
 // Blocks that are slow to wake, as with many stored entities, wake fewer to a step, nearest first, and all
 // in the end.
 TEST_F(BlockKeeperTest, BlocksThatAreSlowToWakeAreSpreadOverMoreSteps) {
-    options = {.active_range = 2, .waits_for_land = false};
-    open();
     std::vector<Pos> woken;
-    blocks().on_activated = [&](Pos block) {
-        woken.push_back(block);
-        // A millisecond of the simulated clock, which moves on at each reading.
-        for (int reading = 0; reading < 200; ++reading) {
-            clock.work_microseconds();
-        }
-    };
+    open_with_slow_waking(woken);
     player_blocks = {{}};
     std::vector<std::size_t> each_step;
     for (int steps = 0; steps < 10 * steps_per_second && woken.size() < 125; ++steps) {
@@ -153,15 +158,8 @@ TEST_F(BlockKeeperTest, BlocksThatAreSlowToWakeAreSpreadOverMoreSteps) {
 // However the players move, each step wakes the blocks nearest to one of them first: none that waits in
 // memory is nearer to a player than one that woke.
 TEST_F(BlockKeeperTest, BlocksWakeNearestFirstAsThePlayersMove) {
-    options = {.active_range = 2, .waits_for_land = false};
-    open();
     std::vector<Pos> woken;
-    blocks().on_activated = [&](Pos block) {
-        woken.push_back(block);
-        for (int reading = 0; reading < 200; ++reading) {
-            clock.work_microseconds();
-        }
-    };
+    open_with_slow_waking(woken);
     const auto nearest = [&](Pos block) {
         int least = std::numeric_limits<int>::max();
         for (const Pos center : player_blocks) {
