@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 
 namespace tessalune::tarrowfold {
 namespace {
@@ -65,10 +66,9 @@ bool has_no_size(const std::optional<ChosenBuilding>& chosen) {
     return !chosen || chosen->sizex <= 0 || chosen->sizez <= 0;
 }
 
-}  // namespace
-
-std::optional<VillageRecord> villages_at_point(int x, int z, const Noise& siting_noise,
-                                               const SitingContext& context) {
+/// The village of a block, drawn.
+std::optional<VillageRecord> draw_village_at(int x, int z, const Noise& siting_noise,
+                                             const SitingContext& context) {
     const Configuration& config = context.config;
     const int step = std::max(config.VILLAGE_CHECK_COUNT, 1);
     if (floor_mod(floor_div(x, block_side), step) != 0 || floor_mod(floor_div(z, block_side), step) != 0) {
@@ -110,22 +110,8 @@ std::optional<VillageRecord> villages_at_point(int x, int z, const Noise& siting
     };
 }
 
-std::vector<VillageRecord> villages_in_mapchunk(Pos corner, int side, const SitingContext& context) {
-    const Noise siting_noise(siting_noise_params(), context.world_seed);
-    std::vector<VillageRecord> found;
-    const int radius = context.config.VILLAGE_CHECK_RADIUS;
-    for (int i = -radius; i <= radius; ++i) {
-        for (int k = -radius; k <= radius; ++k) {
-            if (std::optional<VillageRecord> village =
-                    villages_at_point(corner.x + i * side, corner.z + k * side, siting_noise, context)) {
-                found.push_back(std::move(*village));
-            }
-        }
-    }
-    return found;
-}
-
-std::optional<VillageRecord> house_in_one_mapchunk(Pos corner, int side, const SitingContext& context) {
+/// The lone house of a chunk, drawn, before the table is asked for its height.
+std::optional<VillageRecord> draw_house_at(Pos corner, int side, const SitingContext& context) {
     Random source = seeded_source(block_seed(context.wseed, corner.x, corner.z));
     if (source.integer(1, std::max(context.config.INVERSE_HOUSE_DENSITY, 1)) > 1) {
         return std::nullopt;
@@ -176,12 +162,6 @@ std::optional<VillageRecord> house_in_one_mapchunk(Pos corner, int side, const S
         .village_type = *type,
         .is_single_house = true,
     };
-    if (const auto stored = context.villages.find(house.id());
-        stored != context.villages.end() && stored->second.optimal_height) {
-        house.optimal_height = stored->second.optimal_height;
-        house.vh = *stored->second.optimal_height;
-        house.artificial_snow = stored->second.artificial_snow;
-    }
     house.to_add_data.bpos.push_back({
         .x = house_x,
         .y = house.vh,
@@ -196,6 +176,82 @@ std::optional<VillageRecord> house_in_one_mapchunk(Pos corner, int side, const S
         .side = 1,
     });
     return house;
+}
+
+}  // namespace
+
+std::optional<VillageRecord> villages_at_point(int x, int z, const Noise& siting_noise,
+                                               const SitingContext& context) {
+    return context.memo ? context.memo->village_at(x, z, siting_noise, context)
+                        : draw_village_at(x, z, siting_noise, context);
+}
+
+std::vector<VillageRecord> villages_in_mapchunk(Pos corner, int side, const SitingContext& context) {
+    if (context.memo) {
+        context.memo->forget_if_full();
+    }
+    const Noise siting_noise(siting_noise_params(), context.world_seed);
+    std::vector<VillageRecord> found;
+    const int radius = context.config.VILLAGE_CHECK_RADIUS;
+    for (int i = -radius; i <= radius; ++i) {
+        for (int k = -radius; k <= radius; ++k) {
+            if (std::optional<VillageRecord> village =
+                    villages_at_point(corner.x + i * side, corner.z + k * side, siting_noise, context)) {
+                found.push_back(std::move(*village));
+            }
+        }
+    }
+    return found;
+}
+
+namespace {
+
+/// A lone house takes the height that the table holds for it.
+void take_stored_height(VillageRecord& house, const SitingContext& context) {
+    if (const auto stored = context.villages.find(house.id());
+        stored != context.villages.end() && stored->second.optimal_height) {
+        house.optimal_height = stored->second.optimal_height;
+        house.vh = *stored->second.optimal_height;
+        house.artificial_snow = stored->second.artificial_snow;
+        house.to_add_data.bpos.front().y = house.vh;
+    }
+}
+
+}  // namespace
+
+std::optional<VillageRecord> house_in_one_mapchunk(Pos corner, int side, const SitingContext& context) {
+    std::optional<VillageRecord> house =
+        context.memo ? context.memo->house_at(corner, side, context) : draw_house_at(corner, side, context);
+    if (house) {
+        take_stored_height(*house, context);
+    }
+    return house;
+}
+
+void SitingMemo::forget_if_full() {
+    if (size() >= most_places) {
+        villages_.clear();
+        houses_.clear();
+    }
+}
+
+const std::optional<VillageRecord>& SitingMemo::village_at(int x, int z, const Noise& siting_noise,
+                                                           const SitingContext& context) {
+    const Pos place{x, context.village_counter < 1 ? 1 : 0, z};
+    auto found = villages_.find(place);
+    if (found == villages_.end()) {
+        found = villages_.emplace(place, draw_village_at(x, z, siting_noise, context)).first;
+    }
+    return found->second;
+}
+
+const std::optional<VillageRecord>& SitingMemo::house_at(Pos corner, int side, const SitingContext& context) {
+    const Pos place{corner.x, side, corner.z};
+    auto found = houses_.find(place);
+    if (found == houses_.end()) {
+        found = houses_.emplace(place, draw_house_at(corner, side, context)).first;
+    }
+    return found->second;
 }
 
 namespace {
@@ -215,31 +271,41 @@ HousePoints house_points(const VillageRecord& house) {
     }};
 }
 
-/// Both rules of the intersection test for one other record: marks the house where either forbids it, and
-/// tells whether the house stands too close to the other.
-bool judge_against(const VillageRecord& other, VillageRecord& house, const HousePoints& points,
-                   const VillageNoise& noise, const SitingContext& context) {
-    if (other.vx == house.vx && other.vz == house.vz) {
-        return false;
-    }
+/// What the intersection test finds of a house against one other record.
+struct Judgement {
     bool is_too_close = false;
+    /// By either rule.
+    bool is_refused = false;
+};
+
+/// Both rules of the intersection test for one other record.
+Judgement judge_against(const VillageRecord& other, const VillageRecord& house, const HousePoints& points,
+                        const VillageNoise& noise, const SitingContext& context) {
+    Judgement judgement;
+    if (other.vx == house.vx && other.vz == house.vz) {
+        return judgement;
+    }
+    const bool says = context.log.is_shown(DEBUG_LEVEL_WARNING);
     const double distance = std::hypot(house.vx - other.vx, house.vz - other.vz);
     if (distance < 1.1 * (house.vs + other.vs)) {
-        is_too_close = true;
-        house.areas_intersect = true;
-        context.log.print(DEBUG_LEVEL_WARNING,
-                          fmt::format("DROPPING house at {}:{} because it is too close to {}:{}", house.vx,
-                                      house.vz, other.vx, other.vz));
+        judgement = {.is_too_close = true, .is_refused = true};
+        if (says) {
+            context.log.print(DEBUG_LEVEL_WARNING,
+                              fmt::format("DROPPING house at {}:{} because it is too close to {}:{}",
+                                          house.vx, house.vz, other.vx, other.vz));
+        }
     }
     if (!other.is_single_house && std::ranges::any_of(points, [&](const auto& point) {
             return noise.inside_village_terrain_blend_area(point.first, point.second, other);
         })) {
-        house.areas_intersect = true;
-        context.log.print(DEBUG_LEVEL_WARNING,
-                          fmt::format("DROPPING house at {}:{} due to intersection with village at {}",
-                                      house.vx, house.vz, other.id()));
+        judgement.is_refused = true;
+        if (says) {
+            context.log.print(DEBUG_LEVEL_WARNING,
+                              fmt::format("DROPPING house at {}:{} due to intersection with village at {}",
+                                          house.vx, house.vz, other.id()));
+        }
     }
-    return is_too_close;
+    return judgement;
 }
 
 }  // namespace
@@ -252,7 +318,9 @@ void house_in_mapchunk_mark_intersection(const std::vector<VillageRecord*>& othe
     }
     const HousePoints points = house_points(house);
     for (VillageRecord* other : others) {
-        if (judge_against(*other, house, points, noise, context) && other->is_single_house) {
+        const Judgement judgement = judge_against(*other, house, points, noise, context);
+        house.areas_intersect = house.areas_intersect || judgement.is_refused;
+        if (judgement.is_too_close && other->is_single_house) {
             other->areas_intersect = true;
         }
     }
@@ -264,11 +332,22 @@ std::vector<VillageRecord> houses_in_mapchunk(Pos corner, int side, const Siting
 
     // Every chunk near enough to judge a candidate by, each sited once. A stored village stands in for its
     // candidate, as it is: the first village of a world is of a type, and a size, that its block sites no
-    // more once it is stored.
+    // more once it is stored. The test reads no heights, so the candidates are judged as drawn.
     struct Sited {
-        std::optional<VillageRecord> candidate, house;
         const VillageRecord* village = nullptr;
+        const VillageRecord* house = nullptr;
     };
+    // What is drawn for this call alone, where no memo keeps it.
+    std::deque<VillageRecord> drawn;
+    const auto held = [&](const std::optional<VillageRecord>& record) -> const VillageRecord* {
+        return record ? &*record : nullptr;
+    };
+    const auto hold = [&](std::optional<VillageRecord> record) -> const VillageRecord* {
+        return record ? &drawn.emplace_back(std::move(*record)) : nullptr;
+    };
+    if (context.memo) {
+        context.memo->forget_if_full();
+    }
     const int village_radius = context.config.VILLAGE_CHECK_RADIUS;
     const int reach = house_radius + std::max(house_radius, village_radius);
     const int across = 2 * reach + 1;
@@ -285,14 +364,17 @@ std::vector<VillageRecord> houses_in_mapchunk(Pos corner, int side, const Siting
             const Pos chunk = corner.offset(i * side, 0, k * side);
             Sited& here = at(i, k);
             const bool is_listed_here = std::abs(i) <= village_radius && std::abs(k) <= village_radius;
-            here.candidate =
-                villages_at_point(chunk.x, chunk.z, siting_noise, is_listed_here ? context : later);
-            if (here.candidate) {
-                const auto stored = context.villages.find(here.candidate->id());
-                here.village = stored != context.villages.end() ? &stored->second : &*here.candidate;
+            const SitingContext& siting = is_listed_here ? context : later;
+            const VillageRecord* candidate =
+                context.memo ? held(context.memo->village_at(chunk.x, chunk.z, siting_noise, siting))
+                             : hold(draw_village_at(chunk.x, chunk.z, siting_noise, siting));
+            if (candidate) {
+                const auto stored = context.villages.find(candidate->id());
+                here.village = stored != context.villages.end() ? &stored->second : candidate;
             }
             if (std::abs(i) <= 2 * house_radius && std::abs(k) <= 2 * house_radius) {
-                here.house = house_in_one_mapchunk(chunk, side, context);
+                here.house = context.memo ? held(context.memo->house_at(chunk, side, context))
+                                          : hold(draw_house_at(chunk, side, context));
             }
         }
     }
@@ -301,43 +383,44 @@ std::vector<VillageRecord> houses_in_mapchunk(Pos corner, int side, const Siting
     std::vector<VillageRecord> kept;
     for (int i = -house_radius; i <= house_radius; ++i) {
         for (int k = -house_radius; k <= house_radius; ++k) {
-            std::optional<VillageRecord> candidate = at(i, k).house;
+            const VillageRecord* candidate = at(i, k).house;
             if (!candidate) {
                 continue;
             }
+            const bool is_near = candidate->vx > corner.x - half && candidate->vx < corner.x + side + half &&
+                                 candidate->vz > corner.z - half && candidate->vz < corner.z + side + half;
             // Its own chunk's neighbourhood: the villages, then the other candidates. What the test would
             // mark on another candidate is not kept, so that one judgement does not sway another: each
             // candidate is marked in its own turn, the rule being symmetric.
-            if (candidate->to_add_data.bpos.empty()) {
-                candidate->areas_intersect = true;
-            } else {
+            bool is_refused = candidate->to_add_data.bpos.empty();
+            if (!is_refused) {
                 const HousePoints points = house_points(*candidate);
                 for (int di = -village_radius; di <= village_radius; ++di) {
                     for (int dk = -village_radius; dk <= village_radius; ++dk) {
                         if (const VillageRecord* village = at(i + di, k + dk).village) {
-                            judge_against(*village, *candidate, points, noise, context);
+                            is_refused |=
+                                judge_against(*village, *candidate, points, noise, context).is_refused;
                         }
                     }
                 }
                 for (int di = -house_radius; di <= house_radius; ++di) {
                     for (int dk = -house_radius; dk <= house_radius; ++dk) {
-                        if (const auto& house = at(i + di, k + dk).house) {
-                            judge_against(*house, *candidate, points, noise, context);
+                        if (const VillageRecord* house = at(i + di, k + dk).house) {
+                            is_refused |=
+                                judge_against(*house, *candidate, points, noise, context).is_refused;
                         }
                     }
                 }
             }
-
-            const bool is_near = candidate->vx > corner.x - half && candidate->vx < corner.x + side + half &&
-                                 candidate->vz > corner.z - half && candidate->vz < corner.z + side + half;
-            if (candidate->areas_intersect || !is_near) {
+            if (is_refused || !is_near) {
                 continue;
             }
-            context.log.print(DEBUG_LEVEL_WARNING,
-                              fmt::format("{} {} {} {}:{}.", context.translate("adding SINGLE HOUSE of type"),
-                                          candidate->village_type, context.translate("to map at"),
-                                          candidate->vx, candidate->vz));
-            kept.push_back(std::move(*candidate));
+            VillageRecord& house = kept.emplace_back(*candidate);
+            take_stored_height(house, context);
+            context.log.print(
+                DEBUG_LEVEL_WARNING,
+                fmt::format("{} {} {} {}:{}.", context.translate("adding SINGLE HOUSE of type"),
+                            house.village_type, context.translate("to map at"), house.vx, house.vz));
         }
     }
     return kept;

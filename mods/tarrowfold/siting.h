@@ -4,7 +4,9 @@
 // are sited one candidate per chunk and give way to villages and to each other.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/noise.h"
@@ -15,6 +17,8 @@
 #include "mods/tarrowfold/village_table.h"
 
 namespace tessalune::tarrowfold {
+
+class SitingMemo;
 
 /// A siting: what draws from it depend on.
 struct SitingContext {
@@ -28,6 +32,34 @@ struct SitingContext {
     bool is_cottages_installed;
     const VillageLog& log;
     const Translator& translate;
+    /// Where the answers for each place are kept, when the caller keeps them; only once the weights are made.
+    SitingMemo* memo = nullptr;
+};
+
+/// The candidates that siting draws for each place, kept for the chunks that look at the place again: every
+/// chunk looks at the blocks of 9 by 9 chunks around it. A block's village candidate and a chunk's lone-house
+/// candidate follow from the place, the world's seed, the configuration and the catalogue, none of which
+/// changes once the weights are made; what the table adds (the world's first village, a lone house's stored
+/// height) is laid on each answer anew. Forgets everything when it holds too many places.
+class SitingMemo {
+public:
+    /// Some megabytes.
+    static constexpr std::size_t most_places = std::size_t{1} << 16;
+
+    /// As `villages_at_point`, drawn the first time a place is asked for.
+    const std::optional<VillageRecord>& village_at(int x, int z, const Noise& siting_noise,
+                                                   const SitingContext& context);
+    /// The lone-house candidate of a chunk before the table is asked for its height.
+    const std::optional<VillageRecord>& house_at(Pos corner, int side, const SitingContext& context);
+    /// What it gave stays valid until this is called: at the start of a siting.
+    void forget_if_full();
+    std::size_t size() const { return villages_.size() + houses_.size(); }
+
+private:
+    /// By the place, and whether the world's first village is still to come (as y).
+    std::unordered_map<Pos, std::optional<VillageRecord>> villages_;
+    /// By the chunk's corner, with the side as y.
+    std::unordered_map<Pos, std::optional<VillageRecord>> houses_;
 };
 
 /// The village whose centre lies in the block with the lower corner (x, z), if any.

@@ -238,5 +238,42 @@ TEST(Siting, TheFirstChunkOfAWorldAgreesWithItsNeighboursOnTheLoneHouses) {
     EXPECT_EQ(disagreements, 0);
 }
 
+TEST(Siting, KeptCandidatesGiveWhatFreshDrawsGiveAsTheTableFills) {
+    Siting siting;
+    siting.config.INVERSE_HOUSE_DENSITY = 1;
+    siting.design.type_names_ = {"velm"};
+    siting.counter = 0;
+    SitingMemo memo;
+    int stored_heights = 0;
+    for (int i = 0; i < 6; ++i) {
+        for (int k = 0; k < 6; ++k) {
+            const Pos chunk{corner(i), -32, corner(k)};
+            SitingContext kept = siting.context();
+            kept.memo = &memo;
+            std::vector<VillageRecord> fresh = villages_in_mapchunk(chunk, side, siting.context());
+            EXPECT_EQ(villages_in_mapchunk(chunk, side, kept), fresh) << chunk.x << " " << chunk.z;
+            const std::vector<VillageRecord> houses = houses_in_mapchunk(chunk, side, siting.context());
+            EXPECT_EQ(houses_in_mapchunk(chunk, side, kept), houses) << chunk.x << " " << chunk.z;
+            // The table changes between chunks: the first village is stored, and lone houses with heights.
+            if (fresh.empty() && siting.counter == 0) {
+                continue;
+            }
+            for (VillageRecord& village : fresh) {
+                siting.villages.emplace(village.id(), std::move(village));
+            }
+            for (VillageRecord house : houses) {
+                stored_heights += house.optimal_height ? 1 : 0;
+                house.optimal_height = 20 + i + k;
+                siting.villages.emplace(house.id(), std::move(house));
+            }
+            siting.counter = static_cast<int>(siting.villages.size());
+        }
+    }
+    // What the table holds reached later chunks' candidates.
+    EXPECT_GT(siting.counter, 0);
+    EXPECT_GT(stored_heights, 3);
+    EXPECT_GT(memo.size(), 36);
+}
+
 }  // namespace
 }  // namespace tessalune::tarrowfold
