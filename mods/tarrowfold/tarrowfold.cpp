@@ -248,17 +248,35 @@ VillageRecord& Tarrowfold::store_village(const VillageRecord& village) {
 
 void Tarrowfold::save_data() {
     writer_->save(all_villages);
+    // The writer's copy is the table as it is now, which a snapshot made before may no longer be.
+    for (auto& [id, snapshot] : snapshots_) {
+        snapshot.is_handed = false;
+    }
 }
 
 void Tarrowfold::save_villages(const std::vector<VillageRecord*>& villages) {
-    std::vector<VillageRecord> copies;
-    copies.reserve(villages.size());
+    std::vector<std::shared_ptr<const VillageRecord>> changed;
     for (const VillageRecord* village : villages) {
         if (const auto stored = all_villages.find(village->id()); stored != all_villages.end()) {
-            copies.push_back(stored->second);
+            if (Snapshot& snapshot = snapshot_of(stored->second); !snapshot.is_handed) {
+                snapshot.is_handed = true;
+                changed.push_back(snapshot.record);
+            }
         }
     }
-    writer_->save_records(std::move(copies));
+    writer_->save_records(std::move(changed));
+}
+
+std::shared_ptr<const VillageRecord> Tarrowfold::snapshot(const VillageRecord& stored) {
+    return snapshot_of(stored).record;
+}
+
+Tarrowfold::Snapshot& Tarrowfold::snapshot_of(const VillageRecord& stored) {
+    Snapshot& snapshot = snapshots_[stored.id()];
+    if (!snapshot.record || *snapshot.record != stored) {
+        snapshot = {std::make_shared<const VillageRecord>(stored)};
+    }
+    return snapshot;
 }
 
 void Tarrowfold::wait_for_saving() {

@@ -101,13 +101,39 @@ class VillagePipeline::Work : public ChunkWork {
 public:
     Work(VillagePipeline& pipeline, const Area& chunk) : pipeline(pipeline), chunk(chunk) {}
 
-    void run(NewChunk& made) override { pipeline.place_villages_via_voxelmanip(*this, made); }
+    void run(NewChunk& made) override {
+        // Copied here, on the worker, from records that nobody changes.
+        copies.reserve(snapshots.size());
+        for (const std::shared_ptr<const VillageRecord>& snapshot : snapshots) {
+            copies.push_back(*snapshot);
+        }
+        snapshots.clear();
+        pipeline.place_villages_via_voxelmanip(*this, made);
+        keep_what_joining_reads();
+    }
     void joined(const Chunk& made) override { pipeline.finish_joined(*this, made); }
+
+    /// Joining reads of the copies only what placing found, and the game's thread should not be the one to
+    /// let the rest go.
+    void keep_what_joining_reads() {
+        for (VillageRecord& copy : copies) {
+            VillageRecord found{.anz_buildings = copy.anz_buildings};
+            found.to_add_data.replacements = std::move(copy.to_add_data.replacements);
+            found.to_add_data.bpos.resize(copy.to_add_data.bpos.size());
+            for (std::size_t plot = 0; plot < found.to_add_data.bpos.size(); ++plot) {
+                found.to_add_data.bpos[plot].beds = std::move(copy.to_add_data.bpos[plot].beds);
+                found.to_add_data.bpos[plot].workplaces = std::move(copy.to_add_data.bpos[plot].workplaces);
+            }
+            copy = std::move(found);
+        }
+    }
 
     VillagePipeline& pipeline;
     Area chunk;
-    /// The ids of the stored records, and copies of them, in list order.
+    /// The ids of the stored records, and snapshots of them as the chunk was ordered, in list order.
     std::vector<std::string> ids;
+    std::vector<std::shared_ptr<const VillageRecord>> snapshots;
+    /// Made from the snapshots in the chunk's making: what placing changes.
     std::vector<VillageRecord> copies;
     std::vector<VillageGround> grounds;
     plandrel::ContentIdTable cid;
@@ -233,6 +259,7 @@ std::optional<int> height_from_histogram(const std::map<int, int>& edge, const A
 
 VillagePipeline::VillagePipeline(Tarrowfold& package)
     : package_(package),
+      schematics_(package.packages.get<plandrel::Plandrel>()),
       ground_ids_(GroundIds::resolve(package.content, package.packages.is_installed("ethereal"))),
       plant_ids_(PlantIds::resolve(package.content, package.packages.get<plandrel::Plandrel>().replacements,
                                    package.packages.get<plandrel::Plandrel>().rules.is_realtest)),
@@ -281,8 +308,16 @@ void VillagePipeline::step_took(std::int64_t microseconds, std::string_view labe
     }
 }
 
+SitingContext VillagePipeline::siting() const {
+    // The memo holds only what the weights decide.
+    package_.init_weights();
+    SitingContext context = package_.siting_context();
+    context.memo = &siting_memo_;
+    return context;
+}
+
 std::vector<VillageRecord> VillagePipeline::villages_in_mapchunk(Pos minp, int side) const {
-    return tarrowfold::villages_in_mapchunk(minp, side, package_.siting_context());
+    return tarrowfold::villages_in_mapchunk(minp, side, siting());
 }
 
 std::deque<VillageRecord> VillagePipeline::listed_in(const Area& chunk) const {
@@ -300,7 +335,7 @@ std::deque<VillageRecord> VillagePipeline::listed_in(const Area& chunk) const {
         }
     }
     if (config.INVERSE_HOUSE_DENSITY > 0) {
-        for (VillageRecord& house : houses_in_mapchunk(minp, side, package_.siting_context())) {
+        for (VillageRecord& house : houses_in_mapchunk(minp, side, siting())) {
             fresh.push_back(std::move(house));
         }
     }
@@ -404,7 +439,7 @@ void VillagePipeline::give_back(std::unique_ptr<Tools> tools) {
 
 const plandrel::ContentIdTable& VillagePipeline::base_cid() {
     if (!base_cid_) {
-        base_cid_ = package_.packages.get<plandrel::Plandrel>().writer.get_cid_table();
+        base_cid_ = schematics_.writer.get_cid_table();
     }
     return *base_cid_;
 }
@@ -422,12 +457,14 @@ std::shared_ptr<ChunkWork> VillagePipeline::order_chunk(const Area& chunk) {
     const Configuration& config = package_.config;
     const LayoutContext layout{config, package_.wseed, package_.design(), package_.translate};
     auto work = std::make_shared<Work>(*this, chunk);
+    work->ids.reserve(villages.size());
+    work->snapshots.reserve(villages.size());
     for (VillageRecord* village : villages) {
         // The name follows from the place, as for a village read from an older table.
         generate_village(*village, package_.village_noise(), layout);
         village->anz_buildings = count_inhabitated_buildings(*village, package_.design());
         work->ids.push_back(village->id());
-        work->copies.push_back(*village);
+        work->snapshots.push_back(package_.snapshot(*village));
     }
     work->grounds = village_grounds(villages);
     const std::int64_t defining = package_.clock.work_microseconds();
@@ -468,7 +505,7 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
         lap_began = now;
     };
     const Configuration& config = package_.config;
-    auto& schematics = package_.packages.get<plandrel::Plandrel>();
+    plandrel::Plandrel& schematics = schematics_;
     const Area& chunk = work.chunk;
     const Area working = config.UNDO_CAVEGEN_AND_MUDFLOW ? chunk.grown(chunk_shell) : chunk;
     std::unique_ptr<Tools> tools = borrow_tools();
@@ -722,7 +759,7 @@ void VillagePipeline::change_village_height(VillageRecord& village, int height) 
 }
 
 void VillagePipeline::after_place_villages(Run& run) {
-    auto& schematics = package_.packages.get<plandrel::Plandrel>();
+    plandrel::Plandrel& schematics = schematics_;
     const Area& chunk = run.chunk;
     std::int64_t t = package_.clock.work_microseconds();
     // Construction, doors and chests only inside the chunk: the shell belongs to chunks made already, or to

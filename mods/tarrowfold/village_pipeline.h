@@ -18,8 +18,13 @@
 #include "mods/plandrel/building_writer.h"
 #include "mods/tarrowfold/area_map.h"
 #include "mods/tarrowfold/building.h"
+#include "mods/tarrowfold/siting.h"
 #include "mods/tarrowfold/terrain_shaping.h"
 #include "mods/tarrowfold/village_plants.h"
+
+namespace tessalune::plandrel {
+class Plandrel;
+}
 
 namespace tessalune::tarrowfold {
 
@@ -113,8 +118,12 @@ private:
     /// Counts the land's own height along the edge of the village's blend ring.
     void sample_edge(const VillageRecord& village, std::map<int, int>& histogram) const;
     std::vector<VillageGround> village_grounds(const std::vector<VillageRecord*>& villages) const;
+    /// What siting reads, with the candidates of every place met so far.
+    SitingContext siting() const;
 
     Tarrowfold& package_;
+    /// Looked up once: finding a package walks them all.
+    plandrel::Plandrel& schematics_;
     GroundIds ground_ids_;
     PlantIds plant_ids_;
     Noise blend_noise_;
@@ -127,6 +136,8 @@ private:
     /// What made land hangs over a chunk being ordered.
     VoxelBuffer pending_{Area{}};
     std::map<std::string, std::int64_t, std::less<>> chunk_steps_;
+    /// Each chunk looks at the places of 9 by 9 chunks around it, most of them met before.
+    mutable SitingMemo siting_memo_;
     /// The content id table without replacements, made on the first chunk; each chunk changes a copy.
     std::optional<plandrel::ContentIdTable> base_cid_;
 };

@@ -85,8 +85,20 @@ RestoredVillages restore_villages(const std::filesystem::path& folder, const Log
     return restored;
 }
 
+namespace {
+
+std::map<std::string, std::shared_ptr<const VillageRecord>, std::less<>> shared(VillageTable table) {
+    std::map<std::string, std::shared_ptr<const VillageRecord>, std::less<>> records;
+    for (auto& [id, village] : table) {
+        records.emplace(id, std::make_shared<const VillageRecord>(std::move(village)));
+    }
+    return records;
+}
+
+}  // namespace
+
 VillageTableWriter::VillageTableWriter(std::filesystem::path path, const Log& log, VillageTable on_disk)
-    : path_(std::move(path)), log_(log), table_(std::move(on_disk)) {}
+    : path_(std::move(path)), log_(log), table_(shared(std::move(on_disk))) {}
 
 VillageTableWriter::~VillageTableWriter() {
     wait();
@@ -103,7 +115,7 @@ void VillageTableWriter::save(const VillageTable& villages) {
     }
 }
 
-void VillageTableWriter::save_records(std::vector<VillageRecord> records) {
+void VillageTableWriter::save_records(std::vector<std::shared_ptr<const VillageRecord>> records) {
     const std::scoped_lock lock(mutex_);
     std::ranges::move(records, std::back_inserter(pending_records_));
     if (!is_job_queued_) {
@@ -118,7 +130,7 @@ void VillageTableWriter::wait() {
 
 void VillageTableWriter::write_pending() {
     std::unique_ptr<VillageTable> villages;
-    std::vector<VillageRecord> records;
+    std::vector<std::shared_ptr<const VillageRecord>> records;
     {
         const std::scoped_lock lock(mutex_);
         villages = std::move(pending_);
@@ -126,11 +138,11 @@ void VillageTableWriter::write_pending() {
         is_job_queued_ = false;
     }
     if (villages) {
-        table_ = std::move(*villages);
+        table_ = shared(std::move(*villages));
         record_texts_.clear();
     }
-    for (VillageRecord& record : records) {
-        std::string id = record.id();
+    for (std::shared_ptr<const VillageRecord>& record : records) {
+        std::string id = record->id();
         record_texts_.erase(id);
         table_.insert_or_assign(std::move(id), std::move(record));
     }
@@ -140,7 +152,7 @@ void VillageTableWriter::write_pending() {
     for (const auto& [id, village] : table_) {
         auto known = record_texts_.find(id);
         if (known == record_texts_.end()) {
-            known = record_texts_.emplace(id, serialize(village_records::to_value(village))).first;
+            known = record_texts_.emplace(id, serialize(village_records::to_value(*village))).first;
         }
         out.key(id);
         out.stored(known->second);

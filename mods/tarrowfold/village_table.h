@@ -47,8 +47,9 @@ public:
 
     void save(const VillageTable& villages);
     /// Only these records can have changed since the last whole copy: the file gets them, and the others
-    /// as that copy had them. Far cheaper than a whole copy when the table is large.
-    void save_records(std::vector<VillageRecord> records);
+    /// as that copy had them. Far cheaper than a whole copy when the table is large; nobody may change
+    /// them once handed over.
+    void save_records(std::vector<std::shared_ptr<const VillageRecord>> records);
     /// For tests: returns once every copy handed over so far is written.
     void wait();
 
@@ -60,10 +61,10 @@ private:
     std::mutex mutex_;
     std::unique_ptr<VillageTable> pending_;
     /// Newer than `pending_`, in the order of saving.
-    std::vector<VillageRecord> pending_records_;
+    std::vector<std::shared_ptr<const VillageRecord>> pending_records_;
     // Only the writing thread touches these: the table as last handed over, the stored text of each of its
     // records that has not changed since it was last written, and the whole text last written.
-    VillageTable table_;
+    std::map<std::string, std::shared_ptr<const VillageRecord>, std::less<>> table_;
     std::map<std::string, std::string, std::less<>> record_texts_;
     std::string written_;
     bool is_job_queued_ = false;

@@ -48,7 +48,9 @@ TEST(VillageTable, TheFileHoldsEveryRecordAsLastSavedWhicheverWayItWasSaved) {
         }
         EXPECT_EQ(read_file(path), serialize(Value::map(std::move(entries)))) << step;
     };
-    const auto save = [&](const std::string& id) { writer.save_records({table.at(id)}); };
+    const auto save = [&](const std::string& id) {
+        writer.save_records({std::make_shared<const VillageRecord>(table.at(id))});
+    };
 
     table.emplace("9:9", village_at(9, 9));
     save("9:9");
@@ -68,6 +70,41 @@ TEST(VillageTable, TheFileHoldsEveryRecordAsLastSavedWhicheverWayItWasSaved) {
     table.emplace("1:1", village_at(1, 1));
     save("1:1");
     expect_on_disk("a record after the whole table");
+}
+
+TEST(VillageTable, SavingAChunksVillagesWritesEachAsItIsNowWhateverWasSavedBefore) {
+    TemporaryFolder folder;
+    TestWorld game({.folder = folder.path()});
+    auto& villages = game.package<Tarrowfold>();
+    VillageRecord& village = villages.store_village(village_at(160, -320));
+    const auto owner_on_disk = [&]() -> std::string {
+        villages.wait_for_saving();
+        const std::optional<std::string> written = read_file(folder.path() / "qv_all_villages.data");
+        const std::optional<Value> table = written ? deserialize(*written) : std::nullopt;
+        const std::optional<VillageRecord> read =
+            table ? village_records::village_from_value((*table)["160:-320"]) : std::nullopt;
+        return read ? read->to_add_data.bpos.at(0).owner : "(nothing)";
+    };
+
+    villages.save_villages({&village});
+    EXPECT_EQ(owner_on_disk(), "") << "new";
+    village.to_add_data.bpos[0].owner = "ann";
+    villages.save_villages({&village});
+    EXPECT_EQ(owner_on_disk(), "ann") << "changed";
+    // Changed and saved whole, then changed back to what a chunk saved before: written again.
+    village.to_add_data.bpos[0].owner = "bob";
+    villages.save_data();
+    EXPECT_EQ(owner_on_disk(), "bob") << "saved whole";
+    village.to_add_data.bpos[0].owner = "ann";
+    villages.save_villages({&village});
+    EXPECT_EQ(owner_on_disk(), "ann") << "back after a whole save";
+    // A snapshot handed to a chunk's work stays as it was while the record changes.
+    const std::shared_ptr<const VillageRecord> snapshot = villages.snapshot(village);
+    EXPECT_EQ(*snapshot, village);
+    EXPECT_EQ(villages.snapshot(village), snapshot);
+    village.to_add_data.bpos[0].owner = "cyd";
+    EXPECT_EQ(snapshot->to_add_data.bpos[0].owner, "ann");
+    EXPECT_EQ(villages.snapshot(village)->to_add_data.bpos[0].owner, "cyd");
 }
 
 TEST(VillageTable, SetsAnUnreadableFileAsideRatherThanWritingOverIt) {
