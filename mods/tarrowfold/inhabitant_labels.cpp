@@ -33,16 +33,22 @@ void Inhabitants::prepare_metadata(const VillageRecord& village, std::string_vie
         const std::vector<Bed>& beds = plots[plot_nr - 1].beds;
         for (int bed_nr = 1; bed_nr <= static_cast<int>(beds.size()); ++bed_nr) {
             const Bed& bed = beds[bed_nr - 1];
-            const std::string infotext = "Bed of " + mob_get_full_name(&bed, &beds.front());
-            if (is_inside(area, bed.pos)) {
-                NodeMeta& head = world.meta(bed.pos);
-                head.set_string("infotext", infotext);
-                head.set_string("village_id", village_id);
-                head.set_int("plot_nr", plot_nr);
-                head.set_int("bed_nr", bed_nr);
-            }
-            if (const Pos foot = foot_of_bed(bed); is_inside(area, foot)) {
-                world.meta(foot).set_string("infotext", infotext);
+            // Most beds of a village lie outside a chunk: only those inside are named.
+            const Pos foot = foot_of_bed(bed);
+            const bool is_head_here = is_inside(area, bed.pos);
+            const bool is_foot_here = is_inside(area, foot);
+            if (is_head_here || is_foot_here) {
+                const std::string infotext = "Bed of " + mob_get_full_name(&bed, &beds.front());
+                if (is_head_here) {
+                    NodeMeta& head = world.meta(bed.pos);
+                    head.set_string("infotext", infotext);
+                    head.set_string("village_id", village_id);
+                    head.set_int("plot_nr", plot_nr);
+                    head.set_int("bed_nr", bed_nr);
+                }
+                if (is_foot_here) {
+                    world.meta(foot).set_string("infotext", infotext);
+                }
             }
 
             if (!bed.works_at || bed.workplace.value_or(0) <= 0 || *bed.works_at < 1 ||

@@ -417,10 +417,12 @@ std::vector<VillageRecord> houses_in_mapchunk(Pos corner, int side, const Siting
             }
             VillageRecord& house = kept.emplace_back(*candidate);
             take_stored_height(house, context);
-            context.log.print(
-                DEBUG_LEVEL_WARNING,
-                fmt::format("{} {} {} {}:{}.", context.translate("adding SINGLE HOUSE of type"),
-                            house.village_type, context.translate("to map at"), house.vx, house.vz));
+            if (context.log.is_shown(DEBUG_LEVEL_WARNING)) {
+                context.log.print(
+                    DEBUG_LEVEL_WARNING,
+                    fmt::format("{} {} {} {}:{}.", context.translate("adding SINGLE HOUSE of type"),
+                                house.village_type, context.translate("to map at"), house.vx, house.vz));
+            }
         }
     }
     return kept;
