@@ -2,18 +2,45 @@
 
 namespace tessalune::tarrowfold {
 
+BuildingChooser::Walk BuildingChooser::walk_of(std::string_view village_type, const VillageType& type) const {
+    Walk walk;
+    for (const int number : type.buildings_by_number) {
+        const Building* building = catalogue_.building(number);
+        if (!building) {
+            continue;
+        }
+        if (const auto weight = building->max_weight.find(village_type);
+            weight != building->max_weight.end()) {
+            walk.emplace_back(weight->second, number);
+        }
+    }
+    return walk;
+}
+
 std::optional<int> BuildingChooser::weighted_pick(int drawn, std::string_view village_type) const {
     const auto type = types_.find(village_type);
     if (type != types_.end() && type->second.building_list) {
-        for (const int number : type->second.buildings_by_number) {
-            const Building* building = catalogue_.building(number);
-            if (!building) {
-                continue;
+        const auto pick = [&](const Walk& walk) -> std::optional<int> {
+            for (const auto& [weight, number] : walk) {
+                if (weight >= drawn) {
+                    return number;
+                }
             }
-            const auto weight = building->max_weight.find(village_type);
-            if (weight != building->max_weight.end() && weight->second >= drawn) {
-                return number;
+            return std::nullopt;
+        };
+        std::optional<int> picked;
+        if (!catalogue_.village_types()) {
+            // Before the weights are made, nothing is kept.
+            picked = pick(walk_of(village_type, type->second));
+        } else {
+            auto walk = walks_.find(village_type);
+            if (walk == walks_.end()) {
+                walk = walks_.emplace(std::string(village_type), walk_of(village_type, type->second)).first;
             }
+            picked = pick(walk->second);
+        }
+        if (picked) {
+            return picked;
         }
     }
     // Where rounding leaves the last weight short of the top, or the type has no list: the highest-numbered

@@ -4,8 +4,11 @@
 // fixed order, so that a village comes out the same wherever it is met first.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -36,13 +39,20 @@ public:
                                                      std::string_view village_type);
 
 private:
+    /// The buildings that a draw walks for the type, with their weights, in the order of walking.
+    using Walk = std::vector<std::pair<double, int>>;
+
     std::optional<int> weighted_pick(int drawn, std::string_view village_type) const;
+    Walk walk_of(std::string_view village_type, const VillageType& type) const;
     bool is_refused(const std::vector<PlotEntry>& plots, int number) const;
 
     BuildingCatalogue& catalogue_;
     const VillageTypeData& types_;
     const VillageLog& log_;
     const Translator& translate_;
+    /// Each type's walk, once the weights are made, which nothing changes after: a village's plots draw
+    /// hundreds of times, and looking up each building and its weight by name cost more than the rest.
+    mutable std::map<std::string, Walk, std::less<>> walks_;
 };
 
 }  // namespace tessalune::tarrowfold
