@@ -329,6 +329,8 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         std::thread bots(run_bots, server.port(), static_cast<int>(state.range(0)), std::cref(stop));
 
         std::vector<double> steps, processor_steps;
+        // When the longest step came, in seconds from the start.
+        double longest_ms = 0, longest_at_s = 0;
         const Stopwatch watch;
         double processor_ms = thread_processor_ms();
         // The most that one step did of the work that is spread over steps.
@@ -350,6 +352,10 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
             most_added =
                 std::max(most_added, static_cast<double>(added - std::exchange(added_before, added)));
             steps.push_back(took * 1000);
+            if (took * 1000 > longest_ms) {
+                longest_ms = took * 1000;
+                longest_at_s = watch.seconds();
+            }
             long_steps.add(took * 1000, parts_of_the_step(server.host(), save_names));
             // The network's share, which is served on the same thread, is counted in as well.
             const double now = thread_processor_ms();
@@ -385,6 +391,7 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         state.counters["p99_ms"] = steps[steps.size() * 99 / 100];
         state.counters["p99_cpu_ms"] = processor_steps[processor_steps.size() * 99 / 100];
         state.counters["max_ms"] = steps.back();
+        state.counters["max_step_at_s"] = longest_at_s;
         const EncodedBlocks& encoded = server.host().encoded_blocks();
         state.counters["blocks_encoded"] = static_cast<double>(encoded.encoded());
         state.counters["blocks_sent"] = static_cast<double>(encoded.encoded() + encoded.reused());
