@@ -293,6 +293,7 @@ void LandFeed::send_wanted(std::size_t limit, EncodedBlocks& blocks, Outbox& out
             ++sent;
         } else {
             missed.emplace_back(rank, block);
+            blocks.note_missed();
         }
     }
     for (const auto& [rank, block] : missed) {
@@ -318,7 +319,7 @@ bool LandFeed::send(Pos pos, EncodedBlocks& blocks, Outbox& outbox) {
     for (std::size_t face = 0; face < face_directions.size(); ++face) {
         sent.openings[face] = opening_of(block, face_directions[face]);
     }
-    outbox.add_encoded(blocks.message(pos, block));
+    blocks.add(pos, block, outbox);
     send_notes(pos, sent, outbox);
     want_neighbors(pos, sent);
     return true;

@@ -335,7 +335,7 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         double processor_ms = thread_processor_ms();
         // The most that one step did of the work that is spread over steps.
         BlockKeeper::Counts before = server.host().server().world.blocks().counts();
-        std::int64_t added_before = 0;
+        std::int64_t added_before = 0, missed_before = 0;
         const auto most_in_a_step = [&](std::string_view name, std::int64_t BlockKeeper::Counts::*count,
                                         const BlockKeeper::Counts& now) {
             double& most = state.counters[fmt::format("most_{}", name)].value;
@@ -347,6 +347,10 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
             most_in_a_step("written", &BlockKeeper::Counts::written, counts);
             most_in_a_step("unloaded", &BlockKeeper::Counts::unloaded, counts);
             before = counts;
+            const std::int64_t missed = server.host().encoded_blocks().missed();
+            double& most_missed = state.counters["most_land_missed"].value;
+            most_missed =
+                std::max(most_missed, static_cast<double>(missed - std::exchange(missed_before, missed)));
             const std::int64_t added = server.host().encoded_objects().added();
             double& most_added = state.counters["most_objects_added"].value;
             most_added =
@@ -395,6 +399,7 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         const EncodedBlocks& encoded = server.host().encoded_blocks();
         state.counters["blocks_encoded"] = static_cast<double>(encoded.encoded());
         state.counters["blocks_sent"] = static_cast<double>(encoded.encoded() + encoded.reused());
+        state.counters["land_missed"] = static_cast<double>(encoded.missed());
         const EncodedObjects& objects = server.host().encoded_objects();
         state.counters["objects_added"] = static_cast<double>(objects.added());
         state.counters["object_messages_encoded"] = static_cast<double>(objects.encoded());
