@@ -435,6 +435,70 @@ BENCHMARK(server_with_bots_without_villages)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+/// Eight players who stand apart, each in new land and sent the whole of their view: what the land sent costs
+/// the game's thread for each block (`new_land_sent_us_a_block`), and in all. On a simulated clock, with the
+/// land made in time for each step, so that callgrind counts the same work in every run.
+void players_are_sent_new_land(benchmark::State& state) {
+    constexpr int players_count = 8;
+    constexpr int range = 96;         // nodes
+    constexpr double distance = 400;  // nodes from the spawn
+    constexpr int most_steps = 100 * steps_per_second;
+    for ([[maybe_unused]] auto _ : state) {
+        const TemporaryFolder folder;
+        ServerOptions options = new_world(folder);
+        options.singleplayer = false;
+        options.clock = Clock::Mode::simulated;
+        Host host(options);
+        Server& server = host.server();
+        std::vector<Connection> players;
+        std::vector<char> complete(players_count);
+        const auto step = [&] {
+            host.step(step_seconds);
+            for (std::size_t index = 0; index < players.size(); ++index) {
+                for (const ServerMessage& message : players[index].poll()) {
+                    if (const auto* view = std::get_if<message::ViewStatus>(&message)) {
+                        complete[index] = view->complete && view->range == range;
+                    }
+                }
+            }
+        };
+        for (int number = 0; number < players_count; ++number) {
+            auto [client_end, server_end] = make_local_pipe();
+            host.admit(std::move(server_end));
+            players.emplace_back(std::move(client_end), fmt::format("guest{}", number), Identity());
+            players.back().send(message::SetViewRange{range});
+        }
+        while (std::ssize(server.players.all()) < players_count) {
+            step();
+        }
+        for (int number = 0; number < players_count; ++number) {
+            const Vec3 way = yaw_to_dir(2 * pi * number / players_count) * distance;
+            const Pos column = way.rounded();
+            const int ground = server.terrain.ground_level(column.x, column.z);
+            server.players.find(fmt::format("guest{}", number))
+                ->set_position(column.with_y(std::max(ground, Terrain::water_level) + 2).center());
+        }
+        std::ranges::fill(complete, 0);
+        const EncodedBlocks& blocks = host.encoded_blocks();
+        const std::int64_t sent_before = blocks.encoded() + blocks.reused();
+        double sending_ms = 0;
+        int steps = 0;
+        for (; std::ranges::count(complete, 0) > 0 && steps < most_steps; ++steps) {
+            step();
+            for (const auto& [part, taken] : host.laps.laps()) {
+                sending_ms += part == "new land sent" ? taken : 0;
+            }
+        }
+        const auto sent = static_cast<double>(blocks.encoded() + blocks.reused() - sent_before);
+        state.counters["steps"] = steps;
+        state.counters["blocks_sent"] = sent;
+        state.counters["new_land_sent_ms"] = sending_ms;
+        state.counters["new_land_sent_us_a_block"] = sending_ms * 1000 / sent;
+        host.shut_down("The benchmark is over.");
+    }
+}
+BENCHMARK(players_are_sent_new_land)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 /// Players who come upon a crowd of objects together, as the bots above come upon a village: 900 dropped
 /// items on a floor of stone, kept in the world by one player who stands among them, and the others arriving
 /// in one step. Gives the report's part that sends objects in the longest step, and in all steps until every
