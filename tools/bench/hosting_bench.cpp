@@ -356,6 +356,16 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
             most_added =
                 std::max(most_added, static_cast<double>(added - std::exchange(added_before, added)));
             steps.push_back(took * 1000);
+            // The longest that a step took to hear the peers, logins among it, whichever step it was.
+            double listening = 0;
+            for (const auto& [part, taken] : server.host().laps.laps()) {
+                if (part == "server") {
+                    break;
+                }
+                listening += taken;
+            }
+            double& most_listening = state.counters["most_listening_ms"].value;
+            most_listening = std::max(most_listening, listening);
             if (took * 1000 > longest_ms) {
                 longest_ms = took * 1000;
                 longest_at_s = watch.seconds();
