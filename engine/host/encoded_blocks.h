@@ -3,17 +3,20 @@
 #pragma once
 
 #include <limits>
-#include <string>
 #include <unordered_map>
 
 #include "engine/map/block.h"
 
 namespace tessalune {
 
+class Outbox;
+
 class EncodedBlocks {
 public:
-    /// The message that sends the block as it stands. The block must not change until `forget`.
-    std::string_view message(Pos pos, const Block& block);
+    /// Adds the message that sends the block as it stands. The first outbox that a report adds it to is
+    /// encoded into, and the others copy from there, so neither the block may change nor that outbox be
+    /// emptied until `forget`.
+    void add(Pos pos, const Block& block, Outbox& outbox);
     /// Call whenever blocks may have changed: at the start of each report. Of the land that players have yet
     /// to see, the report sends `most_sent` blocks at most, to all of them together.
     void forget(std::int64_t most_sent = std::numeric_limits<std::int64_t>::max()) {
@@ -28,10 +31,18 @@ public:
     /// How many messages were encoded, and how many times one was used again, since the start.
     std::int64_t encoded() const { return encoded_; }
     std::int64_t reused() const { return reused_; }
+    /// How many times a block was asked for to be sent and was not in memory yet, since the start.
+    std::int64_t missed() const { return missed_; }
+    void note_missed() { ++missed_; }
 
 private:
-    std::unordered_map<Pos, std::string> messages_;
-    std::int64_t encoded_ = 0, reused_ = 0;
+    /// Where a block's message lies in the first outbox that it was added to.
+    struct Encoded {
+        const Outbox* outbox;
+        std::size_t offset, size;
+    };
+    std::unordered_map<Pos, Encoded> messages_;
+    std::int64_t encoded_ = 0, reused_ = 0, missed_ = 0;
     std::int64_t sent_ = 0, most_sent_ = std::numeric_limits<std::int64_t>::max();
 };
 

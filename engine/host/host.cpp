@@ -130,15 +130,17 @@ void Host::step(double seconds) {
 }
 
 void Host::step_paused(double seconds) {
+    laps.start();
     listen(seconds);
     server_.follow_players();
     report(server_.world.blocks().take_changes());
 }
 
 void Host::listen(double seconds) {
-    int logins_left = logins_per_step;
+    Session::Logins logins{.left = logins_per_step,
+                           .world_is_ready = !server_.players.is_preparing_arrivals.any()};
     for (Session& session : sessions_) {
-        session.listen(seconds, logins_left);
+        session.listen(seconds, logins, laps);
     }
 }
 

@@ -45,15 +45,27 @@ constexpr int squared(int number) {
     return number * number;
 }
 
-/// The layer of a block's nodes that lies towards `face`.
-Area layer_at(Pos face) {
-    Area layer = nodes_of(Pos{});
-    for (int axis = 0; axis < 3; ++axis) {
-        if (face[axis] != 0) {
-            layer.min[axis] = layer.max[axis] = face[axis] > 0 ? block_size - 1 : 0;
+/// Calls `look` with the index in the block of each node of its layer towards `face`, until it answers true,
+/// and tells whether it did.
+template <class Look>
+bool any_in_layer(Pos face, Look look) {
+    // The steps of an index along x, y and z.
+    constexpr std::array<int, 3> strides = {1, block_size, block_size * block_size};
+    int axis = 0;
+    while (face[axis] == 0) {
+        ++axis;
+    }
+    const int start = face[axis] > 0 ? (block_size - 1) * strides[axis] : 0;
+    const int across = strides[axis == 0 ? 1 : 0];
+    const int along = strides[axis == 2 ? 1 : 2];
+    for (int row = 0; row < block_size; ++row) {
+        for (int column = 0; column < block_size; ++column) {
+            if (look(start + row * along + column * across)) {
+                return true;
+            }
         }
     }
-    return layer;
+    return false;
 }
 
 std::vector<message::NodeNote> notes_in(const World& world, Pos block) {
@@ -75,6 +87,16 @@ struct LandFeed::SentBlocks : absl::flat_hash_map<Pos, Sent, std::hash<Pos>> {};
 
 LandFeed::LandFeed(World& world, int max_range)
     : world_(world), max_range_(std::max(max_range, least_range)), sent_(std::make_unique<SentBlocks>()) {
+    const Content& content = world.map().content();
+    sights_.reserve(content.id_count());
+    for (std::size_t id = 0; id < content.id_count(); ++id) {
+        const NodeFlags flags = content.flags(static_cast<ContentId>(id));
+        sights_.push_back(flags.liquid        ? Sight::lit
+                          : flags.holds_light ? Sight::lit_if_it_holds_light
+                          : content.node(static_cast<ContentId>(id)).drawtype != DrawType::normal
+                              ? Sight::dark
+                              : Sight::none);
+    }
     set_range(first_range);
 }
 
@@ -130,24 +152,37 @@ double LandFeed::near_share() const {
 
 // The bed of a deep sea is dark, but without it the sky would shine through.
 LandFeed::Opening LandFeed::opening_of(const Block& block, Pos face) const {
-    const Content& content = world_.map().content();
+    if (block.is_uniform()) {
+        const Voxel voxel = block.get(0);
+        switch (sights_[voxel.id]) {
+        case Sight::lit: return Opening::lit;
+        case Sight::lit_if_it_holds_light: return voxel.light != 0 ? Opening::lit : Opening::dark;
+        case Sight::dark: return Opening::dark;
+        case Sight::none: return Opening::none;
+        }
+    }
     Opening opening = Opening::none;
     // A face is mostly one kind of voxel, and a voxel like the one before tells nothing new.
     std::optional<Voxel> last;
-    for (const Pos pos : block.is_uniform() ? Area{} : layer_at(face)) {
-        const Voxel voxel = block.get(index_in_block(pos));
+    const bool is_lit = any_in_layer(face, [&](int index) {
+        const Voxel voxel = block.get(index);
         if (std::exchange(last, voxel) == voxel) {
-            continue;
+            return false;
         }
-        const NodeFlags flags = content.flags(voxel.id);
-        if (flags.liquid || (flags.holds_light && voxel.light != 0)) {
-            return Opening::lit;
-        }
-        if (flags.holds_light || content.node(voxel.id).drawtype != DrawType::normal) {
+        switch (sights_[voxel.id]) {
+        case Sight::lit: return true;
+        case Sight::lit_if_it_holds_light:
+            if (voxel.light != 0) {
+                return true;
+            }
             opening = Opening::dark;
+            return false;
+        case Sight::dark: opening = Opening::dark; return false;
+        case Sight::none: return false;
         }
-    }
-    return opening;
+        return false;
+    });
+    return is_lit ? Opening::lit : opening;
 }
 
 int LandFeed::distance_squared(Pos block) const {
@@ -258,6 +293,7 @@ void LandFeed::send_wanted(std::size_t limit, EncodedBlocks& blocks, Outbox& out
             ++sent;
         } else {
             missed.emplace_back(rank, block);
+            blocks.note_missed();
         }
     }
     for (const auto& [rank, block] : missed) {
@@ -283,7 +319,7 @@ bool LandFeed::send(Pos pos, EncodedBlocks& blocks, Outbox& outbox) {
     for (std::size_t face = 0; face < face_directions.size(); ++face) {
         sent.openings[face] = opening_of(block, face_directions[face]);
     }
-    outbox.add_encoded(blocks.message(pos, block));
+    blocks.add(pos, block, outbox);
     send_notes(pos, sent, outbox);
     want_neighbors(pos, sent);
     return true;

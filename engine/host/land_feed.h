@@ -39,6 +39,8 @@ public:
 private:
     /// What is to be seen through one face of a block.
     enum class Opening : std::uint8_t { none, dark, lit };
+    /// What a node on a block's face shows of what lies beyond it, by its kind alone.
+    enum class Sight : std::uint8_t { none, dark, lit, lit_if_it_holds_light };
 
     struct Sent {
         std::array<Opening, face_directions.size()> openings;
@@ -64,6 +66,8 @@ private:
     void send_notes(Pos block, Sent& sent, Outbox& outbox) const;
 
     World& world_;
+    /// By content id: a face is looked over at every block sent, and the definitions lie apart in memory.
+    std::vector<Sight> sights_;
     int max_range_, range_;
     /// The block that the view is worked out for.
     std::optional<Pos> center_;

@@ -6,6 +6,8 @@ namespace tessalune {
 namespace {
 
 constexpr double login_seconds = 15;
+/// How long a login waits for the world to be ready for new players, before it goes in all the same.
+constexpr double longest_wait_for_the_world = 3;
 
 // What a peer may send. The burst covers a connection that stalls for as long as it can without ending.
 constexpr double messages_per_second = 150;
@@ -29,6 +31,26 @@ std::string checked_language(const std::string& language) {
     return is_code ? language : ClientInfo{}.language;
 }
 
+/// The part of a step that a message from a playing peer is counted in.
+std::string_view heard(const ClientMessage& message) {
+    return std::visit(
+        []<typename Said>(const Said&) -> std::string_view {
+            if constexpr (std::is_same_v<Said, message::Move>) {
+                return "moves heard";
+            } else if constexpr (std::is_same_v<Said, message::Dig>) {
+                return "digs heard";
+            } else if constexpr (std::is_same_v<Said, message::LeftClick> ||
+                                 std::is_same_v<Said, message::RightClick>) {
+                return "clicks heard";
+            } else if constexpr (std::is_same_v<Said, message::Chat>) {
+                return "chat heard";
+            } else {
+                return "other messages heard";
+            }
+        },
+        message);
+}
+
 }  // namespace
 
 double bytes_out_per_second(const Settings& settings) {
@@ -47,7 +69,7 @@ Session::Session(Server& server, std::unique_ptr<Pipe> pipe, const Identity& ide
       bytes_in_(bytes_per_second, burst_seconds),
       bytes_out_(bytes_out_per_second(server.settings), out_burst_seconds) {}
 
-void Session::listen(double seconds, int& logins_left) {
+void Session::listen(double seconds, Logins& logins, StepLaps& laps) {
     if (is_over()) {
         return;
     }
@@ -61,13 +83,13 @@ void Session::listen(double seconds, int& logins_left) {
 
     const bool was_open = pipe_->is_open();
     try {
-        if (waiting_proof_ && logins_left > 0) {
-            --logins_left;
+        if (waiting_proof_ && takes_turn(logins)) {
             log_in(*std::exchange(waiting_proof_, std::nullopt));
+            laps.lap("logins");
         }
         for (std::optional<std::string> packet;
              !waiting_proof_ && !(stay_ && stay_->kick_reason()) && (packet = pipe_->receive());) {
-            receive(*packet, logins_left);
+            receive(*packet, logins, laps);
         }
     } catch (const BadData& fault) {
         return drop(fmt::format("The server cannot accept what was sent: {}.", fault.what()));
@@ -81,7 +103,7 @@ void Session::listen(double seconds, int& logins_left) {
     }
 }
 
-void Session::receive(const std::string& packet, int& logins_left) {
+void Session::receive(const std::string& packet, Logins& logins, StepLaps& laps) {
     if (is_remote() && !(messages_in_.spend(1) && bytes_in_.spend(static_cast<double>(packet.size())))) {
         throw BadData("too much in too short a time");
     }
@@ -90,19 +112,28 @@ void Session::receive(const std::string& packet, int& logins_left) {
     if (stay_) {
         owes_receipt_ |= !std::holds_alternative<message::Move>(message);
         stay_->handle(message);
+        laps.lap(heard(message));
     } else if (const auto* hello = std::get_if<message::Hello>(&message); hello && !hello_) {
         greet(*hello);
     } else if (const auto* proof = std::get_if<message::Proof>(&message);
                proof && hello_ && !waiting_proof_) {
-        if (logins_left > 0) {
-            --logins_left;
+        if (takes_turn(logins)) {
             log_in(*proof);
+            laps.lap("logins");
         } else {
             waiting_proof_ = *proof;
         }
     } else {
         throw BadData("a message before the login");
     }
+}
+
+bool Session::takes_turn(Logins& logins) const {
+    if (logins.left == 0 || !(logins.world_is_ready || age_ >= longest_wait_for_the_world)) {
+        return false;
+    }
+    --logins.left;
+    return true;
 }
 
 void Session::greet(const message::Hello& hello) {

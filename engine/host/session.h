@@ -28,9 +28,16 @@ public:
     const Stay* stay() const { return stay_.get(); }
     bool is_over() const { return !pipe_; }
 
-    /// Acts on what the peer has sent in the last so many real seconds. A login that finds no `logins_left`
-    /// waits for a later step, and what the peer sent after it waits behind it.
-    void listen(double seconds, int& logins_left);
+    /// The logins that one step lets in.
+    struct Logins {
+        int left;
+        /// Until the world is ready for new players, a login waits, a few seconds at most.
+        bool world_is_ready = true;
+    };
+    /// Acts on what the peer has sent in the last so many real seconds. A login that finds no turn among
+    /// `logins` waits for a later step, and what the peer sent after it waits behind it. Each login and each
+    /// message is a lap of `laps`, by its kind.
+    void listen(double seconds, Logins& logins, StepLaps& laps);
     /// Gathers the step's news, and returns how many bytes those were before compression. `blocks` and
     /// `objects` are shared by the sessions of one report. Its parts are laps of `laps`.
     std::size_t report(const BlockKeeper::Changes& changes, std::size_t land_budget, EncodedBlocks& blocks,
@@ -44,7 +51,9 @@ public:
 
 private:
     bool is_remote() const { return pipe_->reach() != Pipe::Reach::process; }
-    void receive(const std::string& packet, int& logins_left);
+    void receive(const std::string& packet, Logins& logins, StepLaps& laps);
+    /// Takes a turn of `logins` if there is one for this peer.
+    bool takes_turn(Logins& logins) const;
     void greet(const message::Hello& hello);
     void log_in(const message::Proof& proof);
     /// Like `end`, with a line in the log.

@@ -27,7 +27,8 @@ double default_knockback(Player&, const Punch& punch) {
 }  // namespace
 
 Players::Players(Objects& objects, Database& database, const Settings& settings, const Clock& clock)
-    : on_new(objects.guard()),
+    : is_preparing_arrivals(objects.guard()),
+      on_new(objects.guard()),
       on_join(objects.guard()),
       on_leave(objects.guard()),
       on_hp_change(objects.guard()),

@@ -28,6 +28,9 @@ public:
     void send_chat(std::string_view name, std::string_view line) const;
     bool damage_enabled() const { return damage_enabled_; }
 
+    /// Whether the world is still getting ready for new players, asked before logins: a listener that
+    /// answers true, while the land where they start is being made, say, holds the logins back a while.
+    Event<bool()> is_preparing_arrivals;
     /// At a player's first visit, before `on_join`.
     Event<void(Player&)> on_new;
     Event<void(Player&)> on_join;

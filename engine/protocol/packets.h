@@ -26,6 +26,8 @@ public:
     void add_encoded(std::string_view message) { writer_.raw(message); }
     /// Before compression.
     std::size_t size() const { return writer_.bytes().size(); }
+    /// The messages so far, as `encode_message` would give them one after another.
+    const std::string& bytes() const { return writer_.bytes(); }
     /// Leaves the outbox empty.
     std::string take_packet(bool compressed);
     /// The messages as they stand, for `pack_packet`. Leaves the outbox empty.

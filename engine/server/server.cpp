@@ -191,21 +191,26 @@ void Server::complete_start_up(bool simulated) {
     });
 }
 
-Vec3 Server::find_spawn() const {
+Vec3 Server::find_spawn() {
     if (const std::optional<Vec3> fixed = settings.position("static_spawnpoint")) {
         return *fixed;
+    }
+    if (land_spawn_) {
+        return *land_spawn_;
     }
     // Outwards along a sunflower's spiral, which covers the land evenly.
     constexpr int attempts = 20'000;
     constexpr double spacing = 12;  // nodes
     constexpr double golden_angle = 2.399963;
+    land_spawn_ = Vec3{};
     for (int attempt = 0; attempt < attempts && info.has_terrain; ++attempt) {
         const Pos column = (yaw_to_dir(attempt * golden_angle) * (spacing * std::sqrt(attempt))).rounded();
         if (const std::optional<int> level = terrain.spawn_level(column.x, column.z)) {
-            return column.with_y(*level);
+            land_spawn_ = column.with_y(*level);
+            break;
         }
     }
-    return {};
+    return *land_spawn_;
 }
 
 void Server::follow_players() {

@@ -114,12 +114,15 @@ private:
     Services services_with(Metadata& storage, const Translator& translator);
     void register_builtins();
     void complete_start_up(bool simulated);
-    Vec3 find_spawn() const;
+    Vec3 find_spawn();
 
     EntityStore entity_store_{objects, clock, log};
     BlockKeeper::Changes changes_;
     double time_speed_ = 0;
     bool stop_requested_ = false;
+    /// Where the search of the land for a spawn ended. The land's shape is fixed once the server has
+    /// started, and each new player would search it again.
+    std::optional<Vec3> land_spawn_;
 };
 
 }  // namespace tessalune

@@ -102,6 +102,14 @@ void World::generate_area(const Area& area) {
     parts_->supply.generate(blocks_of(area));
 }
 
+bool World::prepare_area(const Area& area) {
+    bool is_ready = true;
+    for (const Pos block : blocks_of(area).intersection(world_blocks)) {
+        is_ready &= parts_->supply.request(block);
+    }
+    return is_ready;
+}
+
 std::optional<int> World::light(Pos pos) const {
     return light(pos, parts_->context.clock.time_of_day());
 }

@@ -68,6 +68,9 @@ public:
     void load_area(const Area& area);
     /// The same, and makes the land that is missing.
     void generate_area(const Area& area);
+    /// Asks for the area's land in the background, read or made as a player's view is: true once all of
+    /// it is in memory. Ask again at each step until then; what is asked for in time costs no step a wait.
+    bool prepare_area(const Area& area);
 
     // Light, 0 to 15. Nothing where no block is loaded.
 

@@ -78,6 +78,7 @@ VillageBrowser::VillageBrowser(const Services& services, Tarrowfold& villages)
         return form_input_handler(player, formname, fields);
     });
     players.on_new.add([this](Player& player) { spawnplayer(player); });
+    players.is_preparing_arrivals.add([this] { return prepares_spawn_land(); });
     players.on_respawn.add([this](Player& player) {
         const auto* beds = packages.find<RespawnPoints>();
         const bool has_bed = settings.flag("enable_bed_respawn", true) && beds &&

@@ -123,6 +123,8 @@ public:
 
     // Spawn.
 
+    /// The village nearest the origin, where new players start; nothing where there is none.
+    std::optional<VillageRecord> spawn_village();
     /// The surface of the village nearest the origin, its land made now; nothing where there is none.
     std::optional<Vec3> village_spawn_point();
     /// Puts the player there; false where it moved nobody.
@@ -133,6 +135,10 @@ public:
 
 private:
     struct PlotContext;
+
+    /// Asks for the first land of the spawn village, found the first time, and tells whether it is still to
+    /// come. The host asks before it lets players in, from the first step on, when land can be asked for.
+    bool prepares_spawn_land();
 
     void register_privilege_and_commands();
     plandrel::BuildChest& build_chest() const;
@@ -165,6 +171,9 @@ private:
     void turn_soil_into_farmland(Pos pos);
 
     Tarrowfold& villages_;
+    bool spawn_sought_ = false;
+    /// The spawn village's first land while it is still to come.
+    std::optional<Area> spawn_land_;
     /// By player name, the marker whose page they were shown last.
     std::map<std::string, Pos, std::less<>> plot_form_positions_;
 };

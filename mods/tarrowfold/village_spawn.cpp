@@ -1,6 +1,7 @@
 // New players, and respawning ones without a bed, start at the village nearest the world's origin: the
 // siting rule is asked for the blocks around the origin, so the village is found before any land of it is
-// made, and its land is made now so that the player stands on it.
+// made, and its land is made now so that the player stands on it. Its first land is asked for as the server
+// starts, in the background, so that the first player to come does not wait in a step for it to be made.
 
 #include <cmath>
 #include <limits>
@@ -26,7 +27,7 @@ constexpr int headroom = 2;
 
 }  // namespace
 
-std::optional<Vec3> VillageBrowser::village_spawn_point() {
+std::optional<VillageRecord> VillageBrowser::spawn_village() {
     if (settings.has("static_spawnpoint") || !info.has_terrain) {
         return std::nullopt;
     }
@@ -46,11 +47,29 @@ std::optional<Vec3> VillageBrowser::village_spawn_point() {
             }
         }
     }
+    return nearest;
+}
+
+bool VillageBrowser::prepares_spawn_land() {
+    if (!std::exchange(spawn_sought_, true)) {
+        if (const std::optional<VillageRecord> village = spawn_village()) {
+            spawn_land_ =
+                Area{{village->vx, column_low, village->vz}, {village->vx, column_high, village->vz}};
+        }
+    }
+    if (spawn_land_ && world.prepare_area(*spawn_land_)) {
+        spawn_land_.reset();
+    }
+    return spawn_land_.has_value();
+}
+
+std::optional<Vec3> VillageBrowser::village_spawn_point() {
+    const std::optional<VillageRecord> nearest = spawn_village();
     if (!nearest) {
         return std::nullopt;
     }
-    // The village's land, and with it the village, are made now; the player stands on its surface. Villages
-    // lie no higher than the chunks that the generator treats.
+    // The village's land, and with it the village, are made now where they are not yet; the player stands
+    // on its surface. Villages lie no higher than the chunks that the generator treats.
     const int x = nearest->vx;
     const int z = nearest->vz;
     const int highest = villages_.config.MAX_HEIGHT_TREATED + chunk_height;

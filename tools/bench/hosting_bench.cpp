@@ -329,11 +329,13 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         std::thread bots(run_bots, server.port(), static_cast<int>(state.range(0)), std::cref(stop));
 
         std::vector<double> steps, processor_steps;
+        // When the longest step came, in seconds from the start.
+        double longest_ms = 0, longest_at_s = 0;
         const Stopwatch watch;
         double processor_ms = thread_processor_ms();
         // The most that one step did of the work that is spread over steps.
         BlockKeeper::Counts before = server.host().server().world.blocks().counts();
-        std::int64_t added_before = 0;
+        std::int64_t added_before = 0, missed_before = 0;
         const auto most_in_a_step = [&](std::string_view name, std::int64_t BlockKeeper::Counts::*count,
                                         const BlockKeeper::Counts& now) {
             double& most = state.counters[fmt::format("most_{}", name)].value;
@@ -345,11 +347,29 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
             most_in_a_step("written", &BlockKeeper::Counts::written, counts);
             most_in_a_step("unloaded", &BlockKeeper::Counts::unloaded, counts);
             before = counts;
+            const std::int64_t missed = server.host().encoded_blocks().missed();
+            double& most_missed = state.counters["most_land_missed"].value;
+            most_missed =
+                std::max(most_missed, static_cast<double>(missed - std::exchange(missed_before, missed)));
             const std::int64_t added = server.host().encoded_objects().added();
             double& most_added = state.counters["most_objects_added"].value;
             most_added =
                 std::max(most_added, static_cast<double>(added - std::exchange(added_before, added)));
             steps.push_back(took * 1000);
+            // The longest that a step took to hear the peers, logins among it, whichever step it was.
+            double listening = 0;
+            for (const auto& [part, taken] : server.host().laps.laps()) {
+                if (part == "server") {
+                    break;
+                }
+                listening += taken;
+            }
+            double& most_listening = state.counters["most_listening_ms"].value;
+            most_listening = std::max(most_listening, listening);
+            if (took * 1000 > longest_ms) {
+                longest_ms = took * 1000;
+                longest_at_s = watch.seconds();
+            }
             long_steps.add(took * 1000, parts_of_the_step(server.host(), save_names));
             // The network's share, which is served on the same thread, is counted in as well.
             const double now = thread_processor_ms();
@@ -385,9 +405,11 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         state.counters["p99_ms"] = steps[steps.size() * 99 / 100];
         state.counters["p99_cpu_ms"] = processor_steps[processor_steps.size() * 99 / 100];
         state.counters["max_ms"] = steps.back();
+        state.counters["max_step_at_s"] = longest_at_s;
         const EncodedBlocks& encoded = server.host().encoded_blocks();
         state.counters["blocks_encoded"] = static_cast<double>(encoded.encoded());
         state.counters["blocks_sent"] = static_cast<double>(encoded.encoded() + encoded.reused());
+        state.counters["land_missed"] = static_cast<double>(encoded.missed());
         const EncodedObjects& objects = server.host().encoded_objects();
         state.counters["objects_added"] = static_cast<double>(objects.added());
         state.counters["object_messages_encoded"] = static_cast<double>(objects.encoded());
@@ -422,6 +444,70 @@ BENCHMARK(server_with_bots_without_villages)
     ->Args({64, 300})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+/// Eight players who stand apart, each in new land and sent the whole of their view: what the land sent costs
+/// the game's thread for each block (`new_land_sent_us_a_block`), and in all. On a simulated clock, with the
+/// land made in time for each step, so that callgrind counts the same work in every run.
+void players_are_sent_new_land(benchmark::State& state) {
+    constexpr int players_count = 8;
+    constexpr int range = 96;         // nodes
+    constexpr double distance = 400;  // nodes from the spawn
+    constexpr int most_steps = 100 * steps_per_second;
+    for ([[maybe_unused]] auto _ : state) {
+        const TemporaryFolder folder;
+        ServerOptions options = new_world(folder);
+        options.singleplayer = false;
+        options.clock = Clock::Mode::simulated;
+        Host host(options);
+        Server& server = host.server();
+        std::vector<Connection> players;
+        std::vector<char> complete(players_count);
+        const auto step = [&] {
+            host.step(step_seconds);
+            for (std::size_t index = 0; index < players.size(); ++index) {
+                for (const ServerMessage& message : players[index].poll()) {
+                    if (const auto* view = std::get_if<message::ViewStatus>(&message)) {
+                        complete[index] = view->complete && view->range == range;
+                    }
+                }
+            }
+        };
+        for (int number = 0; number < players_count; ++number) {
+            auto [client_end, server_end] = make_local_pipe();
+            host.admit(std::move(server_end));
+            players.emplace_back(std::move(client_end), fmt::format("guest{}", number), Identity());
+            players.back().send(message::SetViewRange{range});
+        }
+        while (std::ssize(server.players.all()) < players_count) {
+            step();
+        }
+        for (int number = 0; number < players_count; ++number) {
+            const Vec3 way = yaw_to_dir(2 * pi * number / players_count) * distance;
+            const Pos column = way.rounded();
+            const int ground = server.terrain.ground_level(column.x, column.z);
+            server.players.find(fmt::format("guest{}", number))
+                ->set_position(column.with_y(std::max(ground, Terrain::water_level) + 2).center());
+        }
+        std::ranges::fill(complete, 0);
+        const EncodedBlocks& blocks = host.encoded_blocks();
+        const std::int64_t sent_before = blocks.encoded() + blocks.reused();
+        double sending_ms = 0;
+        int steps = 0;
+        for (; std::ranges::count(complete, 0) > 0 && steps < most_steps; ++steps) {
+            step();
+            for (const auto& [part, taken] : host.laps.laps()) {
+                sending_ms += part == "new land sent" ? taken : 0;
+            }
+        }
+        const auto sent = static_cast<double>(blocks.encoded() + blocks.reused() - sent_before);
+        state.counters["steps"] = steps;
+        state.counters["blocks_sent"] = sent;
+        state.counters["new_land_sent_ms"] = sending_ms;
+        state.counters["new_land_sent_us_a_block"] = sending_ms * 1000 / sent;
+        host.shut_down("The benchmark is over.");
+    }
+}
+BENCHMARK(players_are_sent_new_land)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// Players who come upon a crowd of objects together, as the bots above come upon a village: 900 dropped
 /// items on a floor of stone, kept in the world by one player who stands among them, and the others arriving

@@ -56,6 +56,26 @@ TEST_F(Admission, ACrowdIsLetInAFewInEachStep) {
     EXPECT_LE(most_in_a_step, 4);
 }
 
+// While the world gets ready for new players, logins wait for it, but not for ever.
+TEST_F(Admission, LoginsWaitWhileTheWorldPreparesForArrivalsButNotForEver) {
+    const auto preparing = std::make_shared<bool>(true);
+    server().players.is_preparing_arrivals.add([preparing] { return *preparing; });
+    Guest& ada = guests.emplace_back(Connection(dial(), "Ada", Identity()));
+    int steps = 0;
+    until([&] { return ++steps > 2 * steps_per_second; });
+    EXPECT_THAT(server().players.all(), testing::IsEmpty());
+    *preparing = false;
+    until([&] { return ada.is_closed() || ada.view.complete; });
+    EXPECT_FALSE(ada.is_closed());
+
+    *preparing = true;
+    Guest& bob = guests.emplace_back(Connection(dial(), "Bob", Identity()));
+    steps = 0;
+    until([&] { return ++steps, bob.is_closed() || bob.view.complete; });
+    EXPECT_FALSE(bob.is_closed()) << bob.connection.close_reason();
+    EXPECT_GE(steps, 3 * steps_per_second);
+}
+
 TEST_F(Admission, TheOwnerOfANameReplacesTheirOwnStaleSession) {
     const Identity key;
     Guest& stale = join("Ada", key);

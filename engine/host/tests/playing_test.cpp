@@ -239,6 +239,17 @@ TEST_F(Playing, LandForgottenOnTheWayIsSentAgainOnTheWayBack) {
     EXPECT_EQ(ada.node(behind), "air");
 }
 
+// A paused world still listens and reports, and its laps are those of the last step alone, as a running
+// one's.
+TEST_F(Playing, APausedStepTimesOnlyItself) {
+    host->step_paused(step_seconds);
+    const std::size_t parts = host->laps.laps().size();
+    for (int step = 0; step < 10; ++step) {
+        host->step_paused(step_seconds);
+    }
+    EXPECT_LT(host->laps.laps().size(), 2 * parts);
+}
+
 TEST_F(Playing, ADisconnectGoesThroughTheOrdinaryHandlers) {
     // Bob is still there when the world shuts down after the test, and his leaving is heard too.
     const auto events = std::make_shared<std::vector<std::string>>();

@@ -121,6 +121,29 @@ TEST(VillageSpawn, PutsANewPlayerOnTheSurfaceOfTheVillageNearestTheOriginUnlessA
 
     TestWorld fixed({.settings = {"static_spawnpoint=(5,20,5)"}, .terrain = "v7", .seed = 7});
     EXPECT_FALSE(fixed.package<Tarrowfold>().browser().village_spawn_point());
+    EXPECT_FALSE(fixed->players.is_preparing_arrivals.any());
+}
+
+// The host asks before it lets players in, and meanwhile the village's first land is made in the background,
+// so that the first player to come does not wait in one step for it to be made.
+TEST(VillageSpawn, ItsFirstLandIsMadeInTheBackgroundBeforeAnyoneIsLetIn) {
+    TestWorld game({.terrain = "v7", .seed = 7});
+    const std::optional<VillageRecord> village = game.package<Tarrowfold>().browser().spawn_village();
+    ASSERT_TRUE(village);
+    const Area column{{village->vx, -32, village->vz}, {village->vx, 127, village->vz}};
+    const auto is_in_memory = [&] {
+        bool is_loaded = true;
+        for (const Pos pos : column) {
+            is_loaded &= game->world.is_loaded(pos);
+        }
+        return is_loaded;
+    };
+    ASSERT_FALSE(is_in_memory());
+
+    EXPECT_TRUE(game->players.is_preparing_arrivals.any());
+    EXPECT_TRUE(game.step_until([&] { return !game->players.is_preparing_arrivals.any(); }, 10));
+    EXPECT_TRUE(is_in_memory());
+    EXPECT_EQ(game.join("ann")->position().rounded().with_y(0), column.min.with_y(0));
 }
 
 /// The outside package that finds and walks mobs.
