@@ -224,7 +224,17 @@ void BlockStore::write(Pos block, BlockRecord& record) {
     }
     Block& voxels = *map_.find(block);
     voxels.compact();
-    context_.database.put(Table::blocks, block_key(block), encode_block(voxels, record));
+    // The voxels are written out on the database's thread, from a copy that shares them until they next
+    // change: the rest is all that the game's thread writes.
+    std::string encoded_record = encode_block_record(record);
+    const std::size_t expected_size =
+        sizeof(Voxel) * (voxels.is_uniform() ? 1 : block_volume) + encoded_record.size();
+    context_.database.put_later(
+        Table::blocks, block_key(block),
+        [voxels = Block(voxels), encoded_record = std::move(encoded_record)] {
+            return encode_block(voxels, encoded_record);
+        },
+        expected_size);
     record.unsaved = false;
     record.stored = true;
 }
