@@ -1,5 +1,6 @@
 #include "engine/core/bytes.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -16,28 +17,42 @@ Real require_finite(Real number) {
     return number;
 }
 
+/// The most significant byte first, appended at one stroke.
+template <class Unsigned>
+void append_big_endian(std::string& bytes, Unsigned number) {
+    std::array<char, sizeof(Unsigned)> digits;
+    for (std::size_t at = sizeof(Unsigned); at-- > 0; number >>= 8) {
+        digits[at] = static_cast<char>(number & 0xff);
+    }
+    bytes.append(digits.data(), digits.size());
+}
+
+void append_varint(std::string& bytes, std::uint64_t number) {
+    std::array<char, 10> digits;
+    std::size_t size = 0;
+    for (; number >= 0x80; number >>= 7) {
+        digits[size++] = static_cast<char>(number | 0x80);
+    }
+    digits[size++] = static_cast<char>(number);
+    bytes.append(digits.data(), size);
+}
+
 }  // namespace
 
 void ByteWriter::u16(std::uint16_t number) {
-    u8(static_cast<std::uint8_t>(number >> 8));
-    u8(static_cast<std::uint8_t>(number));
+    append_big_endian(bytes_, number);
 }
 
 void ByteWriter::u32(std::uint32_t number) {
-    u16(static_cast<std::uint16_t>(number >> 16));
-    u16(static_cast<std::uint16_t>(number));
+    append_big_endian(bytes_, number);
 }
 
 void ByteWriter::u64(std::uint64_t number) {
-    u32(static_cast<std::uint32_t>(number >> 32));
-    u32(static_cast<std::uint32_t>(number));
+    append_big_endian(bytes_, number);
 }
 
 void ByteWriter::varint(std::uint64_t number) {
-    for (; number >= 0x80; number >>= 7) {
-        u8(static_cast<std::uint8_t>(number | 0x80));
-    }
-    u8(static_cast<std::uint8_t>(number));
+    append_varint(bytes_, number);
 }
 
 // The sign goes into the lowest bit, so that small negative numbers are short too.
@@ -59,9 +74,9 @@ std::span<char> ByteWriter::room(std::size_t size) {
     return std::span(bytes_).subspan(start);
 }
 
-void ByteWriter::text(std::string_view text) {
-    varint(text.size());
-    raw(text);
+void ByteWriter::append_text(std::string& bytes, std::string_view text) {
+    append_varint(bytes, text.size());
+    bytes.append(text);
 }
 
 std::uint8_t ByteReader::u8() {

@@ -11,6 +11,10 @@ namespace tessalune {
 
 class ByteWriter {
 public:
+    ByteWriter() = default;
+    /// With room for so many bytes.
+    explicit ByteWriter(std::size_t capacity) { bytes_.reserve(capacity); }
+
     void u8(std::uint8_t number) { bytes_.push_back(static_cast<char>(number)); }
     void u16(std::uint16_t number);
     void u32(std::uint32_t number);
@@ -21,7 +25,9 @@ public:
     void f32(float number);
     void f64(double number);
     /// The length, then the bytes.
-    void text(std::string_view text);
+    void text(std::string_view text) { append_text(bytes_, text); }
+    /// The same, at the end of bytes that a writer wrote.
+    static void append_text(std::string& bytes, std::string_view text);
     void raw(std::string_view bytes) { bytes_.append(bytes); }
     /// Appends `size` bytes for the caller to fill, which stay where they are until the next write.
     std::span<char> room(std::size_t size);
@@ -30,6 +36,8 @@ public:
 
     const std::string& bytes() const { return bytes_; }
     std::string take() { return std::move(bytes_); }
+    /// Keeps the room, for the next bytes.
+    void clear() { bytes_.clear(); }
 
 private:
     std::string bytes_;

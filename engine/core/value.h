@@ -141,6 +141,11 @@ public:
     /// The text written so far.
     std::string_view written() const { return out_; }
     std::string take() { return std::move(out_); }
+    /// Starts again, in the room of what was written.
+    void clear() {
+        out_.clear();
+        after_value_ = false;
+    }
 
 private:
     void separate();

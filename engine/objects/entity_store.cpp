@@ -39,8 +39,7 @@ struct EntityStore::Record {
     Value state;
 
     /// With the state in its stored form, which the saving entity wrote itself.
-    std::string encode(std::string_view stored_state) const {
-        ByteWriter writer;
+    void write(ByteWriter& writer, std::string_view stored_state) const {
         writer.u8(record_version);
         writer.text(name);
         for (const Vec3& vector : {position, velocity, rotation}) {
@@ -51,7 +50,6 @@ struct EntityStore::Record {
         writer.signed_varint(hp);
         writer.f64(saved_at);
         writer.text(stored_state);
-        return writer.take();
     }
 
     static Record decode(std::string_view bytes) {
@@ -149,16 +147,25 @@ void EntityStore::store(Entity& entity) {
 }
 
 void EntityStore::lend_to_blocks(const std::function<void()>& save) {
+    // The records of each block's awake entities, then the block's data with them after those asleep. Each
+    // record is written into the same room as the one before, and copied once.
     std::map<Pos, std::string> lent;
+    ValueWriter state(typical_state_bytes);
+    ByteWriter record(typical_state_bytes);
     for (const ObjectRef& object : objects_.all()) {
         if (const auto* entity = object.as<Entity>(); entity && entity->properties->static_save) {
-            lent[block_holding(*entity)] += record_of(*entity);
+            write_record(*entity, state, record);
+            std::string& data = lent[block_holding(*entity)];
+            ByteWriter::append_text(data, record.bytes());
         }
     }
     for (auto& [block, data] : lent) {
         objects_.world().load_area(nodes_of(block));
         std::string asleep = blocks_.object_data(block);
-        blocks_.set_object_data(block, asleep + data);
+        std::string with_awake;
+        with_awake.reserve(asleep.size() + data.size());
+        with_awake.append(asleep).append(data);
+        blocks_.set_object_data(block, std::move(with_awake));
         data = std::move(asleep);
     }
     save();
@@ -170,18 +177,26 @@ void EntityStore::lend_to_blocks(const std::function<void()>& save) {
 }
 
 std::string EntityStore::record_of(const Entity& entity) const {
-    Record record{std::string(entity.entity_name()),
-                  entity.position(),
-                  entity.velocity(),
-                  entity.rotation(),
-                  entity.hp(),
-                  clock_.game_time()};
     ValueWriter state(typical_state_bytes);
-    const bool written = objects_.guard().run(entity.entity_name(), [&] { entity.write_save(state); });
+    ByteWriter record;
+    write_record(entity, state, record);
     ByteWriter writer;
-    // A save that failed stopped somewhere in the middle: the entity is kept, with no state.
-    writer.text(record.encode(written ? state.written() : std::string_view()));
+    writer.text(record.bytes());
     return writer.take();
+}
+
+void EntityStore::write_record(const Entity& entity, ValueWriter& state, ByteWriter& out) const {
+    const Record record{std::string(entity.entity_name()),
+                        entity.position(),
+                        entity.velocity(),
+                        entity.rotation(),
+                        entity.hp(),
+                        clock_.game_time()};
+    state.clear();
+    const bool written = objects_.guard().run(entity.entity_name(), [&] { entity.write_save(state); });
+    out.clear();
+    // A save that failed stopped somewhere in the middle: the entity is kept, with no state.
+    record.write(out, written ? state.written() : std::string_view());
 }
 
 }  // namespace tessalune

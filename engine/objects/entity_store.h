@@ -31,7 +31,10 @@ private:
 
     bool wake(const Record& record);
     void store(Entity& entity);
+    /// As a block's data holds it, with its length first.
     std::string record_of(const Entity& entity) const;
+    /// Without the length, into `out`, with `state` as the room for the entity's own. Both are cleared first.
+    void write_record(const Entity& entity, ValueWriter& state, ByteWriter& out) const;
 
     Objects& objects_;
     BlockKeeper& blocks_;

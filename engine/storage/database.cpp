@@ -47,12 +47,8 @@ struct Database::Connection {
     /// With the mutex held.
     void put(RecordKey key, RecordBatch::Record record) {
         RecordBatch::Record& into = open.records[std::move(key)];
-        if (into.bytes && !into.packed) {
-            open_bytes -= into.bytes->size();
-        }
-        if (record.bytes && !record.packed) {
-            open_bytes += record.bytes->size();
-        }
+        open_bytes -= unpacked_size(into);
+        open_bytes += unpacked_size(record);
         into = std::move(record);
         if (open_bytes > most_open_bytes && !packing) {
             packing = true;
@@ -60,36 +56,58 @@ struct Database::Connection {
         }
     }
 
-    /// For the writing thread. A record that is put again meanwhile keeps its new bytes.
+    /// What a record that waits for a commit counts towards `open_bytes`.
+    static std::size_t unpacked_size(const RecordBatch::Record& record) {
+        if (record.later) {
+            return record.later->expected_size();
+        }
+        return record.bytes && !record.packed ? record.bytes->size() : 0;
+    }
+
+    /// For the writing thread, which also makes the bytes that are still to be made. A record that is put
+    /// again meanwhile keeps its new bytes.
     void pack_open() {
+        struct Raw {
+            RecordKey key;
+            std::string bytes;
+            std::shared_ptr<LaterBytes> later;
+        };
         std::unique_lock lock(mutex);
         std::optional<RecordKey> after;
         for (bool more = true; more;) {
-            std::vector<std::pair<RecordKey, std::string>> raw;
+            std::vector<Raw> raw;
             auto at = after ? open.records.upper_bound(*after) : open.records.begin();
             for (; at != open.records.end() && raw.size() < records_packed_at_once; ++at) {
-                if (at->second.bytes && !at->second.packed) {
-                    raw.emplace_back(at->first, *at->second.bytes);
+                if (at->second.later) {
+                    raw.push_back({at->first, {}, at->second.later});
+                } else if (at->second.bytes && !at->second.packed) {
+                    raw.push_back({at->first, *at->second.bytes, nullptr});
                 }
             }
             more = at != open.records.end();
             if (raw.empty()) {
                 break;
             }
-            after = raw.back().first;
+            after = raw.back().key;
             lock.unlock();
             std::vector<std::string> packed;
             packed.reserve(raw.size());
-            for (const auto& [key, bytes] : raw) {
-                packed.push_back(zstd_compress(bytes));
+            for (const Raw& record : raw) {
+                packed.push_back(zstd_compress(record.later ? record.later->get() : record.bytes));
             }
             lock.lock();
             for (std::size_t index = 0; index < raw.size(); ++index) {
-                const auto found = open.records.find(raw[index].first);
-                if (found != open.records.end() && !found->second.packed &&
-                    found->second.bytes == raw[index].second) {
-                    open_bytes -= raw[index].second.size();
-                    found->second = {std::move(packed[index]), true};
+                const auto found = open.records.find(raw[index].key);
+                if (found == open.records.end()) {
+                    continue;
+                }
+                RecordBatch::Record& record = found->second;
+                const bool is_same =
+                    raw[index].later ? record.later == raw[index].later
+                                     : !record.later && !record.packed && record.bytes == raw[index].bytes;
+                if (is_same) {
+                    open_bytes -= unpacked_size(record);
+                    record = {std::move(packed[index]), true};
                 }
             }
         }
@@ -211,14 +229,19 @@ Database::~Database() {
 std::optional<std::string> Database::get(Table table, std::string_view name) {
     const RecordKey key{table, name};
     std::optional<std::string> packed;
+    std::shared_ptr<LaterBytes> later;
     {
         const std::lock_guard lock(connection_->mutex);
         if (const RecordBatch::Record* unwritten = connection_->find_unwritten(key)) {
-            if (!unwritten->packed) {
+            if (!unwritten->later && !unwritten->packed) {
                 return unwritten->bytes;
             }
             packed = unwritten->bytes;
+            later = unwritten->later;
         }
+    }
+    if (later) {
+        return later->get();
     }
     if (packed) {
         return zstd_decompress(*packed, max_record_bytes);
@@ -263,7 +286,7 @@ std::vector<std::string> Database::keys(Table table) {
     for (const RecordBatch* batch :
          {&connection_->diverted, &connection_->writing, &connection_->committed, &connection_->open}) {
         for (const auto& [key, record] : batch->records) {
-            if (key.first == table && record.bytes) {
+            if (key.first == table && record.exists()) {
                 keys.insert(key.second);
             } else if (key.first == table) {
                 keys.erase(key.second);
@@ -278,12 +301,21 @@ void Database::put(Table table, std::string key, std::string bytes) {
     connection_->put({table, std::move(key)}, {std::move(bytes)});
 }
 
+void Database::put_later(Table table, std::string key, std::function<std::string()> make,
+                         std::size_t expected_size) {
+    auto later = std::make_shared<LaterBytes>(std::move(make), expected_size);
+    const std::lock_guard lock(connection_->mutex);
+    connection_->put({table, std::move(key)}, {.later = std::move(later)});
+}
+
 void Database::set_aside(Table table, std::string_view name, std::string_view reason) {
     const RecordKey key{table, name};
     const std::lock_guard lock(connection_->mutex);
     std::optional<std::string> packed;
     if (const auto* unwritten = connection_->find_unwritten(key); !unwritten) {
         packed = connection_->file.read_packed(key);
+    } else if (unwritten->later) {
+        packed = zstd_compress(unwritten->later->get());
     } else if (unwritten->bytes) {
         packed = unwritten->packed ? *unwritten->bytes : zstd_compress(*unwritten->bytes);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,11 @@ public:
     std::vector<std::string> keys(Table table);
 
     void put(Table table, std::string key, std::string bytes);
+    /// The same for bytes that `make` gives when they are first needed: on the writing thread, or in a read
+    /// that comes first, on the reading thread. It must work on a copy of its own, since it runs later, and
+    /// at most once. `expected_size` is about how many bytes it will give.
+    void put_later(Table table, std::string key, std::function<std::string()> make,
+                   std::size_t expected_size);
     /// Reports a record that makes no sense and moves it to where it is kept but no longer read.
     void set_aside(Table table, std::string_view key, std::string_view reason);
 

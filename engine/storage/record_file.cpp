@@ -61,6 +61,15 @@ bool is_empty_file(const std::filesystem::path& file) {
 
 }  // namespace
 
+const std::string& LaterBytes::get() {
+    std::call_once(made_, [this] {
+        bytes_ = make_();
+        // What they were made from may be large, and is of no more use.
+        make_ = nullptr;
+    });
+    return bytes_;
+}
+
 void RecordBatch::absorb(RecordBatch& later) {
     later.records.merge(records);
     records = std::move(later.records);
@@ -211,7 +220,9 @@ void RecordFile::write_rows(Sqlite& target, const RecordBatch& batch) {
     Sqlite::Statement replace(target, "INSERT OR REPLACE INTO records VALUES (?, ?, ?)");
     Sqlite::Statement remove(target, "DELETE FROM records WHERE kind = ? AND key = ?");
     for (const auto& [key, record] : batch.records) {
-        if (record.bytes) {
+        if (record.later) {
+            replace.with(static_cast<int>(key.first), key.second, zstd_compress(record.later->get())).next();
+        } else if (record.bytes) {
             const std::string packed = record.packed ? *record.bytes : zstd_compress(*record.bytes);
             replace.with(static_cast<int>(key.first), key.second, packed).next();
         } else {

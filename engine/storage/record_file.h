@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +18,24 @@ namespace tessalune {
 
 using RecordKey = std::pair<Table, std::string>;
 
+/// Bytes that are made when they are first asked for, on whichever thread asks, from a copy of what they
+/// describe that nothing else changes: whoever puts them spends no time on making them.
+class LaterBytes {
+public:
+    LaterBytes(std::function<std::string()> make, std::size_t expected_size)
+        : make_(std::move(make)), expected_size_(expected_size) {}
+
+    const std::string& get();
+    /// About how many bytes they will come to, before they are made.
+    std::size_t expected_size() const { return expected_size_; }
+
+private:
+    std::once_flag made_;
+    std::function<std::string()> make_;
+    std::string bytes_;
+    std::size_t expected_size_;
+};
+
 /// What one transaction writes.
 struct RecordBatch {
     struct Damaged {
@@ -24,10 +44,14 @@ struct RecordBatch {
     };
 
     struct Record {
-        /// Nothing removes the record.
+        /// Nothing removes the record, unless it has bytes to come.
         std::optional<std::string> bytes;
         /// Whether the bytes are compressed already, as the file keeps them.
         bool packed = false;
+        /// Instead of `bytes`: uncompressed bytes still to be made.
+        std::shared_ptr<LaterBytes> later;
+
+        bool exists() const { return bytes || later; }
     };
 
     std::map<RecordKey, Record> records;

@@ -11,7 +11,7 @@ namespace tessalune {
 namespace {
 
 constexpr std::uint8_t block_format = 1;
-/// Room for the bytes around the voxels, and for a few timers or a little metadata.
+/// Room for the bytes besides the voxels and the entities: a few timers or a little metadata.
 constexpr std::size_t expected_extra_bytes = 256;
 
 std::vector<ContentId> ids_in(const Block& block) {
@@ -76,14 +76,12 @@ std::optional<Pos> block_of_key(std::string_view key) {
 }
 
 std::string encode_block(const Block& voxels, const BlockRecord& record) {
-    ByteWriter writer;
-    // The voxels, the entities and a little more in one piece, which is not copied as it grows: thousands
-    // of blocks may be written in a minute.
-    const std::size_t voxel_bytes = sizeof(Voxel) * (voxels.is_uniform() ? 1 : block_volume);
-    writer.reserve(voxel_bytes + record.object_data.size() + expected_extra_bytes);
-    writer.u8(block_format);
-    voxels.write(writer);
+    return encode_block(voxels, encode_block_record(record));
+}
 
+std::string encode_block_record(const BlockRecord& record) {
+    ByteWriter writer;
+    writer.reserve(record.object_data.size() + expected_extra_bytes);
     writer.varint(std::count_if(record.metadata.begin(), record.metadata.end(),
                                 [](const auto& entry) { return !entry.second.is_blank(); }));
     for (const auto& [index, meta] : record.metadata) {
@@ -105,6 +103,17 @@ std::string encode_block(const Block& voxels, const BlockRecord& record) {
     if (record.asleep_since) {
         writer.varint(*record.asleep_since);
     }
+    return writer.take();
+}
+
+std::string encode_block(const Block& voxels, std::string_view encoded_record) {
+    ByteWriter writer;
+    // Thousands of blocks may be written in a minute, so the whole is not copied as it grows.
+    const std::size_t voxel_bytes = sizeof(Voxel) * (voxels.is_uniform() ? 1 : block_volume);
+    writer.reserve(2 + voxel_bytes + encoded_record.size());
+    writer.u8(block_format);
+    voxels.write(writer);
+    writer.raw(encoded_record);
     return writer.take();
 }
 

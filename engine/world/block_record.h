@@ -71,6 +71,10 @@ std::string block_key(Pos block);
 std::optional<Pos> block_of_key(std::string_view key);
 
 std::string encode_block(const Block& voxels, const BlockRecord& record);
+/// The same in two parts: all of the record that is stored, and then that with the voxels, which take the
+/// longest to write out, and can be written out later from a copy.
+std::string encode_block_record(const BlockRecord& record);
+std::string encode_block(const Block& voxels, std::string_view encoded_record);
 /// For any thread. Throws BadData.
 ArrivingBlock decode_block(Pos pos, std::string_view bytes, const Content& content);
 /// Reads voxels and gives them the ids of today. Throws BadData.

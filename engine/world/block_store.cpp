@@ -222,9 +222,19 @@ void BlockStore::write(Pos block, BlockRecord& record) {
     if (gaps_are_air_ && !chunks_.at(block).made) {
         chunks_.edit(block).made = true;
     }
-    Block& voxels = *map_.find(block);
-    voxels.compact();
-    context_.database.put(Table::blocks, block_key(block), encode_block(voxels, record));
+    const Block& voxels = *map_.find(block);
+    // The voxels are looked over and written out on the database's thread, from a copy that shares them until
+    // they next change: the rest is all that the game's thread writes.
+    std::string encoded_record = encode_block_record(record);
+    const std::size_t expected_size =
+        sizeof(Voxel) * (voxels.is_uniform() ? 1 : block_volume) + encoded_record.size();
+    context_.database.put_later(
+        Table::blocks, block_key(block),
+        [voxels = Block(voxels), encoded_record = std::move(encoded_record)]() mutable {
+            voxels.compact();
+            return encode_block(voxels, encoded_record);
+        },
+        expected_size);
     record.unsaved = false;
     record.stored = true;
 }

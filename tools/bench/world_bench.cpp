@@ -1,5 +1,7 @@
 // What the world costs the game's thread: starting, idling, taking in new land, relighting and saving.
+#include <algorithm>
 #include <chrono>
+#include <map>
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include "engine/world/chunk_light.h"
 #include "engine/world/world.h"
 #include "mods/game.h"
+#include "mods/tarrowfold_npc/tarrowfold_npc.h"
 #include "tools/harness/harness.h"
 
 namespace tessalune {
@@ -299,6 +302,78 @@ void lay_a_floor_of_41_by_41_in_the_open_sky(benchmark::State& state) {
     }
 }
 BENCHMARK(lay_a_floor_of_41_by_41_in_the_open_sky)->Unit(benchmark::kMillisecond);
+
+/// A save of a world whose active land holds many entities, as where a crowd plays among animals and
+/// villagers: 144 blocks of varied ground each with a chest of items, two farm animals and every other one a
+/// villager, around one player. The world saves every five seconds as it steps; the counters are the middle
+/// of the saves' parts, in milliseconds of the game's thread ("save" is what follows them, the commit), and
+/// of the blocks written in a step that saves.
+void save_blocks_holding_entities(benchmark::State& state) {
+    constexpr int blocks_across = 12;
+    constexpr int across = blocks_across * block_size;
+    constexpr std::string_view animals[] = {"ferrowen:chicken", "ferrowen:cow", "ferrowen:pig",
+                                            "ferrowen:sheep"};
+    constexpr std::string_view ground[] = {"default:stone", "default:dirt", "default:sand", "default:gravel",
+                                           "default:cobble"};
+    Harness game(game_packages(), {.settings = {"log_level=warning", "active_block_range=7"}},
+                 [](LogLevel, std::string_view) {});
+    for (int x = 0; x < across; ++x) {
+        for (int y = 0; y < 3; ++y) {
+            game.fill({{x, y, 0}, {x, y, across - 1}}, ground[(x * 7 + y) % std::size(ground)]);
+        }
+    }
+    game.join("ada", Vec3{across / 2.0, 3, across / 2.0});
+    int kinds = 0;
+    for (int bx = 0; bx < blocks_across; ++bx) {
+        for (int bz = 0; bz < blocks_across; ++bz) {
+            const Pos corner = {bx * block_size, 3, bz * block_size};
+            game.set_node(corner.offset(2, 0, 2), "default:chest");
+            Inventory& chest = game.meta(corner.offset(2, 0, 2)).inventory;
+            for (int slot = 0; slot < 12; ++slot) {
+                chest.set_stack("main", slot,
+                                ItemStack(std::string(ground[slot % std::size(ground)]) + " 40"));
+            }
+            for (int animal = 0; animal < 2; ++animal) {
+                game.spawn(animals[kinds++ % std::size(animals)],
+                           Vec3{corner.x + 5.0 + 6 * animal, 3.0, corner.z + 8.0});
+            }
+            if ((bx + bz) % 2 == 0) {
+                game.spawn(tarrowfold_npc::TarrowfoldNpc::villager,
+                           Vec3{corner.x + 10.0, 3.0, corner.z + 4.0});
+            }
+        }
+    }
+    game.step(10);
+    std::map<std::string_view, std::vector<double>> parts;
+    for ([[maybe_unused]] auto _ : state) {
+        std::int64_t written = 0;
+        do {
+            written = game->world.blocks().counts().written;
+            game.step();
+        } while (game->clock.steps() % (5 * steps_per_second) != 0);
+        parts["blocks written"].push_back(
+            static_cast<double>(game->world.blocks().counts().written - written));
+        bool saving = false;
+        double whole = 0;
+        for (const auto& [part, taken] : game->laps.laps()) {
+            saving = saving || part == "save listeners";
+            if (saving) {
+                parts[part].push_back(taken);
+                whole += taken;
+            }
+            saving = saving && part != "save";
+        }
+        parts["whole save"].push_back(whole);
+    }
+    for (auto& [part, taken] : parts) {
+        std::ranges::sort(taken);
+        std::string counter = part == "blocks written" ? std::string(part) : fmt::format("{}_ms", part);
+        std::ranges::replace(counter, ' ', '_');
+        state.counters[counter] = taken[taken.size() / 2];
+    }
+    state.counters["entities"] = static_cast<double>(game.entities().size());
+}
+BENCHMARK(save_blocks_holding_entities)->Iterations(12)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tessalune

@@ -14,8 +14,10 @@ namespace {
 
 TEST(Bytes, NumbersAreBigEndianAndComeBack) {
     ByteWriter writer;
+    writer.u16(0xa0b1);
     writer.u32(0x010203f4);
-    EXPECT_EQ(writer.bytes(), "\x01\x02\x03\xf4");
+    writer.u64(0x0f1e2d3c4b5a6978);
+    EXPECT_EQ(writer.bytes(), "\xa0\xb1\x01\x02\x03\xf4\x0f\x1e\x2d\x3c\x4b\x5a\x69\x78");
     writer.varint(UINT64_MAX);
     writer.signed_varint(INT64_MIN);
     writer.signed_varint(-1);
@@ -26,7 +28,9 @@ TEST(Bytes, NumbersAreBigEndianAndComeBack) {
     writer.text("end");
 
     ByteReader reader(writer.bytes());
+    EXPECT_EQ(reader.u16(), 0xa0b1);
     EXPECT_EQ(reader.u32(), 0x010203f4);
+    EXPECT_EQ(reader.u64(), 0x0f1e2d3c4b5a6978);
     EXPECT_EQ(reader.varint(), UINT64_MAX);
     EXPECT_EQ(reader.signed_varint(), INT64_MIN);
     EXPECT_EQ(reader.signed_varint(), -1);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
 
@@ -106,16 +107,35 @@ TEST_F(DatabaseTest, WhatIsPutIsReadableAtOnceAndDurableOnlyOnceCommitted) {
     EXPECT_EQ(database->get(Table::world, "zoe"), std::nullopt);
 }
 
-// Far more than is compressed in the background before a commit, put while that goes on, some of it twice.
+// Far more than is compressed in the background before a commit, put while that goes on, some of it twice,
+// and a part of it as bytes to be made later, each at most once.
 TEST_F(DatabaseTest, RecordsWaitingForACommitReadTheSameWhileTheyAreCompressed) {
     const auto record = [](int key, int version) {
         return fmt::format("{}:{}:", key, version) + noise(key % 7) + std::string(13000, 'a');
     };
+    std::atomic<int> made = 0;
+    int put_later = 0;
+    const auto put = [&](int key, int version) {
+        std::string bytes = record(key, version);
+        if ((key + version) % 3 == 0) {
+            const std::size_t size = bytes.size();
+            database->put_later(
+                Table::blocks, std::to_string(key),
+                [&made, bytes = std::move(bytes)] {
+                    ++made;
+                    return bytes;
+                },
+                size);
+            ++put_later;
+        } else {
+            database->put(Table::blocks, std::to_string(key), std::move(bytes));
+        }
+    };
     const auto put_all = [&] {
         for (int key = 0; key < 3000; ++key) {
-            database->put(Table::blocks, std::to_string(key), record(key, 1));
+            put(key, 1);
             if (key % 3 == 0) {
-                database->put(Table::blocks, std::to_string(key / 2), record(key / 2, 2));
+                put(key / 2, 2);
             }
         }
     };
@@ -133,8 +153,11 @@ TEST_F(DatabaseTest, RecordsWaitingForACommitReadTheSameWhileTheyAreCompressed) 
     EXPECT_EQ(database->keys(Table::blocks).size(), 3000u);
     EXPECT_TRUE(reopen().keys(Table::blocks).empty()) << "nothing is written before a commit";
 
+    made = 0;
+    put_later = 0;
     put_all();
     database->flush();
+    EXPECT_LE(made, put_later);
     reopen();
     expect_all();
 }

@@ -247,6 +247,47 @@ TEST_F(BlockKeeperTest, ASaveKeepsEverythingAndFollowsAliases) {
     EXPECT_EQ(land.added.size(), 1);
 }
 
+// A saved block's voxels are written out later, from a copy: what changes after the save, in any form of the
+// voxels, waits for the next save.
+TEST_F(BlockKeeperTest, ASaveWritesEachBlockAsItWasThenAndTheNextSaveWhatChangedSince) {
+    open();
+    world->generate_area(Area::around({}, 20));
+    const ContentId ore = content->id("t:ore");
+    // Stone below air, as the land came; stone alone; and a block just written to.
+    const Pos packed = {0, 0, 20}, uniform = {0, -8, 0}, unpacked = {0, 1, 0};
+    world->set_node(unpacked, "t:ore");
+    world->meta(unpacked).set_string("said", "before");
+    const auto stored = [&](Pos pos) {
+        const std::string bytes = database.get(Table::blocks, block_key(block_of(pos))).value();
+        const ArrivingBlock block = decode_block(block_of(pos), bytes, *content);
+        const auto meta = block.record.metadata.find(index_in_block(pos));
+        return std::pair(block.voxels.get(index_in_block(pos)).id,
+                         meta == block.record.metadata.end() ? "" : meta->second.get_string("said"));
+    };
+    const auto form = [&](Pos pos) { return world->map().blocks().at(block_of(pos)); };
+    ASSERT_TRUE(form(packed).is_packed());
+    ASSERT_TRUE(form(uniform).is_uniform());
+    ASSERT_NE(form(unpacked).voxels(), nullptr);
+
+    blocks().save();
+    for (const Pos pos : {packed, uniform, unpacked}) {
+        world->set_node(pos, pos == unpacked ? "air" : "t:ore");
+    }
+    world->meta(unpacked).set_string("said", "after");
+    EXPECT_EQ(stored(packed).first, land.stone);
+    EXPECT_EQ(stored(uniform).first, land.stone);
+    EXPECT_EQ(stored(unpacked), std::pair(ore, std::string("before")));
+
+    blocks().save();
+    EXPECT_EQ(stored(packed).first, ore);
+    EXPECT_EQ(stored(uniform).first, ore);
+    EXPECT_EQ(stored(unpacked), std::pair(air_id, std::string("after")));
+    open();
+    world->load_area(Area::around({}, 20));
+    EXPECT_EQ(name_at(packed), "t:ore");
+    EXPECT_EQ(name_at(unpacked), "air");
+}
+
 TEST_F(BlockKeeperTest, OnlyBuffersAndObjectsWaitForLandThatIsNotThere) {
     open();
     EXPECT_FALSE(world->set_node({0, 5, 0}, "t:ore"));
