@@ -251,14 +251,12 @@ void Tarrowfold::save_data() {
 }
 
 void Tarrowfold::save_villages(const std::vector<VillageRecord*>& villages) {
-    std::vector<VillageRecord> copies;
-    copies.reserve(villages.size());
+    std::vector<std::string> ids;
+    ids.reserve(villages.size());
     for (const VillageRecord* village : villages) {
-        if (const auto stored = all_villages.find(village->id()); stored != all_villages.end()) {
-            copies.push_back(stored->second);
-        }
+        ids.push_back(village->id());
     }
-    writer_->save_records(std::move(copies));
+    writer_->save_records(all_villages, ids);
 }
 
 void Tarrowfold::wait_for_saving() {

@@ -82,9 +82,10 @@ public:
     /// Numbers a village met for the first time and keeps a copy of it, which from then on is the village.
     /// A village already stored is left as it is.
     VillageRecord& store_village(const VillageRecord& village);
-    /// Hands a copy of the whole table to be written; the step goes on at once.
+    /// Hands the whole table to be written: copies of the records that changed since the last save, found
+    /// by a look at every record. The step goes on at once.
     void save_data();
-    /// The same, where only these villages can have changed since: only they are copied.
+    /// The same, where only these villages can have changed since: only they are looked at.
     void save_villages(const std::vector<VillageRecord*>& villages);
     /// For tests and shutdown: returns once the last copy is on disk.
     void wait_for_saving();
