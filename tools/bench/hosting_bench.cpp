@@ -237,13 +237,19 @@ std::vector<StepLaps::Lap> parts_of_the_step(Host& host, SaveNames& save_names) 
 
 /// What the longest steps are made of: the mean of each part over the steps at or above the 99th
 /// percentile, and the parts of the longest step, each as a counter of its own where it came to half a
-/// millisecond or more.
+/// millisecond or more; and each save listener's mean over the steps that save.
 class LongSteps {
 public:
     void add(double milliseconds, std::vector<StepLaps::Lap> parts) {
+        bool is_save = false;
         for (const auto& [part, taken] : parts) {
             totals_[std::string(part)] += taken;
+            if (part.starts_with("saving ")) {
+                save_totals_[std::string(part)] += taken;
+                is_save = true;
+            }
         }
+        saves_ += is_save ? 1 : 0;
         ++steps_;
         if (milliseconds >= kept_above_ms) {
             long_.push_back({milliseconds, std::move(parts)});
@@ -260,6 +266,10 @@ public:
             if (total / static_cast<double>(steps_) >= 0.1) {
                 state.counters[name("mean_", part)] = total / static_cast<double>(steps_);
             }
+        }
+        // Each save listener's own, in the steps that save.
+        for (const auto& [part, total] : save_totals_) {
+            state.counters[name("per_save_", part)] = total / static_cast<double>(saves_);
         }
         std::map<std::string, double> over_p99;
         int count = 0;
@@ -298,7 +308,9 @@ private:
         std::vector<StepLaps::Lap> parts;
     };
     std::map<std::string, double> totals_;
+    std::map<std::string, double> save_totals_;
     std::int64_t steps_ = 0;
+    std::int64_t saves_ = 0;
     std::vector<Step> long_;
 };
 
