@@ -23,7 +23,8 @@ using ReplacementList = std::vector<std::pair<std::string, std::string>>;
 
 /// A village's replacement list, shared by every copy of its record and never changed in place: a new list
 /// takes the place of the old one whole. It is most of a record, so a copy of a record costs little, and two
-/// records that share a list hold the same materials without a look at them.
+/// records that share a list hold the same materials without a look at them. A list read through it lasts
+/// until the record's list is replaced; a copy of the record keeps it alive.
 class SharedReplacements {
 public:
     SharedReplacements() = default;
