@@ -215,7 +215,8 @@ void plan_a_table(Server& server, std::size_t count) {
 
 /// The game thread's share of the world's save, every 5 s, with 300 villages and lone houses in the table:
 /// 0 when nothing changed since the save before, 1 when a plot of one village did, 2 when every village
-/// did. The writer's own work, on its thread, is waited for between saves and not counted.
+/// did; 3 as 0, with the caches emptied before each save, as the rest of a step and of the world's save
+/// leave them. The writer's own work, on its thread, is waited for between saves and not counted.
 void save_a_table_of_300_villages(benchmark::State& state) {
     const TemporaryFolder folder;
     Server server({.folder = folder.path(),
@@ -228,9 +229,17 @@ void save_a_table_of_300_villages(benchmark::State& state) {
     auto& generator = server.packages.get<tarrowfold::Tarrowfold>();
     generator.save_data();
     generator.wait_for_saving();
+    // Larger than the last cache.
+    std::vector<char> elsewhere(std::size_t{64} << 20);
     int round = 0;
     for ([[maybe_unused]] auto _ : state) {
         ++round;
+        if (state.range(0) == 3) {
+            for (std::size_t at = 0; at < elsewhere.size(); at += 64) {
+                ++elsewhere[at];
+            }
+            benchmark::DoNotOptimize(elsewhere.data());
+        }
         if (state.range(0) == 1) {
             generator.all_villages.begin()->second.to_add_data.bpos.front().owner = fmt::format("p{}", round);
         } else if (state.range(0) == 2) {
@@ -262,6 +271,7 @@ BENCHMARK(save_a_table_of_300_villages)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
