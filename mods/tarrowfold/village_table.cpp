@@ -102,6 +102,11 @@ VillageTableWriter::~VillageTableWriter() {
 
 void VillageTableWriter::take_over(Records::iterator held, const VillageRecord& village, Records& changes) {
     if (*held->second == village) {
+        // Each chunk that joins gives its villages a new list that reads as the old, which every later save
+        // would read through: the copy takes the record's own.
+        if (!held->second->to_add_data.replacements.is_shared_with(village.to_add_data.replacements)) {
+            held->second = std::make_shared<const VillageRecord>(village);
+        }
         return;
     }
     held->second = std::make_shared<const VillageRecord>(village);

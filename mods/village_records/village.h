@@ -45,8 +45,10 @@ public:
     const ReplacementList::value_type& operator[](std::size_t index) const { return list()[index]; }
 
     bool operator==(const SharedReplacements& other) const {
-        return list_ == other.list_ || list() == other.list();
+        return is_shared_with(other) || list() == other.list();
     }
+    /// The same list, not only one that reads the same.
+    bool is_shared_with(const SharedReplacements& other) const { return list_ == other.list_; }
 
 private:
     static const ReplacementList& empty_list() {
