@@ -17,6 +17,7 @@
 #include "engine/host/single_player.h"
 #include "engine/protocol/definitions.h"
 #include "mods/game.h"
+#include "mods/tarrowfold/tarrowfold.h"
 #include "tools/bench/server_runs.h"
 
 namespace tessalune {
@@ -389,6 +390,20 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         });
         stop = true;
         bots.join();
+        // What the village table's save has to look over by the end.
+        if (const auto* table = server.host().server().packages.find<tarrowfold::Tarrowfold>()) {
+            double plots = 0;
+            double beds = 0;
+            for (const auto& [id, village] : table->all_villages) {
+                plots += static_cast<double>(village.to_add_data.bpos.size());
+                for (const village_records::PlotEntry& plot : village.to_add_data.bpos) {
+                    beds += static_cast<double>(plot.beds.size());
+                }
+            }
+            state.counters["villages"] = static_cast<double>(table->all_villages.size());
+            state.counters["village_plots"] = plots;
+            state.counters["village_beds"] = beds;
+        }
 
         std::sort(steps.begin(), steps.end());
         std::sort(processor_steps.begin(), processor_steps.end());
