@@ -75,7 +75,7 @@ std::optional<ExtraCalls> VillagePlacement::place_buildings(VillageRecord& villa
     }
     village_records::VillagePlan& plan = village.to_add_data;
     const ReplacementTable replacements =
-        host->get_replacement_table(village.village_type, nullptr, &plan.replacements);
+        host->get_replacement_table(village.village_type, nullptr, &plan.replacements.list());
     use_village_materials(cid, writer_, replacements);
 
     ExtraCalls calls;

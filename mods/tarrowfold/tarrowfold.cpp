@@ -248,33 +248,21 @@ VillageRecord& Tarrowfold::store_village(const VillageRecord& village) {
 
 void Tarrowfold::save_data() {
     writer_->save(all_villages);
-    // The writer's copy is the table as it is now, which a snapshot made before may no longer be.
-    for (auto& [id, snapshot] : snapshots_) {
-        snapshot.is_handed = false;
-    }
 }
 
 void Tarrowfold::save_villages(const std::vector<VillageRecord*>& villages) {
-    std::vector<std::shared_ptr<const VillageRecord>> changed;
+    std::vector<std::string> ids;
+    ids.reserve(villages.size());
     for (const VillageRecord* village : villages) {
-        if (const auto stored = all_villages.find(village->id()); stored != all_villages.end()) {
-            if (Snapshot& snapshot = snapshot_of(stored->second); !snapshot.is_handed) {
-                snapshot.is_handed = true;
-                changed.push_back(snapshot.record);
-            }
-        }
+        ids.push_back(village->id());
     }
-    writer_->save_records(std::move(changed));
+    writer_->save_records(all_villages, ids);
 }
 
 std::shared_ptr<const VillageRecord> Tarrowfold::snapshot(const VillageRecord& stored) {
-    return snapshot_of(stored).record;
-}
-
-Tarrowfold::Snapshot& Tarrowfold::snapshot_of(const VillageRecord& stored) {
-    Snapshot& snapshot = snapshots_[stored.id()];
-    if (!snapshot.record || *snapshot.record != stored) {
-        snapshot = {std::make_shared<const VillageRecord>(stored)};
+    std::shared_ptr<const VillageRecord>& snapshot = snapshots_[stored.id()];
+    if (!snapshot || *snapshot != stored) {
+        snapshot = std::make_shared<const VillageRecord>(stored);
     }
     return snapshot;
 }

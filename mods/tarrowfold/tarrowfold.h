@@ -82,13 +82,13 @@ public:
     /// Numbers a village met for the first time and keeps a copy of it, which from then on is the village.
     /// A village already stored is left as it is.
     VillageRecord& store_village(const VillageRecord& village);
-    /// Hands a copy of the whole table to be written; the step goes on at once.
+    /// Hands the whole table to be written: copies of the records that changed since the last save, found
+    /// by a look at every record. The step goes on at once.
     void save_data();
-    /// The same, where only these villages can have changed since: only those that changed since they
-    /// were last handed over are copied.
+    /// The same, where only these villages can have changed since: only they are looked at.
     void save_villages(const std::vector<VillageRecord*>& villages);
-    /// A copy of the stored village as it is now, which nobody changes; the same copy for everyone who asks
-    /// (a chunk's work, the table's writer) until the record changes.
+    /// A copy of the stored village as it is now, which nobody changes; the same copy for every chunk's work
+    /// that asks until the record changes.
     std::shared_ptr<const VillageRecord> snapshot(const VillageRecord& stored);
     /// For tests and shutdown: returns once the last copy is on disk.
     void wait_for_saving();
@@ -243,18 +243,10 @@ private:
 
     mob_world_interaction::MobWorldInteraction* paths_ = nullptr;
 
-    struct Snapshot {
-        std::shared_ptr<const VillageRecord> record;
-        /// Handed to the writer since its last whole copy.
-        bool is_handed = false;
-    };
-    /// The snapshot of the stored village, made anew where the record has changed since.
-    Snapshot& snapshot_of(const VillageRecord& stored);
-
     VillageLog village_log_;
     VillageNoise noise_;
     /// By village id: comparing a record with its snapshot is far cheaper than copying it.
-    std::map<std::string, Snapshot, std::less<>> snapshots_;
+    std::map<std::string, std::shared_ptr<const VillageRecord>, std::less<>> snapshots_;
     std::map<ContentId, int> sapling_probability_;
     std::unique_ptr<VillageTableWriter> writer_;
 

@@ -85,39 +85,82 @@ RestoredVillages restore_villages(const std::filesystem::path& folder, const Log
     return restored;
 }
 
-namespace {
-
-std::map<std::string, std::shared_ptr<const VillageRecord>, std::less<>> shared(VillageTable table) {
-    std::map<std::string, std::shared_ptr<const VillageRecord>, std::less<>> records;
-    for (auto& [id, village] : table) {
-        records.emplace(id, std::make_shared<const VillageRecord>(std::move(village)));
+VillageTableWriter::VillageTableWriter(std::filesystem::path path, const Log& log,
+                                       const VillageTable& on_disk)
+    : path_(std::move(path)), log_(log) {
+    // The first write needs the text of every record.
+    for (const auto& [id, village] : on_disk) {
+        const Record& copy =
+            handed_.emplace(id, std::make_shared<const VillageRecord>(village)).first->second;
+        pending_.emplace(id, copy);
     }
-    return records;
 }
-
-}  // namespace
-
-VillageTableWriter::VillageTableWriter(std::filesystem::path path, const Log& log, VillageTable on_disk)
-    : path_(std::move(path)), log_(log), table_(shared(std::move(on_disk))) {}
 
 VillageTableWriter::~VillageTableWriter() {
     wait();
 }
 
-void VillageTableWriter::save(const VillageTable& villages) {
-    auto copy = std::make_unique<VillageTable>(villages);
-    const std::scoped_lock lock(mutex_);
-    pending_ = std::move(copy);
-    pending_records_.clear();
-    if (!is_job_queued_) {
-        is_job_queued_ = true;
-        thread_.submit([this] { write_pending(); });
+void VillageTableWriter::take_over(Records::iterator held, const VillageRecord& village, Records& changes) {
+    if (*held->second == village) {
+        // Each chunk that joins gives its villages a new list that reads as the old, which every later save
+        // would read through: the copy takes the record's own.
+        if (!held->second->to_add_data.replacements.is_shared_with(village.to_add_data.replacements)) {
+            held->second = std::make_shared<const VillageRecord>(village);
+        }
+        return;
     }
+    held->second = std::make_shared<const VillageRecord>(village);
+    changes.insert_or_assign(held->first, held->second);
 }
 
-void VillageTableWriter::save_records(std::vector<std::shared_ptr<const VillageRecord>> records) {
+void VillageTableWriter::save(const VillageTable& villages) {
+    // Both tables are in the order of their ids, so they are walked side by side.
+    Records changes;
+    auto held = handed_.begin();
+    for (const auto& [id, village] : villages) {
+        while (held != handed_.end() && held->first < id) {
+            changes.insert_or_assign(held->first, nullptr);
+            held = handed_.erase(held);
+        }
+        if (held == handed_.end() || held->first != id) {
+            held = handed_.emplace_hint(held, id, std::make_shared<const VillageRecord>(village));
+            changes.insert_or_assign(id, held->second);
+        } else {
+            take_over(held, village, changes);
+        }
+        ++held;
+    }
+    while (held != handed_.end()) {
+        changes.insert_or_assign(held->first, nullptr);
+        held = handed_.erase(held);
+    }
+    hand_over(std::move(changes));
+}
+
+void VillageTableWriter::save_records(const VillageTable& villages, const std::vector<std::string>& ids) {
+    Records changes;
+    for (const std::string& id : ids) {
+        const auto village = villages.find(id);
+        if (village == villages.end()) {
+            continue;
+        }
+        auto held = handed_.find(id);
+        if (held == handed_.end()) {
+            held = handed_.emplace(id, std::make_shared<const VillageRecord>(village->second)).first;
+            changes.insert_or_assign(id, held->second);
+        } else {
+            take_over(held, village->second, changes);
+        }
+    }
+    hand_over(std::move(changes));
+}
+
+void VillageTableWriter::hand_over(Records changes) {
     const std::scoped_lock lock(mutex_);
-    std::ranges::move(records, std::back_inserter(pending_records_));
+    for (auto& [id, record] : changes) {
+        pending_.insert_or_assign(id, std::move(record));
+    }
+    // Even with nothing new: a write that failed is tried again.
     if (!is_job_queued_) {
         is_job_queued_ = true;
         thread_.submit([this] { write_pending(); });
@@ -129,44 +172,42 @@ void VillageTableWriter::wait() {
 }
 
 void VillageTableWriter::write_pending() {
-    std::unique_ptr<VillageTable> villages;
-    std::vector<std::shared_ptr<const VillageRecord>> records;
+    Records changes;
     {
         const std::scoped_lock lock(mutex_);
-        villages = std::move(pending_);
-        records = std::exchange(pending_records_, {});
+        changes = std::exchange(pending_, {});
         is_job_queued_ = false;
     }
-    if (villages) {
-        table_ = shared(std::move(*villages));
-        record_texts_.clear();
+    for (const auto& [id, record] : changes) {
+        if (record) {
+            record_texts_.insert_or_assign(id, serialize(village_records::to_value(*record)));
+        } else {
+            record_texts_.erase(id);
+        }
+        is_behind_ = true;
     }
-    for (std::shared_ptr<const VillageRecord>& record : records) {
-        std::string id = record->id();
-        record_texts_.erase(id);
-        table_.insert_or_assign(std::move(id), std::move(record));
+    changes.clear();
+    if (!is_behind_) {
+        return;
     }
-    // Most saves change a village or two of many: the others are written as they were last time.
     ValueWriter out(written_.size());
     out.begin_map();
-    for (const auto& [id, village] : table_) {
-        auto known = record_texts_.find(id);
-        if (known == record_texts_.end()) {
-            known = record_texts_.emplace(id, serialize(village_records::to_value(*village))).first;
-        }
+    for (const auto& [id, text] : record_texts_) {
         out.key(id);
-        out.stored(known->second);
+        out.stored(text);
     }
     out.end_map();
     std::string text = out.take();
     if (text == written_) {
+        is_behind_ = false;
         return;
     }
     try {
         replace_file(path_, text);
         written_ = std::move(text);
+        is_behind_ = false;
     } catch (const Error& error) {
-        // The table in memory is whole; the next save writes it again.
+        // The table in memory is whole, and so are the texts here; the next save writes them again.
         log_.error("[tarrowfold] {} could not be written: {}", path_.filename().string(), error.what());
     }
 }

@@ -36,38 +36,48 @@ RestoredVillages restore_villages(const std::filesystem::path& folder, const Log
 /// "NAME.unreadable2" and so on beside it, and says so. Nothing is lost and nothing is written over it.
 void set_file_aside(const std::filesystem::path& path, const Log& log);
 
-/// Writes the table in the order of saving; a newer copy takes the place of one not yet written, and a copy
-/// that reads as the file last written is not written again.
+/// Writes the table in the order of saving, on a thread of its own. The game's thread keeps a copy of each
+/// record as it last handed it over, and a save hands over only the records that differ from their copies:
+/// whoever changed a record and however, the change is found, and a save in which little changed costs the
+/// step little. A record's copy shares its replacement list, which is never changed in place.
 class VillageTableWriter {
 public:
     /// `on_disk` is what the file holds already.
-    VillageTableWriter(std::filesystem::path path, const Log& log, VillageTable on_disk = {});
-    /// Waits for the last copy to be written.
+    VillageTableWriter(std::filesystem::path path, const Log& log, const VillageTable& on_disk = {});
+    /// Waits for the last change to be written.
     ~VillageTableWriter();
 
+    /// Hands over every record of `villages` that differs from the copy last handed over, new records among
+    /// them, and drops those no longer in it. Writes again what a failed write left unwritten.
     void save(const VillageTable& villages);
-    /// Only these records can have changed since the last whole copy: the file gets them, and the others
-    /// as that copy had them. Far cheaper than a whole copy when the table is large; nobody may change
-    /// them once handed over.
-    void save_records(std::vector<std::shared_ptr<const VillageRecord>> records);
-    /// For tests: returns once every copy handed over so far is written.
+    /// The same, where only the records of these ids can have changed: the others are not looked at.
+    void save_records(const VillageTable& villages, const std::vector<std::string>& ids);
+    /// For tests: returns once every change handed over so far is written.
     void wait();
 
 private:
+    /// Null for a record taken out of the table.
+    using Record = std::shared_ptr<const VillageRecord>;
+    using Records = std::map<std::string, Record, std::less<>>;
+
+    /// Whether `village` differs from its copy; if so the copy becomes the village, and goes to `changes`.
+    static void take_over(Records::iterator held, const VillageRecord& village, Records& changes);
+    void hand_over(Records changes);
     void write_pending();
 
     std::filesystem::path path_;
     const Log& log_;
+    /// Only the game's thread: each record as last handed over.
+    Records handed_;
     std::mutex mutex_;
-    std::unique_ptr<VillageTable> pending_;
-    /// Newer than `pending_`, in the order of saving.
-    std::vector<std::shared_ptr<const VillageRecord>> pending_records_;
-    // Only the writing thread touches these: the table as last handed over, the stored text of each of its
-    // records that has not changed since it was last written, and the whole text last written.
-    std::map<std::string, std::shared_ptr<const VillageRecord>, std::less<>> table_;
+    /// Handed over and not yet written, the newest of each record.
+    Records pending_;
+    bool is_job_queued_ = false;
+    // Only the writing thread touches these: each record's stored text, the whole text last written, and
+    // whether the file lags behind the texts (since a change, or a write that failed).
     std::map<std::string, std::string, std::less<>> record_texts_;
     std::string written_;
-    bool is_job_queued_ = false;
+    bool is_behind_ = true;
     // Last, so that it stops before what its job reads goes.
     Workers thread_{1};
 };

@@ -303,7 +303,7 @@ std::optional<PlantChoice> read_plant(const Value& stored) {
 Value plan_value(const VillagePlan& plan) {
     return Value::map({
         {"bpos", list_value(plan.bpos, plot_value)},
-        {"replacements", list_value(plan.replacements, replacement_value)},
+        {"replacements", list_value(plan.replacements.list(), replacement_value)},
         {"dirt_roads", list_value(plan.dirt_roads, dirt_road_value)},
         {"plantlist", list_value(plan.plantlist, plant_value)},
     });

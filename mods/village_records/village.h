@@ -6,6 +6,8 @@
 // Numbers that players see or type (plots, beds, roads, villages) count from 1.
 #pragma once
 
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +20,44 @@ namespace tessalune::village_records {
 
 /// Old and new node names, in order: what a building's schematic names, and what to place instead.
 using ReplacementList = std::vector<std::pair<std::string, std::string>>;
+
+/// A village's replacement list, shared by every copy of its record and never changed in place: a new list
+/// takes the place of the old one whole. It is most of a record, so a copy of a record costs little, and two
+/// records that share a list hold the same materials without a look at them. A list read through it lasts
+/// until the record's list is replaced; a copy of the record keeps it alive.
+class SharedReplacements {
+public:
+    SharedReplacements() = default;
+    // NOLINTNEXTLINE(google-explicit-constructor): a list is assigned as it stands
+    SharedReplacements(ReplacementList list)
+        : list_(list.empty() ? nullptr : std::make_shared<const ReplacementList>(std::move(list))) {}
+    SharedReplacements(std::initializer_list<ReplacementList::value_type> pairs)
+        : SharedReplacements(ReplacementList(pairs)) {}
+
+    const ReplacementList& list() const { return list_ ? *list_ : empty_list(); }
+    // NOLINTNEXTLINE(google-explicit-constructor): read wherever a list is
+    operator const ReplacementList&() const { return list(); }
+
+    bool empty() const { return list().empty(); }
+    std::size_t size() const { return list().size(); }
+    ReplacementList::const_iterator begin() const { return list().begin(); }
+    ReplacementList::const_iterator end() const { return list().end(); }
+    const ReplacementList::value_type& operator[](std::size_t index) const { return list()[index]; }
+
+    bool operator==(const SharedReplacements& other) const {
+        return is_shared_with(other) || list() == other.list();
+    }
+    /// The same list, not only one that reads the same.
+    bool is_shared_with(const SharedReplacements& other) const { return list_ == other.list_; }
+
+private:
+    static const ReplacementList& empty_list() {
+        static const ReplacementList none;
+        return none;
+    }
+
+    std::shared_ptr<const ReplacementList> list_;
+};
 
 /// The bed of one inhabitant. Placement records the node it wrote; the inhabitants fill in the person.
 struct Bed {
@@ -140,7 +180,7 @@ struct PlantChoice {
 struct VillagePlan {
     /// In layout order; a plot's number is its place here, from 1.
     std::vector<PlotEntry> bpos;
-    ReplacementList replacements;
+    SharedReplacements replacements;
     std::vector<DirtRoad> dirt_roads;
     /// The sapling, then the plant.
     std::vector<PlantChoice> plantlist;

@@ -17,6 +17,7 @@
 #include "engine/host/single_player.h"
 #include "engine/protocol/definitions.h"
 #include "mods/game.h"
+#include "mods/tarrowfold/tarrowfold.h"
 #include "tools/bench/server_runs.h"
 
 namespace tessalune {
@@ -237,13 +238,19 @@ std::vector<StepLaps::Lap> parts_of_the_step(Host& host, SaveNames& save_names) 
 
 /// What the longest steps are made of: the mean of each part over the steps at or above the 99th
 /// percentile, and the parts of the longest step, each as a counter of its own where it came to half a
-/// millisecond or more.
+/// millisecond or more; and each save listener's mean over the steps that save.
 class LongSteps {
 public:
     void add(double milliseconds, std::vector<StepLaps::Lap> parts) {
+        bool is_save = false;
         for (const auto& [part, taken] : parts) {
             totals_[std::string(part)] += taken;
+            if (part.starts_with("saving ")) {
+                save_totals_[std::string(part)] += taken;
+                is_save = true;
+            }
         }
+        saves_ += is_save ? 1 : 0;
         ++steps_;
         if (milliseconds >= kept_above_ms) {
             long_.push_back({milliseconds, std::move(parts)});
@@ -260,6 +267,10 @@ public:
             if (total / static_cast<double>(steps_) >= 0.1) {
                 state.counters[name("mean_", part)] = total / static_cast<double>(steps_);
             }
+        }
+        // Each save listener's own, in the steps that save.
+        for (const auto& [part, total] : save_totals_) {
+            state.counters[name("per_save_", part)] = total / static_cast<double>(saves_);
         }
         std::map<std::string, double> over_p99;
         int count = 0;
@@ -298,7 +309,9 @@ private:
         std::vector<StepLaps::Lap> parts;
     };
     std::map<std::string, double> totals_;
+    std::map<std::string, double> save_totals_;
     std::int64_t steps_ = 0;
+    std::int64_t saves_ = 0;
     std::vector<Step> long_;
 };
 
@@ -397,6 +410,20 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         });
         stop = true;
         bots.join();
+        // What the village table's save has to look over by the end.
+        if (const auto* table = server.host().server().packages.find<tarrowfold::Tarrowfold>()) {
+            double plots = 0;
+            double beds = 0;
+            for (const auto& [id, village] : table->all_villages) {
+                plots += static_cast<double>(village.to_add_data.bpos.size());
+                for (const village_records::PlotEntry& plot : village.to_add_data.bpos) {
+                    beds += static_cast<double>(plot.beds.size());
+                }
+            }
+            state.counters["villages"] = static_cast<double>(table->all_villages.size());
+            state.counters["village_plots"] = plots;
+            state.counters["village_beds"] = beds;
+        }
 
         std::sort(steps.begin(), steps.end());
         std::sort(processor_steps.begin(), processor_steps.end());

@@ -1,7 +1,8 @@
 // What villages cost new land: generating a square of 800 chunks with and without the village generator,
 // with each chunk's village work on the game's thread measured from its joining the world to handing the
 // table to be saved (and its planning as it is ordered, and its shaping and placing on a worker, apart); and
-// a walk at 20 nodes a second through the village nearest the origin, in new land.
+// a walk at 20 nodes a second through the village nearest the origin, in new land; and what the world's save
+// of a table of 300 villages and lone houses costs the game's thread.
 
 #include <benchmark/benchmark.h>
 
@@ -177,6 +178,102 @@ void walk_through_the_nearest_village(benchmark::State& state) {
         static_cast<double>(generator.pipeline().times.chunk_microseconds.size());
 }
 BENCHMARK(walk_through_the_nearest_village)->Iterations(400)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// Plans villages as new land would, chunk by chunk outwards from the origin, until the table holds `count`
+/// villages and lone houses; then gives each building its beds, as placing it would, and their people.
+void plan_a_table(Server& server, std::size_t count) {
+    auto& generator = server.packages.get<tarrowfold::Tarrowfold>();
+    generator.init_weights();
+    for (int ring = 0; generator.all_villages.size() < count; ++ring) {
+        for (int x = -ring; x <= ring; ++x) {
+            for (int z = -ring; z <= ring; ++z) {
+                if (std::max(std::abs(x), std::abs(z)) == ring) {
+                    generator.pipeline().order_chunk(chunk_around({x * chunk_size, 0, z * chunk_size}));
+                }
+            }
+        }
+    }
+    const ContentId bed = server.content.id("beds:bed_top");
+    for (auto& [id, village] : generator.all_villages) {
+        for (village_records::PlotEntry& plot : village.to_add_data.bpos) {
+            const auto building = generator.BUILDINGS.find(plot.btype);
+            if (plot.is_road() || building == generator.BUILDINGS.end()) {
+                continue;
+            }
+            for (std::size_t place = 0; place < building->second.bed_list.size(); ++place) {
+                if (const auto& at = building->second.bed_list[place]) {
+                    plot.beds.push_back({.pos = Pos{plot.x + at->x, plot.y + at->y, plot.z + at->z},
+                                         .p2 = at->facing.value_or(0),
+                                         .typ = bed,
+                                         .bnr = static_cast<int>(place) + 1});
+                }
+            }
+        }
+        generator.inhabitants.assign_mobs(village, id);
+    }
+}
+
+/// The game thread's share of the world's save, every 5 s, with 300 villages and lone houses in the table:
+/// 0 when nothing changed since the save before, 1 when a plot of one village did, 2 when every village
+/// did; 3 as 0, with the caches emptied before each save, as the rest of a step and of the world's save
+/// leave them. The writer's own work, on its thread, is waited for between saves and not counted.
+void save_a_table_of_300_villages(benchmark::State& state) {
+    const TemporaryFolder folder;
+    Server server({.folder = folder.path(),
+                   .packages = game_packages(),
+                   .seed = 1,
+                   .terrain = "v7",
+                   .threads = 0,
+                   .log = [](LogLevel, std::string_view) {}});
+    plan_a_table(server, 300);
+    auto& generator = server.packages.get<tarrowfold::Tarrowfold>();
+    generator.save_data();
+    generator.wait_for_saving();
+    // Larger than the last cache.
+    std::vector<char> elsewhere(std::size_t{64} << 20);
+    int round = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        ++round;
+        if (state.range(0) == 3) {
+            for (std::size_t at = 0; at < elsewhere.size(); at += 64) {
+                ++elsewhere[at];
+            }
+            benchmark::DoNotOptimize(elsewhere.data());
+        }
+        if (state.range(0) == 1) {
+            generator.all_villages.begin()->second.to_add_data.bpos.front().owner = fmt::format("p{}", round);
+        } else if (state.range(0) == 2) {
+            for (auto& [id, village] : generator.all_villages) {
+                village.vh = round;
+            }
+        }
+        state.SetIterationTime(seconds_of([&] { generator.save_data(); }));
+        generator.wait_for_saving();
+    }
+    std::size_t plots = 0;
+    std::size_t beds = 0;
+    std::size_t houses = 0;
+    for (const auto& [id, village] : generator.all_villages) {
+        houses += village.is_single_house ? 1 : 0;
+        plots += village.to_add_data.bpos.size();
+        for (const village_records::PlotEntry& plot : village.to_add_data.bpos) {
+            beds += plot.beds.size();
+        }
+    }
+    state.counters["villages"] = static_cast<double>(generator.all_villages.size() - houses);
+    state.counters["lone_houses"] = static_cast<double>(houses);
+    state.counters["plots"] = static_cast<double>(plots);
+    state.counters["beds"] = static_cast<double>(beds);
+    state.counters["file_KB"] =
+        static_cast<double>(read_file(folder.path() / tarrowfold::village_table_file)->size()) / 1024;
+}
+BENCHMARK(save_a_table_of_300_villages)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tessalune

@@ -48,9 +48,7 @@ TEST(VillageTable, TheFileHoldsEveryRecordAsLastSavedWhicheverWayItWasSaved) {
         }
         EXPECT_EQ(read_file(path), serialize(Value::map(std::move(entries)))) << step;
     };
-    const auto save = [&](const std::string& id) {
-        writer.save_records({std::make_shared<const VillageRecord>(table.at(id))});
-    };
+    const auto save = [&](const std::string& id) { writer.save_records(table, {id}); };
 
     table.emplace("9:9", village_at(9, 9));
     save("9:9");
@@ -105,6 +103,74 @@ TEST(VillageTable, SavingAChunksVillagesWritesEachAsItIsNowWhateverWasSavedBefor
     village.to_add_data.bpos[0].owner = "cyd";
     EXPECT_EQ(snapshot->to_add_data.bpos[0].owner, "ann");
     EXPECT_EQ(villages.snapshot(village)->to_add_data.bpos[0].owner, "cyd");
+}
+
+// Whoever holds a record holds the table's own, and changes it without a word to the table: the next save
+// finds the change all the same.
+TEST(VillageTable, AChangeThroughAnyHolderOfARecordReachesTheFileAtTheNextSave) {
+    TemporaryFolder folder;
+    TestWorld game({.folder = folder.path()});
+    auto& villages = game.package<Tarrowfold>();
+    VillageRecord record = village_at(160, -320);
+    record.to_add_data.bpos[0].btype = villages.BUILDINGS.begin()->first;
+    record.to_add_data.bpos[0].beds = {{.pos = {157, 5, -318}, .first_name = "Ada"}};
+    VillageRecord& kept = villages.store_village(record);
+    villages.store_village(village_at(-400, -1234));
+    const std::string id = kept.id();
+    villages.save_data();
+    const Log log([](LogLevel, std::string_view) {});
+
+    const struct {
+        std::string_view holder;
+        std::function<void()> change;
+    } changes[] = {
+        {"the table", [&] { villages.all_villages.at(id).name = "Hollin"; }},
+        {"a reference kept since the village was stored", [&] { kept.vh = 9; }},
+        {"the plot handed to the villagers' spawner",
+         [&] { villages.get_plot_and_building_data(id, 1)->bpos.ysize = 7; }},
+        {"the schematic package's handle, as the materials' editor has it",
+         [&] {
+             villages.catalogue_host().all_villages(id)->to_add_data.replacements = {
+                 {"default:wood", "default:pine_wood"}};
+         }},
+        {"a bed, as the inhabitants' pages have it",
+         [&] { villages.inhabitants.get_mob_data(id, 1, 1)->first_name = "Bea"; }},
+        {"a plot's owner, bought", [&] { kept.to_add_data.bpos[0].owner = "ann"; }},
+        {"a village stored since", [&] { villages.store_village(village_at(5, 5)); }},
+    };
+    for (const auto& [holder, change] : changes) {
+        villages.wait_for_saving();
+        const VillageTable before = villages.all_villages;
+        change();
+        ASSERT_NE(villages.all_villages, before) << holder;
+        villages.save_data();
+        villages.wait_for_saving();
+        EXPECT_EQ(restore_villages(folder.path(), log).villages, villages.all_villages) << holder;
+    }
+}
+
+TEST(VillageTable, AWriteThatFailedIsMadeAgainAtTheNextSaveThoughNothingChangedSince) {
+    TemporaryFolder folder;
+    const std::filesystem::path path = folder.path() / "qv_all_villages.data";
+    std::vector<std::string> errors;
+    const Log log([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::error) {
+            errors.emplace_back(text);
+        }
+    });
+    const VillageTable table{{"5:5", village_at(5, 5)}};
+    VillageTableWriter writer(path, log);
+    // A folder in the file's place: the write cannot take it.
+    std::filesystem::create_directories(path / "in the way");
+    writer.save(table);
+    writer.wait();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_THAT(errors[0], testing::HasSubstr("qv_all_villages.data could not be written"));
+
+    std::filesystem::remove_all(path);
+    writer.save(table);
+    writer.wait();
+    EXPECT_EQ(read_file(path), serialize(Value::map({{"5:5", to_value(table.at("5:5"))}})));
 }
 
 TEST(VillageTable, SetsAnUnreadableFileAsideRatherThanWritingOverIt) {
