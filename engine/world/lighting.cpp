@@ -483,29 +483,50 @@ void Lighting::raise(Pos pos, Bank bank, int level) {
     shining_[level].push_back(pos);
 }
 
-// Brightest first, so that a node is raised to its final level at once.
+// Brightest first, so that a node is raised to its final level at once. The sun falls first as far as it
+// goes, and only then lights what lies beside its beams: a node beside a beam is often in a beam of its own,
+// and lit from the side before that reaches it, it would be raised twice and spread its light for nothing.
 void Lighting::spread(Bank bank) {
+    if (bank == Bank::day) {
+        std::vector<Pos>& beams = shining_[sunlight];
+        sunlit_.clear();
+        while (!beams.empty()) {
+            Pos pos = beams.back();
+            beams.pop_back();
+            if (voxel(pos).day_light() != sunlight) {
+                continue;
+            }
+            // Down the column at once.
+            while (true) {
+                sunlit_.push_back(pos);
+                const Pos below = next_below(pos);
+                const Voxel lit = voxel(below);
+                if (lit.id == ignore_id || lit.day_light() == sunlight ||
+                    !content_.flags(lit.id).sunlight_propagates) {
+                    break;
+                }
+                set_level(below, Bank::day, sunlight);
+                pos = below;
+            }
+        }
+        for (const Pos pos : sunlit_) {
+            shine_beside(pos, bank, sunlight);
+        }
+    }
     for (int level = sunlight; level >= 0; --level) {
         std::vector<Pos>& nodes = shining_[level];
         while (level > 1 && !nodes.empty()) {
             const Pos pos = nodes.back();
             nodes.pop_back();
             if (level_of(voxel(pos), bank) == level) {
-                shine_from(pos, bank, level);
+                shine_beside(pos, bank, level);
             }
         }
         nodes.clear();
     }
 }
 
-void Lighting::shine_from(Pos pos, Bank bank, int level) {
-    if (bank == Bank::day && level == sunlight) {
-        const Pos below = next_below(pos);
-        const Voxel lit = voxel(below);
-        if (lit.id != ignore_id && lit.day_light() < sunlight && content_.flags(lit.id).sunlight_propagates) {
-            raise(below, bank, sunlight);
-        }
-    }
+void Lighting::shine_beside(Pos pos, Bank bank, int level) {
     for (const Pos direction : face_directions) {
         const Voxel lit = voxel(pos + direction);
         if (level_of(lit, bank) < level - 1 && lit.id != ignore_id && content_.flags(lit.id).holds_light) {

@@ -66,7 +66,7 @@ private:
     void rekindle(Pos pos, Bank bank);
     void raise(Pos pos, Bank bank, int level);
     void spread(Bank bank);
-    void shine_from(Pos pos, Bank bank, int level);
+    void shine_beside(Pos pos, Bank bank, int level);
 
     BlockStore& store_;
     const Map& map_;
@@ -77,6 +77,8 @@ private:
     std::vector<Darkened> darkened_;
     /// By level, the nodes whose light has yet to spread.
     std::array<std::vector<Pos>, sunlight + 1> shining_;
+    /// The nodes that the sun has reached in this spreading, whose light has yet to go sideways.
+    std::vector<Pos> sunlit_;
     /// The block last written to in this mending, which saves looking it up for every node.
     Pos edited_pos_;
     Block* edited_ = nullptr;
