@@ -490,6 +490,7 @@ void Lighting::spread(Bank bank) {
     if (bank == Bank::day) {
         std::vector<Pos>& beams = shining_[sunlight];
         sunlit_.clear();
+        beam_ends_.clear();
         while (!beams.empty()) {
             Pos pos = beams.back();
             beams.pop_back();
@@ -508,9 +509,15 @@ void Lighting::spread(Bank bank) {
                 set_level(below, Bank::day, sunlight);
                 pos = below;
             }
+            beam_ends_.push_back(sunlit_.size());
         }
-        for (const Pos pos : sunlit_) {
-            shine_beside(pos, bank, sunlight);
+        // Within a beam, the nodes above and below are sunlit already, or a gap of air.
+        std::size_t top = 0;
+        for (const std::size_t end : beam_ends_) {
+            for (std::size_t node = top; node < end; ++node) {
+                shine_beside(sunlit_[node], bank, sunlight, node == top, node + 1 == end);
+            }
+            top = end;
         }
     }
     for (int level = sunlight; level >= 0; --level) {
@@ -519,15 +526,20 @@ void Lighting::spread(Bank bank) {
             const Pos pos = nodes.back();
             nodes.pop_back();
             if (level_of(voxel(pos), bank) == level) {
-                shine_beside(pos, bank, level);
+                shine_beside(pos, bank, level, true, true);
             }
         }
         nodes.clear();
     }
 }
 
-void Lighting::shine_beside(Pos pos, Bank bank, int level) {
-    for (const Pos direction : face_directions) {
+void Lighting::shine_beside(Pos pos, Bank bank, int level, bool up, bool down) {
+    static_assert(face_directions[0] == Pos{0, 1, 0} && face_directions[1] == Pos{0, -1, 0});
+    for (std::size_t side = 0; side < face_directions.size(); ++side) {
+        if ((side == 0 && !up) || (side == 1 && !down)) {
+            continue;
+        }
+        const Pos direction = face_directions[side];
         const Voxel lit = voxel(pos + direction);
         if (level_of(lit, bank) < level - 1 && lit.id != ignore_id && content_.flags(lit.id).holds_light) {
             raise(pos + direction, bank, level - 1);
