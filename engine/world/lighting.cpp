@@ -95,6 +95,20 @@ inline Voxel Lighting::voxel(Pos pos) {
     return block ? block->get(index_in_block(pos)) : Voxel{};
 }
 
+/// Steps in a block's voxels to the neighbours in `face_directions`.
+constexpr std::array<int, 6> neighbor_steps = {
+    block_size, -block_size, 1, -1, block_size* block_size, -block_size* block_size};
+static_assert(face_directions[0] == Pos{0, 1, 0} && face_directions[1] == Pos{0, -1, 0} &&
+              face_directions[2] == Pos{1, 0, 0} && face_directions[3] == Pos{-1, 0, 0} &&
+              face_directions[4] == Pos{0, 0, 1} && face_directions[5] == Pos{0, 0, -1});
+
+/// The block that holds the node and all six of its neighbours, if one does and is in memory: one look-up
+/// for them all.
+inline const Block* Lighting::block_around(Pos pos) const {
+    const auto inner = [](int coordinate) { return (coordinate & 15) != 0 && (coordinate & 15) != 15; };
+    return inner(pos.x) && inner(pos.y) && inner(pos.z) ? map_.find(block_of(pos)) : nullptr;
+}
+
 const Block* Lighting::load(Pos block) {
     return store_.load(block) ? map_.find(block) : nullptr;
 }
@@ -134,6 +148,13 @@ Pos Lighting::next_below(Pos pos) const {
 
 int Lighting::brightest_neighbor(Pos pos, Bank bank) {
     int brightest = 0;
+    if (const Block* block = block_around(pos)) {
+        const int index = index_in_block(pos);
+        for (const int step : neighbor_steps) {
+            brightest = std::max(brightest, level_of(block->get(index + step), bank));
+        }
+        return brightest;
+    }
     for (const Pos direction : face_directions) {
         brightest = std::max(brightest, level_of(voxel(pos + direction), bank));
     }
@@ -534,13 +555,14 @@ void Lighting::spread(Bank bank) {
 }
 
 void Lighting::shine_beside(Pos pos, Bank bank, int level, bool up, bool down) {
-    static_assert(face_directions[0] == Pos{0, 1, 0} && face_directions[1] == Pos{0, -1, 0});
+    const Block* block = block_around(pos);
+    const int index = index_in_block(pos);
     for (std::size_t side = 0; side < face_directions.size(); ++side) {
         if ((side == 0 && !up) || (side == 1 && !down)) {
             continue;
         }
         const Pos direction = face_directions[side];
-        const Voxel lit = voxel(pos + direction);
+        const Voxel lit = block ? block->get(index + neighbor_steps[side]) : voxel(pos + direction);
         if (level_of(lit, bank) < level - 1 && lit.id != ignore_id && content_.flags(lit.id).holds_light) {
             raise(pos + direction, bank, level - 1);
         }

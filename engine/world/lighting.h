@@ -49,6 +49,7 @@ private:
     static int level_of(Voxel voxel, Bank bank) { return voxel.light >> static_cast<int>(bank) & 15; }
 
     Voxel voxel(Pos pos);
+    const Block* block_around(Pos pos) const;
     const Block* load(Pos block);
     void set_level(Pos pos, Bank bank, int level);
     bool has_sun_above(Pos pos);
