@@ -95,6 +95,20 @@ inline Voxel Lighting::voxel(Pos pos) {
     return block ? block->get(index_in_block(pos)) : Voxel{};
 }
 
+/// Steps in a block's voxels to the neighbours in `face_directions`.
+constexpr std::array<int, 6> neighbor_steps = {
+    block_size, -block_size, 1, -1, block_size* block_size, -block_size* block_size};
+static_assert(face_directions[0] == Pos{0, 1, 0} && face_directions[1] == Pos{0, -1, 0} &&
+              face_directions[2] == Pos{1, 0, 0} && face_directions[3] == Pos{-1, 0, 0} &&
+              face_directions[4] == Pos{0, 0, 1} && face_directions[5] == Pos{0, 0, -1});
+
+/// The block that holds the node and all six of its neighbours, if one does and is in memory: one look-up
+/// for them all.
+inline const Block* Lighting::block_around(Pos pos) const {
+    const auto inner = [](int coordinate) { return (coordinate & 15) != 0 && (coordinate & 15) != 15; };
+    return inner(pos.x) && inner(pos.y) && inner(pos.z) ? map_.find(block_of(pos)) : nullptr;
+}
+
 const Block* Lighting::load(Pos block) {
     return store_.load(block) ? map_.find(block) : nullptr;
 }
@@ -134,6 +148,13 @@ Pos Lighting::next_below(Pos pos) const {
 
 int Lighting::brightest_neighbor(Pos pos, Bank bank) {
     int brightest = 0;
+    if (const Block* block = block_around(pos)) {
+        const int index = index_in_block(pos);
+        for (const int step : neighbor_steps) {
+            brightest = std::max(brightest, level_of(block->get(index + step), bank));
+        }
+        return brightest;
+    }
     for (const Pos direction : face_directions) {
         brightest = std::max(brightest, level_of(voxel(pos + direction), bank));
     }
@@ -483,31 +504,65 @@ void Lighting::raise(Pos pos, Bank bank, int level) {
     shining_[level].push_back(pos);
 }
 
-// Brightest first, so that a node is raised to its final level at once.
+// Brightest first, so that a node is raised to its final level at once. The sun falls first as far as it
+// goes, and only then lights what lies beside its beams: a node beside a beam is often in a beam of its own,
+// and lit from the side before that reaches it, it would be raised twice and spread its light for nothing.
 void Lighting::spread(Bank bank) {
+    if (bank == Bank::day) {
+        std::vector<Pos>& beams = shining_[sunlight];
+        sunlit_.clear();
+        beam_ends_.clear();
+        while (!beams.empty()) {
+            Pos pos = beams.back();
+            beams.pop_back();
+            if (voxel(pos).day_light() != sunlight) {
+                continue;
+            }
+            // Down the column at once.
+            while (true) {
+                sunlit_.push_back(pos);
+                const Pos below = next_below(pos);
+                const Voxel lit = voxel(below);
+                if (lit.id == ignore_id || lit.day_light() == sunlight ||
+                    !content_.flags(lit.id).sunlight_propagates) {
+                    break;
+                }
+                set_level(below, Bank::day, sunlight);
+                pos = below;
+            }
+            beam_ends_.push_back(sunlit_.size());
+        }
+        // Within a beam, the nodes above and below are sunlit already, or a gap of air.
+        std::size_t top = 0;
+        for (const std::size_t end : beam_ends_) {
+            for (std::size_t node = top; node < end; ++node) {
+                shine_beside(sunlit_[node], bank, sunlight, node == top, node + 1 == end);
+            }
+            top = end;
+        }
+    }
     for (int level = sunlight; level >= 0; --level) {
         std::vector<Pos>& nodes = shining_[level];
         while (level > 1 && !nodes.empty()) {
             const Pos pos = nodes.back();
             nodes.pop_back();
             if (level_of(voxel(pos), bank) == level) {
-                shine_from(pos, bank, level);
+                shine_beside(pos, bank, level, true, true);
             }
         }
         nodes.clear();
     }
 }
 
-void Lighting::shine_from(Pos pos, Bank bank, int level) {
-    if (bank == Bank::day && level == sunlight) {
-        const Pos below = next_below(pos);
-        const Voxel lit = voxel(below);
-        if (lit.id != ignore_id && lit.day_light() < sunlight && content_.flags(lit.id).sunlight_propagates) {
-            raise(below, bank, sunlight);
+void Lighting::shine_beside(Pos pos, Bank bank, int level, bool up, bool down) {
+    const Block* block = block_around(pos);
+    const int index = index_in_block(pos);
+    for (std::size_t side = 0; side < face_directions.size(); ++side) {
+        if ((side == 0 && !up) || (side == 1 && !down)) {
+            continue;
         }
-    }
-    for (const Pos direction : face_directions) {
-        const Voxel lit = voxel(pos + direction);
+        const Pos direction = face_directions[side];
+        const Voxel lit = block ? block->get(index + neighbor_steps[side]) : voxel(pos + direction);
         if (level_of(lit, bank) < level - 1 && lit.id != ignore_id && content_.flags(lit.id).holds_light) {
             raise(pos + direction, bank, level - 1);
         }

@@ -49,6 +49,7 @@ private:
     static int level_of(Voxel voxel, Bank bank) { return voxel.light >> static_cast<int>(bank) & 15; }
 
     Voxel voxel(Pos pos);
+    const Block* block_around(Pos pos) const;
     const Block* load(Pos block);
     void set_level(Pos pos, Bank bank, int level);
     bool has_sun_above(Pos pos);
@@ -66,7 +67,8 @@ private:
     void rekindle(Pos pos, Bank bank);
     void raise(Pos pos, Bank bank, int level);
     void spread(Bank bank);
-    void shine_from(Pos pos, Bank bank, int level);
+    /// Lights the node's neighbours, those above and below only if asked.
+    void shine_beside(Pos pos, Bank bank, int level, bool up, bool down);
 
     BlockStore& store_;
     const Map& map_;
@@ -77,6 +79,10 @@ private:
     std::vector<Darkened> darkened_;
     /// By level, the nodes whose light has yet to spread.
     std::array<std::vector<Pos>, sunlight + 1> shining_;
+    /// The nodes that the sun has reached in this spreading, whose light has yet to go sideways.
+    std::vector<Pos> sunlit_;
+    /// Where each beam's nodes end in `sunlit_`, from the top down.
+    std::vector<std::size_t> beam_ends_;
     /// The block last written to in this mending, which saves looking it up for every node.
     Pos edited_pos_;
     Block* edited_ = nullptr;

@@ -144,6 +144,28 @@ TEST_F(LightTest, ChunksJoinWithoutSeamsInAnyOrder) {
     expect_true_light(all);
 }
 
+TEST_F(LightTest, SunFallingIntoAHollowLightsWhatLiesBesideItsBeams) {
+    // A cave under a thin roof, with pockets to the side and a ledge inside, so that much of it is lit only
+    // from beside the beams that fall in once the roof opens.
+    open();
+    fill({{-20, -30, -20}, {20, 2, 20}}, "t:stone");
+    fill({{-12, -25, -12}, {12, 0, 12}}, "air");
+    fill({{13, -20, -3}, {19, -18, 3}}, "air");
+    fill({{-3, -24, -19}, {3, -22, -13}}, "air");
+    fill({{-12, -10, -12}, {-1, -10, 12}}, "t:stone");
+    world->set_node({8, -24, 8}, "t:torch");
+    const Area all = {{-32, -32, -32}, {31, 31, 31}};
+    world->load_area(all);
+    expect_true_light(all);
+    for (const Area opening : {Area{{-4, 1, -4}, {4, 2, 4}}, Area{{-12, 1, -12}, {12, 2, 12}}}) {
+        fill(opening, "air");
+        EXPECT_EQ(world->light({0, -25, 0}), 15);
+        expect_true_light(all);
+    }
+    EXPECT_EQ(world->light({-6, -12, 0}), 9);
+    EXPECT_EQ(world->light({19, -19, 0}), 8);
+}
+
 TEST_F(LightTest, ARoofShadesAirThatComesBeforeAndAfterIt) {
     open();
     world->load_area(Area::around({8, -200, 8}, 16));
