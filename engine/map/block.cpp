@@ -1,6 +1,7 @@
 #include "engine/map/block.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -93,6 +94,10 @@ Block::Voxels& Block::edit() {
         packed_.reset();
     } else if (voxels_.use_count() > 1) {
         voxels_ = std::allocate_shared<Voxels>(Pooled<Voxels>(), *voxels_);
+    } else {
+        // A copy that another thread held, as the database's writer does, may have been let go just now.
+        // The count is read without ordering, so this fence orders our writes after that thread's reads.
+        std::atomic_thread_fence(std::memory_order_acquire);
     }
     return *voxels_;
 }
