@@ -96,8 +96,14 @@ Block::Voxels& Block::edit() {
         voxels_ = std::allocate_shared<Voxels>(Pooled<Voxels>(), *voxels_);
     } else {
         // A copy that another thread held, as the database's writer does, may have been let go just now.
-        // The count is read without ordering, so this fence orders our writes after that thread's reads.
+        // The count is read without ordering, so our writes are ordered after that thread's reads here.
+#if defined(__SANITIZE_THREAD__)
+        // The thread sanitizer does not follow fences; dropping a copy of our own takes the count with an
+        // acquiring exchange, which orders us just the same.
+        std::shared_ptr<Voxels>(voxels_).reset();
+#else
         std::atomic_thread_fence(std::memory_order_acquire);
+#endif
     }
     return *voxels_;
 }
