@@ -710,6 +710,10 @@ void VillagePipeline::finish_joined(Work& work, const Chunk& chunk) {
 void VillagePipeline::open_sky_over_cleared_land(const std::vector<VillageRecord*>& villages,
                                                  const VillageAreaMap& map, NewChunk& made) const {
     const Area& chunk = made.chunk.area;
+    // Above the highest chunks that villages shape, the land stays as it is made.
+    if (chunk.max.y + 1 > package_.config.MAX_HEIGHT_TREATED) {
+        return;
+    }
     const VoxelBuffer& buffer = made.voxels;
     // Where a building stands up into the chunk above, its roof shades what lies below.
     std::vector<Area> standing_above;
