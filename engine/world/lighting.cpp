@@ -1,6 +1,7 @@
 #include "engine/world/lighting.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 
 #include "engine/world/seam.h"
@@ -15,6 +16,12 @@ constexpr std::size_t bulk_changes = 2048;
 constexpr int deepest_fall = 128;
 /// A box is lit anew only where at least one of so many of its nodes has changed.
 constexpr std::int64_t bulk_share = 48;
+/// So many beams of sun falling on through one seam into land without it, or more, are lit in a box...
+constexpr std::size_t bulk_beams = 256;
+/// ...where at least one of so many of its nodes is newly in the sun.
+constexpr std::int64_t bulk_share_of_fall = 16;
+/// How many times a box lit anew may reach further down after the sun.
+constexpr int deepest_rounds = 4;
 
 // A cell of a box's grid holds one node's level in one bank. A cell that holds no light is marked `closed`,
 // and one of the layer around the box `fixed`, so that neither compares as darker than anything and
@@ -210,6 +217,7 @@ void Lighting::mend() {
     if (changed_.empty() && crossing_.empty()) {
         return;
     }
+    light_sun_falls();
     edited_ = nullptr;
     for (const Bank bank : {Bank::day, Bank::night}) {
         darken(bank);
@@ -241,8 +249,66 @@ void Lighting::mend_in_bulk() {
     mend();
 }
 
+void Lighting::light_sun_falls() {
+    if (crossing_.size() < bulk_beams || store_.gaps_are_air()) {
+        return;
+    }
+    // The nodes that the sun is to fall into from a sunlit node above, by height: each row of them is the
+    // top of the hollow below a seam.
+    std::map<int, std::vector<Pos>> tops;
+    for (const Pos pos : crossing_) {
+        if (voxel(pos).day_light() != sunlight) {
+            continue;
+        }
+        const Voxel below = voxel(pos.below());
+        if (below.id != ignore_id && below.day_light() < sunlight &&
+            content_.flags(below.id).sunlight_propagates) {
+            tops[pos.y - 1].push_back(pos.below());
+        }
+    }
+    for (const auto& [y, row] : tops) {
+        if (row.size() < bulk_beams) {
+            continue;
+        }
+        // How far each beam will fall: the box holds them all, and is lit anew where they fill enough of it.
+        std::int64_t falling = 0;
+        Area box{row.front(), row.front()};
+        Pos cached{0, 0, 0};
+        const Block* block = nullptr;
+        for (const Pos top : row) {
+            Pos pos = top;
+            for (; pos.y > top.y - deepest_fall; pos = pos.below()) {
+                if (!block || cached != block_of(pos)) {
+                    cached = block_of(pos);
+                    block = map_.find(cached);
+                    block = block ? block : load(cached);
+                }
+                if (!block) {
+                    break;
+                }
+                const Voxel voxel = block->get(index_in_block(pos));
+                if (voxel.day_light() == sunlight || !content_.flags(voxel.id).sunlight_propagates) {
+                    break;
+                }
+            }
+            falling += top.y - pos.y;
+            box.min = {std::min(box.min.x, top.x), std::min(box.min.y, pos.y + 1),
+                       std::min(box.min.z, top.z)};
+            box.max = {std::max(box.max.x, top.x), box.max.y, std::max(box.max.z, top.z)};
+        }
+        if (falling < static_cast<std::int64_t>(bulk_changes) ||
+            box.volume() > falling * bulk_share_of_fall) {
+            continue;
+        }
+        // Where the sun falls on further still, the box reaches down with it.
+        std::optional<Area> deeper = box;
+        for (int round = 0; deeper && round < deepest_rounds; ++round) {
+            deeper = relight(*deeper);
+        }
+    }
+}
+
 std::optional<Area> Lighting::relight(const Area& box) {
-    std::erase_if(changed_, [&](Pos pos) { return box.contains(pos); });
     edited_ = nullptr;
     // The grids reach two layers beyond the box: the first is the land around it, whose light shines in
     // and is kept as it is, and the second holds no light, so that no step needs a test of bounds.
@@ -349,6 +415,7 @@ std::optional<Area> Lighting::relight(const Area& box) {
     if (floor < box.min.y) {
         return Area{box.min.with_y(floor), box.max};
     }
+    std::erase_if(changed_, [&](Pos pos) { return box.contains(pos); });
     // The light around the box shines in.
     for (const Pos direction : face_directions) {
         for (const Pos pos : beyond_face(box, direction)) {

@@ -58,9 +58,12 @@ private:
     bool would_brighten(Voxel from, Voxel to, Pos direction) const;
 
     /// Lights the box anew from what lies inside it and on its faces, and notes what that changes along
-    /// its faces for the mending of the land around. Gives, and lights nothing, a box reaching further
-    /// down where the sun will newly fall out of its floor into land that holds light.
+    /// its faces for the mending of the land around. Gives, and lights nothing and forgets no change, a box
+    /// reaching further down where the sun will newly fall out of its floor into land that holds light.
     std::optional<Area> relight(const Area& box);
+    /// Where the sun is to fall on through a seam into a hollow that lacks it, in many beams, the hollow is
+    /// lit anew in a box, as it would cost the most node by node.
+    void light_sun_falls();
 
     void darken(Bank bank);
     void put_out(Pos pos, Bank bank, int level);

@@ -658,6 +658,7 @@ void VillagePipeline::place_villages_via_voxelmanip(Work& work, NewChunk& made) 
             made.written_beyond[made.written_beyond.index(pos)] = voxel;
         }
     }
+    open_sky_over_cleared_land(villages, map, made);
     // The making's light, its write and its liquids are the engine's, as the chunk joins.
     lap("vm data set");
     give_back(std::move(tools));
@@ -704,6 +705,60 @@ void VillagePipeline::finish_joined(Work& work, const Chunk& chunk) {
     times.chunk_microseconds.push_back(took);
     times.worker_microseconds.push_back(work.worker_microseconds);
     times.game_thread_microseconds.push_back(work.ordering_microseconds + took);
+}
+
+void VillagePipeline::open_sky_over_cleared_land(const std::vector<VillageRecord*>& villages,
+                                                 const VillageAreaMap& map, NewChunk& made) const {
+    const Area& chunk = made.chunk.area;
+    // Above the highest chunks that villages shape, the land stays as it is made.
+    if (chunk.max.y + 1 > package_.config.MAX_HEIGHT_TREATED) {
+        return;
+    }
+    const VoxelBuffer& buffer = made.voxels;
+    // Where a building stands up into the chunk above, its roof shades what lies below.
+    std::vector<Area> standing_above;
+    for (const VillageRecord* village : villages) {
+        for (const PlotEntry& plot : village->to_add_data.bpos) {
+            const Building* building = plot.is_road() ? nullptr : package_.catalogue().building(plot.btype);
+            if (building && plot.y + building->data.yoff + building->data.ysize() - 1 > chunk.max.y) {
+                standing_above.push_back({{plot.x, chunk.max.y, plot.z},
+                                          {plot.x + plot.bsizex - 1, chunk.max.y, plot.z + plot.bsizez - 1}});
+            }
+        }
+    }
+    const Content& content = package_.content;
+    const auto passes_sun = [&](Voxel voxel) {
+        return voxel.id != ignore_id && content.flags(voxel.id).sunlight_propagates;
+    };
+    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
+        for (int x = chunk.min.x; x <= chunk.max.x; ++x) {
+            std::uint8_t& open = made.open_sky[(z - chunk.min.z) * chunk_size + (x - chunk.min.x)];
+            const AreaEntry& entry = map.at(x, z);
+            if (open || !entry.is_inside() || entry.list_position > static_cast<int>(villages.size())) {
+                continue;
+            }
+            // The chunk above clears village land of all it held, once the village's height lies below
+            // the land that chunk reads with it.
+            const int vh = entry.code == area_code::kept_height && entry.kept_height
+                               ? *entry.kept_height
+                               : villages[entry.list_position - 1]->vh;
+            if (vh < chunk.min.y || vh > chunk.max.y - chunk_shell ||
+                !passes_sun(buffer.get({x, chunk.max.y, z}))) {
+                continue;
+            }
+            // Nor may a crown of the chunk's own trees reach up into it there.
+            bool clear = true;
+            for (int y = chunk.max.y + 1; y <= buffer.area().max.y && clear; ++y) {
+                const Voxel above = buffer.get({x, y, z});
+                clear = above.id == ignore_id || passes_sun(above);
+            }
+            if (clear && std::ranges::none_of(standing_above, [&](const Area& roof) {
+                    return roof.contains({x, chunk.max.y, z});
+                })) {
+                open = 1;
+            }
+        }
+    }
 }
 
 std::vector<VillageGround> VillagePipeline::village_grounds(

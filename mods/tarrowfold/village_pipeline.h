@@ -99,6 +99,11 @@ private:
     /// On a worker, in the chunk's making: the land shaped, the buildings, roads, trees and fields written
     /// into it, and what falls on the shell kept for land not made yet.
     void place_villages_via_voxelmanip(Work& work, NewChunk& made);
+    /// The sun shines in from above over the village land whose hill the chunk above clears, as it will
+    /// once that is made: lit so on the worker, the chunk does not wait for the sun to fall into it node
+    /// by node as it joins. Where that guess fails, joining mends the light as for any other.
+    void open_sky_over_cleared_land(const std::vector<VillageRecord*>& villages, const VillageAreaMap& map,
+                                    NewChunk& made) const;
     /// On the game thread, once the chunk is in the world.
     void finish_joined(Work& work, const Chunk& chunk);
     const plandrel::ContentIdTable& base_cid();

@@ -115,6 +115,22 @@ TEST_F(LightTest, WritesInBulkReachIntoHollowsAndLandNotMadeYet) {
     expect_true_light(all);
 }
 
+TEST_F(LightTest, AWriteInBulkLetsTheSunDownADeepShaft) {
+    // The sun falls on below the written box, and on below the box that reaches down after it.
+    open();
+    const Area all = {{-32, -288, -32}, {31, 31, 31}};
+    world->load_area(all);
+    fill({{-20, -280, -20}, {20, 3, 20}}, "t:stone");
+    fill({{-10, -270, -10}, {10, -1, 10}}, "air");
+    VoxelBuffer opened({{-16, 0, -16}, {15, 3, 15}});
+    for (const Pos pos : opened.area()) {
+        opened.set(pos, air_id);
+    }
+    world->write_buffer(opened);
+    EXPECT_EQ(world->light({0, -265, 0}), 15);
+    expect_true_light(all);
+}
+
 TEST_F(LightTest, ChunksJoinWithoutSeamsInAnyOrder) {
     options.source = &land;
     land.decorate = [&](NewChunk& made) {
@@ -164,6 +180,44 @@ TEST_F(LightTest, SunFallingIntoAHollowLightsWhatLiesBesideItsBeams) {
     }
     EXPECT_EQ(world->light({-6, -12, 0}), 9);
     EXPECT_EQ(world->light({19, -19, 0}), 8);
+}
+
+TEST_F(LightTest, SunPouringThroughASeamIntoADarkChunkLightsItWhole) {
+    // Chunks below the sky's height that were made under a hill which is no longer there: a hollow open to
+    // the chunk above, with a shelf that shades part of it, a tunnel off to the side and a torch, all dark
+    // until the sun falls in through thousands of columns at once, whichever of the two chunks comes first.
+    options.source = &land;
+    land.decorate = [&](NewChunk& made) {
+        const Area area = made.chunk.area;
+        if (area.max.y >= 48) {
+            return;
+        }
+        const Pos low = area.min;
+        const auto set = [&](const Area& box, ContentId id) {
+            for (const Pos pos : box) {
+                made.voxels.set(pos, id);
+            }
+        };
+        set({low, area.max}, content->id("t:stone"));
+        set({low.offset(2, 37, 2), area.max.offset(-7, 0, -2)}, air_id);
+        set({low.offset(2, 52, 2), low.offset(40, 52, 77)}, content->id("t:stone"));
+        set({low.offset(73, 38, 10), low.offset(78, 40, 14)}, air_id);
+        made.voxels.set(low.offset(30, 42, 30), content->id("t:torch"));
+        std::ranges::fill(made.open_sky, false);
+    };
+    open();
+    world->generate_area(Area::around({0, 0, 0}, 0));
+    world->generate_area(Area::around({0, 60, 0}, 0));
+    world->generate_area(Area::around({60, 60, 0}, 0));
+    world->generate_area(Area::around({60, 0, 0}, 0));
+    const Area all = {{-32, -32, -32}, {127, 127, 47}};
+    world->load_area(all);
+    for (const int x : {0, 80}) {
+        EXPECT_EQ(world->light({x + 20, 10, 0}), 15);
+        EXPECT_EQ(world->light({x + 8, 10, 0}), 14);
+        EXPECT_EQ(world->light({x + 45, 7, -20}), 10);
+    }
+    expect_true_light(all);
 }
 
 TEST_F(LightTest, ARoofShadesAirThatComesBeforeAndAfterIt) {

@@ -514,6 +514,28 @@ TEST(VillageTableOnDisk, EveryChangeReachesItWithTheWorldsSavesAndAtShutdown) {
     EXPECT_EQ(stored().to_add_data.bpos[0].owner, "ann");
 }
 
+TEST_F(NewLand, VillageLandUnderAHillThatTheChunkAboveClearsIsLitUnderTheSky) {
+    // A village near the sea in the hills: the land as made has a hill over the chunk, which the chunk
+    // above takes away. Lit so on its worker, the chunk does not wait for that to let the sun in, and the
+    // light is the same whichever of the two comes first.
+    const Area below = chunk(-5, 3);
+    const Area above = chunk(-5, 3, 1);
+    const Pos open{-400, 40, 250};
+    generate(below);
+    EXPECT_EQ(game->world.light(open), 15);
+    generate(above);
+    TestWorld other{{.terrain = "v7", .seed = 1}};
+    other->world.generate_area(far_away);
+    other->world.generate_area(above);
+    other->world.generate_area(below);
+    int differ = 0;
+    for (const Pos pos : below) {
+        differ += game->world.light(pos) != other->world.light(pos) ? 1 : 0;
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(other->world.light(open), 15);
+}
+
 TEST_F(NewLand, ChunksAboveTheVillagesWindowAreLeftAlone) {
     const std::size_t known = villages.all_villages.size();
     generate(chunk(0, -1, 3));
