@@ -112,7 +112,9 @@ bool LandSupply::request(Pos block) {
 }
 
 void LandSupply::receive() {
+    laps.start();
     receive_blocks();
+    laps.lap("blocks arrived");
     if (options_.waits_for_land) {
         while (!orders_.empty()) {
             complete(Area(orders_.front().chunk));
@@ -202,11 +204,13 @@ void LandSupply::complete(const Area& chunk) {
         return;
     }
     new_land_.add_chunk(prepared);
+    laps.lap("chunk joined");
     context_.guard.run("engine", [&] {
         for (const std::shared_ptr<ChunkWork>& piece : prepared.chunk.work) {
             piece->joined(prepared.chunk);
         }
-        options_.source->chunk_added(prepared.chunk);
+        laps.lap("chunk work");
+        options_.source->chunk_added(prepared.chunk, laps);
     });
 }
 
