@@ -79,6 +79,7 @@ public:
     NewChunk make_chunk(const Area& area) const override;
     std::vector<std::shared_ptr<ChunkWork>> order_work(const Area& area) override;
     void chunk_added(const Chunk& chunk) override { on_generated.emit(chunk); }
+    void chunk_added(const Chunk& chunk, StepLaps& laps) override { on_generated.emit_timed(laps, chunk); }
 
 private:
     struct Parts;

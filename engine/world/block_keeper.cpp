@@ -193,6 +193,10 @@ void BlockKeeper::deactivate(Pos block) {
     }
 }
 
+const StepLaps& BlockKeeper::land_in_laps() const {
+    return parts_.supply.laps;
+}
+
 bool BlockKeeper::request(Pos block) {
     return parts_.supply.request(block);
 }

@@ -73,6 +73,8 @@ public:
     Counts counts() const;
     /// The parts of the last `step`.
     StepLaps laps;
+    /// The parts of the last step's "land in".
+    const StepLaps& land_in_laps() const;
 
 private:
     void choose_active_blocks();

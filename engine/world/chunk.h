@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/step_laps.h"
 #include "engine/map/block.h"
 #include "engine/map/voxel_buffer.h"
 
@@ -85,6 +86,11 @@ public:
     }
     /// Runs on the game's thread once the chunk is part of the world.
     virtual void chunk_added(const Chunk& chunk) = 0;
+    /// The same, with what it took as laps, one for each listener where there are several.
+    virtual void chunk_added(const Chunk& chunk, StepLaps& laps) {
+        chunk_added(chunk);
+        laps.lap("chunk added");
+    }
 };
 
 }  // namespace tessalune

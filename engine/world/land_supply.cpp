@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/core/clock.h"
 #include "engine/core/workers.h"
 
 namespace tessalune {
@@ -10,6 +11,9 @@ namespace tessalune {
 namespace {
 
 constexpr std::size_t most_fetches_under_way = 512;
+/// How often the blocks on their way from the database are marked as used where they are in memory: well
+/// within the shortest time for which the store keeps a block that nobody uses, two seconds.
+constexpr std::int64_t steps_between_keeping_fetched = steps_per_second / 4;
 constexpr std::size_t most_chunks_under_way = 4;
 /// Enough to keep every worker busy while the game's thread adds the chunks one by one.
 constexpr std::size_t chunks_ordered_ahead = 32;
@@ -112,7 +116,9 @@ bool LandSupply::request(Pos block) {
 }
 
 void LandSupply::receive() {
+    laps.start();
     receive_blocks();
+    laps.lap("blocks arrived");
     if (options_.waits_for_land) {
         while (!orders_.empty()) {
             complete(Area(orders_.front().chunk));
@@ -139,9 +145,12 @@ void LandSupply::fetch(Pos block) {
 
 void LandSupply::receive_blocks() {
     // A block that was loaded at once in the meantime may have changed since, so it has to stay in memory
-    // until the copy that is on its way has been thrown away.
-    for (const Fetch& fetch : fetches_) {
-        store_.use(fetch.block);
+    // until the copy that is on its way has been thrown away. Up to 512 are on their way, mostly not in
+    // memory, and each look in the store is a likely miss of the cache, so they are looked at now and then.
+    if (context_.clock.steps() % steps_between_keeping_fetched == 0) {
+        for (const Fetch& fetch : fetches_) {
+            store_.use(fetch.block);
+        }
     }
     while (!fetches_.empty() && is_ready(fetches_.front().result)) {
         Fetch fetch = std::move(fetches_.front());
@@ -202,11 +211,13 @@ void LandSupply::complete(const Area& chunk) {
         return;
     }
     new_land_.add_chunk(prepared);
+    laps.lap("chunk joined");
     context_.guard.run("engine", [&] {
         for (const std::shared_ptr<ChunkWork>& piece : prepared.chunk.work) {
             piece->joined(prepared.chunk);
         }
-        options_.source->chunk_added(prepared.chunk);
+        laps.lap("chunk work");
+        options_.source->chunk_added(prepared.chunk, laps);
     });
 }
 

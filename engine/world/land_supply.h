@@ -34,6 +34,9 @@ public:
     bool request(Pos block);
     /// Takes in a step's share of what has arrived.
     void receive();
+    /// The parts of the last `receive`: the blocks that arrived, and for a chunk its joining, its work's
+    /// and each package's part.
+    StepLaps laps;
 
 private:
     struct Fetch {

@@ -139,14 +139,14 @@ Strata::Strata(const Services& services)
 
 void Strata::generate(const Chunk& chunk) {
     const std::int64_t start = clock.work_microseconds();
-    // Most chunks lie in the sky, where there is nothing to read.
+    // Most chunks lie in the sky, where there is nothing to lay.
     const bool has_shores =
         std::ranges::any_of(claylikes, [&](const Claylike& layer) { return spans(chunk.area, layer); });
     const bool has_strata =
         std::ranges::any_of(strata, [&](const Stratum& stratum) { return overlaps(chunk.area, stratum); });
     if (has_shores || has_strata) {
-        world.read_buffer(reach_of(chunk.area), buffer_);
-        changed_ = {buffer_.area().max, buffer_.area().min};
+        reach_ = nodes_of(blocks_of(reach_of(chunk.area)));
+        changed_ = {reach_.max, reach_.min};
         for (const Claylike& layer : claylikes) {
             lay_claylike(layer, chunk.area, chunk.seed);
         }
@@ -154,10 +154,64 @@ void Strata::generate(const Chunk& chunk) {
             lay_stratum(stratum, chunk.area, chunk.seed);
         }
         if (!changed_.empty()) {
-            world.write_buffer(buffer_, changed_);
+            write_changes();
         }
+        changed_blocks_.clear();
+        last_ = nullptr;
+        last_block_ = {};
     }
     log.info("[gloamery] Generated Strati after {:.2f}s.", (clock.work_microseconds() - start) / 1e6);
+}
+
+const Block* Strata::block_at(Pos block) {
+    if (!last_ || block != last_block_) {
+        const auto changed = changed_blocks_.find(block);
+        last_ = changed != changed_blocks_.end() ? &changed->second : world.map().find(block);
+        last_block_ = block;
+    }
+    return last_;
+}
+
+ContentId Strata::at(Pos pos) {
+    if (!reach_.contains(pos)) {
+        return ignore_id;
+    }
+    const Block* block = block_at(block_of(pos));
+    return block ? block->get(index_in_block(pos)).id : ignore_id;
+}
+
+void Strata::set(Pos pos, ContentId id) {
+    const Pos block = block_of(pos);
+    auto [changed, is_new] = changed_blocks_.try_emplace(block);
+    if (is_new) {
+        changed->second = *world.map().find(block);
+    }
+    Voxel voxel = changed->second.get(index_in_block(pos));
+    voxel.id = id;
+    changed->second.set(index_in_block(pos), voxel);
+    last_ = &changed->second;
+    last_block_ = block;
+    Pos& low = changed_.min;
+    Pos& high = changed_.max;
+    low = {std::min(low.x, pos.x), std::min(low.y, pos.y), std::min(low.z, pos.z)};
+    high = {std::max(high.x, pos.x), std::max(high.y, pos.y), std::max(high.z, pos.z)};
+}
+
+/// In one write, as the land as read and changed would be written back whole: "ignore" stands for what
+/// is as it was.
+void Strata::write_changes() {
+    buffer_.reshape(changed_);
+    std::fill_n(&buffer_[0], changed_.volume(), Voxel{});
+    for (const auto& [block, changed] : changed_blocks_) {
+        const Block& present = *world.map().find(block);
+        for (const Pos pos : nodes_of(block).intersection(changed_)) {
+            const int index = index_in_block(pos);
+            if (const Voxel voxel = changed.get(index); voxel != present.get(index)) {
+                buffer_[buffer_.index(pos)] = voxel;
+            }
+        }
+    }
+    world.write_buffer(buffer_, changed_);
 }
 
 bool Strata::is_shore_ground(ContentId id, bool on_soil) const {
@@ -197,7 +251,7 @@ void Strata::lay_claylike(const Claylike& layer, const Area& chunk, std::uint64_
                 for (int dz = -layer_half_width; dz <= layer_half_width; ++dz) {
                     for (int dx = -layer_half_width; dx <= layer_half_width; ++dx) {
                         const Pos pos = ground.offset(dx, 0, dz);
-                        if (buffer_.area().contains(pos) && is_shore_ground(at(pos), layer.on_soil)) {
+                        if (reach_.contains(pos) && is_shore_ground(at(pos), layer.on_soil)) {
                             set(pos, id);
                         }
                     }
@@ -250,7 +304,7 @@ void Strata::lay_stratum(const Stratum& stratum, const Area& chunk, std::uint64_
                     const int top = ry + random.integer(1, 3);
                     for (int h = bottom; h <= top; ++h) {
                         const Pos pos = start.offset(a, h, b);
-                        if (!buffer_.area().contains(pos)) {
+                        if (!reach_.contains(pos)) {
                             continue;
                         }
                         if (at(pos) == stone_) {

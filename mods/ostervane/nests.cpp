@@ -137,7 +137,8 @@ std::optional<Nests::Home> Nests::carve(const Chunk& chunk) {
     std::optional<Home> home;
     bool changed = false;
     if (nest_spawning_ && random.integer(1, nest_spawn_rate_) == 1) {
-        world.read_buffer(area, buffer_);
+        // Most chunks tried lie in the sky or deep down, so the few nodes that tell are read where they are,
+        // and the chunk only once a nest is to be carved.
         const std::optional<double> ground = ground_estimate(area);
         if (!ground || *ground <= lowest_ground) {
             return std::nullopt;
@@ -152,6 +153,7 @@ std::optional<Nests::Home> Nests::carve(const Chunk& chunk) {
             return std::nullopt;
         }
         if (const std::optional<Pos> surface = find_surface(area, center)) {
+            world.read_buffer(area, buffer_);
             const Pos nest = center.with_y(surface->y);
             changed = generate_dragon_nest(area, nest, *kind);
             home = Home{kind, nest, center};
@@ -184,14 +186,13 @@ const Nests::Kind* Nests::kind_at(Pos pos) const {
 std::optional<double> Nests::ground_estimate(const Area& chunk) const {
     double sum = 0;
     int columns = 0;
-    const int stride = buffer_.y_stride();
+    const Map& map = world.map();
     for (int z = chunk.min.z + estimate_spacing; z <= chunk.max.z - estimate_spacing + 1;
          z += estimate_spacing) {
         for (int x = chunk.min.x + estimate_spacing; x <= chunk.max.x - estimate_spacing + 1;
              x += estimate_spacing) {
-            int index = buffer_.index({x, chunk.min.y, z});
-            for (int y = chunk.min.y; y <= chunk.max.y; ++y, index += stride) {
-                if (!package_.framework.nodes.get_node_def(buffer_[index].id).walkable) {
+            for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
+                if (!package_.framework.nodes.get_node_def(map.voxel({x, y, z}).id).walkable) {
                     sum += y;
                     ++columns;
                     break;
@@ -206,10 +207,10 @@ std::optional<Pos> Nests::find_surface(const Area& chunk, Pos center) const {
     const int lowest = std::max(lowest_surface, chunk.min.y + surface_above_floor);
     for (int y = chunk.max.y; y >= lowest; --y) {
         const Pos pos = center.with_y(y);
-        if (buffer_.get(pos).id != air_id) {
+        if (world.map().voxel(pos).id != air_id) {
             return std::nullopt;
         }
-        const ContentId below = buffer_.get(pos.below()).id;
+        const ContentId below = world.map().voxel(pos.below()).id;
         if (below != air_id && below != ignore_id) {
             return pos;
         }

@@ -199,12 +199,24 @@ void run_bots(std::uint16_t port, int count, const std::atomic<bool>& stop) {
     }
 }
 
-/// The names of the save listeners' parts, "saving" and the package's name, which the laps must outlive.
-using SaveNames = std::map<std::string_view, std::string>;
+/// The names of the save listeners' parts, "saving" and the package's name, and of the parts of taking the
+/// land in, "land in" and the part's or the package's name, which the laps must outlive.
+struct PartNames {
+    std::map<std::string_view, std::string> saving, land_in;
+
+    std::string_view of(std::map<std::string_view, std::string>& names, std::string_view prefix,
+                        std::string_view part) {
+        auto [name, is_new] = names.try_emplace(part);
+        if (is_new) {
+            name->second = fmt::format("{} {}", prefix, part);
+        }
+        return name->second;
+    }
+};
 
 /// Each part of a step, in the order they ran: the host's, with the server's step taken apart into its own
 /// parts, and those into the blocks' parts, each step listener's and each save listener's.
-std::vector<StepLaps::Lap> parts_of_the_step(Host& host, SaveNames& save_names) {
+std::vector<StepLaps::Lap> parts_of_the_step(Host& host, PartNames& names) {
     Server& server = host.server();
     std::vector<StepLaps::Lap> parts;
     for (const StepLaps::Lap& lap : host.laps.laps()) {
@@ -215,11 +227,7 @@ std::vector<StepLaps::Lap> parts_of_the_step(Host& host, SaveNames& save_names) 
         for (const StepLaps::Lap& inner : server.laps.laps()) {
             if (inner.first == "save listeners") {
                 for (const auto& [package, taken] : server.save_listener_laps.laps()) {
-                    auto [name, is_new] = save_names.try_emplace(package);
-                    if (is_new) {
-                        name->second = fmt::format("saving {}", package);
-                    }
-                    parts.emplace_back(name->second, taken);
+                    parts.emplace_back(names.of(names.saving, "saving", package), taken);
                 }
                 continue;
             }
@@ -228,6 +236,12 @@ std::vector<StepLaps::Lap> parts_of_the_step(Host& host, SaveNames& save_names) 
                                                                  : nullptr;
             if (within) {
                 parts.insert(parts.end(), within->laps().begin(), within->laps().end());
+                if (within == &server.world.blocks().laps) {
+                    // Taking the land in, taken apart once more, beside its whole.
+                    for (const auto& [part, taken] : server.world.blocks().land_in_laps().laps()) {
+                        parts.emplace_back(names.of(names.land_in, "land in", part), taken);
+                    }
+                }
             } else {
                 parts.push_back(inner);
             }
@@ -238,13 +252,18 @@ std::vector<StepLaps::Lap> parts_of_the_step(Host& host, SaveNames& save_names) 
 
 /// What the longest steps are made of: the mean of each part over the steps at or above the 99th
 /// percentile, and the parts of the longest step, each as a counter of its own where it came to half a
-/// millisecond or more; and each save listener's mean over the steps that save.
+/// millisecond or more; and each save listener's mean over the steps that save, and the most that each part
+/// of taking the land in took.
 class LongSteps {
 public:
     void add(double milliseconds, std::vector<StepLaps::Lap> parts) {
         bool is_save = false;
         for (const auto& [part, taken] : parts) {
             totals_[std::string(part)] += taken;
+            if (part.starts_with("land in")) {
+                double& most = most_[std::string(part)];
+                most = std::max(most, taken);
+            }
             if (part.starts_with("saving ")) {
                 save_totals_[std::string(part)] += taken;
                 is_save = true;
@@ -266,6 +285,12 @@ public:
         for (const auto& [part, total] : totals_) {
             if (total / static_cast<double>(steps_) >= 0.1) {
                 state.counters[name("mean_", part)] = total / static_cast<double>(steps_);
+            }
+        }
+        // The most that each part of taking the land in took in any step.
+        for (const auto& [part, most] : most_) {
+            if (most >= 0.5) {
+                state.counters[name("most_", part)] = most;
             }
         }
         // Each save listener's own, in the steps that save.
@@ -310,6 +335,7 @@ private:
     };
     std::map<std::string, double> totals_;
     std::map<std::string, double> save_totals_;
+    std::map<std::string, double> most_;
     std::int64_t steps_ = 0;
     std::int64_t saves_ = 0;
     std::vector<Step> long_;
@@ -336,7 +362,7 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
         }
         DedicatedServer server(options, "127.0.0.1", 0);
         LongSteps long_steps;
-        SaveNames save_names;
+        PartNames part_names;
         server.host().server().actions.on_dig.add([&](Pos, Node, Actor&) { state.counters["digs"] += 1; });
         std::atomic<bool> stop = false;
         std::thread bots(run_bots, server.port(), static_cast<int>(state.range(0)), std::cref(stop));
@@ -383,7 +409,7 @@ void run_server_with_bots(benchmark::State& state, bool villages) {
                 longest_ms = took * 1000;
                 longest_at_s = watch.seconds();
             }
-            long_steps.add(took * 1000, parts_of_the_step(server.host(), save_names));
+            long_steps.add(took * 1000, parts_of_the_step(server.host(), part_names));
             // The network's share, which is served on the same thread, is counted in as well.
             const double now = thread_processor_ms();
             processor_steps.push_back(now - std::exchange(processor_ms, now));
