@@ -2,7 +2,8 @@
 // goes to everyone who has it, and the players of a crowd are sent much the same new land.
 #pragma once
 
-#include <limits>
+#include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/map/block.h"
@@ -17,16 +18,20 @@ public:
     /// encoded into, and the others copy from there, so neither the block may change nor that outbox be
     /// emptied until `forget`.
     void add(Pos pos, const Block& block, Outbox& outbox);
+    /// How many blocks a report may send to all players together, asked again before each block, so that
+    /// it can answer by the work that the step has done so far, the report's own included.
+    using Limit = std::function<std::int64_t()>;
+
     /// Call whenever blocks may have changed: at the start of each report. Of the land that players have yet
-    /// to see, the report sends `most_sent` blocks at most, to all of them together.
-    void forget(std::int64_t most_sent = std::numeric_limits<std::int64_t>::max()) {
+    /// to see, the report sends at most what `most_sent` allows, to all of them together.
+    void forget(Limit most_sent = {}) {
         messages_.clear();
         sent_ = 0;
-        most_sent_ = most_sent;
+        most_sent_ = std::move(most_sent);
     }
     /// Whether the report has sent all the blocks it may: each costs the game's thread some time, however
     /// few its bytes.
-    bool is_full() const { return sent_ >= most_sent_; }
+    bool is_full() const { return most_sent_ && sent_ >= most_sent_(); }
 
     /// How many messages were encoded, and how many times one was used again, since the start.
     std::int64_t encoded() const { return encoded_; }
@@ -43,7 +48,8 @@ private:
     };
     std::unordered_map<Pos, Encoded> messages_;
     std::int64_t encoded_ = 0, reused_ = 0, missed_ = 0;
-    std::int64_t sent_ = 0, most_sent_ = std::numeric_limits<std::int64_t>::max();
+    std::int64_t sent_ = 0;
+    Limit most_sent_;
 };
 
 }  // namespace tessalune
