@@ -7,12 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/clock.h"
 #include "engine/core/event.h"
 #include "engine/core/step_laps.h"
 
 namespace tessalune {
-
-class Clock;
 
 class Schedule {
 public:
@@ -35,6 +34,12 @@ public:
     Event<void()> on_save;
     /// The players are still there.
     Event<void()> on_shutdown;
+
+    /// The world is saved every so many steps, at the end of the step.
+    static constexpr int save_steps = 5 * steps_per_second;
+    /// Whether this step ends with a save of the world. Such a step is long already, and work that can wait
+    /// for the next one does less in it.
+    bool saves_this_step() const;
 
     /// For the engine.
     void step();

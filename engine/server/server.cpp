@@ -11,7 +11,6 @@
 namespace tessalune {
 namespace {
 
-constexpr int autosave_steps = 5 * steps_per_second;
 /// The workers make and fetch land, which arrives a little later for it on a machine with too few cores,
 /// where the steps would otherwise wait for a core of their own.
 constexpr int background_niceness = 5;
@@ -241,7 +240,7 @@ void Server::step() {
     }
     laps.lap("players");
 
-    if (clock.steps() % autosave_steps == 0) {
+    if (schedule.saves_this_step()) {
         save();
     }
     laps.lap("save");
