@@ -25,10 +25,6 @@ void Schedule::every(double seconds, std::function<void()> call) {
     });
 }
 
-bool Schedule::saves_this_step() const {
-    return clock_.steps() % save_steps == 0;
-}
-
 void Schedule::step() {
     laps.start();
     while (!calls_.empty() && calls_.begin()->first.first <= clock_.microseconds()) {

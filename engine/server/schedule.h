@@ -35,11 +35,13 @@ public:
     /// The players are still there.
     Event<void()> on_shutdown;
 
-    /// The world is saved every so many steps, at the end of the step.
+    /// The world is saved every so many steps, near the end of the step.
     static constexpr int save_steps = 5 * steps_per_second;
-    /// Whether this step ends with a save of the world. Such a step is long already, and work that can wait
-    /// for the next one does less in it.
-    bool saves_this_step() const;
+    /// Whether this step is to save the world: one every `save_steps`, or one after it that a save was put
+    /// off to. Such a step is long already, and work that can wait for the next one does less in it.
+    bool saves_this_step() const { return clock_.steps() % save_steps == 0 || is_save_put_off_; }
+    /// For the engine: whether the save of this step waits for the next.
+    void put_off_save(bool put_off) { is_save_put_off_ = put_off; }
 
     /// For the engine.
     void step();
@@ -56,6 +58,7 @@ private:
     Guard& guard_;
     std::map<Job, Call> calls_;
     std::uint64_t last_serial_ = 0;
+    bool is_save_put_off_ = false;
     /// When the call that is running was due.
     std::optional<std::int64_t> running_due_;
 };
