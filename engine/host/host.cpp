@@ -16,9 +16,9 @@ constexpr std::size_t single_land_budget = 3 << 20;
 constexpr std::int64_t shared_land_blocks = 256;
 /// A step whose work has run long, with a save, a chunk joining or the land it has sent so far, sends less
 /// new land, down to an eighth once it has taken `long_step_microseconds`, so that the land does not come on
-/// top of it: the rest goes in the next steps.
-constexpr std::int64_t short_step_microseconds = 10'000;
-constexpr std::int64_t long_step_microseconds = 20'000;
+/// top of it: the rest goes in the next steps. An ordinary step of a crowd takes some 15 ms.
+constexpr std::int64_t short_step_microseconds = 15'000;
+constexpr std::int64_t long_step_microseconds = 25'000;
 constexpr std::int64_t least_shared_land_blocks = shared_land_blocks / 8;
 
 std::int64_t shared_land_blocks_after(std::int64_t step_work_microseconds) {
