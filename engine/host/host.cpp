@@ -14,17 +14,18 @@ constexpr std::size_t single_land_budget = 3 << 20;
 /// is a few bytes, but each costs the game's thread the same look at its faces, its notes and its
 /// neighbours: a crowd that walks on needs some 100 a step, and one that joins waits a few seconds more.
 constexpr std::int64_t shared_land_blocks = 256;
-/// A step whose work has run long before its report, with a save or a chunk joining, sends less new land,
-/// down to a quarter, so that the land does not come on top of it: the rest goes in the next steps.
-constexpr std::int64_t long_step_microseconds = 10'000;
-constexpr std::int64_t least_shared_land_blocks = shared_land_blocks / 4;
+/// A step whose work has run long, with a save, a chunk joining or the land it has sent so far, sends less
+/// new land, down to an eighth once it has taken `long_step_microseconds`, so that the land does not come on
+/// top of it: the rest goes in the next steps. An ordinary step of a crowd takes some 15 ms.
+constexpr std::int64_t short_step_microseconds = 15'000;
+constexpr std::int64_t long_step_microseconds = 25'000;
+constexpr std::int64_t least_shared_land_blocks = shared_land_blocks / 8;
 
 std::int64_t shared_land_blocks_after(std::int64_t step_work_microseconds) {
-    if (step_work_microseconds <= long_step_microseconds) {
-        return shared_land_blocks;
-    }
-    return std::max(least_shared_land_blocks,
-                    shared_land_blocks * long_step_microseconds / step_work_microseconds);
+    const std::int64_t over = std::clamp(step_work_microseconds - short_step_microseconds, std::int64_t{0},
+                                         long_step_microseconds - short_step_microseconds);
+    return shared_land_blocks - (shared_land_blocks - least_shared_land_blocks) * over /
+                                    (long_step_microseconds - short_step_microseconds);
 }
 
 /// The objects that one step may add to the views of all the players of a server together, besides those
@@ -149,9 +150,12 @@ void Host::report(const BlockKeeper::Changes& changes) {
     // A block that a departing player's handlers change while the sessions report is announced at the next
     // report, and then sent again to everyone who has it, so that a copy encoded before the change is never
     // the last they hear of it.
-    encoded_blocks_.forget(server_.info.singleplayer
-                               ? std::numeric_limits<std::int64_t>::max()
-                               : shared_land_blocks_after(server_.clock.step_work_microseconds()));
+    if (server_.info.singleplayer) {
+        encoded_blocks_.forget();
+    } else {
+        encoded_blocks_.forget(
+            [&clock = server_.clock] { return shared_land_blocks_after(clock.step_work_microseconds()); });
+    }
     encoded_objects_.forget(server_.info.singleplayer ? std::numeric_limits<std::int64_t>::max()
                                                       : shared_object_adds);
     for (Session& session : sessions_) {

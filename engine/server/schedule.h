@@ -7,12 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/clock.h"
 #include "engine/core/event.h"
 #include "engine/core/step_laps.h"
 
 namespace tessalune {
-
-class Clock;
 
 class Schedule {
 public:
@@ -36,6 +35,14 @@ public:
     /// The players are still there.
     Event<void()> on_shutdown;
 
+    /// The world is saved every so many steps, near the end of the step.
+    static constexpr int save_steps = 5 * steps_per_second;
+    /// Whether this step is to save the world: one every `save_steps`, or one after it that a save was put
+    /// off to. Such a step is long already, and work that can wait for the next one does less in it.
+    bool saves_this_step() const { return clock_.steps() % save_steps == 0 || is_save_put_off_; }
+    /// For the engine: whether the save of this step waits for the next.
+    void put_off_save(bool put_off) { is_save_put_off_ = put_off; }
+
     /// For the engine.
     void step();
     /// The parts of the last `step`: the delayed calls, then each step listener under its package's name.
@@ -51,6 +58,7 @@ private:
     Guard& guard_;
     std::map<Job, Call> calls_;
     std::uint64_t last_serial_ = 0;
+    bool is_save_put_off_ = false;
     /// When the call that is running was due.
     std::optional<std::int64_t> running_due_;
 };

@@ -11,7 +11,10 @@
 namespace tessalune {
 namespace {
 
-constexpr int autosave_steps = 5 * steps_per_second;
+/// A save is put off by a step whose work before it has taken so long, for a few steps at most: the save
+/// is a few milliseconds more.
+constexpr std::int64_t long_step_before_save_microseconds = 15'000;
+constexpr int most_saves_put_off = 10;
 /// The workers make and fetch land, which arrives a little later for it on a machine with too few cores,
 /// where the steps would otherwise wait for a core of their own.
 constexpr int background_niceness = 5;
@@ -241,8 +244,16 @@ void Server::step() {
     }
     laps.lap("players");
 
-    if (clock.steps() % autosave_steps == 0) {
-        save();
+    if (schedule.saves_this_step()) {
+        // A step that has run long already puts its save off to one of the next few, so that the two do not
+        // come together.
+        const bool put_off = clock.step_work_microseconds() >= long_step_before_save_microseconds &&
+                             saves_put_off_ < most_saves_put_off;
+        saves_put_off_ = put_off ? saves_put_off_ + 1 : 0;
+        schedule.put_off_save(put_off);
+        if (!put_off) {
+            save();
+        }
     }
     laps.lap("save");
     changes_ = world.blocks().take_changes();

@@ -120,6 +120,8 @@ private:
     BlockKeeper::Changes changes_;
     double time_speed_ = 0;
     bool stop_requested_ = false;
+    /// The steps in a row that have put off the save that was due.
+    int saves_put_off_ = 0;
     /// Where the search of the land for a spawn ended. The land's shape is fixed once the server has
     /// started, and each new player would search it again.
     std::optional<Vec3> land_spawn_;

@@ -17,6 +17,9 @@ constexpr double day_ends = 20.0 / 24;
 constexpr double step_slice_microseconds = 3000;
 constexpr double least_slice_microseconds = 1000;
 constexpr double step_work_with_baking_microseconds = 12000;
+/// A step that is long before its baking begins, or that saves the world, bakes nothing, so that the baking
+/// does not come on top of it; but never so many steps in a row, so that a busy server still bakes.
+constexpr int most_steps_without_baking = 3;
 
 /// How far a scan can reach from the player's block, in blocks, on each axis.
 int scan_reach(double max_distance) {
@@ -56,15 +59,24 @@ Shadows::Shadows(const Services& services) : Package(services) {
     schedule.every(1, [this] { step(); });
     schedule.on_step.add([this](double) {
         scan_a_share();
-        if (in_day_window_ && second_budget_left_ > 0) {
-            const auto others = std::max(clock.step_work_microseconds(),
-                                         clock.last_step_work_microseconds() - last_baking_microseconds_);
-            const double room = step_work_with_baking_microseconds - static_cast<double>(others);
-            const double slice = std::clamp(room, least_slice_microseconds, step_slice_microseconds);
-            update_blocks(std::min(second_budget_left_, slice) / 1e6);
-        } else {
+        if (!in_day_window_ || second_budget_left_ <= 0) {
             last_baking_microseconds_ = 0;
+            return;
         }
+        const bool is_long =
+            schedule.saves_this_step() ||
+            static_cast<double>(clock.step_work_microseconds()) >= step_work_with_baking_microseconds;
+        if (is_long && steps_without_baking_ < most_steps_without_baking) {
+            ++steps_without_baking_;
+            last_baking_microseconds_ = 0;
+            return;
+        }
+        steps_without_baking_ = 0;
+        const auto others = std::max(clock.step_work_microseconds(),
+                                     clock.last_step_work_microseconds() - last_baking_microseconds_);
+        const double room = step_work_with_baking_microseconds - static_cast<double>(others);
+        const double slice = std::clamp(room, least_slice_microseconds, step_slice_microseconds);
+        update_blocks(std::min(second_budget_left_, slice) / 1e6);
     });
     players.on_join.add([this](Player& player) { watched_[player.player_name()]; });
     players.on_leave.add([this](Player& player) { watched_.erase(player.player_name()); });

@@ -6,7 +6,8 @@
 //
 // Once a second each player's view is scanned, and the player handed a new queue; with many players the
 // scans are spread over the steps of that second. The baking takes its turns in every step, a slice at a
-// time, so that no step waits long for it; "shadows.time_budget" is the most that a second may spend.
+// time, so that no step waits long for it; "shadows.time_budget" is the most that a second may spend. A
+// step that is long already, or that saves the world, leaves its turn to the next.
 #pragma once
 
 #include <array>
@@ -109,6 +110,8 @@ private:
     double second_budget_left_ = 0;
     /// What the baking of the last step took, in microseconds.
     std::int64_t last_baking_microseconds_ = 0;
+    /// The steps in a row that were too long to bake in.
+    int steps_without_baking_ = 0;
     bool in_day_window_ = false;
 
     // Reused from one scan or bake to the next.

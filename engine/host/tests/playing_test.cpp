@@ -169,7 +169,7 @@ TEST_F(Playing, AChangedBlockIsEncodedOnceForAllWhoHaveIt) {
 
 // Open air costs few bytes but as much work to send as any block: a crowd that comes into new land is sent
 // a few hundred blocks in a step, all of them together, until each has their view. A step that has run long
-// before its report sends fewer, and the view still comes whole.
+// sends fewer, down to an eighth from 25 ms on, and the view still comes whole.
 TEST_F(Playing, ACrowdInNewLandIsSentAFewHundredBlocksAStepInAll) {
     const std::vector<Guest*> crowd = {&ada, &join("Bob"), &join("Cleo")};
     int readings_a_step = 0;
@@ -184,7 +184,8 @@ TEST_F(Playing, ACrowdInNewLandIsSentAFewHundredBlocksAStepInAll) {
         Pos far_away;
         std::int64_t fewest, most;
     };
-    for (const Case& test : {Case{0, {5000, 0, 5000}, 129, 256}, Case{4000, {-5000, 0, 5000}, 64, 128}}) {
+    for (const Case& test : {Case{0, {5000, 0, 5000}, 129, 256}, Case{4000, {5000, 0, -5000}, 33, 144},
+                             Case{5000, {-5000, 0, 5000}, 32, 32}}) {
         readings_a_step = test.readings_a_step;
         for (const std::string_view name : {"Ada", "Bob", "Cleo"}) {
             player(name).set_position(test.far_away);

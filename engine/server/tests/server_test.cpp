@@ -58,6 +58,34 @@ TEST(Server, AStepsWorkCountsAllOfItAndTheNextStepStartsAfresh) {
     EXPECT_LT(early, 500) << "this step, so far";
 }
 
+// The world is saved every 5 s; a step that has run long before its save puts it off to the next steps, but
+// for half a second at most, and the saves after it keep their time.
+TEST(Server, ALongStepPutsItsSaveOffForAFewSteps) {
+    SmallWorld game;
+    std::vector<std::int64_t> saves;
+    game->schedule.on_save.add([&] { saves.push_back(game->clock.steps()); });
+    std::int64_t long_until = 0;
+    // The simulated clock moves on a few microseconds at each reading: 20 ms in all.
+    game->schedule.on_step.add([&](double) {
+        for (int reading = 0; reading < 4000 && game->clock.steps() < long_until; ++reading) {
+            game->clock.work_microseconds();
+        }
+    });
+    const auto step_to = [&](std::int64_t step) {
+        while (game->clock.steps() < step) {
+            game.step();
+        }
+    };
+    constexpr std::int64_t every = Schedule::save_steps;
+    step_to(every);
+    long_until = 2 * every + 3;
+    step_to(4 * every);
+    // Then every step is long.
+    long_until = std::numeric_limits<std::int64_t>::max();
+    step_to(5 * every + 20);
+    EXPECT_THAT(saves, ElementsAre(every, 2 * every + 3, 3 * every, 4 * every, 5 * every + 10));
+}
+
 TEST(Server, StartUpFailsInWords) {
     const auto failure = [](const HarnessOptions& options,
                             std::vector<PackageEntry> packages = {}) -> std::string {

@@ -235,6 +235,47 @@ TEST(BakingAhead, ALongReachBakesAsFarAsThePlayerMaySee) {
     EXPECT_EQ(mark({15, 0, 0}), 0);
 }
 
+// A step that saves the world, or whose work before the baking is long already, leaves its baking to the
+// steps after it, but only for a few steps in a row.
+TEST_F(Baking, ALongStepLeavesItsBakingToTheNext) {
+    ann.look({0, -1, 0});
+    bool is_long = false;
+    // Each reading of the simulated clock counts as a few microseconds of work: 15 ms in all.
+    game->schedule.every(step_seconds, [&] {
+        for (int reading = 0; reading < 3000 && is_long; ++reading) {
+            game->clock.work_microseconds();
+        }
+    });
+    const auto step_to = [&](std::int64_t step) {
+        while (game->clock.steps() < step) {
+            game.step();
+        }
+    };
+    // The view is scanned again once a second, and finds what is no longer marked.
+    const auto unmark = [&] {
+        for (const Pos at : {Pos{0, 2, 0}, Pos{0, 1, 0}, Pos{0, 0, 0}}) {
+            game->world.meta(at * Shadows::blocksize).erase(Shadows::mark_key);
+        }
+    };
+
+    step_to(Schedule::save_steps - 1);
+    ASSERT_EQ(mark({0, 2, 0}), 24);
+    unmark();
+    step_to(Schedule::save_steps);
+    EXPECT_EQ(mark({0, 2, 0}), 0) << "the save's step";
+    EXPECT_FALSE(shadows().queues().at("ann").empty());
+    step_to(Schedule::save_steps + 1);
+    EXPECT_EQ(mark({0, 2, 0}), 24);
+
+    step_to(Schedule::save_steps + steps_per_second - 1);
+    unmark();
+    is_long = true;
+    step_to(Schedule::save_steps + steps_per_second);
+    EXPECT_EQ(mark({0, 2, 0}), 0) << "a long step";
+    step_to(Schedule::save_steps + steps_per_second + 3);
+    EXPECT_EQ(mark({0, 2, 0}), 24) << "however long the steps";
+}
+
 TEST_F(Baking, NothingHappensAtNight) {
     game->clock.set_time_of_day(3.99 / 24);
     ann.look({1, 0, 0});
