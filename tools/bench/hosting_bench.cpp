@@ -224,6 +224,7 @@ std::vector<StepLaps::Lap> parts_of_the_step(Host& host, SaveNames& save_names) 
                 continue;
             }
             const StepLaps* within = inner.first == "blocks"     ? &server.world.blocks().laps
+                                     : inner.first == "world"    ? &server.world.laps
                                      : inner.first == "schedule" ? &server.schedule.laps
                                                                  : nullptr;
             if (within) {
