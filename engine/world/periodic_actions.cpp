@@ -98,7 +98,7 @@ void PeriodicActions::catch_up(Pos block, BlockRecord& record) {
     }
     const std::int64_t slept = context_.clock.steps() - *std::exchange(record.asleep_since, std::nullopt);
     store_.mark_unsaved(block);
-    for (const std::size_t index : entries_acting_on(record)) {
+    for (std::size_t index = 0; index < entries_.size(); ++index) {
         const Entry& entry = entries_[index];
         const std::int64_t missed = slept / entry.interval_steps;
         if (entry.action.catch_up && missed > 0 && entry.concerns(block, record)) {
