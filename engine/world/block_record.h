@@ -45,10 +45,6 @@ struct BlockRecord {
 
     /// Every id that the block holds, and perhaps some that it held before.
     std::vector<ContentId> ids;
-    /// The ids of this block and the 26 around it, with "ignore" for any not in memory, as they were when
-    /// the store's count of changes to the kinds of node stood at `ids_around_noted`.
-    std::vector<ContentId> ids_around;
-    std::int64_t ids_around_noted = -1;
     std::int64_t last_used_step = 0;
     BlocksByUse::iterator place_by_use;
     bool active = false;

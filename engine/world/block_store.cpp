@@ -103,62 +103,6 @@ bool BlockStore::may_hold(const Area& blocks, NodeSet nodes) {
     return false;
 }
 
-namespace {
-
-constexpr int region_shift = 2;
-constexpr std::size_t most_regions_of_changes = 1 << 16;
-
-Pos region_of(Pos block) {
-    return {block.x >> region_shift, block.y >> region_shift, block.z >> region_shift};
-}
-
-}  // namespace
-
-bool BlockStore::may_hold_around(Pos block, NodeSet nodes) {
-    BlockRecord& record = in_memory(block);
-    const Area around = Area::around(block, 1);
-    bool is_stale = record.ids_around_noted < kinds_forgotten_;
-    for (const Pos region : Area(region_of(around.min), region_of(around.max))) {
-        if (is_stale) {
-            break;
-        }
-        const auto changed = kinds_changed_.find(region);
-        is_stale = changed != kinds_changed_.end() && changed->second >= record.ids_around_noted;
-    }
-    if (is_stale) {
-        std::vector<ContentId>& ids = record.ids_around;
-        ids.clear();
-        for (const Pos other : around) {
-            if (const BlockRecord* found = find(other)) {
-                ids.insert(ids.end(), found->ids.begin(), found->ids.end());
-            } else {
-                ids.push_back(ignore_id);
-            }
-        }
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        record.ids_around_noted = ++kinds_changes_;
-    }
-    return std::any_of(record.ids_around.begin(), record.ids_around.end(),
-                       [&](ContentId id) { return nodes.contains(id); });
-}
-
-void BlockStore::note_new_kind(Pos block) {
-    note_kinds_changed(block);
-}
-
-// A block's ids around it were gathered when the count stood at what it holds, and the count moves on only
-// as they are gathered: a change at that count or later is one that they missed.
-void BlockStore::note_kinds_changed(Pos block) {
-    // A crowd that roams leaves regions behind by the thousand. Once they are forgotten, all that was
-    // gathered before counts as stale.
-    if (kinds_changed_.size() >= most_regions_of_changes) {
-        kinds_changed_.clear();
-        kinds_forgotten_ = ++kinds_changes_;
-    }
-    kinds_changed_[region_of(block)] = kinds_changes_;
-}
-
 BlockRecord& BlockStore::insert(ArrivingBlock block) {
     const std::int64_t now = context_.clock.steps();
     map_.insert(block.pos, std::move(block.voxels));
@@ -174,7 +118,6 @@ BlockRecord& BlockStore::insert(ArrivingBlock block) {
     if (gaps_are_air_) {
         columns_[block.pos.with_y(0)].insert(block.pos.y);
     }
-    note_kinds_changed(block.pos);
     on_inserted(block.pos, block.restless);
     return record;
 }
@@ -320,7 +263,6 @@ void BlockStore::unload(Pos block, BlockRecord& record) {
         }
     }
     map_.erase(block);
-    note_kinds_changed(block);
     recent_.forget(block);
     by_use_.erase(record.place_by_use);
     records_.erase(block);

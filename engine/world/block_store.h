@@ -10,7 +10,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include <absl/container/flat_hash_map.h>
 #include <absl/container/node_hash_map.h>
 
 #include "engine/map/block_cache.h"
@@ -37,11 +36,6 @@ public:
     bool may_be_stored(Pos block);
     /// False if none of the nodes is in these blocks. One that is not in memory holds "ignore".
     bool may_hold(const Area& blocks, NodeSet nodes);
-    /// The same for a block in memory and the 26 around it, which is asked of the same blocks again and
-    /// again: the answer comes from the ids around it as last gathered, unless any of them changed since.
-    bool may_hold_around(Pos block, NodeSet nodes);
-    /// Whoever lists a new id in a record calls this.
-    void note_new_kind(Pos block);
     BlockRecord& insert(ArrivingBlock block);
     /// Hears of every block that has come into memory.
     std::function<void(Pos block, const std::vector<int>& restless)> on_inserted;
@@ -83,8 +77,6 @@ private:
     void write_if_unsaved(Pos block);
     void unload_unused(int& writes_left);
     void unload(Pos block, BlockRecord& record);
-    /// The kinds of node in the block changed, or it came or went: what was gathered around it is stale.
-    void note_kinds_changed(Pos block);
 
     WorldContext context_;
     Map& map_;
@@ -105,12 +97,6 @@ private:
     BlocksByUse by_use_;
     Counts counts_;
     bool gaps_are_air_ = false;
-    /// The count of changes to the kinds of node in memory, and when each region of 4 by 4 by 4 blocks last
-    /// saw one. Land comes and goes at the edge of what the players see, far from their active blocks.
-    std::int64_t kinds_changes_ = 0;
-    /// What was gathered before this count is stale, whatever the regions say.
-    std::int64_t kinds_forgotten_ = 0;
-    absl::flat_hash_map<Pos, std::int64_t, std::hash<Pos>> kinds_changed_;
     /// Where gaps are air: the y of each block that is in memory or stored, under its position at y 0.
     std::unordered_map<Pos, std::set<int>> columns_;
 };

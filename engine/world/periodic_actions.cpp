@@ -138,7 +138,7 @@ void PeriodicActions::run(const Entry& entry, Pos block, int chance) {
     const PeriodicAction& action = entry.action;
     // The block itself mostly holds the neighbours, and saves the look at the 26 around it.
     if (!action.neighbors.empty() && !store_.may_hold({block, block}, entry.neighbors) &&
-        !store_.may_hold_around(block, entry.neighbors)) {
+        !store_.may_hold(Area::around(block, 1), entry.neighbors)) {
         return;
     }
     for (const int index : draw_nodes(*map.find(block), entry.nodes, chance)) {

@@ -31,7 +31,6 @@ void VoxelWriter::write(Pos block, const std::vector<Change>& changes) {
 void VoxelWriter::spread_word(Pos pos, ContentId old_id, ContentId id, Pos block, BlockRecord& record) {
     if (std::find(record.ids.begin(), record.ids.end(), id) == record.ids.end()) {
         record.ids.push_back(id);
-        store_.note_new_kind(block);
         if (record.active) {
             actions_.enroll(block, record);
         }

@@ -113,34 +113,6 @@ TEST_F(TimeTest, ABlockEnrolledAgainOrWokenAgainHasOneTurnAnInterval) {
     EXPECT_TRUE(visits.size() == 1 && visits[near] == 4) << "a sleeping block has no turn";
 }
 
-// What lies around a block is gathered once for its actions, and gathered again once it changes: here a
-// neighbour across the block's corner, in the next region of blocks, gains the node looked for.
-TEST_F(TimeTest, AnActionSeesANeighbourThatCameAfterItLookedAround) {
-    std::map<Pos, int> visits;
-    open([&] {
-        world->register_periodic_action({.nodes = "t:stone",
-                                         .neighbors = "t:ore",
-                                         .interval = 1,
-                                         .chance = 1,
-                                         .catch_up = false,
-                                         .action = [&](Pos pos, Node) { ++visits[pos]; }});
-    });
-    player_blocks = {{3, 3, 3}};
-    step();
-    const Pos corner{63, 63, 63};
-    world->set_node(corner, "t:stone");
-    pass_seconds(2);
-    EXPECT_TRUE(visits.empty());
-
-    world->set_node(corner.offset(1, 1, 1), "t:ore");
-    pass_seconds(2);
-    EXPECT_EQ(visits, (std::map<Pos, int>{{corner, 2}}));
-
-    world->remove_node(corner.offset(1, 1, 1));
-    pass_seconds(2);
-    EXPECT_EQ(visits, (std::map<Pos, int>{{corner, 2}}));
-}
-
 TEST_F(TimeTest, AnActionSkipsNodesThatItHasRemovedOrMadeInTheSameRun) {
     open([&] {
         world->register_periodic_action(
