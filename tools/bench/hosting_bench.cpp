@@ -203,7 +203,8 @@ void run_bots(std::uint16_t port, int count, const std::atomic<bool>& stop) {
 using SaveNames = std::map<std::string_view, std::string>;
 
 /// Each part of a step, in the order they ran: the host's, with the server's step taken apart into its own
-/// parts, and those into the blocks' parts, each step listener's and each save listener's.
+/// parts, and those into the blocks' parts, the world's timers, each periodic action's and the liquids',
+/// each step listener's and each save listener's.
 std::vector<StepLaps::Lap> parts_of_the_step(Host& host, SaveNames& save_names) {
     Server& server = host.server();
     std::vector<StepLaps::Lap> parts;
@@ -229,6 +230,10 @@ std::vector<StepLaps::Lap> parts_of_the_step(Host& host, SaveNames& save_names) 
                                                                  : nullptr;
             if (within) {
                 parts.insert(parts.end(), within->laps().begin(), within->laps().end());
+                // The world's step is taken apart by action, and given whole as well.
+                if (within == &server.world.laps) {
+                    parts.push_back(inner);
+                }
             } else {
                 parts.push_back(inner);
             }
