@@ -1,5 +1,7 @@
 #include "engine/world/block_store.h"
 
+#include <algorithm>
+
 #include "engine/core/clock.h"
 #include "engine/core/error.h"
 
@@ -17,7 +19,11 @@ constexpr int unused_steps_when_crowded = 2 * steps_per_second;
 /// A visit is cheap, and must keep up with a crowd's active blocks. Unloading a block that is saved costs
 /// little more; one that has to be written first costs as much as a write.
 constexpr int visits_per_step = 2048;
-constexpr int unloads_per_step = 256;
+/// As memory becomes crowded, the blocks unused for a few seconds are due all at once, thousands of them
+/// for a crowd. A crowded step unloads a few, and a share of what memory holds past the crowded mark: as
+/// many as the land coming in needs, and more only as memory fills.
+constexpr int least_unloads_when_crowded = 64;
+constexpr int most_unloads_per_step = 256;
 /// New land is put into the database bit by bit, or a save would have all of it to do in one step. The
 /// writes of a step, early or before an unload, share one budget, which grows with what waits: enough to
 /// keep up with the land that a crowd brings in, never so much that one step does the work of many.
@@ -172,7 +178,13 @@ void BlockStore::unload_unused(int& writes_left) {
     const std::int64_t now = context_.clock.steps();
     const int unused_steps =
         records_.size() > crowded_blocks ? unused_steps_when_crowded : unused_steps_before_unloading;
-    int unloads_left = unloads_per_step;
+    const std::size_t past_crowded = records_.size() - std::min(records_.size(), crowded_blocks);
+    int unloads_left =
+        past_crowded == 0
+            ? most_unloads_per_step
+            : static_cast<int>(std::min<std::size_t>(
+                  least_unloads_when_crowded + past_crowded / static_cast<std::size_t>(steps_per_second),
+                  most_unloads_per_step));
     for (int left = visits_per_step; left > 0 && unloads_left > 0 && !by_use_.empty(); --left) {
         const auto [block, record] = by_use_.front();
         if (now - record->last_used_step < unused_steps) {

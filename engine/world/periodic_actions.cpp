@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/core/clock.h"
 #include "engine/core/random.h"
 
@@ -15,8 +17,24 @@ constexpr int rare_chance = 16;
 
 }  // namespace
 
-std::pair<int, Pos> PeriodicActions::Entry::turn_of(Pos block) const {
-    return {static_cast<int>(mix_seed(salt, block) % interval_steps), block};
+std::size_t PeriodicActions::Entry::turn_of(Pos block) const {
+    return mix_seed(salt, block) % static_cast<std::uint64_t>(interval_steps);
+}
+
+void PeriodicActions::Entry::enlist(Pos block) {
+    std::vector<Pos>& turn = turns[turn_of(block)];
+    if (const auto place = std::lower_bound(turn.begin(), turn.end(), block);
+        place == turn.end() || *place != block) {
+        turn.insert(place, block);
+    }
+}
+
+void PeriodicActions::Entry::strike_off(Pos block) {
+    std::vector<Pos>& turn = turns[turn_of(block)];
+    if (const auto place = std::lower_bound(turn.begin(), turn.end(), block);
+        place != turn.end() && *place == block) {
+        turn.erase(place);
+    }
 }
 
 bool PeriodicActions::Entry::concerns(Pos block, const BlockRecord& record) const {
@@ -26,10 +44,12 @@ bool PeriodicActions::Entry::concerns(Pos block, const BlockRecord& record) cons
 
 void PeriodicActions::add(PeriodicAction action) {
     entries_.push_back({.package = std::string(context_.guard.package()),
+                        .lap_name = fmt::format("actions {}", context_.guard.package()),
                         .nodes = context_.content.node_set(action.nodes),
                         .neighbors = context_.content.node_set(action.neighbors),
                         .interval_steps = std::max(round_to_int(action.interval * steps_per_second), 1),
                         .salt = entries_.size()});
+    entries_.back().turns.resize(entries_.back().interval_steps);
     entries_.back().action = std::move(action);
     for (const auto& [block, voxels] : store_.map().blocks()) {
         if (const BlockRecord& record = *store_.find(block); record.active) {
@@ -67,7 +87,7 @@ std::vector<std::size_t> PeriodicActions::entries_acting_on(const BlockRecord& r
 void PeriodicActions::enroll(Pos block, const BlockRecord& record) {
     for (const std::size_t index : entries_acting_on(record)) {
         if (Entry& entry = entries_[index]; entry.concerns(block, record)) {
-            entry.turns.insert(entry.turn_of(block));
+            entry.enlist(block);
         }
     }
 }
@@ -90,7 +110,7 @@ void PeriodicActions::catch_up(Pos block, BlockRecord& record) {
 void PeriodicActions::dismiss(Pos block, BlockRecord& record) {
     for (const std::size_t index : entries_acting_on(record)) {
         if (Entry& entry = entries_[index]; entry.concerns(block, record)) {
-            entry.turns.erase(entry.turn_of(block));
+            entry.strike_off(block);
             if (entry.action.catch_up) {
                 record.asleep_since = context_.clock.steps();
                 store_.mark_unsaved(block);
@@ -100,18 +120,15 @@ void PeriodicActions::dismiss(Pos block, BlockRecord& record) {
 }
 
 // Actions may enroll blocks and add actions while they run; neither disturbs these loops.
-void PeriodicActions::step() {
+void PeriodicActions::step(StepLaps& laps) {
     for (std::size_t index = 0; index < entries_.size(); ++index) {
         const Entry& entry = entries_[index];
-        const auto now = static_cast<int>(context_.clock.steps() % entry.interval_steps);
-        std::vector<Pos> blocks;
-        for (auto turn = entry.turns.lower_bound({now, world_blocks.min});
-             turn != entry.turns.end() && turn->first == now; ++turn) {
-            blocks.push_back(turn->second);
-        }
+        const auto now = static_cast<std::size_t>(context_.clock.steps() % entry.interval_steps);
+        const std::vector<Pos> blocks = entry.turns[now];
         for (const Pos block : blocks) {
             run(entry, block, entry.action.chance);
         }
+        laps.lap(entry.lap_name);
     }
 }
 

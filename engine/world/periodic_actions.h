@@ -3,11 +3,11 @@
 #pragma once
 
 #include <deque>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/step_laps.h"
 #include "engine/world/block_store.h"
 
 namespace tessalune {
@@ -25,20 +25,27 @@ public:
     /// The block is no longer active.
     void dismiss(Pos block, BlockRecord& record);
 
-    void step();
+    /// Each action's run is a lap of its own, named for its package.
+    void step(StepLaps& laps);
 
 private:
     struct Entry {
         PeriodicAction action;
         std::string package;
+        /// "actions " and the package's name.
+        std::string lap_name;
         NodeSet nodes, neighbors;
         int interval_steps;
         std::uint64_t salt;
-        /// The blocks, under the step of the interval at which their turn comes.
-        std::set<std::pair<int, Pos>> turns;
+        /// For each step of the interval, the blocks whose turn comes then, in order. A crowd keeps tens of
+        /// thousands of blocks active, which come and go by the hundred in a step: a turn holds few of them,
+        /// and a short sorted list is quicker to keep than one tree of them all.
+        std::vector<std::vector<Pos>> turns;
 
-        std::pair<int, Pos> turn_of(Pos block) const;
+        std::size_t turn_of(Pos block) const;
         bool concerns(Pos block, const BlockRecord& record) const;
+        void enlist(Pos block);
+        void strike_off(Pos block);
     };
 
     /// In order, each once: those whose nodes include one of the ids that the block lists.

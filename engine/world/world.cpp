@@ -189,9 +189,12 @@ std::optional<Pos> World::is_area_protected(const Area& area, const std::string&
 }
 
 void World::step() {
+    laps.start();
     parts_->timers.step();
-    parts_->actions.step();
+    laps.lap("node timers");
+    parts_->actions.step(laps);
     parts_->liquids.step();
+    laps.lap("liquids");
 }
 
 }  // namespace tessalune

@@ -13,6 +13,7 @@
 
 #include "engine/content/node_meta.h"
 #include "engine/core/event.h"
+#include "engine/core/step_laps.h"
 #include "engine/map/map.h"
 #include "engine/map/voxel_buffer.h"
 #include "engine/world/node_actions.h"
@@ -149,6 +150,8 @@ public:
 
     /// Runs the timers, periodic actions and liquids of one step.
     void step();
+    /// The parts of the last `step`.
+    StepLaps laps;
 
 private:
     Map map_;

@@ -215,7 +215,8 @@ struct PartNames {
 };
 
 /// Each part of a step, in the order they ran: the host's, with the server's step taken apart into its own
-/// parts, and those into the blocks' parts, each step listener's and each save listener's.
+/// parts, and those into the blocks' parts, the world's timers, each periodic action's and the liquids',
+/// each step listener's and each save listener's.
 std::vector<StepLaps::Lap> parts_of_the_step(Host& host, PartNames& names) {
     Server& server = host.server();
     std::vector<StepLaps::Lap> parts;
@@ -232,6 +233,7 @@ std::vector<StepLaps::Lap> parts_of_the_step(Host& host, PartNames& names) {
                 continue;
             }
             const StepLaps* within = inner.first == "blocks"     ? &server.world.blocks().laps
+                                     : inner.first == "world"    ? &server.world.laps
                                      : inner.first == "schedule" ? &server.schedule.laps
                                                                  : nullptr;
             if (within) {
@@ -241,6 +243,10 @@ std::vector<StepLaps::Lap> parts_of_the_step(Host& host, PartNames& names) {
                     for (const auto& [part, taken] : server.world.blocks().land_in_laps().laps()) {
                         parts.emplace_back(names.of(names.land_in, "land in", part), taken);
                     }
+                }
+                // The world's step is taken apart by action, and given whole as well.
+                if (within == &server.world.laps) {
+                    parts.push_back(inner);
                 }
             } else {
                 parts.push_back(inner);

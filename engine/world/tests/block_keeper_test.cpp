@@ -112,6 +112,29 @@ TEST_F(BlockKeeperTest, UnusedBlocksGoSoonerWhenMemoryIsCrowded) {
     EXPECT_GE(loaded(), 39'000) << "but only until memory is no longer crowded";
 }
 
+// Blocks that went unused for a while are all due at once as memory becomes crowded, and go a share at a
+// time, more of them to a step the more crowded it is.
+TEST_F(BlockKeeperTest, BlocksDueAsMemoryBecomesCrowdedGoAShareAStep) {
+    options.source = nullptr;
+    open();
+    const auto loaded = [&] { return world->map().blocks().size(); };
+    world->load_area(nodes_of(Area{{0, 0, 0}, {29, 29, 42}}));
+    pass_seconds(5);
+    ASSERT_EQ(loaded(), 38'700);
+    world->load_area(nodes_of(Area{{0, 0, 43}, {29, 29, 44}}));
+    ASSERT_EQ(loaded(), 40'500);
+    std::vector<std::int64_t> each_step;
+    for (int steps = 0; steps < steps_per_second; ++steps) {
+        const std::int64_t before = blocks().counts().unloaded;
+        step();
+        each_step.push_back(blocks().counts().unloaded - before);
+    }
+    EXPECT_LE(loaded(), 40'000);
+    EXPECT_GE(loaded(), 39'000);
+    EXPECT_EQ(each_step.front(), 64 + 500 / steps_per_second);
+    EXPECT_LE(*std::max_element(each_step.begin(), each_step.end()), each_step.front());
+}
+
 // Where the land comes in the background, a crowd that arrives all at once wakes within a second, a share
 // in each step.
 TEST_F(BlockKeeperTest, ACrowdsBlocksWakeAShareAtATimeAndAllOfThem) {

@@ -80,6 +80,39 @@ TEST_F(TimeTest, AnActionRunsOncePerIntervalWhereItsConditionsHold) {
     EXPECT_EQ(visits, (std::map<Pos, int>{{{-1, -1, -1}, 3}, {{5, 3, 5}, 3}, {{20, 5, 0}, 3}}));
 }
 
+// A block is enrolled again whenever it gains a kind of node and whenever it wakes, and still has one turn
+// in each interval; one that sleeps has none.
+TEST_F(TimeTest, ABlockEnrolledAgainOrWokenAgainHasOneTurnAnInterval) {
+    std::map<Pos, int> visits;
+    open([&] {
+        world->register_periodic_action(
+            {.nodes = "t:stone", .interval = 1, .chance = 1, .catch_up = false, .action = [&](Pos pos, Node) {
+                 ++visits[pos];
+             }});
+    });
+    step();
+    const Pos near{3, 4, 5}, far{100, 4, 5};
+    world->set_node(near, "t:stone");
+    world->set_node(near.offset(1, 0, 0), "t:ore");
+    world->set_node(near.offset(2, 0, 0), "t:lamp");
+    pass_seconds(3);
+    EXPECT_EQ(visits, (std::map<Pos, int>{{near, 3}}));
+
+    for (int round = 0; round < 3; ++round) {
+        player_blocks = {block_of(far)};
+        pass_seconds(1);
+        player_blocks = {{}};
+        step();
+    }
+    visits.clear();
+    pass_seconds(4);
+    EXPECT_EQ(visits, (std::map<Pos, int>{{near, 4}}));
+
+    player_blocks = {block_of(far)};
+    pass_seconds(2);
+    EXPECT_TRUE(visits.size() == 1 && visits[near] == 4) << "a sleeping block has no turn";
+}
+
 TEST_F(TimeTest, AnActionSkipsNodesThatItHasRemovedOrMadeInTheSameRun) {
     open([&] {
         world->register_periodic_action(
