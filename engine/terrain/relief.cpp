@@ -1,5 +1,6 @@
 #include "engine/terrain/relief.h"
 
+#include <map>
 #include <span>
 
 #include "engine/core/random.h"
@@ -214,6 +215,34 @@ std::vector<Elevation> Relief::over(const Area& area) const {
         const Outline outline =
             near[0].toward(near[1], share_x).toward(near[row].toward(near[row + 1], share_x), share_z);
         elevations.push_back(finish(outline, grain[elevations.size()]));
+    }
+    return elevations;
+}
+
+std::vector<Elevation> Relief::at(std::span<const Pos> columns) const {
+    if (landscape_ == Landscape::flat) {
+        return std::vector<Elevation>(columns.size(), {.ground = flat_ground});
+    }
+    // Each column blends the four samples around it just as `over` does.
+    std::map<std::pair<int, int>, Outline> outlines;
+    const auto outline = [&](int x, int z) -> const Outline& {
+        const auto [found, added] = outlines.try_emplace({x, z});
+        if (added) {
+            found->second = outline_at({double(x * sample_spacing), double(z * sample_spacing)});
+        }
+        return found->second;
+    };
+    std::vector<Elevation> elevations;
+    elevations.reserve(columns.size());
+    for (const Pos column : columns) {
+        const Pos pos = column.with_y(0);
+        const int x = floor_div(pos.x, sample_spacing);
+        const int z = floor_div(pos.z, sample_spacing);
+        const double share_x = double(pos.x - x * sample_spacing) / sample_spacing;
+        const double share_z = double(pos.z - z * sample_spacing) / sample_spacing;
+        const Outline low = outline(x, z).toward(outline(x + 1, z), share_x);
+        const Outline high = outline(x, z + 1).toward(outline(x + 1, z + 1), share_x);
+        elevations.push_back(finish(low.toward(high, share_z), grain_.map_2d({pos, pos}).front()));
     }
     return elevations;
 }

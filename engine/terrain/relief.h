@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/noise.h"
@@ -26,6 +27,9 @@ public:
 
     /// Over the area's footprint, x fastest. A column's elevation does not depend on the area asked for.
     std::vector<Elevation> over(const Area& area) const;
+    /// The same elevations for scattered columns (only x and z count), in their order. Columns a few nodes
+    /// apart share the coarse samples between them, so a ring of columns costs far less than one by one.
+    std::vector<Elevation> at(std::span<const Pos> columns) const;
 
 private:
     /// Octaves that are turned against each other, which hides the square grid of value noise.

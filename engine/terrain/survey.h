@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/noise.h"
@@ -46,6 +47,7 @@ public:
 
     Survey survey(const Area& area) const;
     int ground_at(Pos pos) const { return relief_.over({pos, pos}).front().ground; }
+    std::vector<Elevation> elevations_at(std::span<const Pos> columns) const { return relief_.at(columns); }
     Climate climate_at(Pos pos) const { return climate_at(pos, ground_at(pos)); }
 
 private:

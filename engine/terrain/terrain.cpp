@@ -239,6 +239,15 @@ int Terrain::ground_level(int x, int z) const {
     return parts_->surveyor.ground_at({x, 0, z});
 }
 
+std::vector<int> Terrain::ground_levels(std::span<const Pos> columns) const {
+    std::vector<int> levels;
+    levels.reserve(columns.size());
+    for (const Elevation& elevation : parts_->surveyor.elevations_at(columns)) {
+        levels.push_back(elevation.ground);
+    }
+    return levels;
+}
+
 std::optional<int> Terrain::spawn_level(int x, int z) const {
     const Pos center{x, ground_level(x, z), z};
     if (center.y <= water_level || center.y > highest_spawn) {

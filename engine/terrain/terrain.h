@@ -64,6 +64,9 @@ public:
     double humidity_at(Pos pos) const;
     /// The y of a column's topmost ground, under water or not, before caves are cut.
     int ground_level(int x, int z) const;
+    /// The same for many columns (only x and z count), in their order: far cheaper than one by one where
+    /// they lie a few nodes apart.
+    std::vector<int> ground_levels(std::span<const Pos> columns) const;
 
     /// The y at which a player would stand on dry, open ground there; nothing if the place is unfit.
     std::optional<int> spawn_level(int x, int z) const;

@@ -2,6 +2,10 @@
 // again; a right click opens or closes one that lies. The upright closed barrel has a pour slot, a fill slot
 // and a gauge that shows no real filling. The tub is half a barrel.
 
+#include <array>
+#include <memory>
+#include <string>
+
 #include "mods/cottages/modules.h"
 #include "mods/default/forms.h"
 
@@ -96,9 +100,16 @@ void register_barrels(Cottages& cottages) {
             };
         }
         if (name == "cottages:barrel") {
-            def.on_construct = [&cottages](Pos pos) {
+            // The form differs only by its gauge, one of a hundred: each is made the first time it is drawn.
+            def.on_construct = [&cottages,
+                                forms = std::make_shared<std::array<std::string, 101>>()](Pos pos) {
                 NodeMeta& meta = cottages.world.meta(pos);
-                meta.set_string("formspec", barrel_form(cottages, cottages.random.integer(1, 100)).text());
+                const int gauge = cottages.random.integer(1, 100);
+                std::string& form = (*forms)[gauge];
+                if (form.empty()) {
+                    form = barrel_form(cottages, gauge).text();
+                }
+                meta.set_string("formspec", form);
                 meta.set_string("liquid_type", "");
                 meta.set_int("liquid_level", 0);
                 meta.inventory.set_size("input", 1);

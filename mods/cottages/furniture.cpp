@@ -2,6 +2,11 @@
 // a washing place. Beds, mats and the bench seat whoever right-clicks them (sitting.cpp); villages count the
 // beds and mats as places to sleep and the bench as a seat, and fill the shelf like a chest.
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "mods/common/callbacks.h"
 #include "mods/cottages/modules.h"
 #include "mods/default/forms.h"
@@ -20,6 +25,48 @@ Form shelf_form(Pos pos) {
         .list_ring(inventory, "main")
         .list_ring(current_player, "main");
 }
+
+/// Villages place shelves by the hundred, and each writes its form: made once for a stand-in position, cut
+/// where that position is named (a list names it as it is, a ring with its commas escaped), and each
+/// shelf's text is put together with its own position, as making the form anew would give it.
+class ShelfForms {
+public:
+    ShelfForms() {
+        const std::string text = shelf_form(stand_in).text();
+        const std::string plain = node_inventory(stand_in);
+        const std::string escaped = form_escape(plain);
+        std::size_t from = 0;
+        while (true) {
+            const std::size_t at_plain = text.find(plain, from);
+            const std::size_t at_escaped = text.find(escaped, from);
+            const std::size_t at = std::min(at_plain, at_escaped);
+            pieces_.push_back(text.substr(from, at - from));
+            if (at == std::string::npos) {
+                break;
+            }
+            escaped_after_.push_back(at == at_escaped);
+            from = at + (at == at_escaped ? escaped : plain).size();
+        }
+    }
+
+    std::string text(Pos pos) const {
+        const std::string plain = node_inventory(pos);
+        const std::string escaped = form_escape(plain);
+        std::string text = pieces_.front();
+        for (std::size_t index = 0; index < escaped_after_.size(); ++index) {
+            text += escaped_after_[index] ? escaped : plain;
+            text += pieces_[index + 1];
+        }
+        return text;
+    }
+
+private:
+    /// Far from any land, and with numbers found nowhere else in the form.
+    static constexpr Pos stand_in{-30917, -30923, -30931};
+
+    std::vector<std::string> pieces_;
+    std::vector<bool> escaped_after_;
+};
 
 void register_beds(Cottages& cottages) {
     const Box mattress = {-0.5, 0, -0.5, 0.5, 0.3, 0.5};
@@ -112,9 +159,9 @@ void register_shelf(Cottages& cottages) {
                                   {-0.5, -0.2, -0.3, 0.5, -0.1, 0.5},
                                   {-0.5, 0.3, -0.3, 0.5, 0.4, 0.5}},
                                  full_node_box);
-    shelf.on_construct = [&cottages](Pos pos) {
+    shelf.on_construct = [&cottages, forms = std::make_shared<const ShelfForms>()](Pos pos) {
         NodeMeta& meta = cottages.world.meta(pos);
-        meta.set_string("formspec", shelf_form(pos).text());
+        meta.set_string("formspec", forms->text(pos));
         meta.set_string("infotext", cottages.S("open storage shelf"));
         meta.inventory.set_size("main", 24);
     };

@@ -1,7 +1,10 @@
 #include "mods/tarrowfold/layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <map>
+#include <utility>
 
 #include "mods/tarrowfold/names.h"
 
@@ -36,6 +39,59 @@ bool placeable(const Footprint& place, const std::vector<PlotEntry>& plots, bool
         return !(skip_roads && plot.is_road()) && overlaps(place, footprint(plot));
     });
 }
+
+/// The plots of a growing layout, found also by the squares of the land that their footprints reach into:
+/// a place is tested only against the plots near it, and the answer is that of testing every plot.
+class PlotList {
+public:
+    const std::vector<PlotEntry>& all() const { return plots_; }
+    std::vector<PlotEntry> take() { return std::move(plots_); }
+
+    void add(PlotEntry plot) {
+        const Footprint place = footprint(plot);
+        const int index = static_cast<int>(plots_.size());
+        plots_.push_back(std::move(plot));
+        for_each_cell(place, [&](std::pair<int, int> cell) { cells_[cell].push_back(index); });
+    }
+
+    bool placeable(const Footprint& place, bool skip_roads = false) const {
+        bool clear = true;
+        for_each_cell(place, [&](std::pair<int, int> cell) {
+            const auto found = cells_.find(cell);
+            if (!clear || found == cells_.end()) {
+                return;
+            }
+            clear = std::ranges::none_of(found->second, [&](int index) {
+                const PlotEntry& plot = plots_[index];
+                return !(skip_roads && plot.is_road()) && overlaps(place, footprint(plot));
+            });
+        });
+        return clear;
+    }
+
+private:
+    static constexpr double cell_size = 16;
+
+    /// Footprints that overlap share a square, since each spans at least the squares from its one edge to
+    /// its other, both edges included.
+    template <typename Visit>
+    static void for_each_cell(const Footprint& place, Visit visit) {
+        const auto span = [](double from, double size) {
+            return std::pair{static_cast<int>(std::floor(std::min(from, from + size) / cell_size)),
+                             static_cast<int>(std::floor(std::max(from, from + size) / cell_size))};
+        };
+        const auto [low_x, high_x] = span(place.x, place.sx);
+        const auto [low_z, high_z] = span(place.z, place.sz);
+        for (int x = low_x; x <= high_x; ++x) {
+            for (int z = low_z; z <= high_z; ++z) {
+                visit(std::pair{x, z});
+            }
+        }
+    }
+
+    std::vector<PlotEntry> plots_;
+    std::map<std::pair<int, int>, std::vector<int>> cells_;
+};
 
 /// Dirt roads cross only those that run the other way.
 bool placeable(const Footprint& place, const std::vector<DirtRoad>& roads, int orientation) {
@@ -101,7 +157,7 @@ public:
             queue_.pop_front();
             generate_road(road);
         }
-        return std::move(plots_);
+        return plots_.take();
     }
 
 private:
@@ -128,7 +184,7 @@ private:
         const Footprint across = direction.along_x()
                                      ? Footprint{double(at.x), double(at.z - half_width + 1), 0, width}
                                      : Footprint{double(at.x - half_width + 1), double(at.z), width, 0};
-        return !placeable(across, plots_, true);
+        return !plots_.placeable(across, true);
     }
 
     struct Side {
@@ -162,7 +218,7 @@ private:
                              : Point{at.x, at.z + d.z * (plot->bsizez + spacing_)};
             mark = at - d.times(2);
             plot->road_nr = road_number;
-            plots_.push_back(std::move(*plot));
+            plots_.add(std::move(*plot));
             has_building = true;
         }
         return {at, mark};
@@ -185,7 +241,7 @@ private:
                     ? std::string_view("fields")
                     : std::string_view(village_.village_type);
             const std::optional<ChosenBuilding> chosen =
-                context_.design.choose_building(plots_, source_, side.facing, type);
+                context_.design.choose_building(plots_.all(), source_, side.facing, type);
             if (!chosen) {
                 return std::nullopt;
             }
@@ -202,7 +258,7 @@ private:
             }
             x -= d.x < 0 ? sx - 1 : 0;
             z -= d.z < 0 ? sz - 1 : 0;
-            if (placeable({double(x), double(z), double(sx), double(sz)}, plots_) &&
+            if (plots_.placeable({double(x), double(z), double(sx), double(sz)}) &&
                 plot_in_core(x, z, sx, sz)) {
                 return PlotEntry{
                     .x = x,
@@ -282,7 +338,7 @@ private:
         if (type_ && road.depth >= 1 && road.depth <= static_cast<int>(type_->road_materials.size())) {
             entry.road_material = context_.design.registered_node(type_->road_materials[road.depth - 1]);
         }
-        plots_.push_back(std::move(entry));
+        plots_.add(std::move(entry));
 
         int depth = road.depth;
         for (PendingRoad& branch : branches) {
@@ -301,7 +357,7 @@ private:
     const LayoutContext& context_;
     const VillageType* type_;
     std::vector<int> road_sizes_;
-    std::vector<PlotEntry> plots_;
+    PlotList plots_;
     std::deque<PendingRoad> queue_;
     int road_counter_ = 0;
 };

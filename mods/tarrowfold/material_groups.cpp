@@ -1,6 +1,7 @@
 #include "mods/tarrowfold/material_groups.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <fmt/core.h>
 
@@ -148,15 +149,19 @@ void BaseMaterialGroups::add_global_replacement(std::string old_name, std::strin
 }
 
 ReplacementList BaseMaterialGroups::apply_global_replacements(ReplacementList list) const {
-    const auto pair_of = [&list](std::string_view old_name) {
-        return std::ranges::find_if(list, [&](const auto& pair) { return pair.first == old_name; });
-    };
+    // The first pair of each old name, by name. With room made first the names stay where they are.
+    list.reserve(list.size() + global_.size());
+    std::unordered_map<std::string_view, std::size_t> first_of;
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        first_of.try_emplace(list[index].first, index);
+    }
     for (const auto& [old_name, new_name] : global_) {
-        if (pair_of(old_name) != list.end()) {
+        if (first_of.contains(old_name)) {
             continue;
         }
-        const auto onward = pair_of(new_name);
-        list.emplace_back(old_name, onward == list.end() ? new_name : onward->second);
+        const auto onward = first_of.find(new_name);
+        list.emplace_back(old_name, onward == first_of.end() ? new_name : list[onward->second].second);
+        first_of.emplace(list.back().first, list.size() - 1);
     }
     return list;
 }

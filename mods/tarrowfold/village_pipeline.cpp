@@ -783,11 +783,16 @@ std::vector<VillageGround> VillagePipeline::village_grounds(
 void VillagePipeline::sample_edge(const VillageRecord& village, std::map<int, int>& histogram) const {
     // The edge of its blend ring where the village noise is 0.
     const double radius = village.is_single_house ? village.vs : std::sqrt(5.0) * village.vs;
+    std::vector<Pos> edge;
+    edge.reserve(edge_samples);
     for (int sample = 0; sample < edge_samples; ++sample) {
         const double angle = 2 * std::numbers::pi * sample / edge_samples;
-        const int x = round_to_int(village.vx + radius * std::cos(angle));
-        const int z = round_to_int(village.vz + radius * std::sin(angle));
-        histogram[package_.terrain.ground_level(x, z)] += 1;
+        edge.push_back({round_to_int(village.vx + radius * std::cos(angle)), 0,
+                        round_to_int(village.vz + radius * std::sin(angle))});
+    }
+    // Asked together, neighbouring samples share the land's coarse shape.
+    for (const int ground : package_.terrain.ground_levels(edge)) {
+        histogram[ground] += 1;
     }
 }
 

@@ -1,5 +1,9 @@
 #include "mods/tarrowfold/village_table.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "engine/core/error.h"
 #include "engine/core/files.h"
 
@@ -100,22 +104,24 @@ VillageTableWriter::~VillageTableWriter() {
     wait();
 }
 
-void VillageTableWriter::take_over(Records::iterator held, const VillageRecord& village, Records& changes) {
+void VillageTableWriter::take_over(Records::iterator held, const VillageRecord& village, Records& changes,
+                                   std::vector<Record>& retired) {
     if (*held->second == village) {
         // Each chunk that joins gives its villages a new list that reads as the old, which every later save
         // would read through: the copy takes the record's own.
         if (!held->second->to_add_data.replacements.is_shared_with(village.to_add_data.replacements)) {
-            held->second = std::make_shared<const VillageRecord>(village);
+            retired.push_back(std::exchange(held->second, std::make_shared<const VillageRecord>(village)));
         }
         return;
     }
-    held->second = std::make_shared<const VillageRecord>(village);
+    retired.push_back(std::exchange(held->second, std::make_shared<const VillageRecord>(village)));
     changes.insert_or_assign(held->first, held->second);
 }
 
 void VillageTableWriter::save(const VillageTable& villages) {
     // Both tables are in the order of their ids, so they are walked side by side.
     Records changes;
+    std::vector<Record> retired;
     auto held = handed_.begin();
     for (const auto& [id, village] : villages) {
         while (held != handed_.end() && held->first < id) {
@@ -126,7 +132,7 @@ void VillageTableWriter::save(const VillageTable& villages) {
             held = handed_.emplace_hint(held, id, std::make_shared<const VillageRecord>(village));
             changes.insert_or_assign(id, held->second);
         } else {
-            take_over(held, village, changes);
+            take_over(held, village, changes, retired);
         }
         ++held;
     }
@@ -134,11 +140,12 @@ void VillageTableWriter::save(const VillageTable& villages) {
         changes.insert_or_assign(held->first, nullptr);
         held = handed_.erase(held);
     }
-    hand_over(std::move(changes));
+    hand_over(std::move(changes), std::move(retired));
 }
 
 void VillageTableWriter::save_records(const VillageTable& villages, const std::vector<std::string>& ids) {
     Records changes;
+    std::vector<Record> retired;
     for (const std::string& id : ids) {
         const auto village = villages.find(id);
         if (village == villages.end()) {
@@ -149,17 +156,18 @@ void VillageTableWriter::save_records(const VillageTable& villages, const std::v
             held = handed_.emplace(id, std::make_shared<const VillageRecord>(village->second)).first;
             changes.insert_or_assign(id, held->second);
         } else {
-            take_over(held, village->second, changes);
+            take_over(held, village->second, changes, retired);
         }
     }
-    hand_over(std::move(changes));
+    hand_over(std::move(changes), std::move(retired));
 }
 
-void VillageTableWriter::hand_over(Records changes) {
+void VillageTableWriter::hand_over(Records changes, std::vector<Record> retired) {
     const std::scoped_lock lock(mutex_);
     for (auto& [id, record] : changes) {
         pending_.insert_or_assign(id, std::move(record));
     }
+    std::ranges::move(retired, std::back_inserter(retired_));
     // Even with nothing new: a write that failed is tried again.
     if (!is_job_queued_) {
         is_job_queued_ = true;
@@ -173,11 +181,15 @@ void VillageTableWriter::wait() {
 
 void VillageTableWriter::write_pending() {
     Records changes;
+    std::vector<Record> retired;
     {
         const std::scoped_lock lock(mutex_);
         changes = std::exchange(pending_, {});
+        retired = std::exchange(retired_, {});
         is_job_queued_ = false;
     }
+    // Freeing a large village's copy takes long enough to be kept off the game's thread.
+    retired.clear();
     for (const auto& [id, record] : changes) {
         if (record) {
             record_texts_.insert_or_assign(id, serialize(village_records::to_value(*record)));

@@ -61,8 +61,11 @@ private:
     using Records = std::map<std::string, Record, std::less<>>;
 
     /// Whether `village` differs from its copy; if so the copy becomes the village, and goes to `changes`.
-    static void take_over(Records::iterator held, const VillageRecord& village, Records& changes);
-    void hand_over(Records changes);
+    /// The copy it replaces goes to `retired`.
+    static void take_over(Records::iterator held, const VillageRecord& village, Records& changes,
+                          std::vector<Record>& retired);
+    /// `retired` are copies that the game's thread no longer holds: they are let go on the writing thread.
+    void hand_over(Records changes, std::vector<Record> retired);
     void write_pending();
 
     std::filesystem::path path_;
@@ -72,6 +75,7 @@ private:
     std::mutex mutex_;
     /// Handed over and not yet written, the newest of each record.
     Records pending_;
+    std::vector<Record> retired_;
     bool is_job_queued_ = false;
     // Only the writing thread touches these: each record's stored text, the whole text last written, and
     // whether the file lags behind the texts (since a change, or a write that failed).

@@ -1,6 +1,7 @@
 #include "engine/terrain/terrain.h"
 
 #include <future>
+#include <numbers>
 
 #include <gmock/gmock.h>
 
@@ -240,6 +241,34 @@ TEST(Terrain, ABiomeCoversItsSeaAndFillsItsRiversWithItsOwnNodes) {
         }
     }
     EXPECT_GT(frozen_over, 10);
+}
+
+TEST(Terrain, GroundLevelsOfManyColumnsAreThoseOfEachAlone) {
+    // Rings near and wide, on and off the coarse grid of the land's shape, on either side of 0, with a
+    // column asked twice and the order mixed.
+    std::vector<Pos> columns;
+    for (const Pos centre : {Pos{0, 0, 0}, Pos{-803, 0, 611}, Pos{2400, 0, -1777}, Pos{-5, 0, -9000}}) {
+        for (const double radius : {1.0, 7.0, 56.0}) {
+            for (int step = 0; step < 32; ++step) {
+                const double angle = 2 * std::numbers::pi * step / 32;
+                columns.push_back(centre + Pos{static_cast<int>(std::lround(radius * std::cos(angle))), 17,
+                                               static_cast<int>(std::lround(radius * std::sin(angle)))});
+            }
+        }
+    }
+    columns.push_back(columns[5]);
+    std::swap(columns[3], columns[70]);
+    for (const char* generator : {"v7", "v6", "flat"}) {
+        const Land land(generator, 7);
+        std::vector<int> alone;
+        for (const Pos column : columns) {
+            alone.push_back(land.terrain.ground_level(column.x, column.z));
+        }
+        EXPECT_EQ(land.terrain.ground_levels(columns), alone) << generator;
+        if (std::string_view(generator) != "flat") {
+            EXPECT_GT(std::ranges::max(alone) - std::ranges::min(alone), 10) << generator;
+        }
+    }
 }
 
 TEST(Terrain, AChunkAgreesWithTheAnswersForSinglePoints) {

@@ -24,6 +24,26 @@ TEST_F(Furniture, ShelfTellsWhetherItIsInUse) {
     EXPECT_TRUE(ann.dig(spot));
 }
 
+TEST_F(Furniture, AShelfsFormShowsItsOwnListRingedWithThePlayers) {
+    // Two shelves, one at a negative coordinate: each form names only its own node, in the list as it is and
+    // in the ring with its commas escaped.
+    const Pos other = spot + Pos{2, 0, -1};
+    for (const Pos at : {spot, other}) {
+        ann.place("cottages:shelf", at);
+    }
+    for (const auto& [at, not_at] : {std::pair{spot, other}, std::pair{other, spot}}) {
+        const std::string form = game.meta(at).get_string("formspec");
+        const std::string plain = fmt::format("nodemeta:{},{},{}", at.x, at.y, at.z);
+        const std::string escaped = fmt::format("nodemeta:{}\\,{}\\,{}", at.x, at.y, at.z);
+        EXPECT_THAT(form, ::testing::StartsWith("size[8,8]"));
+        EXPECT_THAT(form, ::testing::HasSubstr("list[" + plain + ";main;0,0;8,3;0]"));
+        EXPECT_THAT(form,
+                    ::testing::HasSubstr("list_ring[" + escaped + ";main]list_ring[current_player;main]"));
+        EXPECT_THAT(form, ::testing::HasSubstr("list[current_player;main;0,5.08;8,3;8]"));
+        EXPECT_THAT(form, ::testing::Not(::testing::HasSubstr(fmt::format("nodemeta:{}", not_at.x))));
+    }
+}
+
 TEST_F(Furniture, WashingPlaceNeedsWaterBelow) {
     for (const auto& [below, answer] : std::vector<std::pair<std::string, std::string>>{
              {"default:water_source", "You feel much cleaner after some washing."},

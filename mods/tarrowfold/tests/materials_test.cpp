@@ -269,5 +269,22 @@ TEST(Materials, EveryVillageGetsTheCommonPairsThenItsTypesThenTheRenamesAndTheTa
     EXPECT_EQ(list.size(), length);
 }
 
+TEST(Materials, RenamesFollowTheFirstPairOfTheirNewNameAndSkipWhatTheListRenamesAlready) {
+    const Content content;
+    std::map<std::string, std::string, std::less<>> renames;
+    BaseMaterialGroups groups(content, renames);
+    // In the order of their old names: "a" is in the list already; "b" goes on to the first of two pairs
+    // for "x"; "c" goes on to "b" as just added; "d" to a name that no pair has.
+    for (const auto& [old_name, new_name] :
+         {std::pair{"a", "z"}, std::pair{"b", "x"}, std::pair{"c", "b"}, std::pair{"d", "q"}}) {
+        groups.add_global_replacement(old_name, new_name);
+    }
+    const ReplacementList list = {{"x", "first"}, {"a", "kept"}, {"x", "second"}};
+    EXPECT_EQ(
+        groups.apply_global_replacements(list),
+        (ReplacementList{
+            {"x", "first"}, {"a", "kept"}, {"x", "second"}, {"b", "first"}, {"c", "first"}, {"d", "q"}}));
+}
+
 }  // namespace
 }  // namespace tessalune::tarrowfold
