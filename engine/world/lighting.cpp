@@ -116,6 +116,26 @@ inline const Block* Lighting::block_around(Pos pos) const {
     return inner(pos.x) && inner(pos.y) && inner(pos.z) ? map_.find(block_of(pos)) : nullptr;
 }
 
+int Lighting::where_the_sun_stops(Pos pos, int bottom) {
+    Pos cached{0, 0, 0};
+    const Block* block = nullptr;
+    for (; pos.y > bottom; pos = pos.below()) {
+        if (!block || cached != block_of(pos)) {
+            cached = block_of(pos);
+            block = map_.find(cached);
+            block = block ? block : load(cached);
+        }
+        if (!block) {
+            break;
+        }
+        const Voxel voxel = block->get(index_in_block(pos));
+        if (voxel.day_light() == sunlight || !content_.flags(voxel.id).sunlight_propagates) {
+            break;
+        }
+    }
+    return pos.y;
+}
+
 const Block* Lighting::load(Pos block) {
     return store_.load(block) ? map_.find(block) : nullptr;
 }
@@ -273,27 +293,10 @@ void Lighting::light_sun_falls() {
         // How far each beam will fall: the box holds them all, and is lit anew where they fill enough of it.
         std::int64_t falling = 0;
         Area box{row.front(), row.front()};
-        Pos cached{0, 0, 0};
-        const Block* block = nullptr;
         for (const Pos top : row) {
-            Pos pos = top;
-            for (; pos.y > top.y - deepest_fall; pos = pos.below()) {
-                if (!block || cached != block_of(pos)) {
-                    cached = block_of(pos);
-                    block = map_.find(cached);
-                    block = block ? block : load(cached);
-                }
-                if (!block) {
-                    break;
-                }
-                const Voxel voxel = block->get(index_in_block(pos));
-                if (voxel.day_light() == sunlight || !content_.flags(voxel.id).sunlight_propagates) {
-                    break;
-                }
-            }
-            falling += top.y - pos.y;
-            box.min = {std::min(box.min.x, top.x), std::min(box.min.y, pos.y + 1),
-                       std::min(box.min.z, top.z)};
+            const int stop = where_the_sun_stops(top, top.y - deepest_fall);
+            falling += top.y - stop;
+            box.min = {std::min(box.min.x, top.x), std::min(box.min.y, stop + 1), std::min(box.min.z, top.z)};
             box.max = {std::max(box.max.x, top.x), box.max.y, std::max(box.max.z, top.z)};
         }
         if (falling < static_cast<std::int64_t>(bulk_changes) ||
@@ -353,26 +356,7 @@ std::optional<Area> Lighting::relight(const Area& box) {
     kinds[ignore_id] = {.unlit = closed, .lamp = 0, .passes_sun = false};
 
     // How far down the sun will fall on below the box: through land that lets it through and lacks it.
-    const auto lowest_new_sun = [&](Pos pos) {
-        const int bottom = pos.y - deepest_fall;
-        Pos cached{0, 0, 0};
-        const Block* block = nullptr;
-        for (; pos.y > bottom; pos = pos.below()) {
-            if (!block || cached != block_of(pos)) {
-                cached = block_of(pos);
-                block = map_.find(cached);
-                block = block ? block : load(cached);
-            }
-            if (!block) {
-                break;
-            }
-            const Voxel voxel = block->get(index_in_block(pos));
-            if (!kinds[voxel.id].passes_sun || voxel.day_light() == sunlight) {
-                break;
-            }
-        }
-        return pos.y + 1;
-    };
+    const auto lowest_new_sun = [&](Pos pos) { return where_the_sun_stops(pos, pos.y - deepest_fall) + 1; };
 
     BoxGrid day(grid);
     BoxGrid night(grid);

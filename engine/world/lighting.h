@@ -51,6 +51,9 @@ private:
     Voxel voxel(Pos pos);
     const Block* block_around(Pos pos) const;
     const Block* load(Pos block);
+    /// Follows the sun down from `pos`, through land that lets it through and lacks it, to no lower than
+    /// `bottom`: the height of the node that stops it, or `bottom`.
+    int where_the_sun_stops(Pos pos, int bottom);
     void set_level(Pos pos, Bank bank, int level);
     bool has_sun_above(Pos pos);
     Pos next_below(Pos pos) const;
