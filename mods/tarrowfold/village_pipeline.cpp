@@ -448,6 +448,7 @@ std::shared_ptr<ChunkWork> VillagePipeline::order_chunk(const Area& chunk) {
     const std::int64_t started = package_.clock.work_microseconds();
     std::deque<VillageRecord> listed = listed_in(chunk);
     std::vector<VillageRecord*> villages;
+    villages.reserve(listed.size());
     for (VillageRecord& candidate : listed) {
         villages.push_back(&plan_listed(candidate, chunk));
     }

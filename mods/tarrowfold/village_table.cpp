@@ -162,7 +162,7 @@ void VillageTableWriter::save_records(const VillageTable& villages, const std::v
     hand_over(std::move(changes), std::move(retired));
 }
 
-void VillageTableWriter::hand_over(Records changes, std::vector<Record> retired) {
+void VillageTableWriter::hand_over(Records&& changes, std::vector<Record> retired) {
     const std::scoped_lock lock(mutex_);
     for (auto& [id, record] : changes) {
         pending_.insert_or_assign(id, std::move(record));

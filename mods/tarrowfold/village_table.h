@@ -65,7 +65,7 @@ private:
     static void take_over(Records::iterator held, const VillageRecord& village, Records& changes,
                           std::vector<Record>& retired);
     /// `retired` are copies that the game's thread no longer holds: they are let go on the writing thread.
-    void hand_over(Records changes, std::vector<Record> retired);
+    void hand_over(Records&& changes, std::vector<Record> retired);
     void write_pending();
 
     std::filesystem::path path_;

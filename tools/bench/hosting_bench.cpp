@@ -613,9 +613,11 @@ void players_come_upon_a_crowd_of_objects(benchmark::State& state) {
         for (int number = 0; number <= arriving; ++number) {
             server.players.find(fmt::format("guest{}", number))->set_position(number == 0 ? crowd : away);
         }
-        for (int index = 0; index < side * side; ++index) {
-            server.objects.add_item(crowd.offset(spacing * (index % side), 0.5, spacing * (index / side)),
-                                    ItemStack("default:stone"));
+        for (int row = 0; row < side; ++row) {
+            for (int column = 0; column < side; ++column) {
+                server.objects.add_item(crowd.offset(spacing * column, 0.5, spacing * row),
+                                        ItemStack("default:stone"));
+            }
         }
         for (int settling = 0; settling < 5 * steps_per_second; ++settling) {
             step();

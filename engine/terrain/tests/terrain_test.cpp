@@ -261,6 +261,7 @@ TEST(Terrain, GroundLevelsOfManyColumnsAreThoseOfEachAlone) {
     for (const char* generator : {"v7", "v6", "flat"}) {
         const Land land(generator, 7);
         std::vector<int> alone;
+        alone.reserve(columns.size());
         for (const Pos column : columns) {
             alone.push_back(land.terrain.ground_level(column.x, column.z));
         }

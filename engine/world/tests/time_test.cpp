@@ -149,7 +149,7 @@ TEST_F(TimeTest, ChancesAreKeptAndImproveOnceAfterASleep) {
 // is named before all its nodes are registered counts them all.
 TEST_F(TimeTest, EachActionRunsOnTheBlocksThatHoldItsNodesAndOnlyWhileAwake) {
     std::map<std::string, std::set<Pos>> visited;
-    const auto visit = [&](std::string name) {
+    const auto visit = [&](const std::string& name) {
         return [&visited, name](Pos pos, Node) { visited[name].insert(block_of(pos)); };
     };
     open([&] {

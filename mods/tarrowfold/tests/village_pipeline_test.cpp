@@ -96,6 +96,7 @@ TEST(PlacedOnAPlot, BedsAndWorkplacesComeInTheBuildingsOrderWhicheverChunkJoinsF
     EXPECT_EQ(forwards, backwards);
     const auto positions = [](const auto& list) {
         std::vector<Pos> kept;
+        kept.reserve(list.size());
         for (const auto& entry : list) {
             kept.push_back(entry.pos);
         }
@@ -362,6 +363,7 @@ TEST_F(NewLand, AVillageMadeOnSeveralWorkersAtOnceIsTheVillageMadeChunkByChunk) 
     // In the building's own order, whichever chunk joined first.
     const auto positions = [](const auto& list) {
         std::vector<Pos> kept;
+        kept.reserve(list.size());
         for (const auto& entry : list) {
             kept.push_back(entry.pos);
         }
@@ -394,7 +396,7 @@ TEST_F(NewLand, NoCrownOfANeighbourHangsInAHouseWhicheverChunkIsMadeFirst) {
     const Area south = chunk(-3, -3);
     const Area north = chunk(-3, -2);
     constexpr std::string_view farm = "-225:-195";
-    const auto crowns_on_the_farm = [&](TestWorld& world, std::vector<Area> order) {
+    const auto crowns_on_the_farm = [&](TestWorld& world, const std::vector<Area>& order) {
         world->world.generate_area(far_away);
         for (const Area& area : order) {
             world->world.generate_area(area);
