@@ -1,5 +1,9 @@
 #include "mods/ferrowen/mobs/wild.h"
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace tessalune::ferrowen {
 namespace {
 
@@ -39,20 +43,63 @@ public:
         set_nametag(clicker);
     }
 
-    /// The air under the nearest stone or leaves, if any lies near.
+    /// The air under the nearest stone or leaves, if any lies near; of those as near, the first in the order
+    /// of z, then y, then x. A bat that comes into a cave has tens of thousands of stone nodes around it, so
+    /// none of them is listed: the blocks are read nearest first, each as a whole, and those that lie
+    /// farther off than the best ceiling found so far are not read at all.
     void get_home_pos() {
         const Vec3 pos = position();
+        const Map& map = world.map();
+        const NodeSet ceilings = content.node_set({"group:leaves", "group:stone"});
+        const Area area = Area::around(pos.rounded(), roost_reach);
+        struct Near {
+            double least_distance;
+            Pos block;
+            Area part;
+        };
+        std::vector<Near> blocks;
+        for (const Pos block : blocks_of(area)) {
+            const Area part = nodes_of(block).intersection(area);
+            const Vec3 nearest{std::clamp<double>(pos.x, part.min.x, part.max.x),
+                               std::clamp<double>(pos.y, part.min.y, part.max.y),
+                               std::clamp<double>(pos.z, part.min.z, part.max.z)};
+            blocks.push_back({distance(pos, nearest), block, part});
+        }
+        std::ranges::sort(blocks, {}, &Near::least_distance);
         std::optional<Pos> best;
         double best_distance = 0;
-        for (const Pos ceiling : world.find_nodes_in_area(Area::around(pos.rounded(), roost_reach),
-                                                          {"group:leaves", "group:stone"})) {
-            if (!world.node(ceiling.below()).is_air()) {
+        Block::Voxels voxels;
+        for (const auto& [least_distance, block_pos, part] : blocks) {
+            if (best && least_distance > best_distance) {
+                break;
+            }
+            const Block* block = map.find(block_pos);
+            if (!block || (block->is_uniform() && !ceilings.contains(block->get(0).id))) {
                 continue;
             }
-            const double dist = distance(pos, ceiling.center());
-            if (!best || dist < best_distance) {
-                best = ceiling;
-                best_distance = dist;
+            block->copy(0, block_volume, voxels.data());
+            for (int z = part.min.z; z <= part.max.z; ++z) {
+                for (int y = part.min.y; y <= part.max.y; ++y) {
+                    for (int x = part.min.x; x <= part.max.x; ++x) {
+                        const Pos ceiling{x, y, z};
+                        const int index = index_in_block(ceiling);
+                        if (!ceilings.contains(voxels[index].id)) {
+                            continue;
+                        }
+                        const Voxel below = (y & (block_size - 1)) != 0 ? voxels[index - block_size]
+                                                                        : map.voxel(ceiling.below());
+                        if (below.id != air_id) {
+                            continue;
+                        }
+                        const double dist = distance(pos, ceiling.center());
+                        if (!best || dist < best_distance ||
+                            (dist == best_distance &&
+                             std::tie(z, y, x) < std::tie(best->z, best->y, best->x))) {
+                            best = ceiling;
+                            best_distance = dist;
+                        }
+                    }
+                }
             }
         }
         if (best) {

@@ -226,6 +226,53 @@ TEST_F(Cave, ABatRoostsUnderTheNearestCeilingAndSeeksAnotherWhenItIsFilled) {
     EXPECT_EQ(game.node(animal(bat).home_position->rounded()).name(), "air");
 }
 
+TEST_F(Field, ABatTakesTheFirstOfEquallyNearCeilingsInTheOrderOfZYXAcrossBlocks) {
+    // A stone roof whose underside is the lowest layer of the blocks above, over air in the blocks below,
+    // and a shelf of leaves in the same block as the air beneath it.
+    game.fill({{-20, 16, -20}, {20, 17, 20}}, "default:stone");
+    game.fill({{-20, 5, -20}, {-10, 5, -10}}, "default:leaves");
+    struct Case {
+        Vec3 at;
+        Vec3 home;
+    };
+    for (const auto& [at, home] : {
+             Case{{0.5, 13, 0}, {0, 15, 0}},
+             Case{{-0.5, 13, -0.5}, {-1, 15, -1}},
+             Case{{0, 13, 0.5}, {0, 15, 0}},
+             Case{{-15, 2, -15}, {-15, 4, -15}},
+             Case{{-15.5, 2, -15.5}, {-16, 4, -16}},
+         }) {
+        SCOPED_TRACE(testing::PrintToString(at));
+        const ObjectRef roosting = game.spawn("ferrowen:bat", at);
+        ASSERT_TRUE(animal(roosting).home_position);
+        EXPECT_EQ(*animal(roosting).home_position, home);
+        animal(roosting).remove();
+    }
+}
+
+TEST(BatsSpawned, TheSameSeedBringsTheSameBatsToTheSameRoosts) {
+    TestWorld game{{.settings = {"time_speed=0", "ferrowen_ambient_chance=40"}}};
+    // A block of stone with a hollow in it, which only the bats' rule acts on, and a player far enough off to
+    // let them come. They come on its top, and roost under the roof of the hollow.
+    game.fill({{-10, -14, -10}, {10, -2, 10}}, "default:stone");
+    game.fill({{-8, -12, -8}, {8, -5, 8}}, "air");
+    game.fill({{-4, -3, -44}, {4, -3, -36}}, "default:stone");
+    game.join("ann", Vec3{0, -2.5, -40});
+    game.step(61);
+    std::vector<std::string> spawned;
+    for (const ObjectRef& bat : game.entities("ferrowen:bat")) {
+        const std::optional<Vec3> home = bat.as<Animal>()->home_position;
+        spawned.push_back(home ? testing::PrintToString(*home) : "none");
+    }
+    // As a run of this world gave them: a change to what the rules draw, or to where a bat roosts, shows
+    // here.
+    EXPECT_THAT(spawned,
+                testing::ElementsAre("(-6,-5,-5)", "(-6,-5,-7)", "(-4,-5,-5)", "(-5,-5,-6)", "(-6,-5,-7)",
+                                     "(-4,-5,-5)", "(-4,-5,-6)", "(-2,-5,-4)", "(-3,-5,-5)"));
+    EXPECT_TRUE(game.logged("Spawned 5 ferrowen:bat at (-5,-1,-6)"));
+    EXPECT_TRUE(game.logged("Spawned 4 ferrowen:bat at (-3,-1,-5)"));
+}
+
 TEST_F(Cave, GuanoFallsOnlyWhereTheGroundCanBeBuiltOverAndIsNotProtected) {
     const Pos ground{0, 0, 0};
     struct Case {
