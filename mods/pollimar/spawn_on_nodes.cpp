@@ -56,6 +56,9 @@ void Spawning::run_abm_rule(const std::string& name, const AbmSpawnRule& rule, P
     log.action("[Pollimar] [ABM Spawning] Spawned {} {} at {}", size, name, pos);
 }
 
+// The nearest player and the time and light are cheaper to learn than the biome and the objects around, and
+// none of these tests draws, so their order changes nothing but the cost: in a crowd most matched nodes lie
+// too near a player or too far from all of them.
 bool Spawning::suits_place(const AbmSpawnRule& rule, Pos matched, Pos pos) {
     if ((!protected_spawn_ || rule.block_protected_spawn) && world.is_protected(pos, "")) {
         return false;
@@ -65,20 +68,23 @@ bool Spawning::suits_place(const AbmSpawnRule& rule, Pos matched, Pos pos) {
                                 pos.y >= rule.min_height && pos.y <= rule.max_height)) {
         return false;
     }
-    return suits_time_and_light(rule, pos) &&
+    return suits_players(pos) && suits_time_and_light(rule, pos) &&
            (rule.biomes.empty() || suits_biome(rule, terrain.biome_at(pos))) &&
            (rule.spawn_on_load || objects.crowd_at(matched).around < mapblock_limit_);
 }
 
-bool Spawning::suits_company(const std::string& name, const AbmSpawnRule& rule, Pos pos) const {
+bool Spawning::suits_players(Pos pos) const {
     double nearest_player = std::numeric_limits<double>::infinity();
     for (const Player* player : players.all()) {
         nearest_player = std::min(nearest_player, distance(player->position(), pos));
     }
-    if (nearest_player < min_abm_dist_ || nearest_player > counting_radius_) {
-        return false;
-    }
-    const int kin = count_kind(objects.in_radius(pos, counting_radius_), name);
+    return nearest_player >= min_abm_dist_ && nearest_player <= counting_radius_;
+}
+
+// The objects are counted where they are, without a handle for each.
+bool Spawning::suits_company(const std::string& name, const AbmSpawnRule& rule, Pos pos) const {
+    const int kin = static_cast<int>(std::ranges::count(objects.near(pos, counting_radius_),
+                                                        std::string_view(name), &Object::entity_name));
     return kin <= rule.spawn_cap && kin <= abr_limit_;
 }
 

@@ -132,6 +132,8 @@ private:
 
     void run_abm_rule(const std::string& name, const AbmSpawnRule& rule, Pos matched);
     bool suits_place(const AbmSpawnRule& rule, Pos matched, Pos pos);
+    /// No player nearer than the least distance, and one within the counting radius.
+    bool suits_players(Pos pos) const;
     bool suits_company(const std::string& name, const AbmSpawnRule& rule, Pos pos) const;
     bool can_spawn(Pos pos, Hitbox hitbox) const;
 
