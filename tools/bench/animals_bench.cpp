@@ -182,5 +182,70 @@ BENCHMARK(animals_on_generated_land)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kSecond);
 
+/// The animals' spawn rules at work around players who stand apart on generated land, among herds already
+/// grown as in a world that has been played for a while. Arguments: how many players, and by how much the
+/// rules' chances are raised, so that their matches (rather than the draws) can be weighed. Besides the
+/// times it counts the groups that the rules spawned, and a digest of their logged kinds, sizes and places,
+/// which stays the same for as long as the rules spawn the same animals in the same places.
+void animals_spawn_around_players(benchmark::State& state) {
+    const int players = static_cast<int>(state.range(0));
+    const int raised = static_cast<int>(state.range(1));
+    for ([[maybe_unused]] auto _ : state) {
+        std::vector<std::string> settings = {"pollimar_mapgen_spawning=false", "log_level=action"};
+        for (const auto& [key, chance] : {std::pair{"ferrowen_common_chance", 20000},
+                                          {"ferrowen_ambient_chance", 6000},
+                                          {"ferrowen_predator_chance", 30000}}) {
+            settings.push_back(fmt::format("{}={}", key, chance / raised));
+        }
+        bool measuring = false;
+        std::uint64_t digest = 0;
+        int groups = 0;
+        Harness game(game_packages(), {.settings = settings, .terrain = "v7", .seed = 7},
+                     [&](LogLevel, std::string_view line) {
+                         if (measuring && line.find("[ABM Spawning]") != std::string_view::npos) {
+                             digest = mix_seed(digest, std::hash<std::string_view>{}(line));
+                             ++groups;
+                         }
+                     });
+        for (int player = 0; player < players; ++player) {
+            game.join(fmt::format("walker{}", player), Vec3{double(player * herd_spacing), 40, 0});
+        }
+        Random random(11);
+        constexpr int herd = 60;
+        for (int player = 0; player < players; ++player) {
+            for (int placed = 0, attempt = 0; placed < herd && attempt < herd * 40; ++attempt) {
+                const int x = player * herd_spacing + random.integer(-pasture_radius, pasture_radius);
+                const int z = random.integer(-pasture_radius, pasture_radius);
+                if (const std::optional<Vec3> ground = ground_at(game, x, z)) {
+                    game.spawn(farm_kinds[placed % std::size(farm_kinds)], *ground);
+                    ++placed;
+                }
+            }
+        }
+        game.step(warm_up_seconds);
+        measuring = true;
+        double spawning_ms = 0, most_spawning_ms = 0;
+        const int steps = static_cast<int>(measured_seconds * 2 / step_seconds);
+        const StepTimes times = time_steps(
+            steps,
+            [&](int) {
+                measured_step(game);
+                double taken = 0;
+                for (const auto& [part, ms] : game->world.laps.laps()) {
+                    taken += part == "actions ferrowen" ? ms : 0;
+                }
+                spawning_ms += taken;
+                most_spawning_ms = std::max(most_spawning_ms, taken);
+            },
+            [](int) {});
+        state.counters["groups"] = groups;
+        state.counters["digest"] = static_cast<double>(digest % 1'000'000);
+        state.counters["ferrowen_mean_ms"] = spawning_ms / steps;
+        state.counters["ferrowen_max_ms"] = most_spawning_ms;
+        times.count_into(state);
+    }
+}
+BENCHMARK(animals_spawn_around_players)->Args({4, 1})->Args({4, 20})->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
 }  // namespace tessalune
