@@ -32,6 +32,11 @@ public:
 
     /// Whether the block is in memory. If not, it is sent for, unless too much is under way.
     bool request(Pos block);
+    /// The blocks to be read from the database that are asked for from now until `send_fetches` go to the
+    /// workers together, a few to a job: waking a worker for each block costs the game's thread more than
+    /// asking for it.
+    void hold_fetches();
+    void send_fetches();
     /// Takes in a step's share of what has arrived.
     void receive();
     /// The parts of the last `receive`: the blocks that arrived, and for a chunk its joining, its work's
@@ -39,10 +44,12 @@ public:
     StepLaps laps;
 
 private:
+    /// A few blocks read together, in the order asked for.
     struct Fetch {
-        Pos block;
-        /// Nothing if the block turned out to be missing or damaged.
-        std::future<std::optional<ArrivingBlock>> result;
+        std::vector<Pos> blocks;
+        /// For each block, nothing if it turned out to be missing or damaged; nothing at all if the read was
+        /// given up.
+        std::future<std::optional<std::vector<std::optional<ArrivingBlock>>>> result;
     };
     struct Order {
         Area chunk;
@@ -63,7 +70,10 @@ private:
     NewLand& new_land_;
     BlockKeeper::Options options_;
     std::deque<Fetch> fetches_;
+    /// What is on its way from the database, or held to go with the next fetch.
     std::unordered_set<Pos> fetching_;
+    std::vector<Pos> held_;
+    bool holding_ = false;
     std::deque<Order> orders_;
     std::atomic<bool> stopping_ = false;
 };
