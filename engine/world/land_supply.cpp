@@ -48,7 +48,7 @@ void LandSupply::start(const BlockKeeper::Options& options) {
 void LandSupply::stop() {
     stopping_ = true;
     held_.clear();
-    holding_ = false;
+    holding_ = in_round_ = false;
     for (const Fetch& fetch : std::exchange(fetches_, {})) {
         fetch.result.wait();
     }
@@ -100,6 +100,11 @@ void LandSupply::generate(const Area& blocks) {
 }
 
 bool LandSupply::request(Pos block) {
+    // Land that is not made yet is never in memory.
+    const Pos corner = chunk_of_block(block).min;
+    if (in_round_ && unmade_.contains(corner)) {
+        return false;
+    }
     if (store_.use(block)) {
         return true;
     }
@@ -111,11 +116,17 @@ bool LandSupply::request(Pos block) {
     }
     if (store_.may_be_stored(block)) {
         fetch(block);
-    } else if (const Area chunk = chunk_of_block(block); options_.source &&
-                                                         orders_.size() < most_chunks_under_way &&
-                                                         find_order(chunk) == orders_.end()) {
+        return false;
+    }
+    if (const Area chunk = chunk_of_block(block);
+        options_.source && orders_.size() < most_chunks_under_way && find_order(chunk) == orders_.end()) {
         fetch_surroundings(chunk);
         order(chunk);
+    }
+    // The chunk is on order now, or can be ordered no sooner than the round ends. A block lost from a chunk
+    // that is made has the chunk ordered again too, but the others of its chunk are still to be asked for.
+    if (in_round_ && !store_.chunks().at(block).made) {
+        unmade_.insert(corner);
     }
     return false;
 }
@@ -143,8 +154,15 @@ void LandSupply::fetch(Pos block) {
     }
 }
 
-void LandSupply::hold_fetches() {
+void LandSupply::begin_requests() {
     holding_ = true;
+    in_round_ = options_.source && !options_.waits_for_land;
+    unmade_.clear();
+}
+
+void LandSupply::end_requests() {
+    in_round_ = false;
+    send_fetches();
 }
 
 void LandSupply::send_fetches() {
@@ -154,25 +172,25 @@ void LandSupply::send_fetches() {
         std::vector<Pos> blocks(held_.begin() + static_cast<std::ptrdiff_t>(first),
                                 held_.begin() + static_cast<std::ptrdiff_t>(
                                                     std::min(held_.size(), first + blocks_fetched_together)));
-        auto task = std::make_shared<
-            std::packaged_task<std::optional<std::vector<std::optional<ArrivingBlock>>>()>>(
-            [this, blocks]() -> std::optional<std::vector<std::optional<ArrivingBlock>>> {
-                if (stopping_) {
-                    return std::nullopt;
-                }
-                std::vector<std::optional<ArrivingBlock>> arrived;
-                arrived.reserve(blocks.size());
-                for (const Pos block : blocks) {
-                    try {
-                        const auto bytes = context_.database.get(Table::blocks, block_key(block));
-                        arrived.emplace_back(decode_block(block, bytes.value_or(""), context_.content));
-                    } catch (const std::exception&) {
-                        // The game's thread reads the block again, and deals with the trouble.
-                        arrived.emplace_back();
+        auto task =
+            std::make_shared<std::packaged_task<std::optional<std::vector<std::optional<ArrivingBlock>>>()>>(
+                [this, blocks]() -> std::optional<std::vector<std::optional<ArrivingBlock>>> {
+                    if (stopping_) {
+                        return std::nullopt;
                     }
-                }
-                return arrived;
-            });
+                    std::vector<std::optional<ArrivingBlock>> arrived;
+                    arrived.reserve(blocks.size());
+                    for (const Pos block : blocks) {
+                        try {
+                            const auto bytes = context_.database.get(Table::blocks, block_key(block));
+                            arrived.emplace_back(decode_block(block, bytes.value_or(""), context_.content));
+                        } catch (const std::exception&) {
+                            // The game's thread reads the block again, and deals with the trouble.
+                            arrived.emplace_back();
+                        }
+                    }
+                    return arrived;
+                });
         fetches_.push_back({std::move(blocks), task->get_future()});
         jobs.emplace_back([task] { (*task)(); });
     }
