@@ -161,12 +161,11 @@ void LandSupply::begin_requests() {
 }
 
 void LandSupply::end_requests() {
-    in_round_ = false;
+    holding_ = in_round_ = false;
     send_fetches();
 }
 
 void LandSupply::send_fetches() {
-    holding_ = false;
     std::vector<std::function<void()>> jobs;
     for (std::size_t first = 0; first < held_.size(); first += blocks_fetched_together) {
         std::vector<Pos> blocks(held_.begin() + static_cast<std::ptrdiff_t>(first),
@@ -255,7 +254,8 @@ void LandSupply::fetch_surroundings(const Area& chunk) {
             fetch(block);
         }
     }
-    if (!was_holding) {
+    holding_ = was_holding;
+    if (!holding_) {
         send_fetches();
     }
 }
