@@ -158,7 +158,8 @@ void Ostervane::register_nests() {
 /// One chunk's home, carved in its making from what was drawn as it was ordered.
 class Nests::Work : public ChunkWork {
 public:
-    Work(Nests& nests, const Attempt& attempt) : nests_(nests), attempt_(attempt) {}
+    Work(Nests& nests, Attempt attempt) : nests_(nests), attempt_(std::move(attempt)) {}
+    std::vector<std::pair<Pos, Voxel>>& overhangs() { return attempt_.overhangs; }
 
     void run(NewChunk& chunk) override { carving_ = nests_.carve(chunk, attempt_); }
     void joined(const Chunk& chunk) override {
@@ -168,7 +169,7 @@ public:
 
 private:
     Nests& nests_;
-    const Attempt attempt_;
+    Attempt attempt_;
     Carving carving_;
 };
 
@@ -184,14 +185,23 @@ void Nests::make_tables() {
 }
 
 std::shared_ptr<ChunkWork> Nests::order_chunk(const Area& chunk) {
-    const std::optional<Attempt> attempt = draw_attempt(chunk);
+    std::optional<Attempt> attempt = draw_attempt(chunk);
     if (!attempt) {
         return nullptr;
     }
     if (open_.empty()) {
         make_tables();
     }
-    return std::make_shared<Work>(*this, *attempt);
+    auto work = std::make_shared<Work>(*this, *std::move(attempt));
+    // The villages' work, ordered before, has taken what hangs over a chunk of theirs.
+    pending_.reshape(chunk);
+    const std::vector<Pos> over_chunk = world.read_pending_overhangs(chunk, pending_);
+    for (const Pos pos : over_chunk) {
+        work->overhangs().emplace_back(pos, pending_.get(pos));
+        pending_.set(pos, ignore_id);
+    }
+    world.drop_pending_overhangs(over_chunk);
+    return work;
 }
 
 std::optional<Nests::Attempt> Nests::draw_attempt(const Area& chunk) {
@@ -212,6 +222,11 @@ Nests::Carving Nests::carve(NewChunk& made, const Attempt& attempt) const {
     VoxelBuffer& voxels = made.voxels;
     const Pos center{floor_div(area.min.x + area.max.x, 2), floor_div(area.min.y + area.max.y, 2),
                      floor_div(area.min.z + area.max.z, 2)};
+    for (const auto& [pos, voxel] : attempt.overhangs) {
+        if (voxels.get(pos).id == air_id) {
+            voxels.set(pos, voxel.id, voxel.param2);
+        }
+    }
     Random random(attempt.seed);
     Carving carving;
     if (attempt.shape == Attempt::Shape::nest) {

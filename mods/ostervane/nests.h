@@ -43,6 +43,10 @@ public:
         enum class Shape { nest, cavern } shape;
         /// Of everything the home draws after: its gender, its floor, its soil, its pillars and drips.
         std::uint64_t seed;
+        /// What made land hangs over the chunk (the crowns of its neighbours' trees), taken from what
+        /// joining would lay over it: laid into its air before the home is carved, as the carving found
+        /// it when it came after joining.
+        std::vector<std::pair<Pos, Voxel>> overhangs;
     };
     /// What the carving leaves for the game's thread.
     struct Carving {
@@ -57,7 +61,8 @@ public:
 
     /// On the game's thread as a chunk is ordered: the work that carves a home into it, or null.
     std::shared_ptr<ChunkWork> order_chunk(const Area& chunk);
-    /// The draws alone: whether the chunk gets a try, and which; nothing if neither.
+    /// The draws alone: whether the chunk gets a try, and which; nothing if neither. What hangs over the
+    /// chunk is left where it is.
     std::optional<Attempt> draw_attempt(const Area& chunk);
     /// Any thread, once the tables are made (`order_chunk` makes them): carves the home into the chunk's
     /// voxels.
@@ -99,6 +104,8 @@ private:
     Kind fire_, ice_;
     /// By content id: open to the ground estimate, i.e. not walkable. Ids past its end are walkable.
     std::vector<char> open_;
+    /// "ignore" throughout between two chunks: what hangs over a chunk being ordered.
+    VoxelBuffer pending_{Area{}};
 };
 
 }  // namespace tessalune::ostervane
