@@ -101,6 +101,21 @@ TEST_F(Homes, ColdGroundGetsAFrozenNestAndTheMarkerSparesWhatWasBuiltInItsPlace)
     EXPECT_EQ(game.node(heart).name(), "default:chest");
 }
 
+TEST_F(Homes, ANestCutIntoAPondTakesItsWaterAwayThoughTheLiquidsHearOfItOnlyAsTheChunkJoins) {
+    const Area chunk = find_chunk(false, 0);
+    const Chunk made = lay_ground(chunk, 9);
+    game.fill({chunk.min.with_y(10), chunk.max.with_y(10)}, "default:water_source");
+    const Pos heart = middle_column(chunk, 11);
+    generate(made);
+    EXPECT_GT(count(chunk, "ostervane:stone_scorched"), 1000);
+    for (const Pos pos : Area{heart.offset(-2, -1, -2), heart.offset(2, -1, 2)}) {
+        EXPECT_NE(game.node(pos).name(), "default:water_source") << pos_text(pos);
+    }
+    EXPECT_EQ(game.node(chunk.min.with_y(10)).name(), "default:water_source");
+    game.step(0.3);
+    EXPECT_EQ(game.node(heart).name(), pollimar::spawn_node);
+}
+
 TEST_F(Homes, NoNestOnLowGroundNorWhereTheMiddleIsBuriedAndNoCavernThatReachesUpToTheSea) {
     const Area low = find_chunk(false, 0);
     generate(lay_ground(low, 2));
