@@ -142,7 +142,6 @@ void Ostervane::register_nests() {
     // Ordered once every package has ordered its own chunk work, so that the carving comes after the
     // villages' and sees the land that they shaped and built on, as later callbacks see the nest.
     schedule.on_loaded.add([this, nests] {
-        nests->make_tables();
         terrain.add_chunk_work([nests](const Area& chunk) { return nests->order_chunk(chunk); });
     });
     for (const std::string_view dragon : {fire_dragon, ice_dragon}) {
@@ -189,6 +188,7 @@ std::shared_ptr<ChunkWork> Nests::order_chunk(const Area& chunk) {
     if (!attempt) {
         return nullptr;
     }
+    // By the first chunk, every node is registered.
     if (open_.empty()) {
         make_tables();
     }

@@ -72,7 +72,7 @@ public:
     /// Places the home's marker where the node can be built over, and tells the nearest player of dragons.
     void settle(const Home& home);
     /// What the workers read of the nodes, copied on the game's thread: the framework keeps its answers in
-    /// a table that grows as it is asked. Made once, after every node is registered.
+    /// a table that grows as it is asked. Made by the first chunk tried, once every node is registered.
     void make_tables();
 
     static bool is_cold_biome(double heat, double humidity) { return heat < 45 && humidity < 75; }
