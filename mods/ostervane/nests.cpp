@@ -213,7 +213,9 @@ std::optional<Nests::Attempt> Nests::draw_attempt(const Area& chunk) {
     } else {
         return std::nullopt;
     }
-    attempt.seed = std::uint64_t{random.next()} << 32 | random.next();
+    // Drawn one after the other, high half first.
+    const std::uint64_t high = random.next();
+    attempt.seed = high << 32 | random.next();
     return attempt;
 }
 

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <map>
+#include <mutex>
+
 #include "engine/terrain/terrain.h"
 #include "mods/ostervane/nests.h"
 #include "mods/ostervane/ostervane.h"
@@ -181,13 +185,40 @@ TEST_F(Homes, TheCarvingFollowsFromWhatWasDrawnAsTheChunkWasOrderedWhicheverChun
     EXPECT_NE(ids(alone), ids(made(first))) << "carved at all";
 }
 
+/// Loaded after the dragons, as the villages are, with work of its own in every chunk's making: it counts the
+/// homes' stone that it finds there.
+struct LaterWork : Package {
+    explicit LaterWork(const Services& services) : Package(services) {
+        stones = {content.node("ostervane:stone_scorched").id, content.node("ostervane:stone_frozen").id};
+        terrain.add_chunk_work([this](const Area&) { return std::make_shared<Look>(*this); });
+    }
+    struct Look : ChunkWork {
+        explicit Look(LaterWork& package) : package(package) {}
+        void run(NewChunk& made) override {
+            int found = 0;
+            for (const Pos pos : made.chunk.area) {
+                found += std::ranges::count(package.stones, made.voxels.get(pos).id) > 0 ? 1 : 0;
+            }
+            const std::scoped_lock lock(package.mutex);
+            package.stone_found[made.chunk.area.min] = found;
+        }
+        LaterWork& package;
+    };
+    std::vector<ContentId> stones;
+    std::mutex mutex;
+    std::map<Pos, int> stone_found;
+};
+
 /// New land as the game makes it, where every chunk is tried for a nest.
 TEST(NestsInNewLand, ACarvedChunkJoinsTheWorldLitWithItsMarkerPlacedOnceAfterIt) {
+    std::vector<PackageEntry> packages = game_packages();
+    packages.push_back(package_entry<LaterWork>("later_work"));
     TestWorld game{{.settings = {"time_speed=0", "simple_spawning=false", "pollimar_mapgen_spawning=false",
                                  "wyvern_jungle_spawn_rate=1000000", "pollimar_spawn_step=100000",
                                  "nest_spawn_rate=1", "cavern_spawning=false"},
                     .terrain = "v7",
-                    .seed = 7}};
+                    .seed = 7},
+                   packages};
     std::optional<Area> carved;
     for (int i = 0; i < 40 && !carved; ++i) {
         const Area chunk = chunk_around({-32 + chunk_size * i, 0, -32});
@@ -202,6 +233,11 @@ TEST(NestsInNewLand, ACarvedChunkJoinsTheWorldLitWithItsMarkerPlacedOnceAfterIt)
         }
     }
     ASSERT_TRUE(carved) << "no nest in 40 chunks";
+    {
+        auto& later = game.package<LaterWork>();
+        const std::scoped_lock lock(later.mutex);
+        EXPECT_EQ(later.stone_found.at(carved->min), 0) << "the other packages' work comes first";
+    }
     EXPECT_TRUE(game->world.find_nodes_in_area(*carved, std::string(pollimar::spawn_node)).empty());
     game.step(0.3);
     const std::vector<Pos> markers =
