@@ -2,6 +2,9 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include <bit>
+#include <limits>
+
 namespace tessalune {
 namespace {
 
@@ -161,12 +164,22 @@ LandFeed::Opening LandFeed::opening_of(const Block& block, Pos face) const {
         case Sight::none: return Opening::none;
         }
     }
+    // A block that is sent was mostly just made, and holds its voxels whole: those are read in place.
+    if (const Block::Voxels* voxels = block.voxels()) {
+        return opening_of_layer(face, [voxels](int index) { return (*voxels)[index]; });
+    }
+    return opening_of_layer(face, [&block](int index) { return block.get(index); });
+}
+
+template <class VoxelAt>
+LandFeed::Opening LandFeed::opening_of_layer(Pos face, VoxelAt voxel_at) const {
     Opening opening = Opening::none;
-    // A face is mostly one kind of voxel, and a voxel like the one before tells nothing new.
-    std::optional<Voxel> last;
+    // A face is mostly one kind of voxel, and a voxel like the one before tells nothing new. A voxel is
+    // compared as its word, and the first with a number that no word is.
+    std::uint64_t last = std::numeric_limits<std::uint64_t>::max();
     const bool is_lit = any_in_layer(face, [&](int index) {
-        const Voxel voxel = block.get(index);
-        if (std::exchange(last, voxel) == voxel) {
+        const Voxel voxel = voxel_at(index);
+        if (std::exchange(last, std::bit_cast<std::uint32_t>(voxel)) == std::bit_cast<std::uint32_t>(voxel)) {
             return false;
         }
         switch (sights_[voxel.id]) {

@@ -53,6 +53,9 @@ private:
     struct SentBlocks;
 
     Opening opening_of(const Block& block, Pos face) const;
+    /// Of a block that is not uniform, whose voxel at an index `voxel_at` gives.
+    template <class VoxelAt>
+    Opening opening_of_layer(Pos face, VoxelAt voxel_at) const;
     int distance_squared(Pos block) const;
     bool is_near(Pos block) const;
     void look_around(Outbox& outbox);

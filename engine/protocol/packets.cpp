@@ -1,5 +1,6 @@
 #include "engine/protocol/packets.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -298,8 +299,13 @@ std::string Outbox::take_packet(bool compressed) {
     return pack_packet(take_messages(), compressed);
 }
 
+// The messages leave with their bytes, and a step's messages tend to be about as many as the last step's:
+// the next ones start in room of that size, where growing would copy them again and again.
 std::string Outbox::take_messages() {
-    return std::exchange(writer_, {}).take();
+    constexpr std::size_t most_room = 4 << 20;
+    std::string messages = writer_.take();
+    writer_ = ByteWriter(std::min(messages.size(), most_room));
+    return messages;
 }
 
 // The last byte tells whether those before it are compressed.

@@ -60,7 +60,8 @@ public:
     /// Null with "v6", and where no registered biome has that height.
     const Biome* biome_at(Pos pos) const;
     /// From about 0 to about 100, and the same all the way up a column. High ground is colder. The dragons'
-    /// nests and caverns are to tell cold land from warm by it; until they come, only the tests ask for it.
+    /// nests and caverns tell cold land from warm by it, in the chunks' making on the workers: it and
+    /// `humidity_at` read nothing that changes, as the making of land does not.
     double heat_at(Pos pos) const;
     double humidity_at(Pos pos) const;
     /// The y of a column's topmost ground, under water or not, before caves are cut.

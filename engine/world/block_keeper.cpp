@@ -148,9 +148,12 @@ void BlockKeeper::wake_arrived_blocks() {
     std::vector<std::pair<int, Pos>> arrived;
     std::vector<std::pair<int, Pos>> waiting;
     const std::size_t most = options_.waits_for_land ? awaited_.size() : wakes_per_step_;
+    // The blocks to be read go to the workers together, which start on them while these wake.
+    parts_.supply.begin_requests();
     for (const auto& awaited : awaited_) {
         (arrived.size() < most && request(awaited.second) ? arrived : waiting).push_back(awaited);
     }
+    parts_.supply.end_requests();
     // What is left waits at the front, nearest first, as it came.
     std::vector<std::pair<int, Pos>> late;
     const Clock& clock = parts_.context.clock;

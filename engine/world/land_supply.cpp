@@ -11,6 +11,9 @@ namespace tessalune {
 namespace {
 
 constexpr std::size_t most_fetches_under_way = 512;
+/// Blocks read from the database in one job: enough that waking the worker costs little beside the reads,
+/// few enough that the first of a crowd's blocks come soon and the workers share the rest.
+constexpr std::size_t blocks_fetched_together = 16;
 /// How often the blocks on their way from the database are marked as used where they are in memory: well
 /// within the shortest time for which the store keeps a block that nobody uses, two seconds.
 constexpr std::int64_t steps_between_keeping_fetched = steps_per_second / 4;
@@ -44,6 +47,8 @@ void LandSupply::start(const BlockKeeper::Options& options) {
 
 void LandSupply::stop() {
     stopping_ = true;
+    held_.clear();
+    holding_ = in_round_ = false;
     for (const Fetch& fetch : std::exchange(fetches_, {})) {
         fetch.result.wait();
     }
@@ -95,6 +100,11 @@ void LandSupply::generate(const Area& blocks) {
 }
 
 bool LandSupply::request(Pos block) {
+    // Land that is not made yet is never in memory.
+    const Pos corner = chunk_of_block(block).min;
+    if (in_round_ && unmade_.contains(corner)) {
+        return false;
+    }
     if (store_.use(block)) {
         return true;
     }
@@ -106,11 +116,17 @@ bool LandSupply::request(Pos block) {
     }
     if (store_.may_be_stored(block)) {
         fetch(block);
-    } else if (const Area chunk = chunk_of_block(block); options_.source &&
-                                                         orders_.size() < most_chunks_under_way &&
-                                                         find_order(chunk) == orders_.end()) {
+        return false;
+    }
+    if (const Area chunk = chunk_of_block(block);
+        options_.source && orders_.size() < most_chunks_under_way && find_order(chunk) == orders_.end()) {
         fetch_surroundings(chunk);
         order(chunk);
+    }
+    // The chunk is on order now, or can be ordered no sooner than the round ends. A block lost from a chunk
+    // that is made has the chunk ordered again too, but the others of its chunk are still to be asked for.
+    if (in_round_ && !store_.chunks().at(block).made) {
+        unmade_.insert(corner);
     }
     return false;
 }
@@ -129,18 +145,56 @@ void LandSupply::receive() {
 }
 
 void LandSupply::fetch(Pos block) {
-    if (fetches_.size() >= most_fetches_under_way || !fetching_.insert(block).second) {
+    if (fetching_.size() >= most_fetches_under_way || !fetching_.insert(block).second) {
         return;
     }
-    fetches_.push_back({block, submit([this, block]() -> std::optional<ArrivingBlock> {
-                            try {
-                                const auto bytes = context_.database.get(Table::blocks, block_key(block));
-                                return decode_block(block, bytes.value_or(""), context_.content);
-                            } catch (const std::exception&) {
-                                // The game's thread reads the block again, and deals with the trouble.
-                                return std::nullopt;
-                            }
-                        })});
+    held_.push_back(block);
+    if (!holding_ || held_.size() >= blocks_fetched_together) {
+        send_fetches();
+    }
+}
+
+void LandSupply::begin_requests() {
+    holding_ = true;
+    in_round_ = options_.source && !options_.waits_for_land;
+    unmade_.clear();
+}
+
+void LandSupply::end_requests() {
+    holding_ = in_round_ = false;
+    send_fetches();
+}
+
+void LandSupply::send_fetches() {
+    std::vector<std::function<void()>> jobs;
+    for (std::size_t first = 0; first < held_.size(); first += blocks_fetched_together) {
+        std::vector<Pos> blocks(held_.begin() + static_cast<std::ptrdiff_t>(first),
+                                held_.begin() + static_cast<std::ptrdiff_t>(
+                                                    std::min(held_.size(), first + blocks_fetched_together)));
+        auto task =
+            std::make_shared<std::packaged_task<std::optional<std::vector<std::optional<ArrivingBlock>>>()>>(
+                [this, blocks]() -> std::optional<std::vector<std::optional<ArrivingBlock>>> {
+                    if (stopping_) {
+                        return std::nullopt;
+                    }
+                    std::vector<std::optional<ArrivingBlock>> arrived;
+                    arrived.reserve(blocks.size());
+                    for (const Pos block : blocks) {
+                        try {
+                            const auto bytes = context_.database.get(Table::blocks, block_key(block));
+                            arrived.emplace_back(decode_block(block, bytes.value_or(""), context_.content));
+                        } catch (const std::exception&) {
+                            // The game's thread reads the block again, and deals with the trouble.
+                            arrived.emplace_back();
+                        }
+                    }
+                    return arrived;
+                });
+        fetches_.push_back({std::move(blocks), task->get_future()});
+        jobs.emplace_back([task] { (*task)(); });
+    }
+    held_.clear();
+    context_.workers.submit(std::move(jobs));
 }
 
 void LandSupply::receive_blocks() {
@@ -148,18 +202,22 @@ void LandSupply::receive_blocks() {
     // until the copy that is on its way has been thrown away. Up to 512 are on their way, mostly not in
     // memory, and each look in the store is a likely miss of the cache, so they are looked at now and then.
     if (context_.clock.steps() % steps_between_keeping_fetched == 0) {
-        for (const Fetch& fetch : fetches_) {
-            store_.use(fetch.block);
+        for (const Pos block : fetching_) {
+            store_.use(block);
         }
     }
     while (!fetches_.empty() && is_ready(fetches_.front().result)) {
         Fetch fetch = std::move(fetches_.front());
         fetches_.pop_front();
-        fetching_.erase(fetch.block);
-        if (auto block = fetch.result.get(); block && !store_.find(fetch.block)) {
-            store_.insert(std::move(*block));
-        } else {
-            store_.load(fetch.block);
+        auto arrived = fetch.result.get();
+        for (std::size_t index = 0; index < fetch.blocks.size(); ++index) {
+            const Pos block = fetch.blocks[index];
+            fetching_.erase(block);
+            if (arrived && (*arrived)[index] && !store_.find(block)) {
+                store_.insert(std::move(*(*arrived)[index]));
+            } else {
+                store_.load(block);
+            }
         }
     }
 }
@@ -190,10 +248,15 @@ void LandSupply::fetch_surroundings(const Area& chunk) {
     if (options_.waits_for_land) {
         return;
     }
+    const bool was_holding = std::exchange(holding_, true);
     for (const Pos block : blocks_of(chunk.grown(chunk_shell))) {
         if (!store_.use(block) && store_.may_be_stored(block)) {
             fetch(block);
         }
+    }
+    holding_ = was_holding;
+    if (!holding_) {
+        send_fetches();
     }
 }
 

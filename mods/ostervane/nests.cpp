@@ -2,6 +2,7 @@
 // ground, or, failing a nest, a cavern round its middle if it lies wholly below the sea.
 #include "mods/ostervane/nests.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/terrain/terrain.h"
@@ -81,6 +82,32 @@ void set_id(Voxel& voxel, ContentId id) {
     voxel = {id, voxel.light, 0};
 }
 
+int draw_loot_chance(Random& random) {
+    return random.one_in(2) ? male_loot_one_in : female_loot_one_in;
+}
+
+/// A loot block or a bone pile on the home's floor: 1 in `loot_one_in` the one, else 1 in 24 the other.
+void strew(Voxel& voxel, const Nests::Kind& kind, int loot_one_in, Random& random) {
+    if (random.integer(1, loot_one_in) == 1) {
+        set_id(voxel, kind.loot);
+    } else if (random.integer(1, bone_pile_one_in) == 1) {
+        set_id(voxel, kind.bone_pile);
+    }
+}
+
+/// The chunk's nodes out of the buffer that holds it and its shell.
+VoxelBuffer copy_of(const VoxelBuffer& voxels, const Area& chunk) {
+    VoxelBuffer copy(chunk);
+    const int row = chunk.size().x;
+    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
+        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
+            std::copy_n(&voxels[voxels.index({chunk.min.x, y, z})], row,
+                        &copy[copy.index({chunk.min.x, y, z})]);
+        }
+    }
+    return copy;
+}
+
 ContentId id_or_air(const Content& content, std::string_view name) {
     const NodeDef* node = content.find_node(name);
     return node ? node->id : air_id;
@@ -112,7 +139,11 @@ Nests::Nests(Ostervane& package)
 
 void Ostervane::register_nests() {
     auto nests = std::make_shared<Nests>(*this);
-    terrain.on_generated.add([nests](const Chunk& chunk) { nests->generate(chunk); });
+    // Ordered once every package has ordered its own chunk work, so that the carving comes after the
+    // villages' and sees the land that they shaped and built on, as later callbacks see the nest.
+    schedule.on_loaded.add([this, nests] {
+        terrain.add_chunk_work([nests](const Area& chunk) { return nests->order_chunk(chunk); });
+    });
     for (const std::string_view dragon : {fire_dragon, ice_dragon}) {
         framework.spawning.register_on_spawn(std::string(dragon), [](pollimar::Creature& creature, Pos pos) {
             if (auto* spawned = dynamic_cast<Dragon*>(&creature)) {
@@ -123,55 +154,168 @@ void Ostervane::register_nests() {
     }
 }
 
-void Nests::generate(const Chunk& chunk) {
-    if (const std::optional<Home> home = carve(chunk)) {
-        schedule.after(marker_delay_seconds, [this, home = *home] { settle(home); });
+/// One chunk's home, carved in its making from what was drawn as it was ordered.
+class Nests::Work : public ChunkWork {
+public:
+    Work(Nests& nests, Attempt attempt) : nests_(nests), attempt_(std::move(attempt)) {}
+    std::vector<std::pair<Pos, Voxel>>& overhangs() { return attempt_.overhangs; }
+
+    void run(NewChunk& chunk) override { carving_ = nests_.carve(chunk, attempt_); }
+    void joined(const Chunk& chunk) override {
+        (void)chunk;
+        nests_.joined(carving_);
+    }
+
+private:
+    Nests& nests_;
+    Attempt attempt_;
+    Carving carving_;
+};
+
+void Nests::make_tables() {
+    ContentId most = 0;
+    for (const NodeDef* node : content.nodes()) {
+        most = std::max(most, node->id);
+    }
+    open_.assign(static_cast<std::size_t>(most) + 1, 0);
+    for (std::size_t id = 0; id < open_.size(); ++id) {
+        open_[id] = package_.framework.nodes.get_node_def(static_cast<ContentId>(id)).walkable ? 0 : 1;
     }
 }
 
-std::optional<Nests::Home> Nests::carve(const Chunk& chunk) {
-    const Area& area = chunk.area;
+std::shared_ptr<ChunkWork> Nests::order_chunk(const Area& chunk) {
+    std::optional<Attempt> attempt = draw_attempt(chunk);
+    if (!attempt) {
+        return nullptr;
+    }
+    // By the first chunk, every node is registered.
+    if (open_.empty()) {
+        make_tables();
+    }
+    auto work = std::make_shared<Work>(*this, *std::move(attempt));
+    // The villages' work, ordered before, has taken what hangs over a chunk of theirs.
+    pending_.reshape(chunk);
+    const std::vector<Pos> over_chunk = world.read_pending_overhangs(chunk, pending_);
+    for (const Pos pos : over_chunk) {
+        work->overhangs().emplace_back(pos, pending_.get(pos));
+        pending_.set(pos, ignore_id);
+    }
+    world.drop_pending_overhangs(over_chunk);
+    return work;
+}
+
+std::optional<Nests::Attempt> Nests::draw_attempt(const Area& chunk) {
+    Attempt attempt{};
+    if (nest_spawning_ && random.integer(1, nest_spawn_rate_) == 1) {
+        attempt.shape = Attempt::Shape::nest;
+    } else if (cavern_spawning_ && random.integer(1, cavern_spawn_rate_) == 1 && chunk.max.y < 0) {
+        attempt.shape = Attempt::Shape::cavern;
+    } else {
+        return std::nullopt;
+    }
+    // Drawn one after the other, high half first.
+    const std::uint64_t high = random.next();
+    attempt.seed = high << 32 | random.next();
+    return attempt;
+}
+
+Nests::Carving Nests::carve(NewChunk& made, const Attempt& attempt) const {
+    const Area& area = made.chunk.area;
+    VoxelBuffer& voxels = made.voxels;
     const Pos center{floor_div(area.min.x + area.max.x, 2), floor_div(area.min.y + area.max.y, 2),
                      floor_div(area.min.z + area.max.z, 2)};
-    const Kind* kind = nullptr;
-    std::optional<Home> home;
-    bool changed = false;
-    if (nest_spawning_ && random.integer(1, nest_spawn_rate_) == 1) {
-        // Most chunks tried lie in the sky or deep down, so the few nodes that tell are read where they are,
-        // and the chunk only once a nest is to be carved.
-        const std::optional<double> ground = ground_estimate(area);
+    for (const auto& [pos, voxel] : attempt.overhangs) {
+        if (voxels.get(pos).id == air_id) {
+            voxels.set(pos, voxel.id, voxel.param2);
+        }
+    }
+    Random random(attempt.seed);
+    Carving carving;
+    if (attempt.shape == Attempt::Shape::nest) {
+        const std::optional<double> ground = ground_estimate(voxels, area);
         if (!ground || *ground <= lowest_ground) {
-            return std::nullopt;
+            return carving;
         }
         double test_y = *ground;
-        if (const std::size_t n = chunk.height_map.size();
-            n >= 2 && chunk.height_map[n / 2 - 1] != Chunk::no_ground) {
-            test_y = chunk.height_map[n / 2 - 1];
+        if (const std::vector<int>& heights = made.chunk.height_map;
+            heights.size() >= 2 && heights[heights.size() / 2 - 1] != Chunk::no_ground) {
+            test_y = heights[heights.size() / 2 - 1];
         }
-        kind = kind_at({center.x, static_cast<int>(std::floor(test_y)), center.z});
+        const Kind* kind = kind_at({center.x, static_cast<int>(std::floor(test_y)), center.z});
         if (!kind) {
-            return std::nullopt;
+            return carving;
         }
-        if (const std::optional<Pos> surface = find_surface(area, center)) {
-            world.read_buffer(area, buffer_);
-            const Pos nest = center.with_y(surface->y);
-            changed = generate_dragon_nest(area, nest, *kind);
-            home = Home{kind, nest, center};
+        const std::optional<Pos> surface = find_surface(voxels, area, center);
+        if (!surface) {
+            return carving;
         }
-    } else if (cavern_spawning_ && random.integer(1, cavern_spawn_rate_) == 1 && area.max.y < 0) {
-        kind = kind_at(center);
+        const VoxelBuffer as_made = copy_of(voxels, area);
+        generate_dragon_nest(voxels, area, *surface, *kind, random);
+        carving.by_liquids = hold_back_by_liquids(voxels, as_made, area);
+        carving.home = Home{kind, *surface, center};
+    } else {
+        const Kind* kind = kind_at(center);
         if (!kind) {
-            return std::nullopt;
+            return carving;
         }
-        world.read_buffer(area, buffer_);
-        generate_dragon_cavern(area, center, *kind);
-        changed = true;
-        home = Home{kind, center, center};
+        const VoxelBuffer as_made = copy_of(voxels, area);
+        generate_dragon_cavern(voxels, area, center, *kind, random);
+        carving.by_liquids = hold_back_by_liquids(voxels, as_made, area);
+        carving.home = Home{kind, center, center};
     }
-    if (changed) {
-        world.write_buffer(buffer_, area);
+    return carving;
+}
+
+void Nests::joined(const Carving& carving) {
+    if (!carving.by_liquids.empty()) {
+        Pos low = carving.by_liquids.front().first;
+        Pos high = low;
+        for (const auto& [pos, voxel] : carving.by_liquids) {
+            low = {std::min(low.x, pos.x), std::min(low.y, pos.y), std::min(low.z, pos.z)};
+            high = {std::max(high.x, pos.x), std::max(high.y, pos.y), std::max(high.z, pos.z)};
+        }
+        // "ignore" everywhere else, which writes nothing.
+        VoxelBuffer changes({low, high});
+        for (const auto& [pos, voxel] : carving.by_liquids) {
+            changes.set(pos, voxel.id, voxel.param2);
+        }
+        world.write_buffer(changes);
     }
-    return home;
+    if (carving.home) {
+        schedule.after(marker_delay_seconds, [this, home = *carving.home] { settle(home); });
+    }
+}
+
+std::vector<std::pair<Pos, Voxel>> Nests::hold_back_by_liquids(VoxelBuffer& voxels,
+                                                               const VoxelBuffer& as_made,
+                                                               const Area& chunk) const {
+    // New land's liquids lie still as they were made; the carving's changes beside them reach the live map
+    // as the chunk joins, as writes that wake them would.
+    const auto is_liquid = [&](ContentId id) { return id != ignore_id && content.flags(id).liquid; };
+    const auto was_liquid = [&](Pos pos) {
+        return is_liquid(chunk.contains(pos) ? as_made.get(pos).id : voxels.get(pos).id);
+    };
+    std::vector<std::pair<Pos, Voxel>> held;
+    for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
+        for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
+            int index = voxels.index({chunk.min.x, y, z});
+            int before = as_made.index({chunk.min.x, y, z});
+            for (int x = chunk.min.x; x <= chunk.max.x; ++x, ++index, ++before) {
+                const Voxel carved = voxels[index];
+                const Voxel made = as_made[before];
+                if (carved.id == made.id && carved.param2 == made.param2) {
+                    continue;
+                }
+                const Pos pos{x, y, z};
+                if (is_liquid(made.id) || is_liquid(carved.id) ||
+                    std::ranges::any_of(face_directions, [&](Pos way) { return was_liquid(pos + way); })) {
+                    held.emplace_back(pos, carved);
+                    voxels[index] = made;
+                }
+            }
+        }
+    }
+    return held;
 }
 
 const Nests::Kind* Nests::kind_at(Pos pos) const {
@@ -183,16 +327,16 @@ const Nests::Kind* Nests::kind_at(Pos pos) const {
     return is_warm_biome(heat, humidity) ? &fire_ : nullptr;
 }
 
-std::optional<double> Nests::ground_estimate(const Area& chunk) const {
+std::optional<double> Nests::ground_estimate(const VoxelBuffer& voxels, const Area& chunk) const {
     double sum = 0;
     int columns = 0;
-    const Map& map = world.map();
+    const auto is_open = [&](ContentId id) { return id < open_.size() && open_[id] != 0; };
     for (int z = chunk.min.z + estimate_spacing; z <= chunk.max.z - estimate_spacing + 1;
          z += estimate_spacing) {
         for (int x = chunk.min.x + estimate_spacing; x <= chunk.max.x - estimate_spacing + 1;
              x += estimate_spacing) {
             for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
-                if (!package_.framework.nodes.get_node_def(map.voxel({x, y, z}).id).walkable) {
+                if (is_open(voxels.get({x, y, z}).id)) {
                     sum += y;
                     ++columns;
                     break;
@@ -203,14 +347,14 @@ std::optional<double> Nests::ground_estimate(const Area& chunk) const {
     return columns > 0 ? std::optional(sum / columns) : std::nullopt;
 }
 
-std::optional<Pos> Nests::find_surface(const Area& chunk, Pos center) const {
+std::optional<Pos> Nests::find_surface(const VoxelBuffer& voxels, const Area& chunk, Pos center) {
     const int lowest = std::max(lowest_surface, chunk.min.y + surface_above_floor);
     for (int y = chunk.max.y; y >= lowest; --y) {
         const Pos pos = center.with_y(y);
-        if (world.map().voxel(pos).id != air_id) {
+        if (voxels.get(pos).id != air_id) {
             return std::nullopt;
         }
-        const ContentId below = world.map().voxel(pos.below()).id;
+        const ContentId below = voxels.get(pos.below()).id;
         if (below != air_id && below != ignore_id) {
             return pos;
         }
@@ -218,36 +362,25 @@ std::optional<Pos> Nests::find_surface(const Area& chunk, Pos center) const {
     return std::nullopt;
 }
 
-int Nests::draw_loot_chance() {
-    return random.one_in(2) ? male_loot_one_in : female_loot_one_in;
-}
-
-void Nests::strew(Voxel& voxel, const Kind& kind, int loot_one_in) {
-    if (random.integer(1, loot_one_in) == 1) {
-        set_id(voxel, kind.loot);
-    } else if (random.integer(1, bone_pile_one_in) == 1) {
-        set_id(voxel, kind.bone_pile);
-    }
-}
-
-bool Nests::generate_dragon_nest(const Area& chunk, Pos center, const Kind& kind) {
-    const int loot_one_in = draw_loot_chance();
+void Nests::generate_dragon_nest(VoxelBuffer& voxels, const Area& chunk, Pos center, const Kind& kind,
+                                 Random& random) const {
+    const int loot_one_in = draw_loot_chance(random);
     // Nothing is shaped where even the largest noise leaves every bound of the bowl, the base and the ring
     // behind: no nearer across than 19 + 0.77 r, nor higher or lower than where h + 0.77 h reaches that.
     const double largest_d_cut = 0.77 * (noise_reach(np_nest) + 1) * 7.88;
     const ShapedPart shaped(shape_, around(chunk, center, 19 + largest_d_cut, (19 + largest_d_cut) / 1.77),
                             7.88);
-    const int stride = buffer_.y_stride();
+    const int stride = voxels.y_stride();
     const Vec3 middle = center.center();
     // z, then y, then x, as the noise runs: the floor that a row strews lies in the row below, which is done,
     // and pillars rise into rows to come, which shape them again.
     for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
         for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
-            int index = buffer_.index({chunk.min.x, y, z});
+            int index = voxels.index({chunk.min.x, y, z});
             const double h = std::abs(y - center.y);
             const double rise = y - center.y;
             for (int x = chunk.min.x; x <= chunk.max.x; ++x, ++index) {
-                Voxel& voxel = buffer_[index];
+                Voxel& voxel = voxels[index];
                 const Pos pos{x, y, z};
                 const double d = distance(pos, middle) - (shaped.radius(pos) - h) * 0.77;
                 if (d < 15 - 0.66 * h) {
@@ -265,24 +398,24 @@ bool Nests::generate_dragon_nest(const Area& chunk, Pos center, const Kind& kind
                     random.integer(1, soil_one_in) == 1) {
                     set_id(voxel, kind.soil);
                 }
-                const bool on_floor = y > chunk.min.y && buffer_[index - stride].id == kind.stone;
+                const bool on_floor = y > chunk.min.y && voxels[index - stride].id == kind.stone;
                 if (on_floor && voxel.id == air_id) {
-                    strew(voxel, kind, loot_one_in);
+                    strew(voxel, kind, loot_one_in, random);
                 }
                 if (on_floor && voxel.id == air_id && random.integer(1, pillar_one_in) == 1) {
                     const int top = std::min(y + random.integer(4, 6), chunk.max.y);
                     for (int pillar = y - 1; pillar <= top; ++pillar) {
-                        set_id(buffer_[index + (pillar - y) * stride], kind.stone);
+                        set_id(voxels[index + (pillar - y) * stride], kind.stone);
                     }
                 }
             }
         }
     }
-    return true;
 }
 
-void Nests::generate_dragon_cavern(const Area& chunk, Pos center, const Kind& kind) {
-    const int loot_one_in = draw_loot_chance();
+void Nests::generate_dragon_cavern(VoxelBuffer& voxels, const Area& chunk, Pos center, const Kind& kind,
+                                   Random& random) const {
+    const int loot_one_in = draw_loot_chance(random);
     // The shell reaches no farther than 37 + r across, and up and down only while h + 0.06 h² stays below
     // that.
     const double widest = 37 + (noise_reach(np_nest) + 1) * 3.33;
@@ -291,31 +424,31 @@ void Nests::generate_dragon_cavern(const Area& chunk, Pos center, const Kind& ki
         ++tallest;
     }
     const ShapedPart shaped(shape_, around(chunk, center, widest, tallest), 3.33);
-    const int stride = buffer_.y_stride();
+    const int stride = voxels.y_stride();
     const Vec3 middle = center.center();
     for (int z = chunk.min.z; z <= chunk.max.z; ++z) {
         for (int y = chunk.min.y; y <= chunk.max.y; ++y) {
-            int index = buffer_.index({chunk.min.x, y, z});
+            int index = voxels.index({chunk.min.x, y, z});
             const double h = std::abs(y - center.y);
             const double k = (0.15 * h) * (0.4 * h);
             for (int x = chunk.min.x; x <= chunk.max.x; ++x, ++index) {
-                Voxel& voxel = buffer_[index];
+                Voxel& voxel = voxels[index];
                 const Pos pos{x, y, z};
                 const double d = distance(pos, middle) - shaped.radius(pos);
                 if (d < 33 + (4 - k)) {
                     set_id(voxel, d < 29 + (4 - k) ? air_id : kind.stone);
                 }
-                const bool above_air = y > chunk.min.y && buffer_[index - stride].id == air_id;
+                const bool above_air = y > chunk.min.y && voxels[index - stride].id == air_id;
                 if (y > center.y && voxel.id == kind.stone && above_air &&
                     random.integer(1, stalactite_of) <= kind.stalactite_chance) {
                     const int length = random.integer(3, 6);
                     for (int drip = 1; drip <= length && y - drip >= chunk.min.y; ++drip) {
-                        set_id(buffer_[index - drip * stride], kind.stone);
+                        set_id(voxels[index - drip * stride], kind.stone);
                     }
                 }
-                const bool on_floor = y > chunk.min.y && buffer_[index - stride].id == kind.stone;
+                const bool on_floor = y > chunk.min.y && voxels[index - stride].id == kind.stone;
                 if (on_floor && voxel.id == air_id) {
-                    strew(voxel, kind, loot_one_in);
+                    strew(voxel, kind, loot_one_in, random);
                 }
             }
         }

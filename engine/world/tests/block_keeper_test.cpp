@@ -393,6 +393,35 @@ TEST_F(BlockKeeperTest, LandArrivesInTheBackgroundWithoutUndoingEdits) {
     EXPECT_EQ(land.added.size(), 1);
 }
 
+// Stored land that a player walks back into is read on the workers, a few blocks to a job: each block
+// comes back as it was written, in its own place, and all of it wakes.
+TEST_F(BlockKeeperTest, StoredLandIsReadInTheBackgroundEachBlockInItsPlace) {
+    threads = 2;
+    open();
+    world->generate_area(Area::around({}, 2 * block_size + block_size / 2));
+    std::vector<Pos> marked;
+    for (const Pos block : Area::around({}, 2)) {
+        const Pos node = nodes_of(block).min.offset((block.x + 2) * 3, (block.y + 2) * 3, block.z + 2);
+        world->set_node(node, "t:ore");
+        marked.push_back(node);
+    }
+    const std::size_t made = land.added.size();
+    options = {.active_range = 2, .waits_for_land = false};
+    open();
+    std::set<Pos> woken;
+    blocks().on_activated = [&](Pos block) { woken.insert(block); };
+    player_blocks = {{}};
+    for (int steps = 0; steps < steps_per_second && woken.size() < 125; ++steps) {
+        step();
+        workers->wait_until_idle();
+    }
+    EXPECT_EQ(woken.size(), 125);
+    for (const Pos node : marked) {
+        EXPECT_EQ(name_at(node), "t:ore") << fmt::format("{}", node);
+    }
+    EXPECT_EQ(land.added.size(), made) << "nothing was made anew";
+}
+
 TEST_F(BlockKeeperTest, ADamagedBlockIsMadeAnewAndItsNeighborsStay) {
     open();
     world->generate_area({});
