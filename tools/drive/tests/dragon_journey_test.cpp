@@ -46,7 +46,7 @@ const std::vector<NestKind> nest_kinds = {
 };
 
 /// Land with dragons' nests a few hundred nodes from the start.
-constexpr std::uint64_t land_seed = 12;
+constexpr std::uint64_t land_seed = 13;
 /// How far the player goes looking for a nest, in chunks from the start's.
 constexpr int search_rings = 8;
 /// Steel for the pickaxe, the flint and steel, and the swords that wear out on a grown dragon.
