@@ -158,7 +158,6 @@ void Ostervane::register_nests() {
 class Nests::Work : public ChunkWork {
 public:
     Work(Nests& nests, Attempt attempt) : nests_(nests), attempt_(std::move(attempt)) {}
-    std::vector<std::pair<Pos, Voxel>>& overhangs() { return attempt_.overhangs; }
 
     void run(NewChunk& chunk) override { carving_ = nests_.carve(chunk, attempt_); }
     void joined(const Chunk& chunk) override {
@@ -192,16 +191,10 @@ std::shared_ptr<ChunkWork> Nests::order_chunk(const Area& chunk) {
     if (open_.empty()) {
         make_tables();
     }
-    auto work = std::make_shared<Work>(*this, *std::move(attempt));
-    // The villages' work, ordered before, has taken what hangs over a chunk of theirs.
-    pending_.reshape(chunk);
-    const std::vector<Pos> over_chunk = world.read_pending_overhangs(chunk, pending_);
-    for (const Pos pos : over_chunk) {
-        work->overhangs().emplace_back(pos, pending_.get(pos));
-        pending_.set(pos, ignore_id);
-    }
-    world.drop_pending_overhangs(over_chunk);
-    return work;
+    // What made land hangs over the chunk, such as the crowns of its neighbours' trees, is left to joining,
+    // which lays it into the air over the home: whether a neighbour joined before the chunk was ordered or
+    // while it was made depends on the workers, and the home must not.
+    return std::make_shared<Work>(*this, *std::move(attempt));
 }
 
 std::optional<Nests::Attempt> Nests::draw_attempt(const Area& chunk) {
@@ -224,11 +217,6 @@ Nests::Carving Nests::carve(NewChunk& made, const Attempt& attempt) const {
     VoxelBuffer& voxels = made.voxels;
     const Pos center{floor_div(area.min.x + area.max.x, 2), floor_div(area.min.y + area.max.y, 2),
                      floor_div(area.min.z + area.max.z, 2)};
-    for (const auto& [pos, voxel] : attempt.overhangs) {
-        if (voxels.get(pos).id == air_id) {
-            voxels.set(pos, voxel.id, voxel.param2);
-        }
-    }
     Random random(attempt.seed);
     Carving carving;
     if (attempt.shape == Attempt::Shape::nest) {
@@ -290,7 +278,8 @@ std::vector<std::pair<Pos, Voxel>> Nests::hold_back_by_liquids(VoxelBuffer& voxe
                                                                const VoxelBuffer& as_made,
                                                                const Area& chunk) const {
     // New land's liquids lie still as they were made; the carving's changes beside them reach the live map
-    // as the chunk joins, as writes that wake them would.
+    // as the chunk joins, as writes that wake them would. A change on the chunk's face may lie beside the
+    // liquid of a neighbour made already, which the buffer does not hold.
     const auto is_liquid = [&](ContentId id) { return id != ignore_id && content.flags(id).liquid; };
     const auto was_liquid = [&](Pos pos) {
         return is_liquid(chunk.contains(pos) ? as_made.get(pos).id : voxels.get(pos).id);
@@ -307,7 +296,9 @@ std::vector<std::pair<Pos, Voxel>> Nests::hold_back_by_liquids(VoxelBuffer& voxe
                     continue;
                 }
                 const Pos pos{x, y, z};
-                if (is_liquid(made.id) || is_liquid(carved.id) ||
+                const bool on_face = x == chunk.min.x || x == chunk.max.x || y == chunk.min.y ||
+                                     y == chunk.max.y || z == chunk.min.z || z == chunk.max.z;
+                if (on_face || is_liquid(made.id) || is_liquid(carved.id) ||
                     std::ranges::any_of(face_directions, [&](Pos way) { return was_liquid(pos + way); })) {
                     held.emplace_back(pos, carved);
                     voxels[index] = made;

@@ -43,10 +43,6 @@ public:
         enum class Shape { nest, cavern } shape;
         /// Of everything the home draws after: its gender, its floor, its soil, its pillars and drips.
         std::uint64_t seed;
-        /// What made land hangs over the chunk (the crowns of its neighbours' trees), taken from what
-        /// joining would lay over it: laid into its air before the home is carved, as the carving found
-        /// it when it came after joining.
-        std::vector<std::pair<Pos, Voxel>> overhangs;
     };
     /// What the carving leaves for the game's thread.
     struct Carving {
@@ -104,8 +100,6 @@ private:
     Kind fire_, ice_;
     /// By content id: open to the ground estimate, i.e. not walkable. Ids past its end are walkable.
     std::vector<char> open_;
-    /// "ignore" throughout between two chunks: what hangs over a chunk being ordered.
-    VoxelBuffer pending_{Area{}};
 };
 
 }  // namespace tessalune::ostervane

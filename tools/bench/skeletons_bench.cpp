@@ -29,6 +29,11 @@ double ground_height(Harness& game, int x, int z) {
 void skeletons_idle(benchmark::State& state) {
     const bool with_skeletons = state.range(0) != 0;
     std::vector<PackageEntry> packages = game_packages();
+    // The villagers are creatures of the mob framework: both worlds go without them, so that the one without
+    // the framework can load and the two differ by the framework and its skeletons alone.
+    std::erase_if(packages, [](const PackageEntry& package) {
+        return package.name == "keldrin" || package.name == "tarrowfold_npc";
+    });
     if (!with_skeletons) {
         std::erase_if(packages, [](const PackageEntry& package) {
             return package.name == "mobs" || package.name == "mobs_skeletons";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "engine/terrain/terrain.h"
 #include "mods/ostervane/nests.h"
@@ -153,6 +154,39 @@ TEST_F(Homes, DeepWarmStoneGetsACavernWithARoofOfStalactitesAndItsDragonInTheMid
     EXPECT_GT(count(chunk, "air"), 50000);
     game.step(0.3);
     EXPECT_EQ(game.node(heart).name(), pollimar::spawn_node);
+}
+
+// The chunk's own voxels do not show the land beyond its faces, where a neighbour made already may hold
+// water: what a home changes on a face is written as the chunk joins, as a write that wakes liquids.
+TEST_F(Homes, WhatACavernChangesOnItsChunksFacesWaitsForTheJoinAsBesideALiquid) {
+    game->settings.set("nest_spawning", "false");
+    Nests caverns(package);
+    caverns.make_tables();
+    const ContentId stone = game->world.map().content().node("default:stone").id;
+    int held_on_faces = 0;
+    for (int along = 0; along < 12 && held_on_faces == 0; ++along) {
+        const Area chunk = chunk_chunk(find_chunk(false, -100), along);
+        NewChunk made{.chunk = {.area = chunk}, .voxels = VoxelBuffer(chunk)};
+        for (const Pos pos : chunk) {
+            made.voxels.set(pos, stone, 0);
+        }
+        const std::optional<Nests::Attempt> attempt = caverns.draw_attempt(chunk);
+        ASSERT_TRUE(attempt);
+        const Nests::Carving carving = caverns.carve(made, *attempt);
+        std::set<Pos> held;
+        for (const auto& change : carving.by_liquids) {
+            held.insert(change.first);
+        }
+        for (const Pos pos : chunk) {
+            if (pos.x != chunk.min.x && pos.x != chunk.max.x && pos.y != chunk.min.y && pos.y != chunk.max.y &&
+                pos.z != chunk.min.z && pos.z != chunk.max.z) {
+                continue;
+            }
+            EXPECT_EQ(made.voxels.get(pos).id, stone) << "changed in the making at " << pos_text(pos);
+            held_on_faces += held.contains(pos) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(held_on_faces, 0) << "no cavern reached the faces of its chunk";
 }
 
 TEST_F(Homes, TheCarvingFollowsFromWhatWasDrawnAsTheChunkWasOrderedWhicheverChunkIsMadeFirst) {
