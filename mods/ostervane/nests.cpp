@@ -157,7 +157,7 @@ void Ostervane::register_nests() {
 /// One chunk's home, carved in its making from what was drawn as it was ordered.
 class Nests::Work : public ChunkWork {
 public:
-    Work(Nests& nests, Attempt attempt) : nests_(nests), attempt_(std::move(attempt)) {}
+    Work(Nests& nests, Attempt attempt) : nests_(nests), attempt_(attempt) {}
 
     void run(NewChunk& chunk) override { carving_ = nests_.carve(chunk, attempt_); }
     void joined(const Chunk& chunk) override {
@@ -194,7 +194,7 @@ std::shared_ptr<ChunkWork> Nests::order_chunk(const Area& chunk) {
     // What made land hangs over the chunk, such as the crowns of its neighbours' trees, is left to joining,
     // which lays it into the air over the home: whether a neighbour joined before the chunk was ordered or
     // while it was made depends on the workers, and the home must not.
-    return std::make_shared<Work>(*this, *std::move(attempt));
+    return std::make_shared<Work>(*this, *attempt);
 }
 
 std::optional<Nests::Attempt> Nests::draw_attempt(const Area& chunk) {

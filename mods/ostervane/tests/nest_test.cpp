@@ -313,7 +313,7 @@ TEST(NestShape, TheNoiseOfPartOfAChunkIsThatOfTheWholeAtTheSameNodes) {
     const auto index = [](const Area& area, Pos pos) {
         const Pos size = area.size();
         const Pos local = pos - area.min;
-        return static_cast<std::size_t>((local.z * size.y + local.y) * size.x + local.x);
+        return (static_cast<std::size_t>(local.z) * size.y + local.y) * size.x + local.x;
     };
     for (const Pos pos : {part.min, part.max, Pos{0, 0, 20}, Pos{17, 11, 33}}) {
         EXPECT_EQ(some[index(part, pos)], whole[index(chunk, pos)]) << pos_text(pos);
