@@ -178,8 +178,8 @@ TEST_F(Homes, WhatACavernChangesOnItsChunksFacesWaitsForTheJoinAsBesideALiquid) 
             held.insert(change.first);
         }
         for (const Pos pos : chunk) {
-            if (pos.x != chunk.min.x && pos.x != chunk.max.x && pos.y != chunk.min.y && pos.y != chunk.max.y &&
-                pos.z != chunk.min.z && pos.z != chunk.max.z) {
+            if (pos.x != chunk.min.x && pos.x != chunk.max.x && pos.y != chunk.min.y &&
+                pos.y != chunk.max.y && pos.z != chunk.min.z && pos.z != chunk.max.z) {
                 continue;
             }
             EXPECT_EQ(made.voxels.get(pos).id, stone) << "changed in the making at " << pos_text(pos);
