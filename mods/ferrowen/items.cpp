@@ -176,8 +176,8 @@ void place_guano(Ferrowen& package, bool fertilize, ItemStack& stack, Actor& use
     if (pointed.type != PointedThing::Type::node) {
         return;
     }
-    // A chest or a door takes the click, unless the player sneaks to empty the bucket against it.
-    if (package.actions.forward_rightclick(stack, user, pointed)) {
+    // A chest or a door takes the click, sneaking or not, as it does from the net.
+    if (package.actions.rightclick_node(stack, user, pointed)) {
         return;
     }
     const Pos spot = pointed.above;

@@ -71,6 +71,8 @@ public:
     Path run() {
         const bool keeps_start = self_.path_data && kind_ != Kind::buffered;
         const Pos start = keeps_start ? self_.path_data->start : snap(request_.start);
+        // A call that searches nothing stores nothing, not even its start: the next search would otherwise
+        // be rooted where the creature stood then, and give a way that begins where it no longer is.
         if (self_.is_removed() || in_one_column(start, goal_)) {
             return {};
         }
@@ -81,6 +83,8 @@ public:
                 return rebuild_path(taken);
             }
             --search_->count;
+            // A node with nothing new around it is no dead end of the search: deep in a search most are
+            // like that, and so is every node along a wall, so the search goes on with the next.
             if (!expand(taken)) {
                 break;
             }
@@ -110,6 +114,10 @@ private:
             const int radius = round_to_int(std::max(least_buffer_radius, distance(start, goal_)));
             search_->land = self_.world.read_buffer(Area::around(snap(lerp(start, goal_, 0.5)), radius));
         }
+        // A start that a resumed search took already is not entered again. Taken again first at each call,
+        // it would count down once more than anything was counted up, so that a search in a narrow place
+        // ran out of its count with nodes still open; and the buffered search, whose root stays put while
+        // the creature does, would spend each call's time on it.
         const auto known = search_->closed.find(start);
         if (known == search_->closed.end() || known->second.parent) {
             search_->open[start] = {.f_score = octile(start, goal_)};

@@ -106,10 +106,12 @@ std::optional<Vec3> SimulatedPlayer::where_look_meets(Pos pos, Pos face) const {
 
 std::optional<double> SimulatedPlayer::dig(Pos pos) {
     const PointedThing pointed = aim_at(pos, {});
-    if (server_.content.item(player().wielded_item().name()).on_use) {
+    // An item with a use of its own is used by the click, as in the window, and digs nothing.
+    const bool is_used = static_cast<bool>(server_.content.item(player().wielded_item().name()).on_use);
+    server_.input.left_click(player(), pointed);
+    if (is_used) {
         return std::nullopt;
     }
-    server_.input.left_click(player(), pointed);
     const std::optional<double> seconds = server_.input.dig_seconds(player(), pos);
     return server_.input.dig(player(), pos) ? seconds : std::nullopt;
 }

@@ -33,7 +33,8 @@ public:
     void wield(ItemStack stack);
     void grant(const std::string& privilege);
 
-    /// Punches the node and digs it to the end. Returns the seconds that takes, or nothing if it stays.
+    /// Punches the node and digs it to the end. Returns the seconds that takes, or nothing if it stays. An
+    /// item with a use of its own is used once instead, as the window's click does.
     std::optional<double> dig(Pos pos);
     void punch(Pos pos);
     void punch(const ObjectRef& object);

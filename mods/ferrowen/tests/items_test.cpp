@@ -99,16 +99,15 @@ TEST_F(Barn, AGuanoBucketEmptiesOnlyWhereTheNodeInFrontCanBeBuiltOver) {
     EXPECT_EQ(game.node({0, 0, 0}).name(), "ferrowen:guano");
     EXPECT_EQ(held().name(), "bucket:bucket_empty");
 
-    // A chest opens at the click; a player who sneaks empties the bucket on top of it.
+    // A chest opens at the click, and a player who sneaks does not empty the bucket on top of it either.
     game.set_node({2, 0, 0}, "default:chest");
     ann.wield(bucket);
-    ann.click(Pos{2, 0, 0});
-    EXPECT_EQ(held().name(), "ferrowen:bucket_guano");
-    EXPECT_EQ(game.node({2, 1, 0}).name(), "air");
-    ann.hold({.sneak = true});
-    ann.click(Pos{2, 0, 0});
-    EXPECT_EQ(game.node({2, 1, 0}).name(), "ferrowen:guano");
-    EXPECT_EQ(held().name(), "bucket:bucket_empty");
+    for (const bool sneaks : {false, true}) {
+        ann.hold({.sneak = sneaks});
+        ann.click(Pos{2, 0, 0});
+        EXPECT_EQ(held().name(), "ferrowen:bucket_guano") << sneaks;
+        EXPECT_EQ(game.node({2, 1, 0}).name(), "air") << sneaks;
+    }
 }
 
 TEST_F(Barn, AGuanoBucketLeavesAProtectedPlaceAloneAndReportsNothing) {

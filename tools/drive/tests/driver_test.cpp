@@ -106,6 +106,16 @@ TEST(Driver, ClicksWhereThePlayerLooks) {
     }
 }
 
+// Holding the dig button with a hoe tills the ground: the hoe's use runs once and nothing is dug.
+TEST(Driver, DigsWithTheItemsOwnUseWhereItHasOne) {
+    Harness game(game_packages(), {}, [](LogLevel, std::string_view) {});
+    answer(game, R"({"op":"set_node","pos":[0,0,0],"name":"default:dirt"})");
+    answer(game, R"({"op":"join","player":"ann","pos":[0,1,-2]})");
+    answer(game, R"({"op":"wield","player":"ann","stack":"farming:hoe_steel"})");
+    EXPECT_THAT(answer(game, R"({"op":"dig","player":"ann","pos":[0,0,0]})"), HasSubstr(R"("value":null)"));
+    EXPECT_THAT(answer(game, R"({"op":"get_node","pos":[0,0,0]})"), HasSubstr(R"("name":"farming:soil")"));
+}
+
 TEST(Driver, RefusesMalformedRequestsAndGoesOn) {
     Harness game(game_packages(), {}, [](LogLevel, std::string_view) {});
     for (const char* request :
