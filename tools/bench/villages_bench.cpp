@@ -106,7 +106,15 @@ void generate_800_chunks(benchmark::State& state) {
         server.shut_down();
     }
 }
-BENCHMARK(generate_800_chunks)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// One pass of either varies by a fifth from the next, more than the margin that the ratio is asked to keep,
+// so each takes five, mixed among those of the other, and the middle one counts.
+BENCHMARK(generate_800_chunks)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 /// Not a speed: a hash of every node of the same 800 chunks with the villages, their kinds, turns and light,
 /// so that a change meant to make them faster can be shown to make the same land, node for node.
