@@ -242,12 +242,11 @@ void TerrainShaping::lower_or_raise_terrain_at_point(const ColumnShape& column, 
             break;
         }
     }
+    // Nothing above the lowest layer, which the scan does not look at: the land ends there. Above the sea's
+    // chunks too, or a ring column would keep the chunk's top as its height and be filled from there down,
+    // a pillar of stone in the air over land that lies at the chunk's bottom.
     if (!old_surface && old_height == max_y) {
-        if (at(min_y) == air_id) {
-            old_height = column.vh - 2;
-        } else if (min_y < 0) {
-            old_height = min_y;
-        }
+        old_height = at(min_y) == air_id ? column.vh - 2 : min_y;
     }
 
     ContentId surface = old_surface.value_or(or_air(ids_.dirt_with_grass));

@@ -86,6 +86,23 @@ TEST_F(Shaping, TheRingEasesTheLandFromTheVillageHeightToItsOwn) {
     }
 }
 
+// Land that ends in the lowest layer of a chunk above the sea: the ring raises it towards the village, and
+// leaves the rest of the column open.
+TEST_F(Shaping, TheRingOverLandAtTheChunksBottomRaisesItAndLeavesNoStoneInTheAir) {
+    chunk = {{-32, 48, -32}, {47, 127, 47}};
+    buffer = VoxelBuffer(chunk.grown(16));
+    for (const Pos pos : buffer.area()) {
+        buffer.set(pos, air_id);
+    }
+    fill(32, 48, "default:stone");
+    shape(chunk.max.y, 62, 0.5);
+    EXPECT_EQ(at(55), "default:dirt_with_grass");
+    EXPECT_EQ(at(54), "default:dirt");
+    for (const int y : {56, 88, 100, 125}) {
+        EXPECT_EQ(at(y), "air") << y;
+    }
+}
+
 TEST_F(Shaping, SandAndSandstoneKeepTheirOwnLayers) {
     fill(-32, 20, "default:desert_sand");
     shape(10, 10);
