@@ -32,6 +32,14 @@ struct Shaping : testing::Test {
             buffer.set(pos, air_id);
         }
     }
+    /// Makes the chunk the one above, empty.
+    void use_the_chunk_above() {
+        chunk = {{-32, 48, -32}, {47, 127, 47}};
+        buffer = VoxelBuffer(chunk.grown(16));
+        for (const Pos pos : buffer.area()) {
+            buffer.set(pos, air_id);
+        }
+    }
     ContentId id(std::string_view name) const { return content.id(name); }
     /// Fills the column from `low` to `high` with `name`.
     void fill(int low, int high, std::string_view name, int x = 0) {
@@ -89,11 +97,7 @@ TEST_F(Shaping, TheRingEasesTheLandFromTheVillageHeightToItsOwn) {
 // Land that ends in the lowest layer of a chunk above the sea: the ring raises it towards the village, and
 // leaves the rest of the column open.
 TEST_F(Shaping, TheRingOverLandAtTheChunksBottomRaisesItAndLeavesNoStoneInTheAir) {
-    chunk = {{-32, 48, -32}, {47, 127, 47}};
-    buffer = VoxelBuffer(chunk.grown(16));
-    for (const Pos pos : buffer.area()) {
-        buffer.set(pos, air_id);
-    }
+    use_the_chunk_above();
     fill(32, 48, "default:stone");
     shape(chunk.max.y, 62, 0.5);
     EXPECT_EQ(at(55), "default:dirt_with_grass");
@@ -137,11 +141,7 @@ TEST_F(Shaping, SnowAboveTheGroundLeavesSnowyGroundAboveHeightOne) {
 }
 
 TEST_F(Shaping, TheChunkAboveClearsItsHillToTheBottom) {
-    chunk = {{-32, 48, -32}, {47, 127, 47}};
-    buffer = VoxelBuffer(chunk.grown(16));
-    for (const Pos pos : buffer.area()) {
-        buffer.set(pos, air_id);
-    }
+    use_the_chunk_above();
     fill(32, 70, "default:stone");
     // A village column: no slab of the hill is left over the village below.
     shape(40, 40);
@@ -188,11 +188,7 @@ TEST_F(Shaping, UnderAVillageHigherThanTheChunkTheHollowIsFilledToTheTop) {
     EXPECT_EQ(at(20), "default:dirt_with_grass");
 
     // The chunk above fills down to its lowest layer, so no hollow layer lies between the two.
-    chunk = {{-32, 48, -32}, {47, 127, 47}};
-    buffer = VoxelBuffer(chunk.grown(16));
-    for (const Pos pos : buffer.area()) {
-        buffer.set(pos, air_id);
-    }
+    use_the_chunk_above();
     shape(60, 60);
     EXPECT_EQ(at(60), "default:dirt_with_grass");
     for (const int y : {58, 49, 48}) {
